@@ -1,0 +1,6 @@
+#include "core/BuildConfig.h"
+
+const BuildConfig& BuildConfig::current()
+{
+    return tonalyxBuildConfig();
+}

@@ -1,0 +1,8 @@
+#include <gtest/gtest.h>
+#include "core/BuildConfig.h"
+
+TEST (BuildConfig, TestProgramRunsAsTheMainProduct)
+{
+    EXPECT_EQ (BuildConfig::current().productIdentity, juce::String ("Tonalyx"));
+    EXPECT_TRUE (BuildConfig::current().isFlavour ("1"));
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+namespace testenv
+{
+// Points HOME at a new, empty folder of this process and recomputes the plug-in's
+// static folders from it.
+void useFreshHomeFolder();
+
+// The home folder that useFreshHomeFolder made.
+juce::File homeFolder();
+
+// Folder of test data files shipped in tests/data.
+juce::File dataFolder();
+}

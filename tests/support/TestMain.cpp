@@ -1,0 +1,20 @@
+// Test entry: the message manager lives on the main thread, and every test process
+// gets a home folder of its own so that tests never see each other's files.
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include "core/BuildConfig.h"
+#include "support/TestEnvironment.h"
+
+const BuildConfig& tonalyxBuildConfig()
+{
+    static const BuildConfig config { "Tonalyx", "1" };
+    return config;
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    testenv::useFreshHomeFolder();
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
