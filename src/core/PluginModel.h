@@ -1,0 +1,295 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "core/BuildConfig.h"
+#include "core/ModelMessages.h"
+#include "core/ProductVariables.h"
+
+class PageModel;
+class PatternModel;
+class Sequencer;
+class InputTransformer;
+class SynthAudioSource;
+class CcTickManager;
+class LoadSave;
+class VersionManager;
+class TagBrowserDataModel;
+class MidiFileRecorder;
+class MidiConverterModel;
+class SubProject;
+class GeneratorModel;
+class PatchModel;
+class TvlUpdatesAndMessages;
+struct ChordChangeInfo;
+
+// A held input note with the sequencer it started or joined.
+struct InputNote
+{
+    Sequencer* sequencer = nullptr;
+    int note = 0;
+    juce::uint8 velocity = 0;
+};
+
+// Key of the sounding-note maps.
+struct ChannelNotePair
+{
+    int channel = 1; // 1 to 16
+    int note = 0;    // 0 to 127
+
+    bool operator== (const ChannelNotePair& o) const noexcept { return channel == o.channel && note == o.note; }
+    bool operator!= (const ChannelNotePair& o) const noexcept { return ! operator== (o); }
+};
+
+// One message made by a sequencer, with the sequencer and pattern that made it.
+// The message's time stamp holds the lead in ticks (only the recorder uses it).
+struct MidiMessageOwner
+{
+    Sequencer* owner = nullptr;
+    int patternId = 0;
+    juce::MidiMessage message;
+};
+
+// Process-wide relay that tells every instance to reload its settings.
+class SettingsHelper : public juce::ActionBroadcaster
+{
+public:
+    static SettingsHelper* settingsHelper;
+    static int listenerCounter;
+    static void updateSettingsInAllInstances();
+};
+
+// The model of one plug-in instance.
+//
+// Threads: the audio thread runs processBlock and the helpers it calls. The message
+// thread edits pages, patterns and held notes; it does so inside getCallbackLock(),
+// which the host's wrapper holds around every block, so an edit never lands in the
+// middle of a block. Messages sent from the audio thread go through postMessage,
+// which neither locks nor allocates.
+class PluginModel : public juce::ActionBroadcaster,
+                    public juce::ActionListener,
+                    public juce::Timer
+{
+public:
+    // callbackLock: the processor's callback lock; null gives the model a lock of its own.
+    explicit PluginModel (const BuildConfig& config = BuildConfig::current(),
+                          juce::CriticalSection* callbackLock = nullptr);
+    ~PluginModel() override;
+
+    //==============================================================================
+    // Identity
+    const BuildConfig buildConfig;
+    bool isFlavour (const char* f) const { return buildConfig.isFlavour (f); }
+    const juce::String& productIdentity() const { return buildConfig.productIdentity; }
+    static juce::String productCodeFor (const juce::String& identity);
+
+    //==============================================================================
+    // Threading
+    juce::CriticalSection& getCallbackLock() const noexcept { return *callbackLock; }
+
+    // Sends a message to this model's listeners from any thread. On the message thread
+    // it is sent at once; elsewhere it is queued without locking or allocating and sent
+    // by the model's message pump.
+    void postMessage (ModelMessage message);
+    // The same for any other broadcaster that lives as long as this model (pages, patterns).
+    void postMessage (juce::ActionBroadcaster& target, ModelMessage message);
+    // Delivers queued messages now (the pump does this on its timer; tests call it).
+    void deliverQueuedMessages();
+
+    // Milliseconds of the high-resolution clock; replaceable so tests can drive time.
+    double nowMs() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
+    std::function<double()> clock;
+
+    //==============================================================================
+    // Block processing and the tick clock
+    juce::MidiBuffer& processBlock (int numSamples, juce::MidiBuffer& midi, juce::AudioBuffer<float>* audio,
+                                    PatchModel* preset = nullptr,
+                                    juce::Array<ChordChangeInfo*>* chordChanges = nullptr);
+    void prepare (double newSampleRate, int samplesPerBlock);
+    void updateTimingFromHost (bool gotPosition, const juce::AudioPlayHead::CurrentPositionInfo& info);
+    void resetClock();
+    void hostStopsPlaying();
+    void nonHostStopsPlaying();
+    void timerCallback() override;
+    void removeAllInputNotesFromRunningSequencers (bool clearHeldNotes);
+    void cleanUpPreviousNotesInTransformers();
+    void hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
+    void addSequencer (Sequencer* sequencer);
+    void removeNoteFromPlayingNotes (int channel, int note);
+
+    //==============================================================================
+    // Pages, patterns and host notification
+    void setCurrentPageNumber (int page, bool force);
+    void setMainScreenPage (int page);
+    void informHostAboutChanges();
+    void setInternalChangeNumber (int n);
+    PatternModel* getPatternModelForId (int id) const;
+    // Registers a new pattern (the registry owns it from now on) and returns its id.
+    int registerPattern (PatternModel* pattern);
+    PageModel* getCurrentPage() const { return pages[currentPageNumber]; }
+
+    //==============================================================================
+    // Product variables
+    void loadVariables();
+    juce::String getStringVariable (const juce::String& name, const juce::String& defaultValue = {}) const { return variables.getString (name, defaultValue); }
+    int getIntVariable (const juce::String& name, int defaultValue = 0) const { return variables.getInt (name, defaultValue); }
+    double getDoubleVariable (const juce::String& name, double defaultValue = 0.0) const { return variables.getDouble (name, defaultValue); }
+    juce::Colour getColourVariable (const juce::String& name, const juce::String& defaultColour = "#FF000000") const { return variables.getColour (name, defaultColour); }
+    ProductVariables variables;
+
+    //==============================================================================
+    void actionListenerCallback (const juce::String& message) override;
+
+    //==============================================================================
+    // Fields (names as the rest of the system uses them)
+    bool isOvidaneIdentity = false;
+    bool isAlverineIdentity = false;
+    bool isOvidaneOrAlverine = false;
+    bool showOnboardingWhenUiOpens = false;
+    juce::Component* editor = nullptr;
+
+    std::unique_ptr<InputTransformer> inputTransformer;
+    std::unique_ptr<LoadSave> loadSave;
+    std::unique_ptr<TagBrowserDataModel> tagBrowserDataModel;
+    std::unique_ptr<MidiFileRecorder> midiFileRecorder;
+    std::unique_ptr<VersionManager> versionManager;
+    std::unique_ptr<SubProject> subProject;
+    std::unique_ptr<GeneratorModel> generatorModel;
+    std::unique_ptr<MidiConverterModel> midiConverterModel;
+    juce::LookAndFeel* lookAndFeel = nullptr;
+    std::unique_ptr<SynthAudioSource> synthAudioSource;
+    int hostType = 0;
+    bool hostIsLogic = false;
+    std::unique_ptr<CcTickManager> ccTickManager;
+    std::unique_ptr<TvlUpdatesAndMessages> updatesAndMessages;
+
+    bool devMode = false;
+    bool pageSwitchingEnabled = true;
+    bool isBeingDestroyed = false;
+    bool uiHasBeenOpened = false;
+    int offlineRenderActive = 0;
+    bool settingsFolderNotWritable = false;
+    juce::String settingsFolderErrorText;
+    int internalChangeNumber = 0;
+    int nextPatternId = 0;
+    int currentPageNumber = 0;
+    int mainScreenPage = 0;
+    std::atomic<bool> offlineRendering { false };
+    std::atomic<bool> abortOfflineRender { false };
+    bool editorCreatedOnce = false;
+    bool isVst3Wrapper = false;
+    bool isAudioUnitWrapper = false;
+    juce::Component* mainContentComponent = nullptr;
+    juce::String pageCopyString, pageBackupString, patternCopyString;
+
+    std::unordered_map<int, std::unique_ptr<PatternModel>> patternRegistry;
+    juce::OwnedArray<Sequencer> sequencers;
+    juce::OwnedArray<PageModel> pages;
+
+    //==============================================================================
+    // Held input notes, by note number (12 to 127); `held` marks an entry of the map.
+    struct HeldInputNoteSlot
+    {
+        bool held = false;
+        InputNote entry;
+        juce::uint32 addOrder = 0; // newer entries have larger numbers
+    };
+    std::array<HeldInputNoteSlot, 128> heldInputNotes {};
+    juce::uint32 heldNoteAddCounter = 0;
+    bool pendingInputNotes = false;
+
+    bool isNoteHeld (int note) const noexcept { return note >= 0 && note < 128 && heldInputNotes[(size_t) note].held; }
+    int getNumHeldInputNotes() const noexcept;
+    void holdInputNote (int note, juce::uint8 velocity);
+    void releaseHeldInputNote (int note);
+    void clearHeldInputNotes();
+    void recomputePendingInputNotes();
+    // Visits the held notes in the order the sequencer start relies on.
+    template <typename Fn> void forEachHeldInputNoteInSlotOrder (Fn&& fn);
+
+    //==============================================================================
+    // Sounding output notes and note-ons deferred by one tick, by (channel, note).
+    struct SoundingNote
+    {
+        bool sounding = false;
+        MidiMessageOwner owner;
+    };
+    std::array<SoundingNote, 16 * 128> soundingNotes {};
+    std::array<int, 16 * 128> deferredNoteOns {}; // velocity, or -1 when none
+    juce::Array<int> deferredNoteOnKeys;
+    static int keyIndex (const ChannelNotePair& k) noexcept { return (juce::jlimit (1, 16, k.channel) - 1) * 128 + (k.note & 0x7f); }
+    bool isSounding (const ChannelNotePair& k) const noexcept { return soundingNotes[(size_t) keyIndex (k)].sounding; }
+
+    //==============================================================================
+    // Tick clock
+    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
+    int ticksPerQuarter = 96;
+    double lastInputNoteEventMs = 0.0;
+    double constructionTimeMs = 0.0;
+    bool hostNotificationArmed = false;
+    double startPpq = -1.0;
+    juce::uint64 sampleCounter = 0;
+    double nextTickSample = 0.0;
+    double samplesPerTick = 229.6875;
+    double quartersPerSample = 120.0 / (44100.0 * 60.0);
+    juce::int64 currentTick = -1;
+    juce::int64 ticksSinceNoteOn = -1;
+    int loopCount = 0;
+    double sampleRate = 44100.0;
+    double effectiveTempo = 120.0;
+    double samplesPerGeneratorTick = 0.0;
+    bool playStarted = false;
+    bool startNotOnQuarter = false;
+
+    static juce::AudioPlayHead::CurrentPositionInfo defaultHostPosition();
+    bool hostIsPlaying() const noexcept { return hostPosition.isPlaying; }
+
+    // Messages made by the sequencers during one tick (reused; never shrinks).
+    juce::Array<MidiMessageOwner> tickMessages;
+
+private:
+    void processTick (int pos, juce::int64 tick, int& i, int step, int numSamples,
+                      juce::MidiBuffer& out, PatchModel* preset, bool& aborted);
+    void startSequencersForPendingNotes (juce::int64 tick);
+    void writeTickMessages (int pos, juce::MidiBuffer& out);
+    void clockReset();
+    void checkSettingsFolderIsWritable();
+    void setUpNewsService();
+
+    juce::CriticalSection ownLock;
+    juce::CriticalSection* callbackLock;
+    juce::MidiBuffer outBuffer;
+
+    class MessagePump;
+    std::unique_ptr<MessagePump> messagePump;
+    ModelMessageQueue messageQueue;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginModel)
+};
+
+template <typename Fn>
+void PluginModel::forEachHeldInputNoteInSlotOrder (Fn&& fn)
+{
+    // The held-note map has 101 slots (note modulo 101); within a slot the newest entry comes first.
+    for (int slot = 0; slot < 101; ++slot)
+    {
+        const int a = slot, b = slot + 101;
+        const bool aHeld = a < 128 && heldInputNotes[(size_t) a].held;
+        const bool bHeld = b < 128 && heldInputNotes[(size_t) b].held;
+
+        if (aHeld && bHeld)
+        {
+            const bool bFirst = heldInputNotes[(size_t) b].addOrder > heldInputNotes[(size_t) a].addOrder;
+            fn (heldInputNotes[(size_t) (bFirst ? b : a)].entry);
+            if (heldInputNotes[(size_t) (bFirst ? a : b)].held)
+                fn (heldInputNotes[(size_t) (bFirst ? a : b)].entry);
+        }
+        else if (aHeld) fn (heldInputNotes[(size_t) a].entry);
+        else if (bHeld) fn (heldInputNotes[(size_t) b].entry);
+    }
+}
