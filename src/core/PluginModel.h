@@ -14,6 +14,7 @@
 class PageModel;
 class PatternModel;
 class Sequencer;
+class SequencerPool;
 class InputTransformer;
 class SynthAudioSource;
 class CcTickManager;
@@ -78,7 +79,7 @@ class PluginModel : public juce::ActionBroadcaster,
 public:
     // callbackLock: the processor's callback lock; null gives the model a lock of its own.
     explicit PluginModel (const BuildConfig& config = BuildConfig::current(),
-                          juce::CriticalSection* callbackLock = nullptr);
+                          const juce::CriticalSection* callbackLock = nullptr);
     ~PluginModel() override;
 
     //==============================================================================
@@ -90,7 +91,7 @@ public:
 
     //==============================================================================
     // Threading
-    juce::CriticalSection& getCallbackLock() const noexcept { return *callbackLock; }
+    const juce::CriticalSection& getCallbackLock() const noexcept { return *callbackLock; }
 
     // Sends a message to this model's listeners from any thread. On the message thread
     // it is sent at once; elsewhere it is queued without locking or allocating and sent
@@ -132,6 +133,8 @@ public:
     // Registers a new pattern (the registry owns it from now on) and returns its id.
     int registerPattern (PatternModel* pattern);
     PageModel* getCurrentPage() const { return pages[currentPageNumber]; }
+    // Loads a page file (a path, or a name relative to the presets folder) into the current page.
+    bool loadPageFromFilename (const juce::String& fileName);
 
     //==============================================================================
     // Product variables
@@ -188,7 +191,9 @@ public:
     juce::String pageCopyString, pageBackupString, patternCopyString;
 
     std::unordered_map<int, std::unique_ptr<PatternModel>> patternRegistry;
-    juce::OwnedArray<Sequencer> sequencers;
+    // Running sequencers in creation order; they come from the pool and go back to it.
+    juce::Array<Sequencer*> sequencers;
+    std::unique_ptr<SequencerPool> sequencerPool;
     juce::OwnedArray<PageModel> pages;
 
     //==============================================================================
@@ -261,8 +266,17 @@ private:
     void checkSettingsFolderIsWritable();
     void setUpNewsService();
 
+    // Per-tick bookkeeping of writeTickMessages, by (channel, note) key.
+    struct TickKeys
+    {
+        TickKeys() { noteOnIndex.fill (-1); noteOffIndex.fill (-1); retrigger.fill (false); }
+        std::array<int, 16 * 128> noteOnIndex, noteOffIndex, onKeys {}, offKeys {};
+        std::array<bool, 16 * 128> retrigger;
+    };
+    TickKeys tickKeys;
+
     juce::CriticalSection ownLock;
-    juce::CriticalSection* callbackLock;
+    const juce::CriticalSection* callbackLock;
     juce::MidiBuffer outBuffer;
 
     class MessagePump;
@@ -275,21 +289,18 @@ private:
 template <typename Fn>
 void PluginModel::forEachHeldInputNoteInSlotOrder (Fn&& fn)
 {
-    // The held-note map has 101 slots (note modulo 101); within a slot the newest entry comes first.
+    // The held-note map has 101 slots (note modulo 101); within a slot the newest entry
+    // comes first. fn returns false to end the visit.
     for (int slot = 0; slot < 101; ++slot)
     {
-        const int a = slot, b = slot + 101;
-        const bool aHeld = a < 128 && heldInputNotes[(size_t) a].held;
-        const bool bHeld = b < 128 && heldInputNotes[(size_t) b].held;
+        int first = slot, second = slot + 101;
 
-        if (aHeld && bHeld)
-        {
-            const bool bFirst = heldInputNotes[(size_t) b].addOrder > heldInputNotes[(size_t) a].addOrder;
-            fn (heldInputNotes[(size_t) (bFirst ? b : a)].entry);
-            if (heldInputNotes[(size_t) (bFirst ? a : b)].held)
-                fn (heldInputNotes[(size_t) (bFirst ? a : b)].entry);
-        }
-        else if (aHeld) fn (heldInputNotes[(size_t) a].entry);
-        else if (bHeld) fn (heldInputNotes[(size_t) b].entry);
+        if (second < 128 && heldInputNotes[(size_t) second].addOrder > heldInputNotes[(size_t) first].addOrder)
+            std::swap (first, second);
+
+        for (int note : { first, second })
+            if (note < 128 && heldInputNotes[(size_t) note].held)
+                if (! fn (heldInputNotes[(size_t) note].entry))
+                    return;
     }
 }

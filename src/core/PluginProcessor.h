@@ -1,25 +1,56 @@
 #pragma once
-#include <juce_audio_processors/juce_audio_processors.h>
 
-class ArdentixAudioProcessor : public juce::AudioProcessor
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "core/PluginModel.h"
+
+class ClockTickManager;
+
+// The host-facing object of one plug-in instance.
+class ArdentixAudioProcessor : public juce::AudioProcessor,
+                               public juce::AudioProcessorParameter::Listener,
+                               public juce::ActionListener
 {
 public:
-    ArdentixAudioProcessor()
-        : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-    const juce::String getName() const override { return "Tonalyx"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    explicit ArdentixAudioProcessor (const BuildConfig& config = BuildConfig::current());
+    ~ArdentixAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void actionListenerCallback (const juce::String& message) override;
+
+    // Reads the host's play head into the model (and the generator clock).
+    void updateCurrentTimeInfoFromHost();
+
+    // The "Generator" state element of flavour "2".
+    std::unique_ptr<juce::XmlElement> createGeneratorStateXml() const;
+
+    PluginModel pluginModel;
+    juce::AudioParameterInt* internalChangeParameter = nullptr;
+    std::unique_ptr<ClockTickManager> clockTickManager;
+    bool usesPluginModel = true;
+
+private:
+    void pushChangeCounterToHost();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArdentixAudioProcessor)
 };

@@ -1,2 +1,200 @@
+// tonalyx-host: a headless VST3 host. Loads a bundle, plays a MIDI file into it under
+// a transport that it drives, and writes the plug-in's MIDI and audio to files.
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-int main() { return 0; }
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "HostOptions.h"
+#include "MidiSchedule.h"
+#include "PluginSession.h"
+#include "Renderer.h"
+#include "TransportPlayHead.h"
+
+namespace
+{
+int fail (const juce::String& message)
+{
+    std::cerr << "tonalyx-host: " << message << std::endl;
+    return 1;
+}
+
+juce::String decibels (double level)
+{
+    return level > 0.0 ? juce::String (20.0 * std::log10 (level), 1) + " dBFS" : juce::String ("-inf dBFS");
+}
+
+void printSummary (const RenderResult& result, juce::int64 samples, int blockSize)
+{
+    auto loads = result.blockLoads;
+    std::sort (loads.begin(), loads.end());
+    const auto median = loads.empty() ? 0.0 : loads[loads.size() / 2];
+    const auto worst = loads.empty() ? 0.0 : loads.back();
+
+    std::cout << "midiEventsIn: " << result.eventsIn << "\n"
+              << "midiEventsOut: " << result.output.size() << "\n"
+              << "samples: " << samples << "\n"
+              << "peak: " << juce::String (result.peak, 6) << " (" << decibels (result.peak) << ")\n"
+              << "rms: " << juce::String (result.rms, 6) << " (" << decibels (result.rms) << ")\n"
+              << "processTime: median " << juce::String (median, 4) << " worst " << juce::String (worst, 4)
+              << " of real time per block of " << blockSize << "\n";
+}
+
+std::unique_ptr<juce::AudioFormatWriter> openWav (const juce::File& file, double sampleRate, int bits, juce::String& error)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (! stream->openedOk())
+    {
+        error = stream->getStatus().getErrorMessage();
+        return nullptr;
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, bits, {}, 0));
+
+    if (writer == nullptr)
+        error = "no WAV writer for this format";
+    else
+        stream.release(); // the writer owns it now
+
+    return writer;
+}
+
+int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input)
+{
+    Timeline timeline;
+    timeline.sampleRate = options.sampleRate;
+    timeline.bpm = options.bpm;
+    timeline.numerator = input.numerator;
+    timeline.denominator = input.denominator;
+    timeline.loopQuarters = options.loopBars * timeline.barQuarters();
+
+    const auto mainEnd = options.bars > 0 ? timeline.sampleAt (options.bars * timeline.barQuarters())
+                                          : timeline.sampleAt (input.lastEventQuarters());
+    const auto tail = options.tailMs >= 0.0 ? (juce::int64) std::llround (options.tailMs * options.sampleRate / 1000.0)
+                                            : timeline.sampleAt (timeline.barQuarters());
+
+    RenderSettings settings;
+    settings.timeline = timeline;
+    settings.playing = ! options.stopped;
+    settings.blockSize = options.blockSize;
+    settings.totalSamples = mainEnd + tail;
+
+    const auto schedule = scheduleInput (input, timeline, mainEnd);
+
+    if (auto error = useStereoOutputOnly (plugin); error.isNotEmpty())
+        return fail ("cannot play " + options.plugin.getFullPathName() + ": " + error);
+
+    juce::String error;
+    auto wav = openWav (options.outWav, options.sampleRate, options.bitsPerSample, error);
+    if (wav == nullptr)
+        return fail ("cannot write " + options.outWav.getFullPathName() + ": " + error);
+
+    TransportPlayHead playHead (timeline, settings.playing);
+    plugin.setPlayHead (&playHead);
+    plugin.prepareToPlay (options.sampleRate, options.blockSize);
+
+    const auto result = render (plugin, playHead, schedule, settings, *wav);
+
+    plugin.releaseResources();
+    plugin.setPlayHead (nullptr);
+    wav.reset();
+
+    if (result.error.isNotEmpty())
+        return fail ("cannot write " + options.outWav.getFullPathName() + ": " + result.error);
+
+    if (auto midiError = writeOutputMidi (options.outMidi, result.output, timeline); midiError.isNotEmpty())
+        return fail ("cannot write " + options.outMidi.getFullPathName() + ": " + midiError);
+
+    printSummary (result, settings.totalSamples, options.blockSize);
+    return 0;
+}
+
+int run (const HostOptions& options, const InputMidi& input, const juce::MemoryBlock* stateIn)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+
+    juce::String error;
+    auto plugin = loadPlugin (formats, options.plugin, options.sampleRate, options.blockSize, error);
+    if (plugin == nullptr)
+        return fail ("cannot load plug-in " + options.plugin.getFullPathName() + ": " + error);
+
+    if (options.info)
+        printPluginInfo (*plugin, std::cout);
+
+    if (stateIn != nullptr)
+        plugin->setStateInformation (stateIn->getData(), (int) stateIn->getSize());
+
+    if (options.plays())
+        if (const auto status = play (*plugin, options, input); status != 0)
+            return status;
+
+    juce::MemoryBlock state;
+    if (options.stateOut != juce::File() || options.printState)
+        plugin->getStateInformation (state);
+
+    if (options.stateOut != juce::File())
+    {
+        options.stateOut.getParentDirectory().createDirectory();
+        if (! options.stateOut.replaceWithData (state.getData(), state.getSize()))
+            return fail ("cannot write state file " + options.stateOut.getFullPathName());
+    }
+
+    if (options.printState)
+    {
+        const auto xml = pluginStateXml (state, error);
+        if (xml == nullptr)
+            return fail ("cannot print the state: " + error);
+
+        std::cout << xml->toString();
+    }
+
+    std::cout.flush();
+    return 0;
+}
+}
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    HostOptions options;
+    if (const auto error = parseHostOptions (args, options); error.isNotEmpty())
+    {
+        std::cerr << "tonalyx-host: " << error << "\n" << hostUsage() << std::endl;
+        return 2;
+    }
+
+    // Inputs are checked before the plug-in is loaded, which takes a while.
+    if (! options.plugin.exists())
+        return fail ("cannot read plug-in bundle " + options.plugin.getFullPathName() + ": no such file or folder");
+
+    InputMidi input;
+    if (options.plays())
+        if (const auto error = readInputMidi (options.midi, input); error.isNotEmpty())
+            return fail ("cannot read MIDI file " + options.midi.getFullPathName() + ": " + error);
+
+    juce::MemoryBlock stateIn;
+    if (options.stateIn != juce::File())
+    {
+        if (! options.stateIn.existsAsFile() || ! options.stateIn.loadFileAsData (stateIn))
+            return fail ("cannot read state file " + options.stateIn.getFullPathName() + ": no such file");
+
+        if (const auto error = checkHostState (stateIn); error.isNotEmpty())
+            return fail ("cannot read state file " + options.stateIn.getFullPathName() + ": " + error);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // The plug-in instance lives and dies inside run(), before JUCE shuts down.
+    return run (options, input, options.stateIn != juce::File() ? &stateIn : nullptr);
+}

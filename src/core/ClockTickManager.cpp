@@ -1,0 +1,260 @@
+#include "core/ClockTickManager.h"
+
+#include <cmath>
+
+#include "sound/SynthAudioSource.h"
+
+ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm, int numerator, int denominator,
+                                    int ticksPerQuarterToUse, SynthAudioSource* synthToUse, int hostTypeToUse)
+    : sampleRate (initialSampleRate),
+      bpm (initialBpm > 0.0 ? initialBpm : 120.0),
+      ticksPerQuarter (ticksPerQuarterToUse > 0 ? ticksPerQuarterToUse : 96),
+      synth (synthToUse),
+      hostType (hostTypeToUse)
+{
+    position.bpm = bpm;
+    position.timeSigNumerator = numerator;
+    position.timeSigDenominator = denominator;
+    updateTickLengths();
+
+    // Room for the block's output, so that processBlock does not allocate.
+    outputBuffer.ensureSize (32768);
+    tickMessages.ensureStorageAllocated (256);
+}
+
+bool ClockTickManager::isLogic() const noexcept  { return hostType == juce::PluginHostType::AppleLogic; }
+bool ClockTickManager::isReaper() const noexcept { return hostType == juce::PluginHostType::Reaper; }
+
+void ClockTickManager::addClockTickSubscriber (ClockTickSubscriber* subscriber)
+{
+    if (subscriber != nullptr)
+        subscribers.addIfNotAlreadyThere (subscriber);
+}
+
+void ClockTickManager::prepare (double newSampleRate, int samplesPerBlock)
+{
+    sampleRate = newSampleRate;
+
+    if (synth != nullptr)
+        synth->prepareToPlay (samplesPerBlock, sampleRate);
+
+    sampleCounter = 0;
+    currentTick = -1;
+    lastTickSample = 0.0;
+    nextTickSample = 0.0;
+    startPpq = -1.0;
+}
+
+void ClockTickManager::releaseResources()
+{
+    if (synth != nullptr)
+        synth->releaseResources();
+}
+
+void ClockTickManager::updateTickLengths()
+{
+    const double samplesPerQuarter = sampleRate * 60.0 / bpm;
+    samplesPerTick = samplesPerQuarter / ticksPerQuarter;
+    quartersPerSample = 1.0 / samplesPerQuarter;
+}
+
+void ClockTickManager::setStartPosition (double ppq)
+{
+    const double oneTick = 1.0 / ticksPerQuarter;
+    startPpq = ppq;
+
+    // A run that starts between quarter notes (or in a count-in) has its tick 0 one tick
+    // after the next quarter; within a looping run the loop start itself is tick 0.
+    if (ppq < 0.0)
+    {
+        startNotOnQuarter = true;
+        if (loopCount <= 0)
+            startPpq = oneTick;
+    }
+    else if (ppq != std::floor (ppq))
+    {
+        startNotOnQuarter = true;
+        if (loopCount <= 0)
+            startPpq = std::floor (ppq) + 1.0 + oneTick;
+    }
+
+    if (isReaper())
+        startNotOnQuarter = false;
+}
+
+void ClockTickManager::takeHostPosition (const juce::AudioPlayHead::CurrentPositionInfo& info, bool hostGavePosition)
+{
+    if (hostGavePosition)
+        position = info;
+    else
+        position = juce::AudioPlayHead::CurrentPositionInfo();
+
+    bpm = position.bpm > 0.0 ? position.bpm : 120.0;
+    updateTickLengths();
+
+    if (! hostGavePosition || ! position.isPlaying)
+        return;
+
+    const double ppq = position.ppqPosition;
+
+    if (startPpq < 0.0)
+        setStartPosition (ppq);
+
+    const double relative = ppq - startPpq;
+
+    if ((double) currentTick / ticksPerQuarter - 0.5 > relative)
+    {
+        // The host went back by more than half a quarter note: a loop restart.
+        loopCount = runStarted ? loopCount + 1 : 0;
+        sampleCounter = 0;
+        currentTick = -1;
+        lastTickSample = 0.0;
+        nextTickSample = 0.0;
+        setStartPosition (ppq);
+    }
+    else if (currentTick >= 0)
+    {
+        // Keep the sample clock in step with the host's position.
+        const auto expected = (juce::int64) (relative / (1.0 / ticksPerQuarter)) - (nextTickSample == 0.0 ? 1 : 0);
+        const auto d = expected - currentTick;
+
+        if (d > 0)
+            nextTickSample = (double) sampleCounter;
+        else if (d < 0)
+            nextTickSample += samplesPerTick;
+    }
+}
+
+double ClockTickManager::collectorTimeStamp (double nowMs, double samplePosition, double rate) noexcept
+{
+    return nowMs * 0.001 + samplePosition / rate;
+}
+
+void ClockTickManager::newTickHasHappened (juce::int64 tick, juce::int64 count, bool isPlaying,
+                                           juce::MidiBuffer* output, double samplePosition)
+{
+    for (auto* subscriber : subscribers)
+    {
+        tickMessages.clearQuick();
+        subscriber->newTickHasHappened (tick, count, isPlaying, output, samplePosition, -1000, tickMessages);
+
+        if (tickMessages.isEmpty())
+            continue;
+
+        const double nowMs = juce::Time::getMillisecondCounterHiRes();
+
+        for (const auto& message : tickMessages)
+        {
+            if (output != nullptr)
+                output->addEvent (message, (int) samplePosition);
+
+            if (synth != nullptr)
+                synth->midiCollector.addMessageToQueue (
+                    message.withTimeStamp (collectorTimeStamp (nowMs, samplePosition, sampleRate)));
+        }
+    }
+}
+
+void ClockTickManager::deliverTick (int samplePosition, bool isPlaying, juce::MidiBuffer& output)
+{
+    // Ticks before tick 0 of a run that started between quarter notes are not played.
+    if (startNotOnQuarter && currentTick < 0)
+        return;
+
+    if (previousTick > currentTick)
+        for (auto* subscriber : subscribers)
+            subscriber->loopRestartHasHappened();
+
+    newTickHasHappened (currentTick, tickCount, isPlaying, &output, (double) samplePosition);
+    previousTick = currentTick;
+    ++tickCount;
+}
+
+juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuffer& input, juce::AudioBuffer<float>& audio)
+{
+    auto& output = outputBuffer;
+    output.clear();
+
+    // Logic's position is followed only for the first quarter note of a run; after that,
+    // and after a loop restart, the ticks come from the sample clock.
+    const bool useSampleClock = isLogic() && (currentTick > 95 || loopCount > 0);
+
+    // Incoming notes are swallowed; everything else passes through.
+    for (const auto metadata : input)
+    {
+        if (metadata.numBytes < 1)
+            continue;
+
+        const auto status = metadata.data[0] & 0xf0;
+
+        if (status != 0x80 && status != 0x90)
+            output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+    }
+
+    const bool isPlaying = position.isPlaying;
+
+    if (isPlaying && ! runStarted)
+    {
+        loopCount = 0;
+        currentTick = -1;
+        previousTick = -1;
+        tickCount = 0;
+        runStarted = true;
+    }
+
+    const double relative = position.ppqPosition - startPpq;
+    const double oneTick = 1.0 / ticksPerQuarter;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double s = (double) (sampleCounter + (juce::uint64) i);
+        bool newTick = false;
+
+        if (! useSampleClock && isPlaying)
+        {
+            const auto t = (juce::int64) ((quartersPerSample * i + relative) / oneTick);
+
+            if (t != currentTick)
+            {
+                currentTick = t;
+                newTick = true;
+            }
+
+            if (s >= nextTickSample)
+            {
+                lastTickSample = s;
+                nextTickSample += samplesPerTick;
+            }
+        }
+        else if (s >= nextTickSample && (! useSampleClock || isPlaying || runStarted))
+        {
+            lastTickSample = s;
+            ++currentTick;
+            newTick = true;
+            nextTickSample += samplesPerTick;
+        }
+
+        if (newTick)
+            deliverTick (i, isPlaying, output);
+    }
+
+    sampleCounter += (juce::uint64) juce::jmax (0, numSamples);
+    input.clear();
+
+    if (synth != nullptr && numSamples > 0)
+        synth->getNextAudioBlock (juce::AudioSourceChannelInfo (&audio, 0, juce::jmin (numSamples, audio.getNumSamples())));
+
+    if (! isPlaying && runStarted)
+    {
+        runStarted = false;
+        loopCount = 0;
+        startNotOnQuarter = false;
+
+        // Logic's clock stands still while stopped, so its subscribers get a last tick to
+        // end their notes.
+        if (isLogic())
+            newTickHasHappened (currentTick, tickCount, false, &output, (double) juce::jmax (0, numSamples - 1));
+    }
+
+    return output;
+}

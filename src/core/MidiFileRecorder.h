@@ -1,0 +1,113 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "core/ModelMessages.h"
+
+// Records what the plug-in generates during one run (host playback, an offline render
+// or a free-running run) and turns it into a MIDI file of 96 ticks per quarter note
+// that the drag area offers to the host.
+//
+// Threads: startRecording, tickHasHappened, addNoteOn, addNoteOff and addMessage run on
+// the audio thread (or the generator's render thread); they neither allocate nor lock:
+// events go into storage reserved at construction, and messages go through the
+// poster. finalize builds the juce::MidiFile and allocates; it runs where the run ends
+// (the audio thread on a host stop, the render thread after an offline render, the
+// message thread on a free-running stop). The message thread may read the flags and
+// noteCounters at any time; midiFile, filePath and temporaryFiles must be read and
+// written only while no block is processed (under the model's callback lock).
+class MidiFileRecorder : public juce::ActionBroadcaster
+{
+public:
+    // Sends one of the recorder's messages to its listeners from whatever thread records.
+    // Empty: the recorder sends them itself with sendActionMessage (message thread only).
+    using MessagePoster = std::function<void (juce::ActionBroadcaster&, ModelMessage)>;
+
+    // Recorded events, sorted by time, in storage of a fixed capacity. Times are ticks
+    // counted from the start of the run. Only channel messages of up to three bytes are
+    // kept.
+    class EventList
+    {
+    public:
+        struct Event
+        {
+            double time = 0.0;
+            juce::uint8 bytes[3] = {};
+            juce::uint8 size = 0;
+
+            juce::MidiMessage toMessage() const { return juce::MidiMessage (bytes, (int) size, time); }
+        };
+
+        explicit EventList (int capacity);
+
+        // Inserts the message at its time stamp plus timeAdjustment, after every event
+        // whose time is at or below that time. False (and nothing stored) when the list is
+        // full or the message is not a channel message of up to three bytes.
+        bool addEvent (const juce::MidiMessage& message, double timeAdjustment = 0.0) noexcept;
+
+        int getNumEvents() const noexcept { return numEvents; }
+        int getCapacity() const noexcept { return (int) storage.size(); }
+        const Event& operator[] (int index) const noexcept { return storage[(size_t) index]; }
+        void clear() noexcept { numEvents = 0; }
+
+        // A copy as a MIDI message sequence (allocates).
+        juce::MidiMessageSequence toSequence() const;
+
+    private:
+        std::vector<Event> storage;
+        int numEvents = 0;
+    };
+
+    static constexpr int defaultCapacity = 1 << 17;
+
+    explicit MidiFileRecorder (MessagePoster poster, int capacity = defaultCapacity);
+    ~MidiFileRecorder() override;
+
+    void reset (int unused = 0);
+    void startRecording (bool followsHost, int numerator, int denominator);
+    void tickHasHappened (juce::int64 tick, int numerator, int denominator);
+    void addNoteOn (int channel, int note, int velocity, double lead);
+    void addNoteOff (int channel, int note, double lead);
+    void addMessage (const juce::MidiMessage& message);
+    void finalize (bool unused = false);
+
+    // Position of the recording in ticks: the loop passes before this one plus the last tick.
+    juce::int64 getPosition() const noexcept { return tickOffset + lastTick; }
+
+    //==============================================================================
+    bool followsHost = false;
+    int numerator = 4, denominator = 4;
+    std::atomic<bool> isRecording { false };
+    std::atomic<bool> isFinalized { false };
+    std::atomic<bool> isWritten { false };
+    juce::int64 tickOffset = 0;
+    juce::int64 lastTick = 0;
+    int ticksPerQuarter = 96;
+    juce::String trackName { "Melody" };
+    juce::Array<juce::File> temporaryFiles;
+    std::array<std::atomic<int>, 128> noteCounters {};
+    juce::String filePath;
+    juce::MidiFile midiFile;
+    EventList events;
+    double gridShift = 0.0;
+    int noteOnCount = 0;
+    int noteOffCount = 0;
+
+private:
+    // Note-ons and pitch bends stop being stored this many events before the list is
+    // full, so that the notes already recorded still get their note-offs; the note-offs
+    // of notes that found no room are dropped with them.
+    int noteOffReserve() const noexcept;
+    bool storeNoteOff (int channel, int note, double lead, juce::MidiMessageSequence* target);
+    void post (ModelMessage message);
+
+    MessagePoster poster;
+    bool storageFull = false; // a note-on or pitch bend found no room in this run
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiFileRecorder)
+};

@@ -1,0 +1,384 @@
+#include "core/PluginProcessor.h"
+#include "core/ClockTickManager.h"
+#include "generator/GeneratorModel.h"
+#include "model/PageModel.h"
+#include "sound/SynthAudioSource.h"
+#include "storage/LoadSave.h"
+#include "storage/VersionManager.h"
+#include "library/TagBrowserDataModel.h"
+#include "subprojects/SubProject.h"
+#include "ui/PageBorderComponent.h"
+#include "ui/PluginEditor.h"
+
+namespace
+{
+// Copies what the play head knows into a position record; false when there is none.
+bool readPlayHead (juce::AudioPlayHead* playHead, juce::AudioPlayHead::CurrentPositionInfo& result)
+{
+    if (playHead == nullptr)
+        return false;
+
+    const auto pos = playHead->getPosition();
+    if (! pos.hasValue())
+        return false;
+
+    result = PluginModel::defaultHostPosition();
+
+    if (const auto sig = pos->getTimeSignature())
+    {
+        result.timeSigNumerator = sig->numerator;
+        result.timeSigDenominator = sig->denominator;
+    }
+    if (const auto loop = pos->getLoopPoints())
+    {
+        result.ppqLoopStart = loop->ppqStart;
+        result.ppqLoopEnd = loop->ppqEnd;
+    }
+    if (const auto frame = pos->getFrameRate())       result.frameRate = *frame;
+    if (const auto seconds = pos->getTimeInSeconds()) result.timeInSeconds = *seconds;
+    if (const auto bar = pos->getPpqPositionOfLastBarStart()) result.ppqPositionOfLastBarStart = *bar;
+    if (const auto ppq = pos->getPpqPosition())       result.ppqPosition = *ppq;
+    if (const auto origin = pos->getEditOriginTime()) result.editOriginTime = *origin;
+    if (const auto bpm = pos->getBpm())               result.bpm = *bpm;
+    if (const auto samples = pos->getTimeInSamples()) result.timeInSamples = *samples;
+
+    result.isPlaying = pos->getIsPlaying();
+    result.isRecording = pos->getIsRecording();
+    result.isLooping = pos->getIsLooping();
+    return true;
+}
+
+void installTranslations()
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: English\n\"file:\" = \"File:\"", true));
+}
+}
+
+ArdentixAudioProcessor::ArdentixAudioProcessor (const BuildConfig& config)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      pluginModel (config, &getCallbackLock())
+{
+    usesPluginModel = ! config.isFlavour ("2");
+
+    if (usesPluginModel)
+    {
+        internalChangeParameter = new juce::AudioParameterInt (juce::ParameterID ("mInternalChangeParameter", 1),
+                                                               "InternalChange", 0, 1000, 0);
+        addParameter (internalChangeParameter);
+        internalChangeParameter->addListener (this);
+    }
+
+    installTranslations();
+
+    if (! usesPluginModel)
+    {
+        clockTickManager = std::make_unique<ClockTickManager> (44100.0, 120.0, 4, 4, 96,
+                                                               pluginModel.synthAudioSource.get(),
+                                                               pluginModel.hostType);
+        if (pluginModel.generatorModel != nullptr)
+        {
+            clockTickManager->addClockTickSubscriber (pluginModel.generatorModel.get());
+            clockTickManager->addClockTickSubscriber (&pluginModel.generatorModel->dawSyncedMidiFilePlayer);
+        }
+    }
+
+    pluginModel.isVst3Wrapper = wrapperType == wrapperType_VST3;
+    pluginModel.isAudioUnitWrapper = wrapperType == wrapperType_AudioUnit;
+
+    pluginModel.addActionListener (this);
+}
+
+ArdentixAudioProcessor::~ArdentixAudioProcessor()
+{
+    if (internalChangeParameter != nullptr)
+        internalChangeParameter->removeListener (this);
+
+    clockTickManager.reset();
+    pluginModel.removeActionListener (this);
+}
+
+const juce::String ArdentixAudioProcessor::getName() const
+{
+    return pluginModel.productIdentity();
+}
+
+void ArdentixAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    if (clockTickManager != nullptr)
+    {
+        clockTickManager->prepare (sampleRate, samplesPerBlock);
+        return;
+    }
+
+    pluginModel.prepare (sampleRate, samplesPerBlock);
+}
+
+void ArdentixAudioProcessor::releaseResources()
+{
+    pluginModel.synthAudioSource->releaseResources();
+
+    if (clockTickManager != nullptr)
+        pluginModel.synthAudioSource->releaseResources();
+}
+
+void ArdentixAudioProcessor::updateCurrentTimeInfoFromHost()
+{
+    juce::AudioPlayHead::CurrentPositionInfo info;
+    const bool ok = readPlayHead (getPlayHead(), info);
+
+    if (usesPluginModel)
+        pluginModel.updateTimingFromHost (ok, info);
+
+    if (clockTickManager != nullptr)
+        clockTickManager->takeHostPosition (ok ? info : PluginModel::defaultHostPosition(), ok);
+}
+
+void ArdentixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int n = buffer.getNumSamples();
+    updateCurrentTimeInfoFromHost();
+
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, n);
+
+    if (usesPluginModel)
+        midi.swapWith (pluginModel.processBlock (n, midi, &buffer));
+    else
+        midi.swapWith (clockTickManager->processBlock (n, midi, buffer));
+}
+
+void ArdentixAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int n = buffer.getNumSamples();
+    updateCurrentTimeInfoFromHost();
+
+    // The sequencers, the recorder and the preview synthesiser run on; the host gets no MIDI.
+    if (usesPluginModel)
+        pluginModel.processBlock (n, midi, &buffer);
+    else
+        clockTickManager->processBlock (n, midi, buffer);
+
+    midi.clear();
+}
+
+bool ArdentixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.outputBuses.isEmpty())
+        return false;
+
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessorEditor* ArdentixAudioProcessor::createEditor()
+{
+    auto* ed = new ArdentixAudioProcessorEditor (*this, pluginModel);
+    pluginModel.lookAndFeel = &ed->lookAndFeel;
+    pluginModel.editor = ed;
+
+    if (pluginModel.isFlavour ("3"))
+    {
+        ed->setResizable (true, true);
+        ed->setResizeLimits (550, 400, 1000000, 1000000);
+    }
+
+    pluginModel.variables.setDouble ("originalGlobalScaleFactor", juce::Desktop::getInstance().getGlobalScaleFactor());
+
+    ed->fullScreenComponent.setLookAndFeel (&ed->lookAndFeel);
+    ed->fullScreenComponent.setVisible (true);
+    ed->addAndMakeVisible (ed->fullScreenComponent);
+    juce::LookAndFeel::setDefaultLookAndFeel (&ed->lookAndFeel);
+    ed->tooltipWindow.setMillisecondsBeforeTipAppears (250);
+
+    int width = 1100, height = 660;
+
+    if (auto* sub = pluginModel.subProject.get())
+    {
+        width = sub->preferredEditorWidth == -1 ? 1100 : sub->preferredEditorWidth;
+        height = sub->preferredEditorHeight == -1 ? 660 : sub->preferredEditorHeight;
+    }
+    else
+    {
+        const int w = pluginModel.getIntVariable ("uiWidth", 0);
+        const int h = pluginModel.getIntVariable ("uiHeight", 0);
+        if (w > 10 && h > 10)
+        {
+            width = w;
+            height = h;
+        }
+    }
+
+    ed->setSize (width, height);
+    juce::Desktop::getInstance().setGlobalScaleFactor ((float) pluginModel.getDoubleVariable ("uiScaleFactor", 1.0));
+    pluginModel.mainContentComponent = &ed->fullScreenComponent;
+
+    const auto marker = LoadSave::settingsDirectory().getChildFile ("wasShownAtLeastOnce.dat");
+    if (! marker.existsAsFile())
+    {
+        pluginModel.setMainScreenPage (2);
+        marker.replaceWithText ("");
+        pluginModel.showOnboardingWhenUiOpens = true;
+    }
+
+    if (! pluginModel.editorCreatedOnce)
+    {
+        pluginModel.editorCreatedOnce = true;
+        auto& versions = *pluginModel.versionManager;
+        const bool contentWasDue = versions.shouldWork (false);
+
+        if (versions.shouldWork (false))
+        {
+            struct UnpackTask : juce::ThreadWithProgressWindow
+            {
+                UnpackTask (VersionManager& v, const juce::String& title)
+                    : juce::ThreadWithProgressWindow (title, true, false, 10000), vm (v) {}
+                void run() override { vm.copyFiles (this); }
+                VersionManager& vm;
+            };
+
+            UnpackTask task (versions, pluginModel.productIdentity() + ": Extracting new content...");
+            task.runThread (juce::Thread::Priority::normal);
+        }
+
+        if (pluginModel.isFlavour ("0"))
+        {
+            auto& db = *pluginModel.tagBrowserDataModel;
+            const bool databaseExists = db.getDatabaseFile().existsAsFile();
+
+            if (databaseExists && ! contentWasDue)
+            {
+                db.scanBaseDirectoryNonThreaded (nullptr);
+            }
+            else
+            {
+                if (databaseExists)
+                    db.initFilesFromDatabase();
+
+                ScanTask scan (db);
+                scan.runThread (juce::Thread::Priority::normal);
+            }
+
+            db.hasBeenScanned = true;
+            db.sendActionMessage ("rescanPackageBrowser");
+        }
+    }
+
+    return ed;
+}
+
+std::unique_ptr<juce::XmlElement> ArdentixAudioProcessor::createGeneratorStateXml() const
+{
+    auto* gen = pluginModel.generatorModel.get();
+    if (gen == nullptr)
+        return nullptr;
+
+    return gen->createStateXml();
+}
+
+void ArdentixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+
+    if (! usesPluginModel)
+        xml = createGeneratorStateXml();
+    else
+        xml = pluginModel.loadSave->getXml();
+
+    if (xml != nullptr)
+        copyXmlToBinary (*xml, destData);
+}
+
+void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    if (! usesPluginModel)
+    {
+        if (pluginModel.generatorModel != nullptr)
+            pluginModel.generatorModel->setModelFromXml (*xml);
+        return;
+    }
+
+    if (! xml->getTagName().equalsIgnoreCase (pluginModel.loadSave->rootTag))
+        return;
+
+    // The pages change as a whole: no block sees a half-restored state.
+    const juce::ScopedLock sl (getCallbackLock());
+
+    for (auto* child : xml->getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase ("general"))
+        {
+            // A page number outside the twelve pages would index past the page list.
+            const int page = child->getStringAttribute ("currentPageNumber").getIntValue();
+            if (page >= 0 && page < pluginModel.pages.size())
+                pluginModel.setCurrentPageNumber (page, false);
+
+            pluginModel.setInternalChangeNumber (child->getStringAttribute ("internalChangeNumber").getIntValue());
+
+            auto& synth = *pluginModel.synthAudioSource;
+            synth.setSoundNumber (child->getStringAttribute ("soundNumber").getIntValue());
+            synth.soundName = child->getStringAttribute ("soundName");
+            synth.previewGain = 1.0f;
+            synth.updateOutputGainTarget();
+            if (synth.soundMode.load() == 3)
+                synth.setUsingSoundFontSound();
+
+            if (auto* sub = pluginModel.subProject.get())
+            {
+                if (auto* header = sub->getPageHeader())
+                    header->setNewPageModel (pluginModel.getCurrentPage());
+                sub->calculateGenerateButtonActiveState();
+            }
+        }
+        else if (child->getTagName().equalsIgnoreCase ("page"))
+        {
+            const int index = child->getStringAttribute ("index").getIntValue();
+            if (index >= 0 && index < 12)
+                pluginModel.loadSave->setPageModelFromXml (pluginModel.pages[index], child, true, true);
+        }
+    }
+
+    pluginModel.sendActionMessage ("repaintEverything");
+}
+
+void ArdentixAudioProcessor::parameterValueChanged (int, float)
+{
+    if (internalChangeParameter != nullptr)
+        pluginModel.setInternalChangeNumber (internalChangeParameter->get());
+}
+
+void ArdentixAudioProcessor::actionListenerCallback (const juce::String&)
+{
+    pushChangeCounterToHost();
+}
+
+void ArdentixAudioProcessor::pushChangeCounterToHost()
+{
+    auto* page = pluginModel.getCurrentPage();
+    if (page == nullptr || ! page->mayNotify())
+        return;
+
+    if (! pluginModel.hostNotificationArmed)
+    {
+        if (pluginModel.nowMs() - pluginModel.constructionTimeMs > 10500.0)
+            pluginModel.hostNotificationArmed = true;
+        else
+            return;
+    }
+
+    if (internalChangeParameter == nullptr)
+        return;
+
+    if (internalChangeParameter->get() == pluginModel.internalChangeNumber)
+        return;
+
+    const float normalised = internalChangeParameter->convertTo0to1 ((float) pluginModel.internalChangeNumber);
+    internalChangeParameter->setValueNotifyingHost (normalised);
+}

@@ -1,0 +1,310 @@
+#include "harmony/NoteArray.h"
+
+#include "harmony/ScaleModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+NoteArray::Cache NoteArray::noteArrays;
+
+namespace
+{
+    int pitchClass (int n) noexcept { return ((n % 12) + 12) % 12; }
+
+    int pitchDistance (int a, int b) noexcept
+    {
+        const int d = std::abs (pitchClass (a) - pitchClass (b));
+        return std::min (d, 12 - d);
+    }
+
+    constexpr int maxPerDirection = 128;
+
+    // Leaves out the notes a semitone away from the safe pitches or from the note kept before.
+    void applySafeFilter (juce::Array<int>& base, const juce::Array<int>& safe, int reference)
+    {
+        const int n = base.size();
+        if (n == 0)
+            return;
+
+        auto isSafePitch = [&] (int v)
+        {
+            for (auto s : safe)
+                if (pitchClass (v) == pitchClass (s))
+                    return true;
+            return false;
+        };
+
+        const int found = base.indexOf (reference);
+        const int start = found >= 0 ? found : 0;
+
+        juce::Array<int> kept;
+        kept.ensureStorageAllocated (n);
+        int previous = reference;
+        for (int i = 0; i < n; ++i)
+        {
+            const int v = base.getUnchecked ((start + i) % n);
+            bool stays = true;
+            if (! isSafePitch (v))
+            {
+                if (pitchDistance (v, previous) <= 1)
+                    stays = false;
+                for (auto s : safe)
+                    if (pitchDistance (v, s) <= 1)
+                        stays = false;
+            }
+            if (stays)
+            {
+                kept.add (v);
+                previous = v;
+            }
+        }
+
+        if (kept.size() >= 2 && pitchDistance (kept.getLast(), kept.getFirst()) <= 1 && ! isSafePitch (kept.getLast()))
+            kept.removeLast();
+
+        kept.sort();
+        base.swapWith (kept);
+    }
+}
+
+void NoteArray::compute (int patternTriggerType, int rootNote, const juce::Array<int>& degrees,
+                         const juce::Array<int>& chord, int mode, int arpType, NoteArray& result)
+{
+    result.notes.clearQuick();
+    result.offset = 0;
+
+    const int f = chord.isEmpty() ? 0 : chord.getFirst();
+    const int fPc = pitchClass (f);
+    const int r = rootNote;
+
+    juce::Array<int> base;
+    base.ensureStorageAllocated (degrees.size() + chord.size() + 1);
+
+    auto addFolded = [&]
+    {
+        for (auto d : degrees)
+            base.addIfNotAlreadyThere ((juce::int64) d >= (juce::int64) fPc + 12 ? d - 12 : d);
+    };
+
+    juce::Array<int> safe;
+    int reference = 0;
+    bool useSafe = false;
+
+    if (patternTriggerType == 0)
+    {
+        addFolded();
+        if (mode != 3 && mode != 4)
+            base.addIfNotAlreadyThere (fPc);
+
+        if (mode == 4)
+        {
+            safe.add (r);
+            reference = r;
+            useSafe = true;
+        }
+        else if (mode == 6 || mode == 8)
+        {
+            safe.add (r);
+            if (fPc != r)
+                safe.add (fPc);
+            reference = f;
+            useSafe = true;
+        }
+    }
+    else
+    {
+        switch (mode)
+        {
+            case 3:
+                for (auto d : degrees)
+                    base.addIfNotAlreadyThere (d);
+                break;
+            case 4:
+                for (auto d : degrees)
+                    base.addIfNotAlreadyThere (d);
+                safe.add (r);
+                reference = r;
+                useSafe = true;
+                break;
+            case 5:
+            case 6:
+                addFolded();
+                for (auto n : chord)
+                    base.addIfNotAlreadyThere (pitchClass (n));
+                if (mode == 6)
+                {
+                    safe.add (r);
+                    for (auto n : chord)
+                        safe.add (pitchClass (n));
+                    reference = f;
+                    useSafe = true;
+                }
+                break;
+            case 7:
+            case 8:
+                addFolded();
+                base.addIfNotAlreadyThere (fPc);
+                if (mode == 8)
+                {
+                    safe.add (r);
+                    if (fPc != r)
+                        safe.add (fPc);
+                    reference = fPc;
+                    useSafe = true;
+                }
+                break;
+            default:  // 1, 2 and unknown modes: the chord's own notes
+                for (auto n : chord)
+                    base.addIfNotAlreadyThere (n);
+                break;
+        }
+    }
+
+    base.sort();
+    if (useSafe)
+        applySafeFilter (base, safe, reference);
+
+    const int n = base.size();
+    if (n == 0)
+        return;
+
+    auto& out = result.notes;
+    out.ensureStorageAllocated (2 * maxPerDirection);
+
+    // Values outside 0..127 are left out, so the array only holds playable notes.
+    if (arpType == 1)
+    {
+        // Up, cycle by cycle, keeping the voicing's shape.
+        int added = 0;
+        bool done = false;
+        for (juce::int64 cycle = 0; ! done; ++cycle)
+            for (int j = 0; j < n; ++j)
+            {
+                const juce::int64 v = base.getUnchecked (j) + 12 * cycle;
+                if (v > 127 || added >= maxPerDirection)
+                {
+                    done = true;
+                    break;
+                }
+                if (v >= 0)
+                    out.add ((int) v);
+                ++added;
+            }
+
+        // Down, each new value in front of the previous one.
+        int front = 0, putInFront = 0;
+        done = false;
+        for (juce::int64 cycle = 1; ! done; ++cycle)
+            for (int j = n - 1; j >= 0; --j)
+            {
+                const juce::int64 v = base.getUnchecked (j) - 12 * cycle;
+                if (v < 0 || front >= maxPerDirection)
+                {
+                    done = true;
+                    break;
+                }
+                if (v <= 127)
+                {
+                    out.insert (0, (int) v);
+                    ++putInFront;
+                }
+                ++front;
+            }
+
+        if (out.isEmpty())
+            return;
+
+        if (f == base.getFirst())
+        {
+            result.offset = juce::jmin (putInFront, out.size() - 1);
+        }
+        else
+        {
+            int best = 0;
+            for (int i = 0; i < out.size(); ++i)
+                if (std::llabs ((juce::int64) out.getUnchecked (i) - f) <= std::llabs ((juce::int64) out.getUnchecked (best) - f))
+                    best = i;
+            result.offset = best;
+        }
+        return;
+    }
+
+    const juce::int64 span = (juce::int64) base.getLast() - base.getFirst();
+    const juce::int64 period = n < 2 ? 12 : (span / 12 + 1) * 12;
+
+    for (int j = 0; j < maxPerDirection; ++j)
+    {
+        const juce::int64 v = base.getUnchecked (j % n) + period * (j / n);
+        if (v > 127)
+            break;
+        if (v >= 0 && ! out.contains ((int) v))
+            out.add ((int) v);
+    }
+    for (int j = n; j < maxPerDirection; ++j)
+    {
+        const juce::int64 v = base.getUnchecked (j % n) - period * (j / n);
+        if (v < 0)
+            break;
+        if (v <= 127 && ! out.contains ((int) v))
+            out.add ((int) v);
+    }
+    out.sort();
+
+    if (out.isEmpty())
+        return;
+
+    // Nearest to f, the earlier one on ties.
+    int best = 0;
+    for (int i = 1; i < out.size(); ++i)
+    {
+        if (std::llabs ((juce::int64) out.getUnchecked (i) - f) < std::llabs ((juce::int64) out.getUnchecked (best) - f))
+            best = i;
+        else
+            break;
+    }
+    result.offset = best;
+}
+
+void NoteArray::calculate (int patternTriggerType, const ScaleModel& scale, const juce::Array<int>& chord,
+                           int mode, int arpType, NoteArray& result)
+{
+    constexpr int maxJumps = 48;
+    int jumps[maxJumps];
+    int root = 0;
+    const int numJumps = scale.copyRootAndJumps (root, jumps, maxJumps);
+
+    Cache::Key key;
+    key.add (patternTriggerType);
+    key.add (mode);
+    key.add (arpType);
+    key.add (root);
+    key.add (numJumps);
+    if (numJumps > maxJumps)
+        key.overflow = true;
+    for (int i = 0; i < numJumps && i < maxJumps; ++i)
+        key.add (jumps[i]);
+    key.add (chord.size());
+    for (auto note : chord)
+        key.add (note);
+
+    if (noteArrays.lookup (key, result.notes, &result.offset))
+        return;
+
+    juce::Array<int> degrees;
+    if (numJumps <= maxJumps)
+    {
+        int sum = root;
+        for (int i = 0; i < numJumps; ++i)
+            degrees.add (sum += jumps[i]);
+    }
+    else
+    {
+        scale.getInitialArray (degrees);
+        root = scale.rootNote;
+    }
+
+    compute (patternTriggerType, root, degrees, chord, mode, arpType, result);
+
+    if (! result.notes.isEmpty())
+        noteArrays.store (key, result.notes, result.offset);
+}

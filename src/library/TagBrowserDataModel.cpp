@@ -1,0 +1,44 @@
+#include "library/TagBrowserDataModel.h"
+
+TagBrowserDataModel::TagBrowserDataModel (const juce::File& presetsDirectory, const juce::String& pattern,
+                                          const juce::String& message, LoadSave* ls)
+    : directory (presetsDirectory), filePattern (pattern), selectionMessage (message), loadSave (ls)
+{
+}
+
+void TagBrowserDataModel::initFilesFromDatabase()
+{
+    files.clear();
+
+    if (auto xml = juce::parseXML (getDatabaseFile()))
+        for (auto* e : xml->getChildIterator())
+            if (e->hasAttribute ("file"))
+                files.add (e->getStringAttribute ("file"));
+}
+
+void TagBrowserDataModel::scanBaseDirectoryNonThreaded (juce::ThreadWithProgressWindow*)
+{
+    files.clear();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (directory, true, filePattern, juce::File::findFiles))
+        files.add (entry.getFile().getRelativePathFrom (directory));
+
+    files.sort (true);
+
+    juce::XmlElement xml ("fileData");
+    for (const auto& f : files)
+        xml.createNewChildElement ("preset")->setAttribute ("file", f);
+
+    if (directory.isDirectory())
+        xml.writeTo (getDatabaseFile());
+}
+
+ScanTask::ScanTask (TagBrowserDataModel& m)
+    : juce::ThreadWithProgressWindow ("Scanning presets...", true, false), model (m)
+{
+}
+
+void ScanTask::run()
+{
+    model.scanBaseDirectoryNonThreaded (this);
+}

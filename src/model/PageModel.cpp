@@ -1,0 +1,478 @@
+#include "model/PageModel.h"
+#include "core/PluginModel.h"
+#include "model/ModelSupport.h"
+#include "model/PatternModel.h"
+#include "storage/LoadSave.h"
+
+#include <cmath>
+
+PageModel::PageModel (PluginModel* model, int pageIndex)
+    : pluginModel (model),
+      index (pageIndex),
+      inputTransformer (model)
+{
+    jassert (model != nullptr);   // a page lives in a plug-in model
+
+    patternIds.ensureStorageAllocated (numPatterns + 1);
+
+    if (model != nullptr)
+    {
+        // The patterns are built before the lock is taken; only the registration is
+        // something the audio thread can see.
+        juce::Array<PatternModel*> created;
+
+        for (int i = 0; i < numPatterns; ++i)
+        {
+            auto* pattern = new PatternModel ("0|-|-|-", model);
+            pattern->pageModel = this;
+            created.add (pattern);
+        }
+
+        ModelLock lock (model);
+
+        for (auto* pattern : created)
+        {
+            pattern->id = model->registerPattern (pattern);
+            patternIds.add (pattern->id);
+        }
+    }
+
+    inputTransformer.addActionListener (this);
+}
+
+PageModel::~PageModel()
+{
+    inputTransformer.removeActionListener (this);
+
+    // The patterns outlive the page in the model's registry: they must not keep
+    // pointing at it.
+    if (pluginModel != nullptr && ! pluginModel->isBeingDestroyed)
+        for (int id : patternIds)
+            if (auto* pattern = pluginModel->getPatternModelForId (id))
+                if (pattern->pageModel == this)
+                    pattern->pageModel = nullptr;
+}
+
+bool PageModel::mayNotify() const
+{
+    return index <= 30 && ! muted && (pluginModel == nullptr || pluginModel->offlineRenderActive == 0);
+}
+
+void PageModel::notifyChange (const char* message)
+{
+    if (! mayNotify())
+        return;
+
+    if (pluginModel != nullptr)
+        pluginModel->informHostAboutChanges();
+
+    sendModelMessage (pluginModel, *this, message);
+}
+
+void PageModel::actionListenerCallback (const juce::String& message)
+{
+    if (! mayNotify())
+        return;
+
+    if (pluginModel != nullptr)
+        pluginModel->informHostAboutChanges();
+
+    sendActionMessage (message);
+}
+
+//==============================================================================
+void PageModel::init (bool resetSettings, bool resetChannel)
+{
+    if (resetSettings)
+    {
+        setSwing (0.5);
+        setSwingType (16);
+        setSpeedModificator (1.0);
+        setOctaveShift (0);
+        setPresetName ({});
+        setDeterministicFactor (-1);
+        scaleModel.init();
+        setTags ({});
+    }
+
+    setArpType (0);
+    inputTransformer.reset();
+
+    for (auto* pattern : getPatternModels())
+        pattern->init (false, resetChannel);
+}
+
+//==============================================================================
+// Setters
+
+void PageModel::setSwing (double value)
+{
+    if (value == swing)
+        return;
+
+    {
+        ModelLock lock (pluginModel);
+        swing = value;
+    }
+    notifyChange ("swingChange");
+}
+
+void PageModel::setSwingType (int value)
+{
+    if (value == swingType)
+        return;
+
+    {
+        ModelLock lock (pluginModel);
+        swingType = value;
+    }
+
+    if (pluginModel != nullptr)
+        PlaybackRelease::releaseInputNotes (*pluginModel);
+
+    notifyChange ("swingTypeChange");
+}
+
+void PageModel::setSpeedModificator (double value)
+{
+    // The step lengths are divided by the speed: it has to be a positive number.
+    if (! (value > 0.0) || ! std::isfinite (value) || value == speedModificator)
+        return;
+
+    {
+        ModelLock lock (pluginModel);
+        speedModificator = value;
+    }
+    notifyChange ("speedModificatorChange");
+}
+
+void PageModel::setOctaveShift (int value)
+{
+    if (value == octaveShift)
+        return;
+
+    {
+        ModelLock lock (pluginModel);
+        octaveShift = value;
+    }
+    notifyChange ("octShiftChange");
+}
+
+void PageModel::setPresetName (const juce::String& name)
+{
+    if (name == presetName)
+        return;
+
+    presetName = name;
+    notifyChange ("presetNameChange");
+}
+
+void PageModel::setDeterministicFactor (int value)
+{
+    if (value == deterministicFactor)
+        return;
+
+    {
+        ModelLock lock (pluginModel);
+        deterministicFactor = value;
+    }
+    notifyChange ("deterministicFactorChange");
+}
+
+void PageModel::setTags (const juce::String& text)
+{
+    if (text == tags)
+        return;
+
+    tags = text;
+    notifyChange ("tagsChange");
+}
+
+void PageModel::setArpType (int value)
+{
+    if (value == arpType)
+        return;
+
+    {
+        ModelLock lock (pluginModel);
+        arpType = value;
+    }
+
+    if (pluginModel != nullptr)
+        PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
+
+    notifyChange ("arpTypeChange");
+}
+
+void PageModel::setPatternTriggerType (int value)
+{
+    if (value == patternTriggerType)
+        return;
+
+    {
+        ModelLock lock (pluginModel);
+        patternTriggerType = value;
+    }
+
+    if (pluginModel != nullptr)
+    {
+        PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
+
+        if (value == 2)
+            PlaybackRelease::restartClockForContinuousSequencer (*pluginModel);
+    }
+
+    notifyChange ("patternTriggerTypeChange");
+}
+
+//==============================================================================
+// Patterns
+
+PatternModel* PageModel::getPatternInSlot (int slot) const
+{
+    if (pluginModel == nullptr || ! juce::isPositiveAndBelow (slot, patternIds.size()))
+        return nullptr;
+
+    return pluginModel->getPatternModelForId (patternIds.getUnchecked (slot));
+}
+
+juce::Array<PatternModel*> PageModel::getPatternModels() const
+{
+    juce::Array<PatternModel*> result;
+
+    for (int slot = 0; slot < patternIds.size(); ++slot)
+        if (auto* pattern = getPatternInSlot (slot))
+            result.add (pattern);
+
+    return result;
+}
+
+juce::Array<int> PageModel::getActiveToplevelPatternIDs (bool onlyStartHere) const
+{
+    juce::Array<int> result;
+    getActiveToplevelPatternIDs (onlyStartHere, result);
+    return result;
+}
+
+void PageModel::getActiveToplevelPatternIDs (bool onlyStartHere, juce::Array<int>& dest) const
+{
+    dest.clearQuick();
+
+    for (int slot = 0; slot < patternIds.size(); ++slot)
+    {
+        const auto* pattern = getPatternInSlot (slot);
+
+        if (pattern != nullptr && pattern->active == 1 && pattern->inputSource >= 0
+            && (! onlyStartHere || pattern->startHere != 0))
+            dest.add (patternIds.getUnchecked (slot));
+    }
+}
+
+int PageModel::getLastPositionOfToplevelPattern (int n) const
+{
+    int numToplevel = 0;
+
+    for (int slot = 0; slot < patternIds.size(); ++slot)
+        if (auto* pattern = getPatternInSlot (slot))
+            if (pattern->active == 1 && pattern->inputSource >= 0)
+                ++numToplevel;
+
+    if (n < 0 || n >= numToplevel)
+        return -1;
+
+    int toplevelCount = -1;
+    int remembered = -1;
+    bool inside = false;
+
+    for (int slot = 0; slot < patternIds.size(); ++slot)
+    {
+        const auto* pattern = getPatternInSlot (slot);
+
+        if (pattern == nullptr || pattern->active != 1)
+            continue;
+
+        if (pattern->inputSource >= 0)
+        {
+            if (inside)
+                break;
+
+            if (++toplevelCount == n)
+            {
+                remembered = slot;
+                inside = true;
+            }
+        }
+        else if (pattern->inputSource == -1 && inside)
+        {
+            remembered = slot;
+        }
+    }
+
+    return remembered;
+}
+
+juce::Array<PatternModel*> PageModel::addActivePatternsFromSecondPage (PageModel* secondPage, int startSlot, bool asChildren)
+{
+    juce::Array<PatternModel*> result;
+
+    if (secondPage == nullptr || pluginModel == nullptr || pluginModel->loadSave == nullptr || startSlot < 0)
+        return result;
+
+    juce::Array<PatternModel*> sources;
+
+    for (auto* pattern : secondPage->getPatternModels())
+        if (pattern->active != 0)
+            sources.add (pattern);
+
+    if (startSlot + sources.size() > patternIds.size())
+        return result;
+
+    auto& loadSave = *pluginModel->loadSave;
+    int slot = startSlot;
+
+    for (auto* source : sources)
+    {
+        if (auto* target = getPatternInSlot (slot))
+        {
+            auto xml = loadSave.getXmlForPatternModel (source, slot);
+            loadSave.setPatternModelFromXml (target, xml.get(), false, true);
+            result.add (target);
+
+            if (asChildren && slot != 0)
+                target->setInputSource (-1);
+        }
+
+        ++slot;
+    }
+
+    return result;
+}
+
+juce::Array<PatternModel*> PageModel::addToplevelGroupFromSecondPage (int g, PageModel* secondPage, int n, bool)
+{
+    juce::Array<PatternModel*> result;
+
+    if (secondPage == nullptr || pluginModel == nullptr || pluginModel->loadSave == nullptr)
+        return result;
+
+    const int numSlots = patternIds.size();
+    const int lastOfGroup = getLastPositionOfToplevelPattern (g);
+    const bool hasGroup = lastOfGroup >= 0;
+    int insertSlot = lastOfGroup + 1;
+
+    if (insertSlot >= numSlots)
+        return result;
+
+    // The n-th top-level pattern of the second page and the last slot of its group.
+    int first = -1;
+    {
+        int count = -1;
+
+        for (int slot = 0; slot < secondPage->patternIds.size() && first < 0; ++slot)
+            if (auto* pattern = secondPage->getPatternInSlot (slot))
+                if (pattern->active == 1 && pattern->inputSource >= 0 && ++count == n)
+                    first = slot;
+    }
+
+    if (n < 0 || first < 0)
+        return result;
+
+    const int last = secondPage->getLastPositionOfToplevelPattern (n);
+    auto& loadSave = *pluginModel->loadSave;
+
+    for (int sourceSlot = first; sourceSlot <= last && insertSlot < numSlots; ++sourceSlot)
+    {
+        auto* source = secondPage->getPatternInSlot (sourceSlot);
+        auto* target = getPatternInSlot (numSlots - 1);
+
+        if (source == nullptr || target == nullptr)
+            continue;
+
+        const int previousInputSource = target->inputSource;
+
+        auto xml = loadSave.getXmlForPatternModel (source, sourceSlot);
+        loadSave.setPatternModelFromXml (target, xml.get(), false, true);
+
+        {
+            ModelLock lock (pluginModel);
+            const int id = patternIds.getLast();
+            patternIds.removeLast();
+            patternIds.insert (insertSlot, id);
+        }
+
+        bool leaveOut = false;
+
+        if (previousInputSource == -1)
+        {
+            // The last slot held a child: the page's last group is broken up.
+            int groupStart = 0;
+
+            for (int slot = numSlots - 1; slot >= 0; --slot)
+            {
+                auto* pattern = getPatternInSlot (slot);
+
+                if (pattern != nullptr && pattern->active == 1 && pattern->inputSource == 0)
+                {
+                    groupStart = slot;
+                    break;
+                }
+            }
+
+            for (int slot = groupStart; slot < numSlots; ++slot)
+                if (auto* pattern = getPatternInSlot (slot))
+                    pattern->setActive (0, true);
+
+            leaveOut = groupStart > 0 && groupStart <= insertSlot;
+        }
+
+        if (! leaveOut)
+            result.addIfNotAlreadyThere (target);
+
+        ++insertSlot;
+    }
+
+    for (auto* pattern : result)
+        pattern->setInputSource (hasGroup ? -1 : 0);
+
+    return result;
+}
+
+bool PageModel::needsAScale() const
+{
+    if (patternTriggerType != 0)
+    {
+        if (inputTransformer.needsAScale)
+            return true;
+
+        if (pluginModel != nullptr && pluginModel->inputTransformer != nullptr && pluginModel->inputTransformer->needsAScale)
+            return true;
+    }
+
+    for (auto* pattern : getPatternModels())
+        if (pattern->needsAScale())
+            return true;
+
+    return false;
+}
+
+void PageModel::sendNewMessageToAllPatterns (const juce::String& message)
+{
+    for (auto* pattern : getPatternModels())
+        if (pattern->mayNotify())
+            pattern->sendActionMessage (message);
+}
+
+int PageModel::getDeterministicChoice (int lowestNote, int modulus) const noexcept
+{
+    if (modulus < 1)
+        return 0;
+
+    // 32-bit wrap-around product, then a remainder that is never negative.
+    const auto product = (juce::uint32) deterministicFactor * (juce::uint32) lowestNote * 9337u;
+    int remainder = (int) product % modulus;
+
+    if (remainder < 0)
+        remainder += modulus;
+
+    return remainder;
+}

@@ -1,0 +1,691 @@
+#include "model/PatternModel.h"
+#include "core/PluginModel.h"
+#include "model/ModelSupport.h"
+#include "model/PageModel.h"
+#include "model/PatternTextTools.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr int initialNumSteps = 4;
+constexpr int longestStepTicks = 384;   // one whole note
+
+// The step length named by a data part: the number after "ticksPerStep"; 24 when it is
+// missing or not a usable step length.
+int ticksPerStepFromDataPart (const juce::String& dataPart)
+{
+    const int p = dataPart.indexOfIgnoreCase ("ticksPerStep");
+
+    if (p < 0)
+        return 24;
+
+    const auto digits = dataPart.substring (p + 12).initialSectionContainingOnly ("0123456789");
+
+    if (digits.isEmpty() || digits.length() > 4)
+        return 24;
+
+    const int ticks = digits.getIntValue();
+    return (ticks >= 1 && ticks <= longestStepTicks) ? ticks : 24;
+}
+
+bool isScaleNoteEffect (int value) noexcept
+{
+    return (value >= 31 && value <= 35) || (value >= 61 && value <= 63) || (value >= 65 && value <= 86);
+}
+}
+
+//==============================================================================
+PatternModel::PatternModel (const juce::String& patternString, PluginModel* model)
+    : chordChangeStep ("", 0, this, false),
+      inputTransformer (model),
+      pluginModel (model)
+{
+    steps.ensureStorageAllocated (maxLength);
+
+    for (int i = 0; i < initialNumSteps; ++i)
+        steps.add (new StepData ("-", i, this, false));
+
+    length = initialNumSteps;
+
+    // The sequencer copies remembered notes into this step; room for the usual effects.
+    chordChangeStep.extraData.reserve (StepEffects::numSlots, 8);
+
+    setFromPatternString (patternString);
+    constructing = false;
+
+    inputTransformer.addActionListener (this);
+}
+
+PatternModel::~PatternModel()
+{
+    inputTransformer.removeActionListener (this);
+}
+
+bool PatternModel::mayNotify() const
+{
+    // While the pattern is being built nobody can listen to it or its steps.
+    return ! constructing && (pageModel == nullptr || pageModel->mayNotify());
+}
+
+void PatternModel::notify (const char* message)
+{
+    if (mayNotify())
+        sendModelMessage (pluginModel, *this, message);
+}
+
+void PatternModel::addOwnMessage (ModelMessageList& messages, const char* message)
+{
+    if (mayNotify())
+        messages.add (this, message);
+}
+
+void PatternModel::actionListenerCallback (const juce::String& message)
+{
+    if (mayNotify())
+        sendActionMessage (message);
+}
+
+void PatternModel::releaseHeldInputNotes()
+{
+    if (constructing || pluginModel == nullptr || ! mayNotify())
+        return;
+
+    PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
+}
+
+//==============================================================================
+// Steps
+
+void PatternModel::createStepsUpTo (int numSteps, juce::OwnedArray<StepData>& newSteps)
+{
+    numSteps = juce::jmin (numSteps, maxLength);
+
+    for (int i = steps.size(); i < numSteps; ++i)
+        newSteps.add (new StepData ("-", i, this, false));
+}
+
+void PatternModel::appendSteps (juce::OwnedArray<StepData>& newSteps)
+{
+    // The storage for maxLength steps was allocated up front, so this never moves the
+    // step list under a reading sequencer.
+    while (! newSteps.isEmpty())
+        steps.add (newSteps.removeAndReturn (0));
+}
+
+void PatternModel::extendStepDataMemoryIfNeeded (int numSteps)
+{
+    juce::OwnedArray<StepData> newSteps;
+    createStepsUpTo (numSteps, newSteps);
+
+    if (newSteps.isEmpty())
+        return;
+
+    ModelLock lock (lockingModel());
+    appendSteps (newSteps);
+}
+
+//==============================================================================
+// Length and display offset (callback lock held)
+
+void PatternModel::applyLength (int requested, ModelMessageList& messages)
+{
+    const int newLength = requested <= 0 ? 1 : juce::jmin (requested, maxLength);
+
+    if (newLength == length)
+        return;
+
+    if (newLength < length)
+    {
+        for (int i = length - 1; i >= newLength; --i)
+        {
+            auto* step = steps.getUnchecked (i);
+            step->makeEmpty (&messages);
+            step->clearEffects (&messages);
+        }
+    }
+    else
+    {
+        jassert (steps.size() >= newLength);
+
+        if (length != 1 && newLength % length == 0)
+            for (int i = length; i < newLength; ++i)
+                steps.getUnchecked (i)->copyFrom (*steps.getUnchecked (i % length), &messages);
+    }
+
+    length = newLength;
+    addOwnMessage (messages, "lengthChange");
+
+    if (displayStepOffset >= length)
+        applyDisplayStepOffset (16 * ((length - 1) / 16), messages);
+}
+
+void PatternModel::applyDisplayStepOffset (int offset, ModelMessageList& messages)
+{
+    if (offset == displayStepOffset)
+        return;
+
+    displayStepOffset = offset;
+    addOwnMessage (messages, "displayStepOffsetChange");
+}
+
+void PatternModel::setLength (int newLength)
+{
+    juce::OwnedArray<StepData> newSteps;
+    createStepsUpTo (newLength, newSteps);
+
+    ModelMessageList messages;
+    {
+        ModelLock lock (lockingModel());
+        appendSteps (newSteps);
+        applyLength (newLength, messages);
+    }
+    messages.send (pluginModel);
+}
+
+//==============================================================================
+// The pattern string
+
+std::vector<StepData::ParsedToken> PatternModel::parseTokens (const juce::String& stepPart, int maxTokens, int& numTokens)
+{
+    juce::StringArray tokens;
+    numTokens = PatternTextTools::split (stepPart, '|', juce::jmax (0, maxTokens), tokens);
+
+    std::vector<StepData::ParsedToken> parsed;
+    parsed.reserve ((size_t) tokens.size());
+
+    for (const auto& token : tokens)
+        parsed.push_back (StepData::parseToken (token));
+
+    return parsed;
+}
+
+juce::String PatternModel::removeDataPartFromPatternStringAndReturnMainString (const juce::String& patternString, bool apply)
+{
+    auto text = patternString;
+
+    if (text.containsIgnoreCase ("MODE_FULL_CHORD"))
+    {
+        text = PatternTextTools::removeEvery (text, "MODE_FULL_CHORD", true);
+
+        if (apply)
+            setMode (2);
+    }
+    else if (text.containsIgnoreCase ("MODE_INPUT"))
+    {
+        text = PatternTextTools::removeEvery (text, "MODE_INPUT", true);
+
+        if (apply)
+            setMode (1);
+    }
+
+    if (text.containsIgnoreCase ("SET_AS_CHILD"))
+    {
+        text = PatternTextTools::removeEvery (text, "SET_AS_CHILD", true);
+
+        if (apply)
+            setInputSource (-1);
+    }
+
+    if (text.containsIgnoreCase ("LENGTH_THIRTYSECOND"))
+    {
+        text = PatternTextTools::removeEvery (text, "LENGTH_THIRTYSECOND", true);
+
+        if (apply)
+            setNoteLength (12);
+    }
+
+    const int end = text.lastIndexOf ("]]");
+
+    if (end < 0)
+        return text;
+
+    if (apply)
+    {
+        const auto dataPart = text.substring (0, end);
+
+        if (dataPart.containsIgnoreCase ("ticksPerStep"))
+            setNoteLength (ticksPerStepFromDataPart (dataPart));
+    }
+
+    return text.substring (end + 2);
+}
+
+void PatternModel::setFromPatternString (const juce::String& patternString)
+{
+    const auto stepPart = removeDataPartFromPatternStringAndReturnMainString (patternString, true).trim();
+
+    // Tokens beyond the longest pattern are not read.
+    int numTokens = 0;
+    auto parsed = parseTokens (stepPart, maxLength, numTokens);
+    const int newLength = numTokens == 0 ? 1 : juce::jmin (numTokens, maxLength);
+
+    juce::OwnedArray<StepData> newSteps;
+    createStepsUpTo (newLength, newSteps);
+
+    ModelMessageList messages;
+    {
+        ModelLock lock (lockingModel());
+        appendSteps (newSteps);
+        applyLength (newLength, messages);
+
+        for (size_t i = 0; i < parsed.size(); ++i)
+            steps.getUnchecked ((int) i)->applyParsed (parsed[i], &messages);
+    }
+    messages.send (pluginModel);
+}
+
+void PatternModel::setToPositionFromPatternString (int position, const juce::String& patternString, bool apply)
+{
+    const auto stepPart = removeDataPartFromPatternStringAndReturnMainString (patternString, apply).trim();
+
+    // Only the tokens that land on steps below the length are read.
+    const auto room = (juce::int64) length - (juce::int64) position;
+    int numTokens = 0;
+    auto parsed = parseTokens (stepPart, (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxLength * 2, room), numTokens);
+
+    ModelMessageList messages;
+    {
+        ModelLock lock (lockingModel());
+
+        for (size_t k = 0; k < parsed.size(); ++k)
+        {
+            const auto target = (juce::int64) position + (juce::int64) k;
+
+            if (target < 0)
+                continue;
+
+            if (target >= length)
+                break;
+
+            steps.getUnchecked ((int) target)->applyParsed (parsed[k], &messages);
+        }
+    }
+    messages.send (pluginModel);
+}
+
+void PatternModel::overwriteStepsWithCertainAspectsOfAnotherPatternString (const juce::String& patternString, bool notes, bool stops)
+{
+    const auto stepPart = removeDataPartFromPatternStringAndReturnMainString (patternString, false).trim();
+
+    juce::StringArray tokens;
+    PatternTextTools::split (stepPart, '|', length, tokens);
+
+    std::vector<StepData::ParsedToken> parsed ((size_t) length);
+    std::vector<bool> use ((size_t) length, false);
+
+    for (int j = 0; j < length; ++j)
+    {
+        const auto token = j < tokens.size() ? tokens[j].trim() : juce::String();
+
+        if (token == "-")
+            continue;
+
+        if (token.startsWithChar ('#') ? ! stops : ! notes)
+            continue;
+
+        parsed[(size_t) j] = StepData::parseToken (token);
+        use[(size_t) j] = true;
+    }
+
+    ModelMessageList messages;
+    {
+        ModelLock lock (lockingModel());
+
+        for (int j = 0; j < length && j < steps.size(); ++j)
+            if (use[(size_t) j])
+                steps.getUnchecked (j)->applyParsed (parsed[(size_t) j], &messages);
+    }
+    messages.send (pluginModel);
+}
+
+juce::String PatternModel::getPatternStringForArea (int start, int count) const
+{
+    if (count <= 0 || length <= 0)
+        return {};
+
+    start = juce::jlimit (0, length - 1, start);
+    const int end = start + juce::jmin (count, length - start);
+
+    juce::String result;
+
+    for (int i = start; i < end; ++i)
+    {
+        if (i > start)
+            result << "|";
+
+        result << steps.getUnchecked (i)->getString();
+    }
+
+    return result;
+}
+
+juce::String PatternModel::getPatternStringForMarkedSteps (const juce::Array<int>& markers) const
+{
+    juce::String result;
+
+    for (int i = 0; i < length; ++i)
+    {
+        if (i > 0)
+            result << "|";
+
+        const auto* step = steps.getUnchecked (i);
+        result << ((! markers.isEmpty() && markers.contains (step->marker)) ? step->getString() : juce::String ("-"));
+    }
+
+    return result;
+}
+
+//==============================================================================
+void PatternModel::init (bool keepSettings, bool resetChannel)
+{
+    int numTokens = 0;
+    auto parsed = parseTokens ("0|-|-|-", initialNumSteps, numTokens);
+
+    ModelMessageList messages;
+    {
+        ModelLock lock (lockingModel());
+
+        for (auto* step : steps)
+            step->makeEmpty (&messages);
+
+        chordChangeStep.makeNote (&messages);
+
+        applyLength (initialNumSteps, messages);
+
+        for (size_t i = 0; i < parsed.size(); ++i)
+            steps.getUnchecked ((int) i)->applyParsed (parsed[i], &messages);
+
+        applyDisplayStepOffset (0, messages);
+    }
+    messages.send (pluginModel);
+
+    if (keepSettings)
+        return;
+
+    setWeight (10);
+    setActive (0, false);
+    setStartHere (0);
+    setInputSource (0);
+    setRepeat (0);
+    setOctShift (0);
+    setGate (1.0);
+    setMode (1);
+    setNoteLength (24);
+    inputTransformer.reset();
+
+    if (resetChannel)
+        setChannel (1);
+
+    hasBeenTouched = 0;
+}
+
+//==============================================================================
+// Setters
+
+void PatternModel::setWeight (int value)
+{
+    if (value == weight)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        weight = value;
+    }
+    notify ("weightChange");
+}
+
+void PatternModel::setStartHere (int value)
+{
+    if (value == startHere)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        startHere = value;
+    }
+    notify ("startHereChange");
+}
+
+void PatternModel::setRepeat (int value)
+{
+    if (value == repeat)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        repeat = value;
+    }
+    notify ("repeatChange");
+}
+
+void PatternModel::setOctShift (int value)
+{
+    if (value == octShift)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        octShift = value;
+    }
+    notify ("octShiftChange");
+}
+
+void PatternModel::setGate (double value)
+{
+    if (value == gate)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        gate = value;
+    }
+    notify ("gateChange");
+}
+
+void PatternModel::setMode (int value)
+{
+    if (value == mode)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        mode = value;
+    }
+    notify ("modeChange");
+}
+
+void PatternModel::setNoteLength (int ticks)
+{
+    // A step of no ticks has no place on the clock.
+    if (ticks < 1 || ticks == noteLength)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        noteLength = ticks;
+    }
+    notify ("noteLengthChange");
+}
+
+void PatternModel::setDisplayStepOffset (int offset)
+{
+    if (offset >= maxLength)
+        offset = maxLength - 16;
+    else if (offset <= 0)
+        offset = 0;
+    else if (offset % 16 != 0)
+        return;
+
+    ModelMessageList messages;
+    {
+        ModelLock lock (lockingModel());
+        applyDisplayStepOffset (offset, messages);
+    }
+    messages.send (pluginModel);
+}
+
+void PatternModel::setActive (int value, bool touch)
+{
+    if (value == active)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        active = value;
+
+        if (touch)
+            hasBeenTouched = 1;
+    }
+
+    releaseHeldInputNotes();
+    notify ("activeChange");
+}
+
+void PatternModel::setInputSource (int value)
+{
+    if (value == inputSource)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        inputSource = value;
+    }
+
+    releaseHeldInputNotes();
+    notify ("inputSourceChange");
+}
+
+void PatternModel::setChannel (int value)
+{
+    if (value == channel)
+        return;
+
+    {
+        ModelLock lock (lockingModel());
+        channel = value;
+    }
+
+    releaseHeldInputNotes();
+    notify ("inputSourceChange");
+}
+
+//==============================================================================
+// For the sequencer
+
+StepData* PatternModel::getStepDataForStep (int i, bool remember)
+{
+    const int len = juce::jmin (length, steps.size());
+
+    if (len <= 0)
+        return nullptr;
+
+    int stepIndex = i % len;
+
+    if (stepIndex < 0)
+        stepIndex += len;
+
+    auto* step = steps.getUnchecked (stepIndex);
+
+    if (remember && step->isNote)
+        chordChangeStep.copyFromOnAudioThread (*step);
+
+    return step;
+}
+
+StepData* PatternModel::getStepDataForSpecialChordChanges()
+{
+    int action = inputTransformer.chordChangeValue;
+
+    if (action == 0 && pageModel != nullptr)
+        action = pageModel->inputTransformer.chordChangeValue;
+
+    if (action == 0 && pluginModel != nullptr && pluginModel->inputTransformer != nullptr)
+        action = pluginModel->inputTransformer->chordChangeValue;
+
+    auto& step = chordChangeStep;
+
+    auto clearEffects = [&step]
+    {
+        if (! step.extraData.isEmpty())
+        {
+            step.extraData.clear();
+            step.notify ("extradataChange");
+        }
+    };
+
+    switch (action)
+    {
+        case 1000:
+            clearEffects();
+            step.makeStop (nullptr);
+            step.notify ("setStopChange");
+            break;
+
+        case 1001:
+            clearEffects();
+            step.makeNote (nullptr);
+            step.notify ("setNoteChange");
+            break;
+
+        case 1003:
+            clearEffects();
+            step.makeStopNonChordNotes (nullptr);
+            step.notify ("setStopNonChordNotesChange");
+            break;
+
+        default:
+            break;
+    }
+
+    return &step;
+}
+
+//==============================================================================
+// Queries
+
+bool PatternModel::needsAScale() const
+{
+    if (pageModel != nullptr && pageModel->patternTriggerType != 0 && inputTransformer.needsAScale)
+        return true;
+
+    for (int i = 0; i < length; ++i)
+        if (const auto* values = steps.getUnchecked (i)->extraData.find ('m'))
+            if (isScaleNoteEffect (values->size() >= 2 ? values->getUnchecked (1) : 0))
+                return true;
+
+    return mode != 1 && mode != 2;
+}
+
+int PatternModel::getAmountOfNotes (double fraction) const
+{
+    if (length < 1)
+        return 0;
+
+    // Fractions outside 0..1 are held at the pattern's ends.
+    const double first = (double) length * fraction;
+    int start = 0;
+
+    if (first >= (double) length)
+        start = length;
+    else if (first > 0.0)
+        start = (int) first;
+
+    int count = 0;
+
+    for (int i = start; i < length; ++i)
+        if (steps.getUnchecked (i)->isNote)
+            ++count;
+
+    return count;
+}
+
+bool PatternModel::containsStopSymbols() const
+{
+    for (int i = 0; i < length; ++i)
+        if (steps.getUnchecked (i)->isStop)
+            return true;
+
+    return false;
+}

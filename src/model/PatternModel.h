@@ -1,0 +1,129 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+#include <vector>
+
+#include "harmony/InputTransformer.h"
+#include "model/StepData.h"
+
+class PluginModel;
+class PageModel;
+class ModelMessageList;
+
+// One step pattern: up to 512 steps with the options that tell the sequencer how to play
+// them, its own input transformation and a built-in step used at chord changes.
+//
+// The pattern string is its text form: step tokens joined by "|", optionally preceded by
+// a data part ending in "]]" (e.g. "[[ticksPerStep12]] ") and with the keywords
+// "MODE_FULL_CHORD", "MODE_INPUT", "SET_AS_CHILD" and "LENGTH_THIRTYSECOND" anywhere.
+//
+// Steps are created on demand and deleted only with the pattern, so a step pointer stays
+// valid as long as the pattern lives.
+//
+// Threads: options, steps and length are changed on the message thread under the plug-in
+// model's callback lock (texts are parsed before it is taken); the sequencer reads them on
+// the audio thread and calls getStepDataForStep and getStepDataForSpecialChordChanges,
+// which write only the chord-change step.
+class PatternModel : public juce::ActionBroadcaster,
+                     public juce::ActionListener
+{
+public:
+    static constexpr int maxLength = 512;
+
+    // model may be null (scratch patterns of tests and tools).
+    PatternModel (const juce::String& patternString, PluginModel* model);
+    ~PatternModel() override;
+
+    //==============================================================================
+    // Fields
+    int length = 4;                 // steps in use, 1 to 512
+    int id = 0;                     // key in the plug-in model's pattern registry
+    juce::OwnedArray<StepData> steps;   // at least length of them; only grows
+    StepData chordChangeStep;       // the step played at chord changes
+    int weight = 10;
+    int active = 0;
+    int startHere = 0;
+    int inputSource = 0;            // 0 top-level, -1 child of the top-level pattern above
+    int repeat = 0;
+    int octShift = 0;
+    double gate = 1.0;
+    int mode = 1;                   // 1 "Input" ... 8 "Input 1 + scale (safe)"
+    int noteLength = 24;            // ticks per step (96 per quarter note)
+    int channel = 1;
+    int hasBeenTouched = 0;
+    InputTransformer inputTransformer;
+    int displayStepOffset = 0;      // multiple of 16, 0 to 496
+    PluginModel* pluginModel = nullptr;
+    PageModel* pageModel = nullptr;
+
+    //==============================================================================
+    // The pattern string
+    void setFromPatternString (const juce::String& patternString);
+    // Removes keywords and data part; with apply they are applied to this pattern.
+    juce::String removeDataPartFromPatternStringAndReturnMainString (const juce::String& patternString, bool apply);
+    // Tokens of count steps from start, joined by "|" (no data part).
+    juce::String getPatternStringForArea (int start, int count) const;
+    // The whole pattern; steps whose marker is not in the list are written "-".
+    juce::String getPatternStringForMarkedSteps (const juce::Array<int>& markers) const;
+    // Reads tokens into the steps from position on, without changing the length.
+    void setToPositionFromPatternString (int position, const juce::String& patternString, bool apply);
+    // Reads note tokens (when notes) and stop tokens (when stops) into the steps; "-" changes nothing.
+    void overwriteStepsWithCertainAspectsOfAnotherPatternString (const juce::String& patternString, bool notes, bool stops);
+
+    //==============================================================================
+    void extendStepDataMemoryIfNeeded (int numSteps);
+    void setLength (int newLength);
+    void init (bool keepSettings, bool resetChannel);
+
+    //==============================================================================
+    // Setters (each sends its message only on a change, under the notification rule)
+    void setWeight (int value);             // "weightChange"
+    void setStartHere (int value);          // "startHereChange"
+    void setRepeat (int value);             // "repeatChange"
+    void setOctShift (int value);           // "octShiftChange"
+    void setGate (double value);            // "gateChange"
+    void setMode (int value);               // "modeChange"
+    void setNoteLength (int ticks);         // "noteLengthChange"; values below 1 are ignored
+    void setDisplayStepOffset (int offset); // "displayStepOffsetChange"
+    void setActive (int value, bool touch); // "activeChange"; releases the held input notes
+    void setInputSource (int value);        // "inputSourceChange"; releases the held input notes
+    void setChannel (int value);            // "inputSourceChange"; releases the held input notes
+
+    //==============================================================================
+    // For the sequencer (audio thread)
+    // Step i mod length (null when the length is below 1); with remember, a note step is
+    // also copied into the chord-change step.
+    StepData* getStepDataForStep (int i, bool remember);
+    // The chord-change step prepared for the chord-change action in force.
+    StepData* getStepDataForSpecialChordChanges();
+
+    //==============================================================================
+    // Queries
+    bool needsAScale() const;
+    int getAmountOfNotes (double fraction) const;
+    bool containsStopSymbols() const;
+
+    // The notification rule: no page, or a page that may notify.
+    bool mayNotify() const;
+
+    void actionListenerCallback (const juce::String& message) override;
+
+private:
+    static std::vector<StepData::ParsedToken> parseTokens (const juce::String& stepPart, int maxTokens, int& numTokens);
+    void createStepsUpTo (int numSteps, juce::OwnedArray<StepData>& newSteps);
+    void appendSteps (juce::OwnedArray<StepData>& newSteps);
+    void addOwnMessage (ModelMessageList& messages, const char* message);
+
+    // These expect the callback lock to be held (when there is a model).
+    void applyLength (int newLength, ModelMessageList& messages);
+    void applyDisplayStepOffset (int offset, ModelMessageList& messages);
+
+    void notify (const char* message);
+    void releaseHeldInputNotes();
+    PluginModel* lockingModel() const noexcept { return constructing ? nullptr : pluginModel; }
+
+    bool constructing = true;   // not yet reachable by the audio thread
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternModel)
+};

@@ -1,0 +1,105 @@
+#include "storage/LeadingNumbers.h"
+
+#include <limits>
+
+namespace LeadingNumbers
+{
+namespace
+{
+bool isBlank (juce::juce_wchar c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+bool isDigit (juce::juce_wchar c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+}
+
+int readInt (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (isBlank (*p))
+        ++p;
+
+    bool negative = false;
+
+    if (*p == '+' || *p == '-')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    juce::int64 value = 0;
+
+    for (; isDigit (*p); ++p)
+        value = juce::jmin (limit, value * 10 + (juce::int64) (*p - '0'));
+
+    if (negative)
+        value = -value;
+
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(), value);
+}
+
+double readDouble (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (isBlank (*p))
+        ++p;
+
+    // Collect the longest prefix of the form [sign] digits [. digits] [e [sign] digits]
+    // in plain ASCII, then convert only that; words such as "nan" or "inf" never count.
+    std::string number;
+
+    if (*p == '+' || *p == '-')
+        number += (char) *p++;
+
+    int mantissaDigits = 0;
+
+    for (; isDigit (*p); ++p, ++mantissaDigits)
+        number += (char) *p;
+
+    if (*p == '.')
+    {
+        auto q = p;
+        ++q;
+
+        if (isDigit (*q) || mantissaDigits > 0)
+        {
+            number += '.';
+            p = q;
+
+            for (; isDigit (*p); ++p, ++mantissaDigits)
+                number += (char) *p;
+        }
+    }
+
+    if (mantissaDigits == 0)
+        return 0.0;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        auto q = p;
+        ++q;
+        std::string exponent = "e";
+
+        if (*q == '+' || *q == '-')
+            exponent += (char) *q++;
+
+        if (isDigit (*q))
+        {
+            for (; isDigit (*q); ++q)
+                exponent += (char) *q;
+
+            number += exponent;
+        }
+    }
+
+    return juce::CharacterFunctions::getDoubleValue (juce::CharPointer_ASCII (number.c_str()));
+}
+}

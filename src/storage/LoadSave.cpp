@@ -1,0 +1,269 @@
+#include "storage/LoadSave.h"
+
+#include "core/BuildConfig.h"
+#include "core/PluginModel.h"
+#include "harmony/InputTransformer.h"
+#include "model/PageModel.h"
+#include "storage/LeadingNumbers.h"
+#include "tools/Tools.h"
+
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+const char* const LoadSave::fileFormatNotCompatibleText = "File format not compatible.";
+const char* const LoadSave::newerVersionText = "The file was saved with a newer version. Please do an update to be able to load the file.";
+const char* const LoadSave::differentProductText = "The file was saved by a different product.";
+
+namespace
+{
+struct StaticFolders
+{
+    juce::File baseDirectory;
+    juce::File patternsDirectory;
+    juce::File presetsNewDirectory;
+    juce::File presetsDirectory;
+    juce::File dataDirectory;
+    juce::File lastPresetsDirectory;
+    juce::File settingsDirectory;
+    juce::File baseDirectoryShared;
+    juce::File lastChordProgressionsDirectoryShared;
+    juce::File ownChordProgressionsDirectoryShared;
+};
+
+StaticFolders computeStaticFolders()
+{
+    StaticFolders f;
+    f.baseDirectory = Tools::getBaseDirectory (BuildConfig::current().productIdentity, false);
+    f.patternsDirectory = f.baseDirectory.getChildFile ("patterns");
+    f.presetsNewDirectory = f.baseDirectory.getChildFile ("presets_new");
+    f.presetsDirectory = f.baseDirectory.getChildFile ("presets");
+    f.dataDirectory = f.baseDirectory.getChildFile ("data");
+    f.lastPresetsDirectory = f.presetsDirectory;
+    f.settingsDirectory = f.baseDirectory.getChildFile ("settings");
+    f.baseDirectoryShared = Tools::getBaseDirectory ("Shared", false);
+    f.lastChordProgressionsDirectoryShared = f.baseDirectoryShared.getChildFile ("lastChordProgressions");
+    f.ownChordProgressionsDirectoryShared = f.baseDirectoryShared.getChildFile ("own chord progressions");
+    return f;
+}
+
+StaticFolders& staticFolders()
+{
+    static StaticFolders folders = computeStaticFolders();
+    return folders;
+}
+
+// General decimal form with six significant digits (1.0 -> "1", 1.25 -> "1.25"),
+// independent of the process locale.
+juce::String toGeneralNumberText (double value)
+{
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out << std::setprecision (6) << value;
+    return juce::String (out.str());
+}
+}
+
+//==============================================================================
+LoadSave::LoadSave (PluginModel* model)
+    : pluginModel (model)
+{
+    createFolders();
+    loadSettings();
+}
+
+LoadSave::~LoadSave()
+{
+    scratchPage.reset();
+    deleteCachedXml();
+}
+
+//==============================================================================
+const juce::File& LoadSave::baseDirectory()                        { return staticFolders().baseDirectory; }
+const juce::File& LoadSave::patternsDirectory()                    { return staticFolders().patternsDirectory; }
+const juce::File& LoadSave::presetsNewDirectory()                  { return staticFolders().presetsNewDirectory; }
+const juce::File& LoadSave::presetsDirectory()                     { return staticFolders().presetsDirectory; }
+const juce::File& LoadSave::dataDirectory()                        { return staticFolders().dataDirectory; }
+juce::File& LoadSave::lastPresetsDirectory()                       { return staticFolders().lastPresetsDirectory; }
+const juce::File& LoadSave::settingsDirectory()                    { return staticFolders().settingsDirectory; }
+const juce::File& LoadSave::baseDirectoryShared()                  { return staticFolders().baseDirectoryShared; }
+const juce::File& LoadSave::lastChordProgressionsDirectoryShared() { return staticFolders().lastChordProgressionsDirectoryShared; }
+const juce::File& LoadSave::ownChordProgressionsDirectoryShared()  { return staticFolders().ownChordProgressionsDirectoryShared; }
+
+void LoadSave::initialiseStaticFolders()
+{
+    staticFolders() = computeStaticFolders();
+}
+
+void LoadSave::createFolders()
+{
+    const juce::File* const order[] = {
+        &baseDirectory(), &patternsDirectory(), &presetsNewDirectory(), &presetsDirectory(),
+        &settingsDirectory(), &dataDirectory(), &baseDirectoryShared(),
+        &lastChordProgressionsDirectoryShared(), &ownChordProgressionsDirectoryShared()
+    };
+
+    for (auto* folder : order)
+        if (! folder->isDirectory())
+            folder->createDirectory();   // a failure leaves the folder missing
+}
+
+juce::File LoadSave::getSubFolderFromTavernelDirectory (const juce::String& relativePath)
+{
+    auto folder = baseDirectory().getParentDirectory();
+
+    // Each piece names a child and nothing else: "." and ".." would leave the maker
+    // folder, and a name such as "~user" must not be taken as a home folder, so the
+    // child's path is built from the text instead of being interpreted.
+    juce::StringArray pieces;
+    pieces.addTokens (relativePath, "/", "");
+
+    for (const auto& piece : pieces)
+    {
+        juce::StringArray names;
+        names.addTokens (piece, juce::File::getSeparatorString(), "");
+
+        for (const auto& name : names)
+        {
+            if (name.isEmpty() || name == "." || name == "..")
+                continue;
+
+            folder = juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+        }
+    }
+
+    return folder;
+}
+
+//==============================================================================
+bool LoadSave::hasSubProject() const
+{
+    return pluginModel != nullptr && pluginModel->subProject != nullptr;
+}
+
+bool LoadSave::isGeneratorFlavour() const
+{
+    const auto& config = pluginModel != nullptr ? pluginModel->buildConfig : BuildConfig::current();
+    return config.isFlavour ("2");
+}
+
+juce::String LoadSave::getPageVersionCode() const
+{
+    if (hasSubProject())
+        return Tools::getSmallVersionString (TONALYX_VERSION_STRING) + ".0";
+
+    return "3.0";
+}
+
+//==============================================================================
+// Settings
+
+juce::File LoadSave::getSettingsFile() const
+{
+    return settingsDirectory().getChildFile ("settings.xml");
+}
+
+void LoadSave::loadSettings()
+{
+    if (pluginModel == nullptr)
+        return;
+
+    if (pluginModel->inputTransformer != nullptr)
+        pluginModel->inputTransformer->reset();
+
+    auto xml = juce::parseXML (getSettingsFile());
+
+    if (xml == nullptr)
+        return;
+
+    if (! xml->getTagName().equalsIgnoreCase ("settings"))
+    {
+        errorText = fileFormatNotCompatibleText;
+        return;
+    }
+
+    auto& variables = pluginModel->variables;
+
+    if (xml->hasAttribute ("inputTransform") && pluginModel->inputTransformer != nullptr)
+        pluginModel->inputTransformer->setValuesFromString (xml->getStringAttribute ("inputTransform"));
+
+    for (auto* name : { "lastMidiImportFolder", "lastMidiPatternImportFolder", "lastMidiExportFolder", "lockGeneratorScale" })
+        if (xml->hasAttribute (name))
+            variables.setString (name, Tools::getStringFromSaveXml (xml->getStringAttribute (name)));
+
+    if (xml->hasAttribute ("uiScaleFactor"))
+    {
+        const auto text = Tools::getStringFromSaveXml (xml->getStringAttribute ("uiScaleFactor"));
+        variables.setDouble ("uiScaleFactor", juce::jlimit (0.5, 2.0, LeadingNumbers::readDouble (text)));
+    }
+}
+
+void LoadSave::saveSettings()
+{
+    if (pluginModel == nullptr)
+        return;
+
+    juce::XmlElement xml ("settings");
+
+    xml.setAttribute ("inputTransform", pluginModel->inputTransformer != nullptr
+                                            ? pluginModel->inputTransformer->dataString
+                                            : juce::String());
+
+    auto escapedVariable = [this] (const char* name)
+    {
+        return Tools::makeStringXmlSave (pluginModel->getStringVariable (name, {}));
+    };
+
+    if (pluginModel->isFlavour ("2"))
+    {
+        xml.setAttribute ("lastMidiImportFolder", escapedVariable ("lastMidiImportFolder"));
+        xml.setAttribute ("lastMidiExportFolder", escapedVariable ("lastMidiExportFolder"));
+        xml.setAttribute ("lockGeneratorScale", escapedVariable ("lockGeneratorScale"));
+    }
+
+    xml.setAttribute ("lastMidiPatternImportFolder", escapedVariable ("lastMidiPatternImportFolder"));
+    xml.setAttribute ("uiScaleFactor", toGeneralNumberText (pluginModel->getDoubleVariable ("uiScaleFactor", 1.0)));
+
+    xml.writeTo (getSettingsFile());   // a failed write is not reported
+
+    SettingsHelper::updateSettingsInAllInstances();
+}
+
+//==============================================================================
+// Plug-in state
+
+void LoadSave::setCachedXml (std::unique_ptr<juce::XmlElement> state)
+{
+    std::unique_ptr<juce::XmlElement> old;
+    {
+        const juce::ScopedLock sl (cachedXmlLock);
+        old = std::move (cachedXml);
+        cachedXml = std::move (state);
+    }
+}
+
+void LoadSave::deleteCachedXml()
+{
+    setCachedXml (nullptr);
+}
+
+bool LoadSave::hasCachedXml() const
+{
+    const juce::ScopedLock sl (cachedXmlLock);
+    return cachedXml != nullptr;
+}
+
+//==============================================================================
+// Preset tags
+
+juce::StringArray LoadSave::generateTags (const juce::File&, const juce::String&)
+{
+    // Not built yet: no automatic tags.
+    return {};
+}
+
+juce::String LoadSave::getPackageTagStringForFileOrDirectory (const juce::File&)
+{
+    // Not built yet: no package tag.
+    return {};
+}

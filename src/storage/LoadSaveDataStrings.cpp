@@ -1,0 +1,321 @@
+#include "storage/LoadSaveDataStrings.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+const juce::String startMarker ("tvls");
+const juce::String endMarker ("tvle");
+constexpr int blockLength = 16;
+
+// Deflates into a zlib stream (level 9, 15-bit window, memory level 8, default strategy).
+juce::MemoryBlock compress (const juce::String& text)
+{
+    juce::MemoryOutputStream compressed;
+
+    {
+        juce::GZIPCompressorOutputStream zipper (compressed, 9);
+        const auto utf8 = text.toUTF8();
+        zipper.write (utf8.getAddress(), utf8.sizeInBytes() - 1);
+        zipper.flush();
+    }
+
+    return compressed.getMemoryBlock();
+}
+
+// Inflates a zlib stream, reading at most maxBytes + 1 bytes; false when the result
+// would be bigger than maxBytes.
+bool inflateCapped (const juce::MemoryBlock& compressed, juce::MemoryOutputStream& out, int maxBytes)
+{
+    juce::MemoryInputStream source (compressed, false);
+    juce::GZIPDecompressorInputStream unzipper (&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
+
+    juce::HeapBlock<char> buffer (8192);
+    juce::int64 total = 0;
+
+    for (;;)
+    {
+        const int n = unzipper.read (buffer, 8192);
+
+        if (n <= 0)
+            break;
+
+        total += n;
+
+        if (total > maxBytes)
+            return false;
+
+        out.write (buffer, (size_t) n);
+    }
+
+    return true;
+}
+
+juce::String removeFileNameCharacters (const juce::String& name)
+{
+    return name.removeCharacters ("\"#@,;:<>*^|?");
+}
+
+bool looksAbsolute (const juce::String& path)
+{
+    if (path.isEmpty())
+        return false;
+
+    const auto first = path[0];
+
+    if (first == '/' || first == '\\' || first == '~')
+        return true;
+
+    // A Windows drive ("C:...").
+    return path.length() >= 2 && path[1] == ':' && juce::CharacterFunctions::isLetter (first);
+}
+
+// Resolves relativePath ("/" and "\" both separate, "." and ".." resolved) below
+// baseFolder; an invalid File when the result would not lie strictly inside it.
+juce::File resolveInside (const juce::File& baseFolder, const juce::String& relativePath)
+{
+    if (looksAbsolute (relativePath))
+        return {};
+
+    juce::StringArray segments;
+    segments.addTokens (relativePath, "/\\", "");
+
+    juce::StringArray resolved;
+
+    for (auto& segment : segments)
+    {
+        if (segment.isEmpty() || segment == ".")
+            continue;
+
+        if (segment == "..")
+        {
+            if (resolved.isEmpty())
+                return {};
+
+            resolved.remove (resolved.size() - 1);
+            continue;
+        }
+
+        resolved.add (segment);
+    }
+
+    if (resolved.isEmpty())
+        return {};
+
+    const juce::File target (baseFolder.getFullPathName() + juce::File::getSeparatorString()
+                             + resolved.joinIntoString (juce::File::getSeparatorString()));
+
+    if (! target.isAChildOf (baseFolder))
+        return {};
+
+    return target;
+}
+
+juce::String randomFileName (juce::Random& random, const juce::String& chunk)
+{
+    auto name = juce::String::toHexString ((juce::int64) (juce::uint32) random.nextInt());
+
+    if (chunk.contains ("txp1") || chunk.contains ("emp1"))
+        name << ".pge";
+    else if (chunk.contains ("cps1"))
+        name << ".cps";
+
+    return name;
+}
+}
+
+//==============================================================================
+juce::String LoadSaveDataStrings::create2charCheckstringFromString (juce::String text)
+{
+    return juce::MD5 (text.toUTF8()).toHexString().substring (0, 2);
+}
+
+juce::String LoadSaveDataStrings::convertStringToDatastring (juce::String documentText, juce::String typeId)
+{
+    if (documentText.isEmpty())
+        return {};
+
+    const auto compressed = compress (documentText);
+    const auto payload = juce::Base64::toBase64 (compressed.getData(), compressed.getSize()).replaceCharacter ('/', '-');
+    const auto check = create2charCheckstringFromString (payload);
+
+    juce::String blocks;
+
+    for (int i = 0; i < payload.length(); i += blockLength)
+    {
+        if (i > 0)
+            blocks << ' ';
+
+        blocks << payload.substring (i, i + blockLength);
+    }
+
+    return startMarker + typeId + "_" + check + blocks + "_" + typeId + endMarker;
+}
+
+juce::String LoadSaveDataStrings::getTypeIdFromDatastring (juce::String datastring)
+{
+    const auto trimmed = datastring.trim();
+
+    if (! trimmed.startsWith (startMarker) || ! trimmed.endsWith (endMarker) || ! trimmed.containsChar ('_'))
+        return {};
+
+    const auto candidate = trimmed.upToFirstOccurrenceOf ("_", false, false).replace (startMarker, "");
+
+    if (candidate.isEmpty() || ! trimmed.endsWith (candidate + endMarker))
+        return {};
+
+    return candidate;
+}
+
+LoadSaveDataStrings::CheckAndPayload LoadSaveDataStrings::splitCheckAndPayload (const juce::String& datastring)
+{
+    if (datastring.isEmpty())
+        return {};
+
+    const auto typeId = getTypeIdFromDatastring (datastring);
+
+    if (typeId.isEmpty())
+        return {};
+
+    const auto rest = datastring.replace (startMarker + typeId + "_", "")
+                                .replace ("_" + typeId + endMarker, "");
+
+    if (rest.length() < 3)
+        return {};
+
+    return { true, rest.substring (0, 2), rest.substring (2) };
+}
+
+bool LoadSaveDataStrings::isValidDatastring (juce::String datastring)
+{
+    const auto parts = splitCheckAndPayload (datastring);
+    return parts.ok && parts.check == create2charCheckstringFromString (parts.payload);
+}
+
+juce::String LoadSaveDataStrings::convertDatastringToString (juce::String datastring)
+{
+    const auto parts = splitCheckAndPayload (datastring);
+
+    if (! parts.ok || parts.check != create2charCheckstringFromString (parts.payload))
+        return {};
+
+    juce::MemoryOutputStream compressed;
+
+    if (! juce::Base64::convertFromBase64 (compressed, parts.payload.replaceCharacter ('-', '/')))
+        return {};
+
+    juce::MemoryOutputStream document;
+
+    if (! inflateCapped (compressed.getMemoryBlock(), document, maxDocumentBytes))
+        return {};
+
+    return juce::String::fromUTF8 (static_cast<const char*> (document.getData()), (int) document.getDataSize());
+}
+
+juce::Array<FilenameAndDatastring> LoadSaveDataStrings::getAllDatastringsAndFilenamesFromString (juce::String text, juce::File baseFolder)
+{
+    juce::Array<FilenameAndDatastring> result;
+    text = text.replace ("\n", ";");
+
+    // Chunks end directly after each end marker; a non-empty rest is a last chunk.
+    juce::StringArray chunks;
+
+    for (int from = 0; from < text.length();)
+    {
+        const int end = text.indexOf (from, endMarker);
+
+        if (end < 0)
+        {
+            chunks.add (text.substring (from));
+            break;
+        }
+
+        chunks.add (text.substring (from, end + endMarker.length()));
+        from = end + endMarker.length();
+    }
+
+    juce::Random random;
+    random.setSeedRandomly();
+
+    juce::String currentFolder;
+
+    for (auto& chunk : chunks)
+    {
+        const int folderKey = chunk.indexOfIgnoreCase ("Folder:");
+
+        if (folderKey >= 0)
+        {
+            const int valueStart = folderKey + 7;
+            const int lineEnd = chunk.indexOf (valueStart, ";");
+
+            if (lineEnd >= 0)
+            {
+                currentFolder = chunk.substring (valueStart, lineEnd).trim();
+
+                if (! currentFolder.endsWith ("/") && ! currentFolder.endsWith ("\\"))
+                    currentFolder << "/";
+            }
+        }
+
+        const int start = chunk.indexOf (startMarker);
+
+        if (start < 0)
+            continue;
+
+        juce::String name;
+        const int fileKey = chunk.indexOfIgnoreCase ("File:");
+
+        // Trimmed again after cleaning: with "\r\n" line ends the "\r" sits before the
+        // line-end ";" and would otherwise end up in the name.
+        if (fileKey >= 0 && fileKey + 5 < start)
+            name = removeFileNameCharacters (chunk.substring (fileKey + 5, start).trim()).trim();
+
+        // "File:" alone on its line leaves only the line end, which cleaning removes.
+        if (name.isEmpty())
+            name = randomFileName (random, chunk);
+
+        const auto target = resolveInside (baseFolder, currentFolder + name);
+
+        if (target == juce::File())
+            continue;
+
+        auto datastring = chunk.substring (start).removeCharacters (" ");
+
+        if (! datastring.contains (endMarker))
+            datastring << endMarker;
+
+        datastring = datastring.removeCharacters (";");
+
+        FilenameAndDatastring entry { target.getFullPathName(), datastring, {}, 0 };
+
+        if (isValidDatastring (entry.datastring))
+        {
+            entry.validity = 1;
+            result.add (entry);
+        }
+    }
+
+    return result;
+}
+
+juce::Array<FilenameAndDatastring> LoadSaveDataStrings::getOnlyACertainTypeOfDatastring (juce::Array<FilenameAndDatastring> entries,
+                                                                                         juce::StringArray typeIds)
+{
+    juce::Array<FilenameAndDatastring> result;
+
+    for (auto entry : entries)
+    {
+        if (entry.validity == 0)
+            entry.validity = isValidDatastring (entry.datastring) ? 1 : -1;
+
+        if (entry.validity == 1 && entry.typeId.isEmpty())
+            entry.typeId = getTypeIdFromDatastring (entry.datastring);
+
+        const auto typeId = entry.validity == 1 ? entry.typeId : juce::String();
+
+        if (typeIds.contains (typeId, false))
+            result.add (entry);
+    }
+
+    return result;
+}

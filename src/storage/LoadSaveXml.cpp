@@ -1,0 +1,358 @@
+// The XML of pages, patterns and the plug-in state.
+#include "storage/LoadSave.h"
+
+#include "core/PluginModel.h"
+#include "harmony/InputTransformer.h"
+#include "harmony/ScaleModel.h"
+#include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "model/StepData.h"
+#include "sound/SynthAudioSource.h"
+#include "storage/LeadingNumbers.h"
+#include "tools/Tools.h"
+
+namespace
+{
+const char* const patternVersionCode = "1.0";
+constexpr int numberOfStatePages = 12;
+
+bool hasTag (const juce::XmlElement& xml, const char* tag)
+{
+    return xml.getTagName().equalsIgnoreCase (tag);
+}
+
+int intAttribute (const juce::XmlElement& xml, const char* name)
+{
+    return LeadingNumbers::readInt (xml.getStringAttribute (name));
+}
+
+double doubleAttribute (const juce::XmlElement& xml, const char* name)
+{
+    return LeadingNumbers::readDouble (xml.getStringAttribute (name));
+}
+
+// True when the file's version differs from ours and is the bigger one.
+bool isNewerVersion (const juce::String& fileVersion, const juce::String& ownVersion)
+{
+    return fileVersion != ownVersion && Tools::isVersionString1BiggerThanVersionString2 (fileVersion, ownVersion);
+}
+}
+
+//==============================================================================
+// Writers
+
+std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPageModel (PageModel* page, int index, bool includePresetName)
+{
+    auto xml = std::make_unique<juce::XmlElement> ("page");
+    xml->setAttribute ("versionCode", getPageVersionCode());
+    xml->setAttribute ("index", index);
+
+    if (page == nullptr)
+        return xml;
+
+    xml->setAttribute ("patternTriggerType", page->patternTriggerType);
+    xml->setAttribute ("arpType", page->arpType);
+    xml->setAttribute ("swing", page->swing);
+    xml->setAttribute ("speedModificator", page->speedModificator);
+    xml->setAttribute ("swingType", page->swingType);
+    xml->setAttribute ("inputTransform", page->inputTransformer.dataString);
+    xml->setAttribute ("presetName", includePresetName ? page->presetName : juce::String());
+    xml->setAttribute ("subProjectGeneratedDataBefore", page->subProjectGeneratedDataBefore ? 1 : 0);
+    xml->setAttribute ("tags", page->tags);
+    xml->setAttribute ("octaveShift", page->octaveShift);
+    xml->setAttribute ("deterministicFactor", page->deterministicFactor);
+    xml->setAttribute ("scaleRootNote", page->scaleModel.rootNote);
+    xml->setAttribute ("scaleNumber", page->scaleModel.scaleNumber);
+    xml->setAttribute ("scaleNoteJumpArray", page->scaleModel.getScaleNoteJumpArrayAsString());
+
+    auto* model = page->pluginModel != nullptr ? page->pluginModel : pluginModel;
+
+    for (int slot = 0; slot < page->patternIds.size(); ++slot)
+    {
+        auto* pattern = model != nullptr ? model->getPatternModelForId (page->patternIds[slot]) : nullptr;
+        xml->addChildElement (getXmlForPatternModel (pattern, slot).release());
+    }
+
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPatternModel (PatternModel* pattern, int index)
+{
+    auto xml = std::make_unique<juce::XmlElement> ("pattern");
+    xml->setAttribute ("versionCode", patternVersionCode);
+    xml->setAttribute ("index", index);
+
+    // Any non-zero active value plays the pattern, so it is kept as well as the value 1.
+    if (pattern == nullptr || (pattern->active == 0 && pattern->hasBeenTouched == 0))
+        return xml;
+
+    xml->setAttribute ("version", version);
+    xml->setAttribute ("active", pattern->active);
+    xml->setAttribute ("hasBeenTouched", pattern->hasBeenTouched);
+    xml->setAttribute ("length", pattern->length);
+    xml->setAttribute ("weight", pattern->weight);
+    xml->setAttribute ("startHere", pattern->startHere);
+    xml->setAttribute ("inputSource", pattern->inputSource);
+    xml->setAttribute ("repeat", pattern->repeat);
+    xml->setAttribute ("inputTransform", pattern->inputTransformer.dataString);
+    xml->setAttribute ("octShift", pattern->octShift);
+    xml->setAttribute ("gate", pattern->gate);
+    xml->setAttribute ("mode", pattern->mode);
+    xml->setAttribute ("noteLength", pattern->noteLength);
+    xml->setAttribute ("channel", pattern->channel);
+
+    auto* stepsXml = xml->createNewChildElement ("patternsteps");
+    stepsXml->setAttribute ("length", pattern->length);
+    stepsXml->setAttribute ("version", version);
+
+    const int length = pattern->length;
+    const int available = pattern->steps.size();
+
+    for (int i = 0; i < length && available > 0; ++i)
+    {
+        const auto* step = pattern->steps[(i % length) % available];
+
+        auto* stepXml = stepsXml->createNewChildElement ("step");
+        stepXml->setAttribute ("index", i);
+        stepXml->setAttribute ("stepType", step->stepType);
+
+        const auto extra = step->getExtraDataString();
+        if (extra.isNotEmpty())
+            stepXml->setAttribute ("extraData", extra);
+
+        if (step->isNote)
+        {
+            stepXml->setAttribute ("noteValue", step->noteValue);
+            stepXml->setAttribute ("octaveShift", step->octaveShift);
+            stepXml->setAttribute ("strum", step->strum);
+            stepXml->setAttribute ("velocity", step->velocity);
+        }
+    }
+
+    return xml;
+}
+
+//==============================================================================
+// Readers
+
+bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml, bool withPageSettings, bool withChannels)
+{
+    if (xml == nullptr || ! hasTag (*xml, "page"))
+    {
+        errorText = fileFormatNotCompatibleText;
+        return false;
+    }
+
+    if (page == nullptr)
+        return false;
+
+    const auto fileVersion = xml->getStringAttribute ("versionCode", "1.0");
+
+    if (! isGeneratorFlavour() && isNewerVersion (fileVersion, getPageVersionCode()))
+    {
+        errorText = newerVersionText;
+        return false;
+    }
+
+    page->init (withPageSettings, withChannels);
+
+    if (xml->hasAttribute ("patternTriggerType"))
+        page->setPatternTriggerType (intAttribute (*xml, "patternTriggerType"));
+    if (xml->hasAttribute ("tags"))
+        page->setTags (xml->getStringAttribute ("tags"));
+    if (xml->hasAttribute ("inputTransform"))
+        page->inputTransformer.setValuesFromString (xml->getStringAttribute ("inputTransform"));
+    if (xml->hasAttribute ("arpType"))
+        page->setArpType (intAttribute (*xml, "arpType"));
+
+    if (withPageSettings)
+    {
+        if (xml->hasAttribute ("swing"))
+            page->setSwing (doubleAttribute (*xml, "swing"));
+        if (xml->hasAttribute ("swingType"))
+            page->setSwingType (intAttribute (*xml, "swingType"));
+        if (xml->hasAttribute ("speedModificator"))
+            page->setSpeedModificator (doubleAttribute (*xml, "speedModificator"));
+        if (xml->hasAttribute ("presetName"))
+            page->setPresetName (xml->getStringAttribute ("presetName"));
+        if (xml->hasAttribute ("octaveShift"))
+            page->setOctaveShift (intAttribute (*xml, "octaveShift"));
+        if (xml->hasAttribute ("deterministicFactor"))
+            page->setDeterministicFactor (intAttribute (*xml, "deterministicFactor"));
+        if (xml->hasAttribute ("subProjectGeneratedDataBefore"))
+            page->subProjectGeneratedDataBefore = intAttribute (*xml, "subProjectGeneratedDataBefore") != 0;
+        if (xml->hasAttribute ("scaleRootNote"))
+            page->scaleModel.setRootNote (intAttribute (*xml, "scaleRootNote"));
+        if (xml->hasAttribute ("scaleNumber"))
+            page->scaleModel.setScaleNumber (intAttribute (*xml, "scaleNumber"));
+        if (xml->hasAttribute ("scaleNoteJumpArray"))
+            page->scaleModel.setScaleNoteJumpArrayFromString (xml->getStringAttribute ("scaleNoteJumpArray"));
+    }
+
+    auto* model = page->pluginModel != nullptr ? page->pluginModel : pluginModel;
+    const auto ids = page->patternIds;
+
+    for (auto* child : xml->getChildIterator())
+    {
+        if (hasTag (*child, "pattern"))
+        {
+            if (! child->hasAttribute ("index") || model == nullptr)
+                continue;
+
+            const int slot = intAttribute (*child, "index");
+
+            if (slot < 0 || slot >= ids.size())
+                continue;
+
+            if (auto* pattern = model->getPatternModelForId (ids[slot]))
+                setPatternModelFromXml (pattern, child, false, withChannels);   // a refusal is ignored
+        }
+    }
+
+    return true;
+}
+
+bool LoadSave::setPatternModelFromXml (PatternModel* pattern, const juce::XmlElement* xml, bool stepsOnly, bool withChannel)
+{
+    if (xml == nullptr || ! hasTag (*xml, "pattern"))
+    {
+        errorText = fileFormatNotCompatibleText;
+        return false;
+    }
+
+    if (pattern == nullptr)
+        return false;
+
+    if (isNewerVersion (xml->getStringAttribute ("versionCode", "1.0"), patternVersionCode))
+    {
+        errorText = newerVersionText;
+        return false;
+    }
+
+    pattern->init (stepsOnly, withChannel);
+
+    if (xml->getNumAttributes() < 3)   // an unfilled pattern: versionCode and index only
+        return true;
+
+    if (! stepsOnly)
+    {
+        if (xml->hasAttribute ("active"))
+            pattern->setActive (intAttribute (*xml, "active"), true);
+        if (xml->hasAttribute ("hasBeenTouched"))
+            pattern->hasBeenTouched = intAttribute (*xml, "hasBeenTouched");
+        if (xml->hasAttribute ("weight"))
+            pattern->setWeight (intAttribute (*xml, "weight"));
+        if (xml->hasAttribute ("startHere"))
+            pattern->setStartHere (intAttribute (*xml, "startHere"));
+        if (xml->hasAttribute ("inputSource"))
+            pattern->setInputSource (intAttribute (*xml, "inputSource"));
+        if (xml->hasAttribute ("repeat"))
+            pattern->setRepeat (intAttribute (*xml, "repeat"));
+        if (xml->hasAttribute ("inputTransform"))
+            pattern->inputTransformer.setValuesFromString (xml->getStringAttribute ("inputTransform"));
+        if (xml->hasAttribute ("octShift"))
+            pattern->setOctShift (intAttribute (*xml, "octShift"));
+        if (xml->hasAttribute ("gate"))
+            pattern->setGate (doubleAttribute (*xml, "gate"));
+        if (xml->hasAttribute ("mode"))
+            pattern->setMode (intAttribute (*xml, "mode"));
+        if (xml->hasAttribute ("noteLength"))
+            pattern->setNoteLength (intAttribute (*xml, "noteLength"));
+        if (withChannel && xml->hasAttribute ("channel"))
+            pattern->setChannel (intAttribute (*xml, "channel"));
+    }
+
+    if (xml->hasAttribute ("length"))
+        pattern->setLength (intAttribute (*xml, "length"));
+
+    for (auto* stepsXml : xml->getChildIterator())
+    {
+        if (! hasTag (*stepsXml, "patternsteps") || ! stepsXml->hasAttribute ("length"))
+            continue;
+
+        for (auto* stepXml : stepsXml->getChildIterator())
+        {
+            if (! hasTag (*stepXml, "step") || ! stepXml->hasAttribute ("index"))
+                continue;
+
+            const int index = intAttribute (*stepXml, "index");
+            const int length = pattern->length;
+
+            if (index < 0 || length < 1)
+                continue;
+
+            const int position = index % length;
+
+            if (position >= pattern->steps.size())
+                continue;
+
+            auto* step = pattern->steps[position];
+
+            if (stepXml->hasAttribute ("stepType"))
+            {
+                switch (intAttribute (*stepXml, "stepType"))
+                {
+                    case 2: step->setAsNote(); break;
+                    case 1: step->setAsStop(); break;
+                    case 0: step->setAsEmpty(); break;
+                    default: break;
+                }
+            }
+
+            if (stepXml->hasAttribute ("extraData"))
+                step->setExtraDataValuesFromString (stepXml->getStringAttribute ("extraData"));
+
+            if (step->isNote)
+            {
+                if (stepXml->hasAttribute ("noteValue"))
+                    step->setNoteValue (intAttribute (*stepXml, "noteValue"));
+                if (stepXml->hasAttribute ("octaveShift"))
+                    step->setOctaveShift (intAttribute (*stepXml, "octaveShift"));
+                step->setStrum (stepXml->hasAttribute ("strum") ? intAttribute (*stepXml, "strum") : 0);
+                if (stepXml->hasAttribute ("velocity"))
+                    step->setVelocityD (doubleAttribute (*stepXml, "velocity"));
+            }
+        }
+    }
+
+    return true;
+}
+
+//==============================================================================
+// Plug-in state
+
+std::unique_ptr<juce::XmlElement> LoadSave::getXml()
+{
+    {
+        const juce::ScopedLock sl (cachedXmlLock);
+
+        if (cachedXml != nullptr)
+            return std::make_unique<juce::XmlElement> (*cachedXml);
+    }
+
+    return buildStateXml();
+}
+
+std::unique_ptr<juce::XmlElement> LoadSave::buildStateXml()
+{
+    auto xml = std::make_unique<juce::XmlElement> (rootTag);
+    auto* general = xml->createNewChildElement ("general");
+
+    general->setAttribute ("version", version);
+    general->setAttribute ("numberOfPages", numberOfStatePages);
+
+    if (pluginModel == nullptr)
+        return xml;
+
+    general->setAttribute ("currentPageNumber", pluginModel->currentPageNumber);
+    general->setAttribute ("internalChangeNumber", pluginModel->internalChangeNumber);
+
+    auto* synth = pluginModel->synthAudioSource.get();
+    general->setAttribute ("soundNumber", synth != nullptr ? synth->soundMode.load() : 0);
+    general->setAttribute ("soundName", synth != nullptr ? synth->soundName : juce::String());
+
+    for (int i = 0; i < numberOfStatePages && i < pluginModel->pages.size(); ++i)
+        xml->addChildElement (getXmlForPageModel (pluginModel->pages[i], i, true).release());
+
+    return xml;
+}

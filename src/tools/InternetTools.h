@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Reads the whole text behind a URL in one blocking call (a "file:" URL from disk,
+// anything else with an HTTP GET). Call it off the message thread.
+class InternetTools
+{
+public:
+    InternetTools() = delete;
+
+    // Connecting, and any stretch in which less than 100 bytes per second arrive, may
+    // take this long before the request is given up (the stream rounds it up to whole
+    // seconds).
+    static constexpr int connectionTimeoutMs = 5000;
+
+    static constexpr int maxRedirects = 5;
+
+    // Contents larger than this are refused: the texts read here are small, and a
+    // broken or hostile server must not fill the memory.
+    static constexpr int maxContentBytes = 2 * 1024 * 1024;
+
+    // The content decoded as UTF-8 (UTF-16 when it starts with a UTF-16 byte-order mark);
+    // "" on any failure: malformed URL, missing file, no connection, time-out, more than
+    // maxRedirects redirects, a stream error or more than maxContentBytes. The HTTP
+    // status is not looked at: an error page gives its body.
+    static juce::String readURLContent (const juce::String& url);
+};

@@ -1,0 +1,518 @@
+#include "tools/MidiTools.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace
+{
+using EventHolder = juce::MidiMessageSequence::MidiEventHolder;
+
+// The chord position of a time stamp: truncated toward zero, kept within a safe range.
+juce::int64 chordPosition (double time)
+{
+    if (std::isnan (time))
+        return 0;
+
+    constexpr double limit = 9.0e18;
+    return (juce::int64) std::trunc (juce::jlimit (-limit, limit, time));
+}
+
+juce::MidiFile emptyFileLike (const juce::MidiFile& source)
+{
+    juce::MidiFile result;
+
+    if (source.getTimeFormat() > 0)
+        result.setTicksPerQuarterNote (source.getTimeFormat());
+
+    return result;
+}
+
+// A draw in 0..n-1; 0 when n is not positive.
+juce::int64 randomBelow (juce::Random& random, juce::int64 n)
+{
+    if (n <= 0)
+        return 0;
+
+    if (n <= std::numeric_limits<int>::max())
+        return random.nextInt ((int) n);
+
+    return (random.nextInt64() & std::numeric_limits<juce::int64>::max()) % n;
+}
+
+juce::Random freshRandom()
+{
+    juce::Random random;
+    random.setSeedRandomly();
+    return random;
+}
+
+juce::MidiMessage withNoteNumber (juce::MidiMessage message, int note)
+{
+    message.setNoteNumber (note);
+    return message;
+}
+
+// Copies every event of source into a new sequence in time order, renumbering the notes
+// that newNoteForOn names for a note-on; a matched note-off follows its note-on.
+template <typename NewNoteFn>
+juce::MidiMessageSequence renumberNotes (const juce::MidiMessageSequence& source, NewNoteFn newNoteForOn)
+{
+    std::map<const EventHolder*, int> noteOffs;
+
+    for (auto* event : source)
+    {
+        if (event->message.isNoteOn() && event->noteOffObject != nullptr)
+        {
+            const int note = newNoteForOn (*event);
+
+            if (note >= 0)
+                noteOffs[event->noteOffObject] = note;
+        }
+    }
+
+    juce::MidiMessageSequence result;
+
+    for (auto* event : source)
+    {
+        auto message = event->message;
+
+        if (message.isNoteOn())
+        {
+            const int note = newNoteForOn (*event);
+
+            if (note >= 0)
+                message = withNoteNumber (message, note);
+        }
+        else
+        {
+            auto found = noteOffs.find (event);
+
+            if (found != noteOffs.end())
+                message = withNoteNumber (message, found->second);
+        }
+
+        result.addEvent (message);
+    }
+
+    result.updateMatchedPairs();
+    return result;
+}
+
+// The distinct notes of each chord, in order of first appearance, by chord position.
+std::map<juce::int64, juce::Array<int>> distinctNotesByChord (const juce::MidiMessageSequence& sequence)
+{
+    std::map<juce::int64, juce::Array<int>> chords;
+
+    for (auto* event : sequence)
+        if (event->message.isNoteOn())
+            chords[chordPosition (event->message.getTimeStamp())].addIfNotAlreadyThere (event->message.getNoteNumber());
+
+    return chords;
+}
+}
+
+//==============================================================================
+void MidiTools::getNumeratorAndDenominatorForMidiFile (juce::MidiFile midiFile, int& numerator, int& denominator)
+{
+    numerator = 4;
+    denominator = 4;
+
+    // Larger powers give beats so short that bar arithmetic downstream breaks down.
+    constexpr int maxDenominatorPower = 6;
+
+    bool found = false;
+    double bestTime = 0.0;
+    int bestNumerator = 4;
+    int bestPower = 2;
+
+    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+    {
+        for (auto* event : *midiFile.getTrack (track))
+        {
+            const auto& message = event->message;
+
+            if (! message.isMetaEvent() || message.getMetaEventType() != 0x58 || message.getMetaEventLength() < 2)
+                continue;
+
+            const auto* data = message.getMetaEventData();
+            const int eventNumerator = data[0];
+            const int power = data[1];
+
+            if (eventNumerator == 0 || power > maxDenominatorPower)
+                continue;
+
+            if (! found || message.getTimeStamp() < bestTime)
+            {
+                found = true;
+                bestTime = message.getTimeStamp();
+                bestNumerator = eventNumerator;
+                bestPower = power;
+            }
+        }
+    }
+
+    if (found)
+    {
+        numerator = bestNumerator;
+        denominator = 1 << bestPower;
+    }
+}
+
+juce::MidiMessageSequence MidiTools::moveBassAndRestCloseToEachOther (juce::MidiMessageSequence sequence)
+{
+    std::map<juce::int64, int> bass;
+
+    for (auto* event : sequence)
+    {
+        if (! event->message.isNoteOn())
+            continue;
+
+        const auto position = chordPosition (event->message.getTimeStamp());
+        const int note = event->message.getNoteNumber();
+        auto found = bass.find (position);
+
+        if (found == bass.end())
+            bass[position] = note;
+        else
+            found->second = juce::jmin (found->second, note);
+    }
+
+    std::map<juce::int64, int> lowestUpper;
+
+    for (auto* event : sequence)
+    {
+        if (! event->message.isNoteOn())
+            continue;
+
+        const auto position = chordPosition (event->message.getTimeStamp());
+        const int note = event->message.getNoteNumber();
+
+        if (note == bass[position])
+            continue;
+
+        auto found = lowestUpper.find (position);
+
+        if (found == lowestUpper.end())
+            lowestUpper[position] = note;
+        else
+            found->second = juce::jmin (found->second, note);
+    }
+
+    bool anyChord = false;
+    int drop = 0;
+
+    for (auto& [position, upper] : lowestUpper)
+    {
+        int f = 0;
+
+        while (upper + f >= bass[position] + 18)
+            f -= 12;
+
+        drop = anyChord ? juce::jmax (drop, f) : f;
+        anyChord = true;
+    }
+
+    return renumberNotes (sequence, [&] (const EventHolder& event)
+    {
+        const int note = event.message.getNoteNumber();
+
+        if (note == bass[chordPosition (event.message.getTimeStamp())])
+            return -1;
+
+        return (note + drop) & 127;
+    });
+}
+
+juce::MidiMessageSequence MidiTools::moveEverythingBySemitones (juce::MidiMessageSequence sequence, int semitones)
+{
+    return renumberNotes (sequence, [semitones] (const EventHolder& event)
+    {
+        return (int) juce::jlimit ((juce::int64) 0, (juce::int64) 127,
+                                   (juce::int64) event.message.getNoteNumber() + semitones);
+    });
+}
+
+juce::MidiFile MidiTools::randomizeVelocity (juce::MidiFile midiFile, int amount)
+{
+    if (midiFile.getNumTracks() == 0)
+        return midiFile;
+
+    amount = juce::jmax (0, amount);
+    auto result = emptyFileLike (midiFile);
+
+    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+    {
+        auto random = freshRandom();
+        juce::MidiMessageSequence out;
+
+        for (auto* event : *midiFile.getTrack (track))
+        {
+            auto message = event->message;
+
+            if (message.isNoteOn())
+            {
+                const int velocity = juce::jmax (1, (int) message.getVelocity() - (int) randomBelow (random, amount));
+                message = juce::MidiMessage::noteOn (message.getChannel(), message.getNoteNumber(), (juce::uint8) velocity)
+                              .withTimeStamp (message.getTimeStamp());
+            }
+
+            out.addEvent (message);
+        }
+
+        out.updateMatchedPairs();
+        result.addTrack (out);
+    }
+
+    return result;
+}
+
+juce::MidiFile MidiTools::randomizePosition (juce::MidiFile midiFile, int amount)
+{
+    if (midiFile.getNumTracks() == 0)
+        return midiFile;
+
+    auto result = emptyFileLike (midiFile);
+
+    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+    {
+        auto random = freshRandom();
+        juce::MidiMessageSequence out;
+
+        for (auto* event : *midiFile.getTrack (track))
+        {
+            auto message = event->message;
+
+            if (message.isNoteOn() && event->noteOffObject != nullptr)
+            {
+                const double time = message.getTimeStamp();
+                const double offTime = event->noteOffObject->message.getTimeStamp();
+                const juce::int64 offset = amount > 0 ? randomBelow (random, amount)
+                                                      : (juce::int64) amount + randomBelow (random, -2 * (juce::int64) amount);
+                const double candidate = time + (double) offset;
+
+                if (candidate >= 0.0 && candidate < offTime)
+                    message.setTimeStamp (candidate);
+            }
+
+            out.addEvent (message);
+        }
+
+        out.updateMatchedPairs();
+        result.addTrack (out);
+    }
+
+    return result;
+}
+
+juce::MidiFile MidiTools::minimumOverlapLegato (juce::MidiFile midiFile, int overlapTicks)
+{
+    if (midiFile.getNumTracks() == 0)
+        return midiFile;
+
+    auto result = emptyFileLike (midiFile);
+
+    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+    {
+        juce::MidiMessageSequence sequence (*midiFile.getTrack (track));
+        sequence.sort();
+        const int numEvents = sequence.getNumEvents();
+
+        for (int i = 0; i < numEvents; ++i)
+        {
+            auto* note = sequence.getEventPointer (i);
+
+            if (! note->message.isNoteOn() || note->noteOffObject == nullptr)
+                continue;
+
+            const double end = note->noteOffObject->message.getTimeStamp();
+
+            for (int j = i + 1; j < numEvents; ++j)
+            {
+                auto* later = sequence.getEventPointer (j);
+
+                if (! later->message.isNoteOn() || later->noteOffObject == nullptr)
+                    continue;
+
+                const double laterStart = later->message.getTimeStamp();
+                const double laterEnd = later->noteOffObject->message.getTimeStamp();
+
+                if (laterStart <= end && laterEnd >= end)
+                {
+                    note->noteOffObject->message.setTimeStamp (juce::jmin (laterEnd, laterStart + overlapTicks));
+                    break;
+                }
+            }
+        }
+
+        // The copy keeps the event order and the pairs as they are.
+        result.addTrack (sequence);
+    }
+
+    return result;
+}
+
+void MidiTools::getChordProgressionStatistics (juce::MidiMessageSequence sequence, int& chords, int& wideChords, int& meanLowest)
+{
+    const auto byChord = distinctNotesByChord (sequence);
+
+    chords = (int) byChord.size();
+    wideChords = 0;
+    double sumOfLowest = 0.0;
+
+    for (auto& entry : byChord)
+    {
+        auto notes = entry.second;
+
+        if (notes.size() < 4)
+            continue;
+
+        notes.sort();
+
+        if (notes[1] - notes[0] > 5)
+        {
+            ++wideChords;
+            sumOfLowest += notes[0];
+        }
+    }
+
+    if (wideChords > 0)
+        meanLowest = (int) (sumOfLowest / wideChords);
+}
+
+double MidiTools::getChordProgressionStatistic (juce::MidiMessageSequence sequence, juce::String statisticName)
+{
+    sequence.sort();
+
+    if (statisticName != "getOctaveRangeFromFirstBassNoteToMaxNoteInProgression")
+        return 0.0;
+
+    bool anyNote = false;
+    juce::int64 firstPosition = 0;
+
+    for (auto* event : sequence)
+    {
+        if (! event->message.isNoteOn())
+            continue;
+
+        const auto position = chordPosition (event->message.getTimeStamp());
+        firstPosition = anyNote ? juce::jmin (firstPosition, position) : position;
+        anyNote = true;
+    }
+
+    int lowestOfFirstChord = 127;
+    int highest = 0;
+
+    for (auto* event : sequence)
+    {
+        if (! event->message.isNoteOn())
+            continue;
+
+        const int note = event->message.getNoteNumber();
+        highest = juce::jmax (highest, note);
+
+        if (chordPosition (event->message.getTimeStamp()) == firstPosition)
+            lowestOfFirstChord = juce::jmin (lowestOfFirstChord, note);
+    }
+
+    return (double) ((highest - lowestOfFirstChord) / 12 + 1);
+}
+
+int MidiTools::getNumberOfChords (juce::MidiMessageSequence sequence)
+{
+    int chords = 0, wideChords = 0, meanLowest = 0;
+    getChordProgressionStatistics (std::move (sequence), chords, wideChords, meanLowest);
+    return chords;
+}
+
+juce::Array<juce::Array<int>> MidiTools::getChords (juce::MidiMessageSequence sequence, double startFraction, double endFraction,
+                                                    juce::Array<double>* positions)
+{
+    const double total = sequence.getNumEvents() > 0 ? sequence.getEndTime() : 0.0;
+    const auto start = chordPosition (startFraction * total);
+    const auto end = chordPosition (endFraction * total);
+
+    std::map<juce::int64, juce::Array<int>> chords;
+
+    for (auto* event : sequence)
+    {
+        if (! event->message.isNoteOn())
+            continue;
+
+        const auto position = chordPosition (event->message.getTimeStamp());
+
+        if (position >= start && position < end)
+            chords[position].addIfNotAlreadyThere (event->message.getNoteNumber());
+    }
+
+    juce::Array<juce::Array<int>> result;
+
+    for (auto& [position, notes] : chords)
+    {
+        result.add (notes);
+
+        // A chord in range implies end > start, which needs total != 0.
+        if (positions != nullptr)
+            positions->add ((double) position / total);
+    }
+
+    return result;
+}
+
+juce::Array<int> MidiTools::getWeightedHarmonicModNotes (juce::Array<int> candidates, juce::Array<int> chordNotes,
+                                                        juce::Array<int> preferred)
+{
+    static constexpr int weightForIntervalClass[] = { 0, 8, 5, 0, 0, 2, 4 };
+
+    std::set<std::pair<int, int>> scoresAndPitchClasses;
+
+    for (const int candidate : candidates)
+    {
+        const int pitchClass = candidate % 12;
+        const bool isPreferred = preferred.contains (candidate);
+        int score = 0;
+
+        for (const int chordNote : chordNotes)
+        {
+            // Reduced to 0..11 first, so negative notes still give a class of 0..6.
+            const int distance = (((pitchClass - chordNote % 12) % 12) + 12) % 12;
+            const int intervalClass = juce::jmin (distance, 12 - distance);
+            int weight = weightForIntervalClass[intervalClass];
+
+            if (isPreferred)
+                weight = (int) (weight * 1.4);
+
+            score += weight;
+        }
+
+        scoresAndPitchClasses.insert ({ score, pitchClass });
+    }
+
+    juce::Array<int> result;
+
+    for (auto& entry : scoresAndPitchClasses)
+        result.add (entry.second);
+
+    return result;
+}
+
+juce::String MidiTools::getNoteNameForNote (int note, juce::String scaleName)
+{
+    static const char* const majorNames[] = { "C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
+    static const char* const minorNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "Bb", "B" };
+    static const char* const sharpNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+
+    const int index = note % 12;
+
+    if (index < 0)
+        return {};
+
+    if (scaleName == "Major")
+        return majorNames[index];
+
+    if (scaleName == "Minor")
+        return minorNames[index];
+
+    return sharpNames[index];
+}

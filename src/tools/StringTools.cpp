@@ -1,0 +1,78 @@
+#include "tools/StringTools.h"
+
+#include "storage/LeadingNumbers.h"
+
+juce::StringArray StringTools::getStringArrayFromString (juce::String text, juce::String separators, bool useQuotes)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (text, separators, useQuotes ? "\"" : "");
+
+    if (! tokens.isEmpty() && tokens[tokens.size() - 1].trim().isEmpty())
+        tokens.remove (tokens.size() - 1);
+
+    return tokens;
+}
+
+juce::StringArray StringTools::getKeyValueFromString (juce::String text, juce::String separator)
+{
+    juce::StringArray result;
+
+    if (! text.contains (separator))
+    {
+        result.add ({});
+        result.add ({});
+    }
+
+    const int n = text.indexOf (separator);
+    const auto key = n >= 1 ? text.substring (0, n) : juce::String();
+    const auto value = n >= 0 ? text.substring (n + 1) : text;
+
+    result.add (key.trim());
+    result.add (value.trim());
+    return result;
+}
+
+juce::String StringTools::getStringValueFromStringWithBraces (juce::String text, juce::String openBrace, juce::String closeBrace)
+{
+    const int a = text.indexOf (openBrace);
+    const int b = text.indexOf (closeBrace);
+
+    if (a >= 0 && a < b)
+        return text.substring (a + 1, b);
+
+    return {};
+}
+
+int StringTools::getIntValueFromStringWithBraces (juce::String text, juce::String openBrace, juce::String closeBrace)
+{
+    return LeadingNumbers::readInt (getStringValueFromStringWithBraces (text, openBrace, closeBrace));
+}
+
+juce::String StringTools::getContentBetweenTags (const juce::String& text, const juce::String& tag)
+{
+    const auto openTag = "<" + tag + ">";
+    const auto closeTag = "</" + tag + ">";
+
+    const int start = text.indexOf (openTag);
+    const int end = text.indexOf (closeTag);
+
+    if (start < 0 || end < 0 || start >= end)
+        return {};
+
+    const int contentStart = start + openTag.length();
+
+    if (contentStart > end)
+        return {};
+
+    return text.substring (contentStart, end).trim();
+}
+
+KeyValueStringPair KeyValueStringPair::fromString (juce::String text, juce::String separator)
+{
+    const auto parts = StringTools::getKeyValueFromString (text, separator);
+
+    if (parts.size() == 2)
+        return { parts[0], parts[1] };
+
+    return {};
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Small text cutters shared by the chord-progression code, the preset scripts, the MIDI
+// sequence text and the news reader. Pure functions; safe on any thread.
+class StringTools
+{
+public:
+    StringTools() = delete;
+
+    // Tokens split at any character of separators (empty tokens between adjacent
+    // separators are kept, tokens are not trimmed). With useQuotes a double quote groups
+    // a token and stays in it. One trailing token that is blank after trimming is dropped.
+    static juce::StringArray getStringArrayFromString (juce::String text, juce::String separators, bool useQuotes);
+
+    // [key, value] around the first separator, both trimmed. Without the separator the
+    // result has four entries: "", "", "" and the whole text trimmed (callers accept
+    // only a two-entry result as a pair).
+    static juce::StringArray getKeyValueFromString (juce::String text, juce::String separator);
+
+    // The untrimmed text between the first openBrace and the first closeBrace, "" when
+    // either is missing or the closing one comes first.
+    static juce::String getStringValueFromStringWithBraces (juce::String text, juce::String openBrace, juce::String closeBrace);
+
+    // The leading integer of the text between the braces; 0 when there is none.
+    static int getIntValueFromStringWithBraces (juce::String text, juce::String openBrace, juce::String closeBrace);
+
+    // The trimmed text between the first "<tag>" and the first "</tag>" (case-sensitive,
+    // no attributes, no nesting); "" when either is missing or they are out of order.
+    static juce::String getContentBetweenTags (const juce::String& text, const juce::String& tag);
+};
+
+// A key and a value, as cut by StringTools::getKeyValueFromString.
+struct KeyValueStringPair
+{
+    juce::String key;
+    juce::String value;
+
+    // Both empty when the text does not hold the separator.
+    static KeyValueStringPair fromString (juce::String text, juce::String separator);
+};

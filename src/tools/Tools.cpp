@@ -1,0 +1,78 @@
+#include "tools/Tools.h"
+
+#include "storage/LeadingNumbers.h"
+
+#include <array>
+
+juce::File Tools::getBaseDirectory (const juce::String& name, bool shared)
+{
+    const auto documents = juce::File::getSpecialLocation (shared ? juce::File::commonDocumentsDirectory
+                                                                  : juce::File::userDocumentsDirectory);
+    return documents.getChildFile ("Tavernel").getChildFile (name);
+}
+
+juce::StringArray Tools::splitVersionString (const juce::String& version)
+{
+    // Split at every "."; a double quote opens and closes a stretch in which dots do not
+    // split, and empty parts are kept ("1..2" has three parts).
+    juce::StringArray parts;
+    parts.addTokens (version, ".", "\"");
+    return parts;
+}
+
+juce::String Tools::getSmallVersionString (const juce::String& version)
+{
+    const auto parts = splitVersionString (version);
+
+    if (parts.size() < 2)
+        return version;
+
+    return parts[0] + "." + parts[1];
+}
+
+bool Tools::isVersionString1BiggerThanVersionString2 (const juce::String& version1, const juce::String& version2)
+{
+    constexpr int numParts = 4;
+
+    auto numbersOf = [] (const juce::String& version)
+    {
+        auto parts = splitVersionString (version);
+
+        while (parts.size() < numParts)
+            parts.add ("0");
+
+        std::array<int, numParts> numbers {};
+
+        for (int i = 0; i < numParts; ++i)
+            numbers[(size_t) i] = LeadingNumbers::readInt (parts[i]);
+
+        return numbers;
+    };
+
+    const auto a = numbersOf (version1);
+    const auto b = numbersOf (version2);
+
+    for (size_t i = 0; i < (size_t) numParts; ++i)
+        if (a[i] != b[i])
+            return a[i] > b[i];
+
+    return false;
+}
+
+juce::String Tools::makeStringXmlSave (const juce::String& text)
+{
+    return text.replace ("\\", "__BACKSLASH__")
+               .replace ("/", "__SLASH__")
+               .replace ("<", "__LT__")
+               .replace (">", "__GT__")
+               .replace ("&", "__AND__");
+}
+
+juce::String Tools::getStringFromSaveXml (const juce::String& text)
+{
+    return text.replace ("__BACKSLASH__", "\\")
+               .replace ("__SLASH__", "/")
+               .replace ("__LT__", "<")
+               .replace ("__GT__", ">")
+               .replace ("__AND__", "&");
+}

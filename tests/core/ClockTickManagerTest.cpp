@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include "core/ClockTickManager.h"
+
+namespace
+{
+struct Call
+{
+    bool restart = false;
+    juce::int64 tick = 0, tickCount = 0;
+    bool isPlaying = false;
+    juce::int64 sample = 0; // counted from the first block
+    int unused = 0;
+};
+
+struct TestSubscriber : ClockTickSubscriber
+{
+    void newTickHasHappened (juce::int64 tick, juce::int64 tickCount, bool isPlaying, juce::MidiBuffer*,
+                             double samplePosition, int unused, juce::Array<juce::MidiMessage>& messages) override
+    {
+        calls.push_back ({ false, tick, tickCount, isPlaying, blockStart + (juce::int64) samplePosition, unused });
+        if (makeMessages)
+            makeMessages (tick, messages);
+    }
+
+    void loopRestartHasHappened() override { calls.push_back ({ true, 0, 0, false, -1, 0 }); }
+
+    std::vector<Call> ticks() const
+    {
+        std::vector<Call> result;
+        for (const auto& c : calls)
+            if (! c.restart)
+                result.push_back (c);
+        return result;
+    }
+
+    int numRestarts() const
+    {
+        int n = 0;
+        for (const auto& c : calls)
+            n += c.restart ? 1 : 0;
+        return n;
+    }
+
+    std::vector<Call> calls;
+    juce::int64 blockStart = 0;
+    std::function<void (juce::int64, juce::Array<juce::MidiMessage>&)> makeMessages;
+};
+
+// A host at 48000 Hz and 120 bpm (250 samples per tick, 24000 samples per quarter)
+// calling the clock the way the processor does.
+struct ClockFixture
+{
+    explicit ClockFixture (int hostType = juce::PluginHostType::UnknownHost, int blockSize = 500)
+        : clock (44100.0, 120.0, 4, 4, 96, nullptr, hostType), block (blockSize), audio (2, blockSize)
+    {
+        clock.addClockTickSubscriber (&subscriber);
+        clock.prepare (48000.0, block);
+    }
+
+    juce::MidiBuffer processBlock (double ppq, bool playing)
+    {
+        juce::AudioPlayHead::CurrentPositionInfo info;
+        info.bpm = 120.0;
+        info.ppqPosition = ppq;
+        info.isPlaying = playing;
+        clock.takeHostPosition (info);
+        subscriber.blockStart = sample;
+        juce::MidiBuffer out = clock.processBlock (block, input, audio);
+        sample += block;
+        return out;
+    }
+
+    // Plays numBlocks blocks in a row from ppq; returns the position after them.
+    double play (double ppq, int numBlocks)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+            processBlock (ppq + b * block / 24000.0, true);
+        return ppq + numBlocks * block / 24000.0;
+    }
+
+    void stop (double ppq, int numBlocks)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+            processBlock (ppq, false);
+    }
+
+    ClockTickManager clock;
+    TestSubscriber subscriber;
+    int block;
+    juce::AudioBuffer<float> audio;
+    juce::MidiBuffer input;
+    juce::int64 sample = 0;
+};
+
+// Every tick from `from` on is one more than the one before and, except after tick 0,
+// comes 250 samples later. (Ticks are truncated toward zero, so when a run starts
+// before tick 0, tick 0 lasts two ticks' time.)
+void expectConsecutiveTicks (const std::vector<Call>& ticks, size_t from, size_t to)
+{
+    for (size_t i = from + 1; i < to && i < ticks.size(); ++i)
+    {
+        EXPECT_EQ (ticks[i].tick, ticks[i - 1].tick + 1) << "at call " << i;
+        if (ticks[i - 1].tick != 0)
+            EXPECT_NEAR ((double) (ticks[i].sample - ticks[i - 1].sample), 250.0, 1.0) << "at call " << i;
+    }
+}
+} // namespace
+
+//==============================================================================
+TEST (ClockTickManager, TickLengthFollowsSampleRateAndTempo)
+{
+    ClockTickManager clock (44100.0, 120.0, 4, 4, 96, nullptr, 0);
+    clock.prepare (48000.0, 512);
+
+    juce::AudioPlayHead::CurrentPositionInfo info;
+    info.bpm = 120.0;
+    clock.takeHostPosition (info);
+    EXPECT_DOUBLE_EQ (clock.samplesPerTick, 250.0);
+    EXPECT_DOUBLE_EQ (clock.quartersPerSample, 1.0 / 24000.0);
+
+    clock.prepare (44100.0, 512);
+    info.bpm = 0.0;                       // counts as 120
+    clock.takeHostPosition (info);
+    EXPECT_DOUBLE_EQ (clock.bpm, 120.0);
+    EXPECT_DOUBLE_EQ (clock.samplesPerTick, 229.6875);
+
+    info.bpm = 90.0;
+    info.isPlaying = true;
+    clock.takeHostPosition (info, false); // no position: a stopped host at 120 bpm
+    EXPECT_DOUBLE_EQ (clock.bpm, 120.0);
+    EXPECT_FALSE (clock.position.isPlaying);
+    EXPECT_EQ (clock.position.timeSigNumerator, 4);
+    EXPECT_EQ (clock.startPpq, -1.0);
+}
+
+TEST (ClockTickManager, StartPositionDecidesWhereTickZeroLies)
+{
+    // Tick 0 at startPpq; ticks are truncated toward zero, so when the run starts
+    // before it, tick 0 begins one tick earlier (just after the quarter note).
+    struct Case { double ppq; double startPpq; bool notOnQuarter; juce::int64 tickZeroSample, tickOneSample; };
+    const Case cases[] = {
+        { 2.0, 2.0, false, 0, 250 },
+        { 3.5, 4.0 + 1.0 / 96, true, 12001, 12500 },    // one tick after the next quarter
+        { 3.3, 4.0 + 1.0 / 96, true, 16801, 17300 },    // already a jump in the first block
+        { -1.0, 1.0 / 96, true, 24001, 24500 },         // count-in
+    };
+
+    for (const auto& c : cases)
+    {
+        ClockFixture f;
+        f.play (c.ppq, 150);
+
+        EXPECT_DOUBLE_EQ (f.clock.startPpq, c.startPpq) << c.ppq;
+        EXPECT_EQ (f.clock.startNotOnQuarter, c.notOnQuarter) << c.ppq;
+        EXPECT_EQ (f.clock.loopCount, 0) << c.ppq;
+        EXPECT_EQ (f.subscriber.numRestarts(), 0) << c.ppq;
+
+        const auto ticks = f.subscriber.ticks();
+        ASSERT_GT (ticks.size(), 200u);
+        // No tick before 0 is delivered; every later tick is.
+        EXPECT_EQ (ticks[0].tick, 0) << c.ppq;
+        EXPECT_EQ (ticks[0].tickCount, 0) << c.ppq;
+        EXPECT_TRUE (ticks[0].isPlaying);
+        EXPECT_EQ (ticks[0].unused, -1000);
+        EXPECT_NEAR ((double) ticks[0].sample, (double) c.tickZeroSample, 1.0) << c.ppq;
+        EXPECT_NEAR ((double) ticks[1].sample, (double) c.tickOneSample, 1.0) << c.ppq;
+        expectConsecutiveTicks (ticks, 0, ticks.size());
+        for (size_t i = 0; i < ticks.size(); ++i)
+            ASSERT_EQ (ticks[i].tickCount, (juce::int64) i);
+    }
+}
+
+TEST (ClockTickManager, TickNinetySixLiesOnTheNextQuarter)
+{
+    ClockFixture f;
+    f.play (2.0, 96);                      // two quarters
+
+    const auto ticks = f.subscriber.ticks();
+    ASSERT_EQ (ticks.size(), 192u);
+    EXPECT_EQ (ticks[96].tick, 96);
+    EXPECT_NEAR ((double) ticks[96].sample, 24000.0, 1.0);   // ppq 3.0
+    EXPECT_EQ (ticks.back().tick, 191);
+}
+
+TEST (ClockTickManager, ReaperDeliversTheTicksBeforeTickZero)
+{
+    ClockFixture f (juce::PluginHostType::Reaper);
+    f.play (3.5, 60);
+
+    EXPECT_FALSE (f.clock.startNotOnQuarter);
+    EXPECT_DOUBLE_EQ (f.clock.startPpq, 4.0 + 1.0 / 96);
+
+    const auto ticks = f.subscriber.ticks();
+    ASSERT_FALSE (ticks.empty());
+    EXPECT_LE (ticks[0].tick, -48);        // trunc ((3.5 - 4 - 1/96) x 96), at the very first sample
+    EXPECT_EQ (ticks[0].sample, 0);
+    expectConsecutiveTicks (ticks, 1, ticks.size());
+
+    for (const auto& t : ticks)
+        if (t.tick == 0)
+            EXPECT_NEAR ((double) t.sample, 12001.0, 1.0);
+}
+
+TEST (ClockTickManager, LoopRestartIsNoticedAndTickCountGoesOn)
+{
+    ClockFixture f;
+    f.play (0.0, 384);                     // bars 1 and 2, up to ppq 8.0
+    ASSERT_EQ (f.subscriber.ticks().size(), 768u);
+    const auto jumpSample = f.sample;
+    f.play (0.0, 100);                     // back to bar 1
+
+    EXPECT_EQ (f.clock.loopCount, 1);
+    EXPECT_DOUBLE_EQ (f.clock.startPpq, 0.0);
+
+    const auto& calls = f.subscriber.calls;
+    ASSERT_GT (calls.size(), 770u);
+    EXPECT_EQ (f.subscriber.numRestarts(), 1);
+    EXPECT_EQ (calls[767].tick, 767);
+    EXPECT_TRUE (calls[768].restart);      // before the first tick of the new pass
+    EXPECT_EQ (calls[769].tick, 0);
+    EXPECT_EQ (calls[769].tickCount, 768);
+    EXPECT_EQ (calls[769].sample, jumpSample);
+    EXPECT_EQ (calls[770].tick, 1);
+    EXPECT_EQ (calls[770].tickCount, 769);
+}
+
+TEST (ClockTickManager, LoopBackToAPositionBetweenQuartersStartsThere)
+{
+    ClockFixture f;
+    f.play (4.5, 168);                     // tick 0 lies at 5 + 1/96
+    ASSERT_DOUBLE_EQ (f.clock.startPpq, 5.0 + 1.0 / 96);
+    const auto jumpSample = f.sample;
+    f.play (4.5, 10);
+
+    // Within a run the loop start itself is tick 0.
+    EXPECT_EQ (f.clock.loopCount, 1);
+    EXPECT_DOUBLE_EQ (f.clock.startPpq, 4.5);
+    EXPECT_EQ (f.subscriber.numRestarts(), 1);
+
+    const auto ticks = f.subscriber.ticks();
+    auto it = std::find_if (ticks.begin(), ticks.end(), [&] (const Call& c) { return c.sample >= jumpSample; });
+    ASSERT_NE (it, ticks.end());
+    EXPECT_EQ (it->tick, 0);
+    EXPECT_EQ (it->sample, jumpSample);
+}
+
+TEST (ClockTickManager, HostMovingBackLessThanHalfAQuarterIsNoJump)
+{
+    ClockFixture f;
+    f.play (0.0, 96);                      // up to ppq 2.0
+    const auto backSample = f.sample;
+    f.play (1.6, 10);
+
+    // The clock is not reset: the ticks follow the host's position from the same start,
+    // and the subscribers still hear that the ticks went back.
+    EXPECT_EQ (f.clock.loopCount, 0);
+    EXPECT_DOUBLE_EQ (f.clock.startPpq, 0.0);
+    EXPECT_EQ (f.subscriber.numRestarts(), 1);
+
+    const auto ticks = f.subscriber.ticks();
+    auto it = std::find_if (ticks.begin(), ticks.end(), [&] (const Call& c) { return c.sample >= backSample; });
+    ASSERT_NE (it, ticks.end());
+    EXPECT_EQ (it->tick, 153);             // trunc (1.6 x 96)
+    EXPECT_EQ (it->tickCount, 192);
+}
+
+TEST (ClockTickManager, AfterAHostStopTheSampleClockTicksOnInPhase)
+{
+    ClockFixture f;
+    f.play (0.0, 20);                      // ticks 0 to 39
+    f.stop (0.4166, 4);
+
+    EXPECT_FALSE (f.clock.runStarted);
+    const auto ticks = f.subscriber.ticks();
+    ASSERT_EQ (ticks.size(), 48u);
+    EXPECT_EQ (ticks[39].tick, 39);
+    EXPECT_TRUE (ticks[39].isPlaying);
+    EXPECT_EQ (ticks[40].tick, 40);
+    EXPECT_FALSE (ticks[40].isPlaying);
+    EXPECT_NEAR ((double) ticks[40].sample, 10000.0, 1.0);
+    expectConsecutiveTicks (ticks, 0, ticks.size());
+    EXPECT_EQ (f.subscriber.numRestarts(), 0);
+}
+
+TEST (ClockTickManager, PlayingAgainFromAnEarlierPositionIsANewRun)
+{
+    ClockFixture f;
+    f.play (0.0, 96);
+    f.stop (2.0, 4);
+    const auto restartSample = f.sample;
+    f.play (0.0, 4);
+
+    EXPECT_EQ (f.clock.loopCount, 0);
+    EXPECT_EQ (f.subscriber.numRestarts(), 0);
+
+    const auto ticks = f.subscriber.ticks();
+    auto it = std::find_if (ticks.begin(), ticks.end(), [&] (const Call& c) { return c.sample >= restartSample; });
+    ASSERT_NE (it, ticks.end());
+    EXPECT_EQ (it->tick, 0);
+    EXPECT_EQ (it->tickCount, 0);
+    EXPECT_TRUE (it->isPlaying);
+}
+
+TEST (ClockTickManager, StoppedHostTicksFromSamplesAndMessagesLandAtTheTickSample)
+{
+    ClockFixture f (juce::PluginHostType::UnknownHost, 512);
+    TestSubscriber second;
+    f.clock.addClockTickSubscriber (&second);
+    f.clock.addClockTickSubscriber (&f.subscriber);          // already registered
+
+    f.subscriber.makeMessages = [] (juce::int64 tick, juce::Array<juce::MidiMessage>& m)
+    {
+        m.add (juce::MidiMessage::noteOn (1, 60 + (int) tick, (juce::uint8) 100));
+    };
+    second.makeMessages = [] (juce::int64 tick, juce::Array<juce::MidiMessage>& m)
+    {
+        if (tick == 1)
+            m.add (juce::MidiMessage::controllerEvent (2, 7, 99));
+    };
+
+    const auto out = f.processBlock (0.0, false);
+
+    const auto ticks = f.subscriber.ticks();
+    ASSERT_EQ (ticks.size(), 3u);          // samples 0, 250, 500
+    for (juce::int64 k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ (ticks[(size_t) k].tick, k);
+        EXPECT_EQ (ticks[(size_t) k].tickCount, k);
+        EXPECT_EQ (ticks[(size_t) k].sample, 250 * k);
+        EXPECT_FALSE (ticks[(size_t) k].isPlaying);
+    }
+    EXPECT_EQ (second.ticks().size(), 3u);
+
+    std::vector<std::pair<int, juce::String>> events;
+    for (const auto m : out)
+        events.push_back ({ m.samplePosition, juce::String::toHexString (m.data, m.numBytes) });
+
+    EXPECT_EQ (events, (std::vector<std::pair<int, juce::String>> {
+                          { 0, "90 3c 64" }, { 250, "90 3d 64" }, { 250, "b1 07 63" }, { 500, "90 3e 64" } }));
+}
+
+TEST (ClockTickManager, IncomingNotesAreSwallowedAndOtherEventsPassThrough)
+{
+    ClockFixture f (juce::PluginHostType::UnknownHost, 512);
+    f.clock.subscribers.clear();
+
+    const juce::uint8 sysex[] = { 0xf0, 0x7e, 0x01, 0xf7 };
+    f.input.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
+    f.input.addEvent (juce::MidiMessage (0x90, 61, 0), 5);
+    f.input.addEvent (juce::MidiMessage::noteOff (1, 62), 7);
+    f.input.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 17);
+    f.input.addEvent (sysex, 4, 20);
+    f.input.addEvent (juce::MidiMessage::pitchWheel (3, 0), 30);
+
+    const auto out = f.processBlock (0.0, false);
+
+    std::vector<std::pair<int, juce::String>> events;
+    for (const auto m : out)
+        events.push_back ({ m.samplePosition, juce::String::toHexString (m.data, m.numBytes) });
+
+    EXPECT_EQ (events, (std::vector<std::pair<int, juce::String>> {
+                          { 17, "b0 01 40" }, { 20, "f0 7e 01 f7" }, { 30, "e2 00 00" } }));
+    EXPECT_TRUE (f.input.isEmpty());
+}
+
+TEST (ClockTickManager, LogicFollowsThePositionOnlyForTheFirstQuarter)
+{
+    ClockFixture f (juce::PluginHostType::AppleLogic);
+
+    // The host's position leaps 24.5 ticks ahead at block 20 and again at block 80.
+    const double leap = 0.25 + 0.5 / 96;
+    for (int b = 0; b < 120; ++b)
+        f.processBlock (b * 500 / 24000.0 + (b >= 20 ? leap : 0.0) + (b >= 80 ? leap : 0.0), true);
+
+    const auto ticks = f.subscriber.ticks();
+    ASSERT_GT (ticks.size(), 200u);
+
+    // First leap: the position is followed, so tick numbers are skipped.
+    EXPECT_EQ (ticks[39].tick, 39);
+    EXPECT_NEAR ((double) ticks[39].sample, 9750.0, 1.0);
+    EXPECT_EQ (ticks[40].tick, 64);
+    EXPECT_EQ (ticks[40].sample, 10000);
+
+    // From tick 96 on the sample clock counts: no tick is skipped at the second leap.
+    const auto firstSampleClocked = (size_t) std::distance (ticks.begin(),
+        std::find_if (ticks.begin(), ticks.end(), [] (const Call& c) { return c.tick > 96; }));
+    for (size_t i = firstSampleClocked + 1; i < ticks.size(); ++i)
+        ASSERT_EQ (ticks[i].tick, ticks[i - 1].tick + 1) << "at call " << i;
+    EXPECT_EQ (f.clock.loopCount, 0);
+}
+
+TEST (ClockTickManager, LogicSampleClockIsKeptInStepWithTheHost)
+{
+    // Blocks of 300 samples do not fall on the tick grid, so the clock's corrections show.
+    ClockFixture f (juce::PluginHostType::AppleLogic, 300);
+    auto ppqOf = [] (int b) { return b * 300 / 24000.0 + (b >= 100 ? 0.25 : 0.0) - (b >= 200 ? 0.3 : 0.0); };
+    auto hostTickAtEndOf = [&] (int b) { return (juce::int64) ((ppqOf (b) + 299 / 24000.0) * 96); };
+
+    for (int b = 0; b < 300; ++b)
+    {
+        f.processBlock (ppqOf (b), true);
+
+        // 24 ticks behind after the leap ahead, 28.8 ahead after the step back (less than
+        // half a quarter: no jump); within a hundred blocks the clock is in step again.
+        if (b == 199 || b == 299)
+            EXPECT_NEAR ((double) f.clock.currentTick, (double) hostTickAtEndOf (b), 2.0) << "block " << b;
+    }
+
+    const auto ticks = f.subscriber.ticks();
+    const auto firstSampleClocked = (size_t) std::distance (ticks.begin(),
+        std::find_if (ticks.begin(), ticks.end(), [] (const Call& c) { return c.tick > 96; }));
+    ASSERT_LT (firstSampleClocked, ticks.size());
+    for (size_t i = firstSampleClocked + 1; i < ticks.size(); ++i)
+        ASSERT_EQ (ticks[i].tick, ticks[i - 1].tick + 1) << "at call " << i;
+    EXPECT_EQ (f.clock.loopCount, 0);
+    EXPECT_EQ (f.subscriber.numRestarts(), 0);
+}
+
+TEST (ClockTickManager, LogicStopGivesOneLastTickAndThenStandsStill)
+{
+    ClockFixture f (juce::PluginHostType::AppleLogic);
+    f.play (0.0, 60);                      // 120 ticks: past the first quarter
+    const auto before = f.subscriber.ticks().size();
+    const auto lastTick = f.subscriber.ticks().back();
+
+    f.stop (2.5, 1);
+    auto ticks = f.subscriber.ticks();
+    ASSERT_EQ (ticks.size(), before + 3);  // two ticks of the stop block, then the last call
+    EXPECT_EQ (ticks[before].tick, lastTick.tick + 1);
+    EXPECT_FALSE (ticks[before].isPlaying);
+    EXPECT_EQ (ticks[before + 1].tick, lastTick.tick + 2);
+
+    const auto& last = ticks.back();
+    EXPECT_EQ (last.tick, lastTick.tick + 2);
+    EXPECT_EQ (last.tickCount, lastTick.tickCount + 3);
+    EXPECT_FALSE (last.isPlaying);
+    EXPECT_EQ (last.sample, f.sample - 1);
+
+    f.stop (2.5, 5);
+    EXPECT_EQ (f.subscriber.ticks().size(), before + 3);
+}
+
+TEST (ClockTickManager, CollectorTimeStampAddsTheOffsetInSeconds)
+{
+    EXPECT_DOUBLE_EQ (ClockTickManager::collectorTimeStamp (1000.0, 441.0, 44100.0), 1.01);
+    EXPECT_DOUBLE_EQ (ClockTickManager::collectorTimeStamp (2500.0, 0.0, 48000.0), 2.5);
+}

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "core/PluginProcessor.h"
+#include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "storage/LoadSave.h"
+#include "support/MessageRecorder.h"
+
+namespace
+{
+BuildConfig flavour (const char* f) { return { "Tonalyx", f }; }
+
+juce::MemoryBlock stateOf (ArdentixAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void restore (ArdentixAudioProcessor& p, const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+PatternModel* pattern (ArdentixAudioProcessor& p, int page, int slot)
+{
+    return p.pluginModel.getPatternModelForId (p.pluginModel.pages[page]->patternIds[slot]);
+}
+}
+
+TEST (PluginProcessor, AnswersTheHostAsAStereoMidiInstrument)
+{
+    for (const char* f : { "0", "1", "2", "3" })
+    {
+        ArdentixAudioProcessor p (flavour (f));
+        SCOPED_TRACE (f);
+        EXPECT_EQ (p.getName(), "Tonalyx");
+        EXPECT_EQ (p.getBusCount (true), 0);
+        ASSERT_EQ (p.getBusCount (false), 1);
+        EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+        EXPECT_EQ (p.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+        EXPECT_TRUE (p.acceptsMidi());
+        EXPECT_TRUE (p.producesMidi());
+        EXPECT_FALSE (p.isMidiEffect());
+        EXPECT_EQ (p.getNumPrograms(), 1);
+        EXPECT_EQ (p.getProgramName (0), "");
+        EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    }
+}
+
+TEST (PluginProcessor, InternalChangeParameterExistsExceptInTheGenerator)
+{
+    for (const char* f : { "0", "1", "3" })
+    {
+        ArdentixAudioProcessor p (flavour (f));
+        ASSERT_EQ (p.getParameters().size(), 1) << f;
+        auto* param = dynamic_cast<juce::AudioParameterInt*> (p.getParameters()[0]);
+        ASSERT_NE (param, nullptr);
+        EXPECT_EQ (param->getParameterID(), "mInternalChangeParameter");
+        EXPECT_EQ (param->getName (100), "InternalChange");
+        EXPECT_EQ (param->getRange().getStart(), 0);
+        EXPECT_EQ (param->getRange().getEnd(), 1000);
+        EXPECT_EQ (param->get(), 0);
+    }
+
+    ArdentixAudioProcessor generator (flavour ("2"));
+    EXPECT_TRUE (generator.getParameters().isEmpty());
+    EXPECT_NE (generator.clockTickManager, nullptr);
+    EXPECT_FALSE (generator.usesPluginModel);
+}
+
+TEST (PluginProcessor, OnlyStereoOutputLayoutsAreSupported)
+{
+    ArdentixAudioProcessor p (flavour ("1"));
+    juce::AudioProcessor::BusesLayout layout;
+
+    EXPECT_FALSE (p.isBusesLayoutSupported (layout)); // no output bus
+    layout.outputBuses.add (juce::AudioChannelSet::mono());
+    EXPECT_FALSE (p.isBusesLayoutSupported (layout));
+    layout.outputBuses.set (0, juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (p.isBusesLayoutSupported (layout));
+    layout.inputBuses.add (juce::AudioChannelSet::mono()); // the input side is not looked at
+    EXPECT_TRUE (p.isBusesLayoutSupported (layout));
+}
+
+TEST (PluginProcessor, HostParameterChangesReachTheModel)
+{
+    ArdentixAudioProcessor p (flavour ("1"));
+    auto* param = p.internalChangeParameter;
+    param->setValueNotifyingHost (param->convertTo0to1 (321.0f));
+    EXPECT_EQ (p.pluginModel.internalChangeNumber, 321);
+}
+
+TEST (PluginProcessor, ChangeCounterIsPushedToTheHostAfterTheQuietPeriod)
+{
+    ArdentixAudioProcessor p (flavour ("0"));
+    auto& model = p.pluginModel;
+    double now = 5.0e6;
+    model.clock = [&] { return now; };
+    model.constructionTimeMs = now;
+
+    model.internalChangeNumber = 12;
+    model.sendActionMessage ("anything");
+    testenv::MessageRecorder::pump();
+    EXPECT_EQ (p.internalChangeParameter->get(), 0); // inside the quiet period
+
+    now += 10600.0;
+    model.sendActionMessage ("anything");
+    testenv::MessageRecorder::pump();
+    EXPECT_EQ (p.internalChangeParameter->get(), 12);
+}
+
+TEST (PluginProcessor, StateRestoresPagesAndCurrentPageIntoANewInstance)
+{
+    ArdentixAudioProcessor a (flavour ("0"));
+    pattern (a, 3, 4)->setActive (1, true);
+    pattern (a, 3, 4)->setFromPatternString ("0|1|-|2");
+    a.pluginModel.pages[3]->setSwing (0.62);
+    a.pluginModel.setCurrentPageNumber (3, false);
+
+    auto block = stateOf (a);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Embrosa");
+
+    ArdentixAudioProcessor b (flavour ("0"));
+    b.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (b.pluginModel.currentPageNumber, 3);
+    EXPECT_EQ (pattern (b, 3, 4)->active, 1);
+    EXPECT_EQ (pattern (b, 3, 4)->getPatternStringForArea (0, pattern (b, 3, 4)->length), "0|1|-|2");
+    EXPECT_DOUBLE_EQ (b.pluginModel.pages[3]->swing, 0.62);
+    EXPECT_EQ (pattern (b, 0, 0)->getPatternStringForArea (0, pattern (b, 0, 0)->length), "0|-|1|-|2|-");
+}
+
+TEST (PluginProcessor, BadStateBlocksChangeNothing)
+{
+    ArdentixAudioProcessor p (flavour ("0"));
+    p.pluginModel.setCurrentPageNumber (4, false);
+    const auto before = p.pluginModel.loadSave->getXml()->toString();
+
+    juce::Random rng (42);
+    juce::MemoryBlock garbage (4096);
+    for (size_t i = 0; i < garbage.getSize(); ++i)
+        garbage[i] = (char) rng.nextInt (256);
+    p.setStateInformation (garbage.getData(), (int) garbage.getSize());
+    p.setStateInformation (nullptr, 0);
+
+    // a valid container around text that is not XML
+    juce::MemoryBlock notXml;
+    {
+        juce::MemoryOutputStream out (notXml, false);
+        out.writeInt (0x21324356); // the framework's magic number
+        out.writeInt (10);
+        out.write ("<<<<<<<<<<", 10);
+    }
+    p.setStateInformation (notXml.getData(), (int) notXml.getSize());
+
+    restore (p, juce::XmlElement ("SomethingElse"));
+
+    EXPECT_EQ (p.pluginModel.loadSave->getXml()->toString(), before);
+    EXPECT_EQ (p.pluginModel.currentPageNumber, 4);
+}
+
+TEST (PluginProcessor, StateWithOutOfRangeNumbersKeepsValidPages)
+{
+    ArdentixAudioProcessor p (flavour ("0"));
+    p.pluginModel.setCurrentPageNumber (2, false);
+
+    juce::XmlElement state ("eMbRoSa"); // the root tag is compared ignoring case
+    auto* general = state.createNewChildElement ("GENERAL");
+    general->setAttribute ("currentPageNumber", 99);
+    auto* page = state.createNewChildElement ("page");
+    page->setAttribute ("index", 99);
+    auto* negative = state.createNewChildElement ("page");
+    negative->setAttribute ("index", -1);
+    restore (p, state);
+
+    EXPECT_GE (p.pluginModel.currentPageNumber, 0);
+    EXPECT_LT (p.pluginModel.currentPageNumber, 12);
+    EXPECT_EQ (p.pluginModel.pages.size(), 12);
+
+    juce::XmlElement five ("Embrosa");
+    five.createNewChildElement ("general")->setAttribute ("currentPageNumber", 5);
+    restore (p, five);
+    EXPECT_EQ (p.pluginModel.currentPageNumber, 5);
+
+    // a state without "general" leaves the current page and counter alone
+    p.pluginModel.internalChangeNumber = 17;
+    restore (p, juce::XmlElement ("Embrosa"));
+    EXPECT_EQ (p.pluginModel.currentPageNumber, 5);
+    EXPECT_EQ (p.pluginModel.internalChangeNumber, 17);
+}
+
+TEST (PluginProcessor, BypassRunsTheModelButGivesTheHostNoMidi)
+{
+    ArdentixAudioProcessor p (flavour ("0"));
+    p.prepareToPlay (44100.0, 256);
+
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 3);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    p.processBlockBypassed (audio, midi);
+
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_TRUE (p.pluginModel.isNoteHeld (60));
+
+    juce::MidiBuffer pass;
+    pass.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 3);
+    p.processBlock (audio, pass);
+    int controllers = 0;
+    for (const auto meta : pass)
+        controllers += meta.getMessage().isController() ? 1 : 0;
+    EXPECT_EQ (controllers, 1);
+}
+
+TEST (PluginProcessor, TranslationTableMapsFile)
+{
+    ArdentixAudioProcessor p (flavour ("1"));
+    EXPECT_EQ (juce::translate ("file:"), "File:");
+    EXPECT_EQ (juce::translate ("FILE:"), "File:");
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <vector>
+
+namespace harmonytest
+{
+// Records the messages of a broadcaster; messages arrive on the message thread, so
+// take() lets the message loop run first.
+struct MessageLog : juce::ActionListener
+{
+    explicit MessageLog (juce::ActionBroadcaster& b) : broadcaster (b) { broadcaster.addActionListener (this); }
+    ~MessageLog() override { broadcaster.removeActionListener (this); }
+
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+
+    juce::StringArray take()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        auto result = messages;
+        messages.clear();
+        return result;
+    }
+
+    juce::ActionBroadcaster& broadcaster;
+    juce::StringArray messages;
+};
+
+inline std::vector<int> vec (const juce::Array<int>& a) { return std::vector<int> (a.begin(), a.end()); }
+inline juce::Array<int> arr (std::initializer_list<int> values) { return juce::Array<int> (values.begin(), (int) values.size()); }
+inline std::vector<juce::String> strings (const juce::StringArray& a) { return std::vector<juce::String> (a.begin(), a.end()); }
+}
+
+namespace juce
+{
+inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+}

@@ -1,0 +1,462 @@
+// Runs tonalyx-host on the built bundles and checks what comes out of it.
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "support/TestEnvironment.h"
+
+namespace
+{
+juce::File binFolder() { return juce::File (TONALYX_BIN_DIR); }
+juce::File bundle (const juce::String& flavour) { return binFolder().getChildFile ("Tonalyx_" + flavour + ".vst3"); }
+juce::String dataPath (const char* name) { return testenv::dataFolder().getChildFile (name).getFullPathName(); }
+
+// A folder of this test's own under the test home.
+juce::File workFolder()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto name = juce::String (info->test_suite_name()) + "-" + info->name();
+    auto dir = testenv::homeFolder().getChildFile ("host").getChildFile (name.retainCharacters (
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_"));
+    dir.deleteRecursively();
+    dir.createDirectory();
+    return dir;
+}
+
+struct HostRun
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr together
+
+    juce::StringArray lines() const
+    {
+        juce::StringArray result;
+        result.addLines (output);
+        for (auto& line : result)
+            line = line.trimEnd();
+        return result;
+    }
+
+    // Value of a "key: value" line of the summary or the info.
+    juce::String value (const juce::String& key) const
+    {
+        for (const auto& line : lines())
+            if (line.startsWith (key + ": "))
+                return line.fromFirstOccurrenceOf (": ", false, false);
+        return "(missing " + key + ")";
+    }
+};
+
+// ChildProcess reports a crash as exit code 0, so the host runs under the shell,
+// which reports the real status (128 + signal number for a crash).
+HostRun runHost (const juce::StringArray& args)
+{
+    juce::StringArray command { "/bin/sh", "-c", "\"$0\" \"$@\" 2>&1; echo \"[exit $?]\"",
+                                binFolder().getChildFile ("tonalyx-host").getFullPathName() };
+    command.addArray (args);
+
+    HostRun run;
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+
+    const auto text = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+
+    const auto marker = text.lastIndexOf ("[exit ");
+    if (marker >= 0)
+    {
+        run.exitCode = text.substring (marker + 6).getIntValue();
+        run.output = text.substring (0, marker);
+    }
+    else
+    {
+        run.output = text;
+    }
+    return run;
+}
+
+struct WavInfo
+{
+    int channels = 0;
+    double sampleRate = 0.0;
+    int bits = 0;
+    juce::int64 length = -1;
+};
+
+WavInfo readWav (const juce::File& file)
+{
+    WavInfo info;
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (file), true));
+    if (reader != nullptr)
+        info = { (int) reader->numChannels, reader->sampleRate, (int) reader->bitsPerSample, reader->lengthInSamples };
+    return info;
+}
+
+struct Event
+{
+    int tick;
+    std::vector<int> bytes;
+
+    bool operator== (const Event& o) const { return tick == o.tick && bytes == o.bytes; }
+    bool operator< (const Event& o) const { return tick != o.tick ? tick < o.tick : bytes < o.bytes; }
+};
+
+std::ostream& operator<< (std::ostream& out, const Event& e)
+{
+    out << "{" << e.tick << ":";
+    for (auto b : e.bytes)
+        out << " " << juce::String::toHexString (b);
+    return out << "}";
+}
+
+struct MidiOut
+{
+    bool readOk = false;
+    short timeFormat = 0;
+    double secondsPerQuarter = 0.0;
+    int numerator = 0, denominator = 0;
+    std::vector<Event> events; // every non-meta event of all tracks, sorted
+
+    std::vector<Event> nonNoteEvents() const
+    {
+        std::vector<Event> result;
+        for (const auto& e : events)
+            if ((e.bytes[0] & 0xe0) != 0x80)
+                result.push_back (e);
+        return result;
+    }
+};
+
+MidiOut readMidi (const juce::File& file)
+{
+    MidiOut out;
+    juce::FileInputStream stream (file);
+    juce::MidiFile midi;
+    if (! stream.openedOk() || ! midi.readFrom (stream, false))
+        return out;
+
+    out.readOk = true;
+    out.timeFormat = midi.getTimeFormat();
+
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+    {
+        for (const auto* holder : *midi.getTrack (t))
+        {
+            const auto& m = holder->message;
+            if (m.isTempoMetaEvent())
+                out.secondsPerQuarter = m.getTempoSecondsPerQuarterNote();
+            else if (m.isTimeSignatureMetaEvent())
+                m.getTimeSignatureInfo (out.numerator, out.denominator);
+            else if (! m.isMetaEvent())
+                out.events.push_back ({ juce::roundToInt (m.getTimeStamp()),
+                                        std::vector<int> (m.getRawData(), m.getRawData() + m.getRawDataSize()) });
+        }
+    }
+
+    std::sort (out.events.begin(), out.events.end());
+    return out;
+}
+
+std::unique_ptr<juce::XmlElement> printedState (const HostRun& run)
+{
+    const auto start = run.output.indexOf ("<?xml");
+    return start >= 0 ? juce::parseXML (run.output.substring (start)) : nullptr;
+}
+
+juce::String currentPage (const juce::XmlElement& state)
+{
+    auto* general = state.getChildByName ("general");
+    return general != nullptr ? general->getStringAttribute ("currentPageNumber", "(none)") : "(no general)";
+}
+}
+
+//==============================================================================
+// What each flavour declares to the host, and that it plays.
+
+struct FlavourCase
+{
+    const char* flavour;
+    bool hasInternalChange;
+};
+
+void PrintTo (const FlavourCase& c, std::ostream* out) { *out << "flavour " << c.flavour; }
+
+class HostFlavourTest : public ::testing::TestWithParam<FlavourCase> {};
+
+TEST_P (HostFlavourTest, DeclaresMidiInAndOutAndOneStereoOutput)
+{
+    const auto& c = GetParam();
+    const auto run = runHost ({ "--plugin", bundle (c.flavour).getFullPathName(), "--info" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = run.lines();
+    EXPECT_TRUE (lines.contains ("name: Tonalyx")) << run.output;
+    EXPECT_TRUE (lines.contains ("inputBuses: 0")) << run.output;
+    EXPECT_TRUE (lines.contains ("outputBuses: 1")) << run.output;
+    EXPECT_TRUE (lines.contains ("acceptsMidi: 1")) << run.output;
+    EXPECT_TRUE (lines.contains ("producesMidi: 1")) << run.output;
+
+    juce::StringArray buses, internalChange;
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("outputBus: ") || line.startsWith ("inputBus: "))
+            buses.add (line);
+        if (line.startsWith ("parameter: InternalChange"))
+            internalChange.add (line);
+        EXPECT_FALSE (line.startsWith ("parameter: MIDI CC")) << line;
+    }
+
+    EXPECT_EQ (buses.joinIntoString ("\n"), "outputBus: Output 2");
+    EXPECT_EQ (internalChange.joinIntoString ("\n"),
+               juce::String (c.hasInternalChange ? "parameter: InternalChange 0 1000 0" : ""));
+}
+
+TEST_P (HostFlavourTest, PlaysAChordIntoStereoAudio)
+{
+    const auto dir = workFolder();
+    const auto wav = dir.getChildFile ("out.wav");
+    const auto run = runHost ({ "--plugin", bundle (GetParam().flavour).getFullPathName(),
+                                "--midi", dataPath ("c-major-chord.mid"), "--bars", "1", "--tail-ms", "100",
+                                "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
+                                "--out-wav", wav.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // One bar of 4/4 at 120 bpm (88200 samples) and 100 ms of tail (4410).
+    const auto info = readWav (wav);
+    EXPECT_EQ (info.channels, 2);
+    EXPECT_EQ (info.length, 92610);
+    EXPECT_TRUE (readMidi (dir.getChildFile ("out.mid")).readOk);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, HostFlavourTest,
+                          ::testing::Values (FlavourCase { "0", true }, FlavourCase { "1", true },
+                                             FlavourCase { "2", false }, FlavourCase { "3", true }),
+                          [] (const auto& info) { return std::string ("Flavour") + info.param.flavour; });
+
+//==============================================================================
+// Lengths, formats and the events the host sends, for the transport options.
+
+struct RenderCase
+{
+    const char* name;
+    const char* midiFile;
+    std::vector<const char*> args;
+    juce::int64 samples;
+    double sampleRate;
+    int bits;
+    int eventsIn;
+    double secondsPerQuarter;
+    int numerator, denominator;
+};
+
+void PrintTo (const RenderCase& c, std::ostream* out) { *out << c.name; }
+
+class HostRenderTest : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P (HostRenderTest, WritesAudioAndMidiOfTheExpectedShape)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    juce::StringArray args { "--plugin", bundle ("1").getFullPathName(), "--midi", dataPath (c.midiFile),
+                             "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
+                             "--out-wav", dir.getChildFile ("out.wav").getFullPathName() };
+    for (auto* a : c.args)
+        args.add (a);
+
+    const auto run = runHost (args);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.value ("midiEventsIn"), juce::String (c.eventsIn));
+    EXPECT_EQ (run.value ("samples"), juce::String (c.samples));
+
+    const auto wav = readWav (dir.getChildFile ("out.wav"));
+    EXPECT_EQ (wav.channels, 2);
+    EXPECT_EQ (wav.sampleRate, c.sampleRate);
+    EXPECT_EQ (wav.bits, c.bits);
+    EXPECT_EQ (wav.length, c.samples);
+
+    const auto midi = readMidi (dir.getChildFile ("out.mid"));
+    ASSERT_TRUE (midi.readOk);
+    EXPECT_EQ (midi.timeFormat, 96);
+    EXPECT_DOUBLE_EQ (midi.secondsPerQuarter, c.secondsPerQuarter);
+    EXPECT_EQ (midi.numerator, c.numerator);
+    EXPECT_EQ (midi.denominator, c.denominator);
+}
+
+// passthrough.mid: 480 ticks per quarter, 3/4, 8 events, the last at tick 1200 (2.5
+// quarters). c-major-chord.mid: 4/4, three notes held from 0 to the end of bar 4.
+// At 120 bpm a quarter is 0.5 s; the default tail is one bar.
+INSTANTIATE_TEST_SUITE_P (Options, HostRenderTest, ::testing::Values (
+    // 2.5 quarters (55125) + one 3/4 bar of tail (3 quarters, 66150).
+    RenderCase { "FileLengthAndOneBarTail", "passthrough.mid", {}, 121275, 44100.0, 24, 8, 0.5, 3, 4 },
+    // One 4/4 bar at 48 kHz (96000) + 250 ms (12000); the held chord gets note-offs
+    // where the input part ends: 3 note-ons + 3 note-offs.
+    RenderCase { "BarsRateBlockAndBits", "c-major-chord.mid",
+                 { "--bars", "1", "--tail-ms", "250", "--rate", "48000", "--block", "480", "--bits", "16" },
+                 108000, 48000.0, 16, 6, 0.5, 4, 4 },
+    // At 240 bpm a 4/4 bar lasts 1 s.
+    RenderCase { "Tempo", "c-major-chord.mid", { "--bpm", "240", "--bars", "1", "--tail-ms", "0" },
+                 44100, 44100.0, 24, 6, 0.25, 4, 4 },
+    // Two passes of a one-bar loop (2 x 66150) + 500 ms: the 8 events twice.
+    RenderCase { "LoopRepeatsTheFile", "passthrough.mid", { "--loop-bars", "1", "--bars", "2", "--tail-ms", "500" },
+                 154350, 44100.0, 24, 16, 0.5, 3, 4 },
+    // The chord is held over the loop's end: released there and struck again,
+    // released at the end: 4 x 3 events.
+    RenderCase { "LoopReleasesHeldNotes", "c-major-chord.mid", { "--loop-bars", "1", "--bars", "2", "--tail-ms", "0" },
+                 176400, 44100.0, 24, 12, 0.5, 4, 4 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// The plug-in copies non-note input through at its own position, never input notes.
+
+struct PassThroughCase
+{
+    const char* name;
+    std::vector<const char*> args;
+    int passes;
+};
+
+void PrintTo (const PassThroughCase& c, std::ostream* out) { *out << c.name; }
+
+class HostPassThroughTest : public ::testing::TestWithParam<PassThroughCase> {};
+
+TEST_P (HostPassThroughTest, NonNoteEventsComeBackAtTheirTicks)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    juce::StringArray args { "--plugin", bundle ("0").getFullPathName(), "--midi", dataPath ("passthrough.mid"),
+                             "--tail-ms", "250",
+                             "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
+                             "--out-wav", dir.getChildFile ("out.wav").getFullPathName() };
+    for (auto* a : c.args)
+        args.add (a);
+
+    const auto run = runHost (args);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto midi = readMidi (dir.getChildFile ("out.mid"));
+    ASSERT_TRUE (midi.readOk);
+
+    // The file's ticks at 480 per quarter, divided by 5; a 3/4 loop pass is 288 ticks.
+    const std::vector<Event> perPass {
+        { 0,   { 0xc0, 12 } },        // program change
+        { 24,  { 0xb0, 7, 100 } },    // volume
+        { 72,  { 0xb0, 1, 64 } },     // modulation
+        { 120, { 0xe0, 0x00, 0x60 } },// pitch bend 12288
+        { 192, { 0xb1, 10, 20 } },    // pan, channel 2
+        { 240, { 0xb0, 64, 127 } },   // sustain
+    };
+
+    std::vector<Event> expected;
+    for (int pass = 0; pass < c.passes; ++pass)
+        for (auto e : perPass)
+            expected.push_back ({ e.tick + 288 * pass, e.bytes });
+    std::sort (expected.begin(), expected.end());
+
+    EXPECT_EQ (midi.nonNoteEvents(), expected);
+
+    // Note 5 selects a page: the plug-in never plays it, so any note 5 that comes
+    // out is the input passed through.
+    for (const auto& e : midi.events)
+        if ((e.bytes[0] & 0xe0) == 0x80)
+            EXPECT_NE (e.bytes[1], 5) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P (Transport, HostPassThroughTest, ::testing::Values (
+    PassThroughCase { "Playing", {}, 1 },
+    PassThroughCase { "Stopped", { "--stopped" }, 1 },
+    PassThroughCase { "Looped", { "--loop-bars", "1", "--bars", "2" }, 2 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// Input the host cannot use.
+
+struct BadInputCase
+{
+    const char* name;
+    const char* plugin; // a flavour, or a file name in the work folder
+    const char* midi;   // a file name in the work folder
+    const char* stateIn;
+    const char* offender;
+};
+
+void PrintTo (const BadInputCase& c, std::ostream* out) { *out << c.name; }
+
+class HostBadInputTest : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    const unsigned char garbage[] = { 'M', 'T', 'h', 0x01, 0xff, 0xfe, 0x00, 0x13, 'n', 'o', ' ', 'M', 'I', 'D', 'I', 0x90 };
+    dir.getChildFile ("garbage.mid").replaceWithData (garbage, sizeof (garbage));
+    dir.getChildFile ("empty.vst3").createDirectory();
+    testenv::dataFolder().getChildFile ("c-major-chord.mid").copyFileTo (dir.getChildFile ("c-major-chord.mid"));
+
+    const auto plugin = juce::String (c.plugin).length() == 1 ? bundle (c.plugin) : dir.getChildFile (c.plugin);
+    juce::StringArray args { "--plugin", plugin.getFullPathName(),
+                             "--midi", dir.getChildFile (c.midi).getFullPathName(),
+                             "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
+                             "--out-wav", dir.getChildFile ("out.wav").getFullPathName() };
+    if (c.stateIn != nullptr)
+    {
+        args.add ("--state-in");
+        args.add (dir.getChildFile (c.stateIn).getFullPathName());
+    }
+
+    const auto run = runHost (args);
+    EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << "exit " << run.exitCode << ": " << run.output;
+    EXPECT_TRUE (run.output.contains (c.offender)) << run.output;
+    EXPECT_FALSE (dir.getChildFile ("out.wav").exists());
+    EXPECT_FALSE (dir.getChildFile ("out.mid").exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
+    BadInputCase { "MissingBundle", "Tonalyx_9.vst3", "c-major-chord.mid", nullptr, "Tonalyx_9.vst3" },
+    BadInputCase { "FolderWithoutPlugin", "empty.vst3", "c-major-chord.mid", nullptr, "empty.vst3" },
+    BadInputCase { "MissingMidiFile", "1", "missing.mid", nullptr, "missing.mid" },
+    BadInputCase { "GarbageMidiFile", "1", "garbage.mid", nullptr, "garbage.mid" },
+    BadInputCase { "MissingStateFile", "1", "c-major-chord.mid", "missing.state", "missing.state" },
+    BadInputCase { "GarbageStateFile", "1", "c-major-chord.mid", "garbage.mid", "garbage.mid" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// A saved state restores into a fresh instance.
+
+TEST (HostState, SavedStateRestoresIntoAFreshInstance)
+{
+    const auto dir = workFolder();
+    const auto plugin = bundle ("0").getFullPathName();
+    const auto stateFile = dir.getChildFile ("saved.state").getFullPathName();
+
+    const auto fresh = runHost ({ "--plugin", plugin, "--print-state" });
+    ASSERT_EQ (fresh.exitCode, 0) << fresh.output;
+    const auto freshState = printedState (fresh);
+    ASSERT_NE (freshState, nullptr) << fresh.output;
+    EXPECT_TRUE (freshState->hasTagName ("Embrosa"));
+    EXPECT_EQ (currentPage (*freshState), "0");
+
+    // Note 5 in passthrough.mid switches to page 5, so the saved state differs from
+    // a fresh one.
+    const auto saved = runHost ({ "--plugin", plugin, "--midi", dataPath ("passthrough.mid"), "--tail-ms", "100",
+                                  "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
+                                  "--out-wav", dir.getChildFile ("out.wav").getFullPathName(),
+                                  "--state-out", stateFile, "--print-state" });
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    const auto savedState = printedState (saved);
+    ASSERT_NE (savedState, nullptr) << saved.output;
+    EXPECT_TRUE (savedState->hasTagName ("Embrosa"));
+    EXPECT_EQ (currentPage (*savedState), "5");
+
+    const auto restored = runHost ({ "--plugin", plugin, "--state-in", stateFile, "--print-state" });
+    ASSERT_EQ (restored.exitCode, 0) << restored.output;
+    const auto restoredState = printedState (restored);
+    ASSERT_NE (restoredState, nullptr) << restored.output;
+    EXPECT_TRUE (restoredState->isEquivalentTo (savedState.get(), false))
+        << "saved:\n" << savedState->toString() << "\nrestored:\n" << restoredState->toString();
+}

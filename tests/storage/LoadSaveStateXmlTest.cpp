@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "sound/SynthAudioSource.h"
+#include "storage/FreshDocumentsFolder.h"
+#include "storage/LoadSave.h"
+#include "storage/PageFixtures.h"
+
+using namespace pagefixtures;
+
+using LoadSaveStateXml = FreshDocumentsFolder;
+
+namespace
+{
+// Gives every page of the model values of its own.
+void fillAllPages (PluginModel& model)
+{
+    for (int i = 0; i < 12; ++i)
+    {
+        auto& page = *model.pages[i];
+        fillPage (page, i);
+        page.setSwing (0.5 + i / 100.0);
+        patternInSlot (page, 2 + i)->setActive (1, true);
+        patternInSlot (page, 2 + i)->setLength (i + 1);
+    }
+}
+}
+
+TEST_F (LoadSaveStateXml, TwelvePagesAndTheGeneralElementRoundTrip)
+{
+    PluginModel source (BuildConfig { "Tonalyx", "0" });
+    fillAllPages (source);
+    source.currentPageNumber = 7;
+    source.internalChangeNumber = 321;
+    source.synthAudioSource->soundMode = 2;
+    source.synthAudioSource->soundName = "Soft Strings";
+
+    auto state = source.loadSave->getXml();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getTagName(), juce::String ("Embrosa"));
+    ASSERT_EQ (state->getNumChildElements(), 13);
+
+    auto* general = state->getChildElement (0);
+    EXPECT_EQ (general->getTagName(), juce::String ("general"));
+    const juce::StringArray expectedGeneral { "version", "numberOfPages", "currentPageNumber",
+                                              "internalChangeNumber", "soundNumber", "soundName" };
+    ASSERT_EQ (general->getNumAttributes(), expectedGeneral.size());
+    for (int i = 0; i < expectedGeneral.size(); ++i)
+        EXPECT_EQ (general->getAttributeName (i), expectedGeneral[i]);
+
+    EXPECT_EQ (general->getStringAttribute ("version"), juce::String ("1.0"));
+    EXPECT_EQ (general->getStringAttribute ("numberOfPages"), juce::String ("12"));
+    EXPECT_EQ (general->getStringAttribute ("currentPageNumber"), juce::String ("7"));
+    EXPECT_EQ (general->getStringAttribute ("internalChangeNumber"), juce::String ("321"));
+    EXPECT_EQ (general->getStringAttribute ("soundNumber"), juce::String ("2"));
+    EXPECT_EQ (general->getStringAttribute ("soundName"), juce::String ("Soft Strings"));
+
+    for (int i = 0; i < 12; ++i)
+    {
+        auto* page = state->getChildElement (i + 1);
+        EXPECT_EQ (page->getTagName(), juce::String ("page"));
+        EXPECT_EQ (page->getStringAttribute ("index"), juce::String (i));
+        EXPECT_EQ (page->getStringAttribute ("presetName"), "Piano/Soft keys " + juce::String (i));   // included
+        EXPECT_EQ (page->getStringAttribute ("versionCode"), juce::String ("3.0"));
+        EXPECT_EQ (page->getChildByName ("subProject"), nullptr);
+    }
+
+    // Through the host's binary form and back into another instance, page by page.
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*state, block);
+    auto restored = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (restored, nullptr);
+
+    PluginModel target (BuildConfig { "Tonalyx", "0" });
+    for (auto* child : restored->getChildWithTagNameIterator ("page"))
+    {
+        const int index = child->getIntAttribute ("index");
+        ASSERT_TRUE (target.loadSave->setPageModelFromXml (target.pages[index], child, true, true));
+    }
+
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ (describePage (*target.pages[i]), describePage (*source.pages[i])) << "page " << i;
+}
+
+TEST_F (LoadSaveStateXml, WithASubProjectPagesCarryItsVersion)
+{
+    PluginModel model (BuildConfig { "Tonalyx", "1" });
+    ASSERT_NE (model.subProject, nullptr);
+
+    EXPECT_EQ (model.loadSave->getPageVersionCode(), juce::String ("2.6.0"));
+
+    auto state = model.loadSave->getXml();
+    auto pages = 0;
+    for (auto* page : state->getChildWithTagNameIterator ("page"))
+    {
+        EXPECT_EQ (page->getStringAttribute ("versionCode"), juce::String ("2.6.0"));
+        ++pages;
+    }
+    EXPECT_EQ (pages, 12);
+}
+
+TEST_F (LoadSaveStateXml, AFrozenStateIsHandedOutUntilItIsDeleted)
+{
+    PluginModel model (BuildConfig { "Tonalyx", "0" });
+    auto& loadSave = *model.loadSave;
+    auto& page = *model.pages[0];
+
+    page.setSwing (0.6);
+    loadSave.setCachedXml (loadSave.getXml());
+    ASSERT_TRUE (loadSave.hasCachedXml());
+    const auto frozen = loadSave.getXml()->toString();
+
+    page.setSwing (0.7);
+    model.currentPageNumber = 3;
+    EXPECT_EQ (loadSave.getXml()->toString(), frozen);
+    EXPECT_EQ (loadSave.getXml()->toString(), frozen);
+
+    loadSave.deleteCachedXml();
+    EXPECT_FALSE (loadSave.hasCachedXml());
+    auto fresh = loadSave.getXml();
+    EXPECT_NE (fresh->toString(), frozen);
+    EXPECT_EQ (fresh->getChildElement (1)->getStringAttribute ("swing"), juce::String ("0.7"));
+    EXPECT_EQ (fresh->getChildElement (0)->getStringAttribute ("currentPageNumber"), juce::String ("3"));
+}
+
+TEST_F (LoadSaveStateXml, EachCallReturnsAnElementOfItsOwn)
+{
+    PluginModel model (BuildConfig { "Tonalyx", "0" });
+    auto& loadSave = *model.loadSave;
+    loadSave.setCachedXml (loadSave.getXml());
+
+    auto first = loadSave.getXml();
+    first->setAttribute ("changedByTheCaller", 1);
+    first->deleteAllChildElements();
+
+    auto second = loadSave.getXml();
+    EXPECT_FALSE (second->hasAttribute ("changedByTheCaller"));
+    EXPECT_EQ (second->getNumChildElements(), 13);
+}

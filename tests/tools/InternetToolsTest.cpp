@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include "tools/InternetTools.h"
+#include "support/TestEnvironment.h"
+
+#include <cerrno>
+#include <functional>
+#include <sys/socket.h>
+
+namespace
+{
+// A small HTTP/1.1 server on 127.0.0.1 for one test. It answers one connection at a time,
+// closes every connection after its answer and stops by itself after lifetimeMs.
+class LoopbackHttpServer : private juce::Thread
+{
+public:
+    struct Response
+    {
+        int status = 200;
+        juce::String extraHeaders;   // each line ended by "\r\n"
+        juce::MemoryBlock body;
+        bool stall = false;          // read the request, then answer nothing
+    };
+
+    using Handler = std::function<Response (const juce::String& path, int port)>;
+
+    explicit LoopbackHttpServer (Handler h, int lifetimeMs = 60000)
+        : juce::Thread ("LoopbackHttpServer"), handler (std::move (h)),
+          deadline (juce::Time::getMillisecondCounter() + (juce::uint32) lifetimeMs)
+    {
+        if (listener.createListener (0, "127.0.0.1"))
+            startThread();
+    }
+
+    ~LoopbackHttpServer() override
+    {
+        signalThreadShouldExit();
+        listener.close();
+        stopThread (10000);
+    }
+
+    int getPort() const { return listener.getBoundPort(); }
+    juce::String url (const juce::String& path) const { return "http://127.0.0.1:" + juce::String (getPort()) + path; }
+    int getRequestCount() const { return requests.load(); }
+
+private:
+    bool shouldStop() const { return threadShouldExit() || juce::Time::getMillisecondCounter() > deadline; }
+
+    void run() override
+    {
+        while (! shouldStop())
+        {
+            if (listener.waitUntilReady (true, 50) != 1)
+                continue;
+
+            std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
+
+            if (connection != nullptr)
+                serve (*connection);
+        }
+    }
+
+    void serve (juce::StreamingSocket& connection)
+    {
+        juce::String request;
+        char buffer[4096];
+        const auto readUntil = juce::Time::getMillisecondCounter() + 5000;
+
+        while (! request.contains ("\r\n\r\n") && ! shouldStop() && juce::Time::getMillisecondCounter() < readUntil)
+        {
+            if (connection.waitUntilReady (true, 50) != 1)
+                continue;
+
+            const int n = connection.read (buffer, (int) sizeof (buffer), false);
+
+            if (n <= 0)
+                return;
+
+            request += juce::String::fromUTF8 (buffer, n);
+        }
+
+        ++requests;
+        const auto path = request.upToFirstOccurrenceOf ("\r\n", false, false).fromFirstOccurrenceOf (" ", false, false)
+                                 .upToFirstOccurrenceOf (" ", false, false);
+        const auto response = handler (path, getPort());
+
+        if (response.stall)
+        {
+            // Hold the connection until the client gives up or the server stops.
+            while (! shouldStop())
+            {
+                const int ready = connection.waitUntilReady (true, 50);
+
+                if (ready < 0 || (ready == 1 && connection.read (buffer, (int) sizeof (buffer), false) <= 0))
+                    break;
+            }
+            return;
+        }
+
+        juce::String head;
+        head << "HTTP/1.1 " << response.status << " " << (response.status < 400 ? "OK" : "Error") << "\r\n"
+             << "Content-Length: " << (int) response.body.getSize() << "\r\n"
+             << "Connection: close\r\n"
+             << response.extraHeaders << "\r\n";
+
+        if (sendAll (connection, head.toRawUTF8(), head.getNumBytesAsUTF8()))
+            sendAll (connection, response.body.getData(), response.body.getSize());
+
+        connection.close();
+    }
+
+    // MSG_NOSIGNAL: a client that hangs up early must not kill the test process.
+    bool sendAll (juce::StreamingSocket& connection, const void* data, size_t size) const
+    {
+        auto* bytes = static_cast<const char*> (data);
+
+        while (size > 0 && ! shouldStop())
+        {
+            const auto sent = ::send (connection.getRawSocketHandle(), bytes, size, MSG_NOSIGNAL);
+
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            {
+                connection.waitUntilReady (false, 50);
+                continue;
+            }
+
+            if (sent <= 0)
+                return false;
+
+            bytes += sent;
+            size -= (size_t) sent;
+        }
+
+        return size == 0;
+    }
+
+    Handler handler;
+    const juce::uint32 deadline;
+    juce::StreamingSocket listener;
+    std::atomic<int> requests { 0 };
+};
+
+juce::MemoryBlock bytesOf (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+LoopbackHttpServer::Response serveTestPaths (const juce::String& path, int port)
+{
+    LoopbackHttpServer::Response r;
+
+    if (path == "/news")
+    {
+        r.body = bytesOf (juce::String::fromUTF8 ("<title>Grüße</title>\n<text>new presets</text>"));
+    }
+    else if (path.startsWith ("/hop/"))
+    {
+        const int left = path.fromLastOccurrenceOf ("/", false, false).getIntValue();
+
+        if (left == 0)
+        {
+            r.body = bytesOf ("arrived");
+        }
+        else
+        {
+            r.status = 302;
+            r.extraHeaders = "Location: http://127.0.0.1:" + juce::String (port) + "/hop/" + juce::String (left - 1) + "\r\n";
+            r.body = bytesOf ("moved");
+        }
+    }
+    else if (path == "/missing")
+    {
+        r.status = 404;
+        r.body = bytesOf ("not here");
+    }
+    else if (path == "/exactly-the-cap" || path == "/over-the-cap")
+    {
+        const auto size = (size_t) InternetTools::maxContentBytes + (path == "/over-the-cap" ? 1 : 0);
+        r.body.setSize (size);
+        r.body.fillWith ('x');
+    }
+    else if (path == "/utf16")
+    {
+        const char bytes[] = { (char) 0xff, (char) 0xfe, 'h', 0, 'i', 0 };
+        r.body = juce::MemoryBlock (bytes, sizeof (bytes));
+    }
+    else if (path == "/stall")
+    {
+        r.stall = true;
+    }
+    else if (path == "/query?pv=1&p=tyx")
+    {
+        r.body = bytesOf ("query kept");
+    }
+    else
+    {
+        r.status = 500;
+    }
+
+    return r;
+}
+
+struct ServerFixture : ::testing::Test
+{
+    std::unique_ptr<LoopbackHttpServer> server;
+
+    void SetUp() override
+    {
+        server = std::make_unique<LoopbackHttpServer> (serveTestPaths);
+        ASSERT_GT (server->getPort(), 0);
+    }
+};
+
+using InternetToolsTest = ServerFixture;
+
+int unusedLoopbackPort()
+{
+    juce::StreamingSocket probe;
+    probe.createListener (0, "127.0.0.1");
+    const int port = probe.getBoundPort();
+    probe.close();
+    return port;
+}
+}
+
+TEST_F (InternetToolsTest, ReadsTheBody)
+{
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/news")),
+               juce::String::fromUTF8 ("<title>Grüße</title>\n<text>new presets</text>"));
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/query?pv=1&p=tyx")), "query kept");
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/utf16")), "hi");
+}
+
+TEST_F (InternetToolsTest, FollowsAtMostFiveRedirects)
+{
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/hop/1")), "arrived");
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/hop/5")), "arrived");
+
+    const int before = server->getRequestCount();
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/hop/6")), juce::String());
+    EXPECT_EQ (server->getRequestCount() - before, 6);   // the sixth redirect is not followed
+}
+
+TEST_F (InternetToolsTest, ErrorStatusGivesItsBody)
+{
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/missing")), "not here");
+}
+
+TEST_F (InternetToolsTest, BodyOverTheSizeCapIsRefused)
+{
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/exactly-the-cap")).length(), InternetTools::maxContentBytes);
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/over-the-cap")), juce::String());
+}
+
+TEST_F (InternetToolsTest, StalledServerTimesOut)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_EQ (InternetTools::readURLContent (server->url ("/stall")), juce::String());
+    const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
+
+    EXPECT_GE (elapsed, InternetTools::connectionTimeoutMs - 1000);
+    EXPECT_LT (elapsed, InternetTools::connectionTimeoutMs + 10000);
+}
+
+TEST (InternetToolsFailureTest, RefusedConnectionAndMalformedUrls)
+{
+    EXPECT_EQ (InternetTools::readURLContent ("http://127.0.0.1:" + juce::String (unusedLoopbackPort()) + "/news"), juce::String());
+    EXPECT_EQ (InternetTools::readURLContent (""), juce::String());
+    EXPECT_EQ (InternetTools::readURLContent ("not a url at all"), juce::String());
+}
+
+TEST (InternetToolsFileTest, ReadsLocalFiles)
+{
+    auto folder = testenv::homeFolder().getChildFile ("internet-tools");
+    folder.createDirectory();
+
+    const auto text = juce::String::fromUTF8 ("<msg>Hallo Grüße</msg>\r\nline two");
+    auto file = folder.getChildFile ("news file.dat");
+    ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
+
+    EXPECT_EQ (InternetTools::readURLContent (juce::URL (file).toString (false)), text);
+    EXPECT_EQ (InternetTools::readURLContent ("file://" + folder.getChildFile ("missing.dat").getFullPathName()), juce::String());
+    EXPECT_EQ (InternetTools::readURLContent ("file://" + folder.getFullPathName()), juce::String());
+
+    auto big = folder.getChildFile ("big.dat");
+    juce::MemoryBlock bytes ((size_t) InternetTools::maxContentBytes + 1, false);
+    bytes.fillWith ('y');
+    ASSERT_TRUE (big.replaceWithData (bytes.getData(), bytes.getSize()));
+    EXPECT_EQ (InternetTools::readURLContent (juce::URL (big).toString (false)), juce::String());
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "tools/StringTools.h"
+
+#include <vector>
+
+namespace
+{
+juce::StringArray list (std::initializer_list<const char*> items)
+{
+    juce::StringArray result;
+    for (auto* s : items)
+        result.add (s);
+    return result;
+}
+}
+
+TEST (StringToolsTest, SplittingIntoTokens)
+{
+    struct Case { const char* text; const char* separators; bool quotes; juce::StringArray expected; };
+    const std::vector<Case> cases = {
+        { "a,b,", ",", false, list ({ "a", "b" }) },
+        { "a,,b", ",", false, list ({ "a", "", "b" }) },
+        { "a,,", ",", false, list ({ "a", "" }) },           // only one trailing empty token goes
+        { "a, ", ",", false, list ({ "a" }) },               // blank counts as empty
+        { "", ",", false, {} },
+        { " a , b", ",", false, list ({ " a ", " b" }) },    // tokens are not trimmed
+        { "a;b,c", ",;", false, list ({ "a", "b", "c" }) },  // every character separates
+        { "x \"p q\" y", " ", true, list ({ "x", "\"p q\"", "y" }) },
+        { "x \"p q\" y", " ", false, list ({ "x", "\"p", "q\"", "y" }) },
+        { "a,\"b,c\",", ",", true, list ({ "a", "\"b,c\"" }) },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (StringTools::getStringArrayFromString (c.text, c.separators, c.quotes), c.expected)
+            << "'" << c.text << "' quotes " << c.quotes;
+}
+
+TEST (StringToolsTest, KeyAndValue)
+{
+    struct Case { const char* text; const char* separator; juce::StringArray expected; };
+    const std::vector<Case> cases = {
+        { " size = 4 ", "=", list ({ "size", "4" }) },
+        { "=4", "=", list ({ "", "4" }) },
+        { "size=", "=", list ({ "size", "" }) },
+        { "size", "=", list ({ "", "", "", "size" }) },
+        { "  size  ", "=", list ({ "", "", "", "size" }) },
+        { "a=b=c", "=", list ({ "a", "b=c" }) },
+        { "C maj7", " ", list ({ "C", "maj7" }) },
+        { "key::value", "::", list ({ "key", ":value" }) },  // the separator counts as one character
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (StringTools::getKeyValueFromString (c.text, c.separator), c.expected) << "'" << c.text << "'";
+}
+
+TEST (StringToolsTest, KeyValuePairNeedsTheSeparator)
+{
+    const auto pair = KeyValueStringPair::fromString (" tempo = 120 ", "=");
+    EXPECT_EQ (pair.key, "tempo");
+    EXPECT_EQ (pair.value, "120");
+
+    const auto none = KeyValueStringPair::fromString ("size", "=");
+    EXPECT_EQ (none.key, juce::String());
+    EXPECT_EQ (none.value, juce::String());
+}
+
+TEST (StringToolsTest, TextAndNumberBetweenBraces)
+{
+    struct Case { const char* text; const char* open; const char* close; const char* inside; int number; };
+    const Case cases[] = {
+        { "v[12]", "[", "]", "12", 12 },
+        { "]v[12", "[", "]", "", 0 },           // closing brace first
+        { "v[ 7 ]", "[", "]", " 7 ", 7 },       // not trimmed, number skips the blank
+        { "add passing chords(3)", "(", ")", "3", 3 },
+        { "x(-4 beats)", "(", ")", "-4 beats", -4 },
+        { "x(+6)", "(", ")", "+6", 6 },
+        { "x(abc)", "(", ")", "abc", 0 },
+        { "x()", "(", ")", "", 0 },
+        { "no braces", "(", ")", "", 0 },
+        { "a(1)(2)", "(", ")", "1", 1 },        // first opening, first closing
+        { "f((5))", "((", "))", "(5", 0 },      // the opening text is skipped as one character
+    };
+
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (StringTools::getStringValueFromStringWithBraces (c.text, c.open, c.close), c.inside) << c.text;
+        EXPECT_EQ (StringTools::getIntValueFromStringWithBraces (c.text, c.open, c.close), c.number) << c.text;
+    }
+}
+
+TEST (StringToolsTest, ContentBetweenTags)
+{
+    struct Case { const char* text; const char* tag; const char* content; };
+    const Case cases[] = {
+        { "<msg> hi </msg>", "msg", "hi" },
+        { "<Msg>hi</msg>", "msg", "" },                     // case-sensitive
+        { "</msg>x<msg>", "msg", "" },                      // out of order
+        { "<msg>only opening", "msg", "" },
+        { "<msg>a</msg><msg>b</msg>", "msg", "a" },         // first pair only
+        { "<msg id=\"1\">x</msg>", "msg", "" },             // attributes are not recognised
+        { "<msg></msg>", "msg", "" },
+        { "head <title>\n Update 2.6\r\n</title> tail", "title", "Update 2.6" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (StringTools::getContentBetweenTags (c.text, c.tag), c.content) << c.text;
+}

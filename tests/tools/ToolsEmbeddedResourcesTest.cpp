@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+#include <cstring>
+
+#include "BinaryData.h"
+#include "core/BuildConfig.h"
+
+TEST (ToolsEmbeddedResources, ProductVariablesAreFoundByTheNameFormedWithTheIdentity)
+{
+    const auto name = "variables" + BuildConfig::current().productIdentity + "_txt";
+    int size = -1;
+    const char* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+
+    ASSERT_NE (data, nullptr);
+    EXPECT_EQ (size, 24);
+    EXPECT_EQ (std::string (data, (size_t) size), std::string ("enableDefaultCFX = int 0"));
+    EXPECT_EQ (data[size], 0);   // followed by a zero byte
+}
+
+TEST (ToolsEmbeddedResources, UnknownMissingAndEmptyNamesFindNothing)
+{
+    for (const char* name : { "bgTonalyxMain_png", "bgTonalyxChoose_png", "", "variablesTonalyx_TXT",
+                              "variablesOther_txt", "\xc3\xa9" })
+    {
+        int size = 123;
+        EXPECT_EQ (BinaryData::getNamedResource (name, size), nullptr) << name;
+        EXPECT_EQ (size, 0) << name;
+    }
+
+    int size = 123;
+    EXPECT_EQ (BinaryData::getNamedResource (nullptr, size), nullptr);
+    EXPECT_EQ (size, 0);
+}

@@ -1,0 +1,106 @@
+#include "AllocationCounter.h"
+#include <cstdlib>
+#include <new>
+#include <execinfo.h>
+#include <unistd.h>
+
+// Every heap allocation of the program goes through here: operator new, and the C
+// allocation functions that the framework's containers use directly.
+extern "C" void* __libc_malloc (std::size_t);
+extern "C" void* __libc_calloc (std::size_t, std::size_t);
+extern "C" void* __libc_realloc (void*, std::size_t);
+extern "C" void __libc_free (void*);
+
+namespace
+{
+// Only the thread that switched counting on is counted (the audio thread of the benchmark).
+thread_local bool countThisThread = false;
+std::atomic<std::size_t> count { 0 };
+
+// With TONALYX_BENCH_TRACE set, the first counted allocations print their call stack.
+int tracesLeft = -1;
+
+inline void note()
+{
+    if (! countThisThread)
+        return;
+
+    count.fetch_add (1, std::memory_order_relaxed);
+
+    if (tracesLeft > 0)
+    {
+        --tracesLeft;
+        countThisThread = false;
+        void* frames[24];
+        const int n = backtrace (frames, 24);
+        static const char separator[] = "---- allocation\n";
+        (void) ::write (2, separator, sizeof (separator) - 1);
+        backtrace_symbols_fd (frames, n, 2);
+        countThisThread = true;
+    }
+}
+}
+
+extern "C" void* malloc (std::size_t size)
+{
+    note();
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (std::size_t n, std::size_t size)
+{
+    note();
+    return __libc_calloc (n, size);
+}
+
+extern "C" void* realloc (void* p, std::size_t size)
+{
+    note();
+    return __libc_realloc (p, size);
+}
+
+extern "C" void free (void* p)
+{
+    __libc_free (p);
+}
+
+namespace
+{
+void* allocate (std::size_t size)
+{
+    if (void* p = malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+}
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return malloc (size == 0 ? 1 : size); }
+void operator delete (void* p) noexcept { free (p); }
+void operator delete[] (void* p) noexcept { free (p); }
+void operator delete (void* p, std::size_t) noexcept { free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { free (p); }
+
+namespace allocations
+{
+void startCounting()
+{
+    if (tracesLeft < 0)
+    {
+        void* warm[2];
+        backtrace (warm, 2); // loads what backtrace needs before counting starts
+        tracesLeft = std::getenv ("TONALYX_BENCH_TRACE") != nullptr ? 10 : 0;
+    }
+
+    count = 0;
+    countThisThread = true;
+}
+
+std::size_t stopCounting()
+{
+    countThisThread = false;
+    return count.load();
+}
+}

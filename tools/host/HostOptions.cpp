@@ -1,0 +1,104 @@
+#include "HostOptions.h"
+
+namespace
+{
+juce::File fileArgument (const juce::String& text)
+{
+    // Relative paths are taken from the working folder.
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+}
+
+bool isNumber (const juce::String& text)
+{
+    return text.isNotEmpty()
+        && text.containsOnly ("0123456789.")
+        && text.indexOfChar ('.') == text.lastIndexOfChar ('.')
+        && text != ".";
+}
+}
+
+juce::String hostUsage()
+{
+    return "usage: tonalyx-host --plugin BUNDLE.vst3 --midi IN.mid --out-midi OUT.mid --out-wav OUT.wav\n"
+           "           [--rate 44100] [--block 512] [--bpm 120] [--loop-bars N] [--bars N]\n"
+           "           [--tail-ms MS] [--bits 16|24] [--stopped]\n"
+           "           [--state-in FILE] [--state-out FILE] [--print-state] [--info]\n"
+           "       tonalyx-host --plugin BUNDLE.vst3 [--state-in FILE] [--info] [--print-state] [--state-out FILE]";
+}
+
+juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options)
+{
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& name = args[i];
+
+        if (name == "--stopped")     { options.stopped = true;    continue; }
+        if (name == "--info")        { options.info = true;       continue; }
+        if (name == "--print-state") { options.printState = true; continue; }
+
+        if (i + 1 >= args.size())
+            return "missing value after " + name;
+
+        const auto value = args[++i];
+
+        auto number = [&] (double minimum, double maximum, double& out) -> juce::String
+        {
+            if (! isNumber (value) || value.getDoubleValue() < minimum || value.getDoubleValue() > maximum)
+                return "bad value for " + name + ": '" + value + "' (expected " + juce::String (minimum)
+                       + " to " + juce::String (maximum) + ")";
+            out = value.getDoubleValue();
+            return {};
+        };
+
+        auto integer = [&] (int minimum, int maximum, int& out) -> juce::String
+        {
+            if (! value.containsOnly ("0123456789") || value.isEmpty()
+                || value.getLargeIntValue() < minimum || value.getLargeIntValue() > maximum)
+                return "bad value for " + name + ": '" + value + "' (expected a whole number from "
+                       + juce::String (minimum) + " to " + juce::String (maximum) + ")";
+            out = value.getIntValue();
+            return {};
+        };
+
+        juce::String error;
+
+        if      (name == "--plugin")    options.plugin = fileArgument (value);
+        else if (name == "--midi")      options.midi = fileArgument (value);
+        else if (name == "--out-midi")  options.outMidi = fileArgument (value);
+        else if (name == "--out-wav")   options.outWav = fileArgument (value);
+        else if (name == "--state-in")  options.stateIn = fileArgument (value);
+        else if (name == "--state-out") options.stateOut = fileArgument (value);
+        else if (name == "--rate")      error = number (8000.0, 384000.0, options.sampleRate);
+        else if (name == "--block")     error = integer (16, 8192, options.blockSize);
+        else if (name == "--bpm")       error = number (1.0, 999.0, options.bpm);
+        else if (name == "--loop-bars") error = integer (1, 10000, options.loopBars);
+        else if (name == "--bars")      error = integer (1, 10000, options.bars);
+        else if (name == "--tail-ms")   error = number (0.0, 600000.0, options.tailMs);
+        else if (name == "--bits")
+        {
+            error = integer (16, 24, options.bitsPerSample);
+            if (error.isEmpty() && options.bitsPerSample != 16 && options.bitsPerSample != 24)
+                error = "bad value for --bits: '" + value + "' (expected 16 or 24)";
+        }
+        else
+            return "unknown option " + name;
+
+        if (error.isNotEmpty())
+            return error;
+    }
+
+    if (options.plugin == juce::File())
+        return "--plugin is required";
+
+    if (options.plays())
+    {
+        if (options.outMidi == juce::File() || options.outWav == juce::File())
+            return "--out-midi and --out-wav are required with --midi";
+    }
+    else if (! options.info && ! options.printState && options.stateOut == juce::File())
+    {
+        return "--midi is required (or one of --info, --print-state, --state-out)";
+    }
+
+    return {};
+}

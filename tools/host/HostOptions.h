@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Command line of tonalyx-host.
+struct HostOptions
+{
+    juce::File plugin;
+    juce::File midi;
+    juce::File outMidi;
+    juce::File outWav;
+    juce::File stateIn;
+    juce::File stateOut;
+
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    double bpm = 120.0;
+    int loopBars = 0;       // 0: no loop
+    int bars = 0;           // 0: play up to the MIDI file's last event
+    double tailMs = -1.0;   // below 0: one bar
+    int bitsPerSample = 24;
+    bool stopped = false;
+    bool info = false;
+    bool printState = false;
+
+    bool plays() const { return midi != juce::File(); }
+};
+
+// Fills options from the arguments (without the program name). Returns an error
+// text, empty when the command line is usable.
+juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options);
+
+juce::String hostUsage();

@@ -1,0 +1,148 @@
+#include "MidiSchedule.h"
+
+#include <algorithm>
+#include <array>
+
+juce::String readInputMidi (const juce::File& file, InputMidi& result)
+{
+    if (! file.existsAsFile())
+        return "no such file";
+
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return "cannot open it: " + stream.getStatus().getErrorMessage();
+
+    juce::MidiFile midiFile;
+    if (! midiFile.readFrom (stream, false))
+        return "not a standard MIDI file";
+
+    const auto ticksPerQuarter = midiFile.getTimeFormat();
+    if (ticksPerQuarter <= 0)
+        return "SMPTE time stamps are not supported";
+
+    struct Entry { double tick; int track; int index; };
+    std::vector<Entry> entries;
+    double timeSignatureTick = -1.0;
+
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+    {
+        const auto& track = *midiFile.getTrack (t);
+
+        for (int i = 0; i < track.getNumEvents(); ++i)
+        {
+            const auto& message = track.getEventPointer (i)->message;
+            const auto tick = message.getTimeStamp();
+
+            if (message.isTimeSignatureMetaEvent())
+            {
+                if (timeSignatureTick < 0.0 || tick < timeSignatureTick)
+                {
+                    timeSignatureTick = tick;
+                    message.getTimeSignatureInfo (result.numerator, result.denominator);
+                }
+            }
+            else if (! message.isMetaEvent())
+            {
+                entries.push_back ({ tick, t, i });
+            }
+        }
+    }
+
+    if (result.numerator <= 0 || result.denominator <= 0)
+        return "invalid time signature";
+
+    // Events at the same tick keep the order of their tracks and of the file.
+    std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.tick < b.tick; });
+
+    result.events.clear();
+    result.events.reserve (entries.size());
+
+    for (const auto& e : entries)
+        result.events.emplace_back (e.tick / ticksPerQuarter, midiFile.getTrack (e.track)->getEventPointer (e.index)->message);
+
+    return {};
+}
+
+std::vector<TimedMidi> scheduleInput (const InputMidi& input, const Timeline& timeline, juce::int64 mainEnd)
+{
+    std::vector<TimedMidi> out;
+    std::array<bool, 16 * 128> held {};
+
+    auto releaseHeldNotes = [&] (juce::int64 at)
+    {
+        for (int i = 0; i < (int) held.size(); ++i)
+        {
+            if (held[(size_t) i])
+                out.push_back ({ at, juce::MidiMessage::noteOff (i / 128 + 1, i % 128) });
+
+            held[(size_t) i] = false;
+        }
+    };
+
+    constexpr double epsilon = 1.0e-9;
+
+    for (juce::int64 pass = 0;; ++pass)
+    {
+        if (pass > 0 && (! timeline.loops() || timeline.passStart (pass) >= mainEnd))
+            break;
+
+        const auto passQuarters = (double) pass * timeline.loopQuarters;
+
+        for (const auto& [quarters, message] : input.events)
+        {
+            if (timeline.loops() && quarters > timeline.loopQuarters + epsilon)
+                break;
+
+            const auto sample = timeline.sampleAt (passQuarters + quarters);
+            if (sample > mainEnd)
+                break;
+
+            if (message.isNoteOn())
+                held[(size_t) ((message.getChannel() - 1) * 128 + message.getNoteNumber())] = true;
+            else if (message.isNoteOff())
+                held[(size_t) ((message.getChannel() - 1) * 128 + message.getNoteNumber())] = false;
+
+            out.push_back ({ sample, message });
+        }
+
+        const auto passEnd = timeline.loops() ? std::min (timeline.passStart (pass + 1), mainEnd) : mainEnd;
+        releaseHeldNotes (passEnd);
+    }
+
+    return out;
+}
+
+juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMidi>& events, const Timeline& timeline)
+{
+    constexpr int ticksPerQuarter = 96;
+
+    juce::MidiMessageSequence tempoTrack;
+    tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60000000.0 / timeline.bpm)), 0.0);
+    tempoTrack.addEvent (juce::MidiMessage::timeSignatureMetaEvent (timeline.numerator, timeline.denominator), 0.0);
+
+    juce::MidiMessageSequence eventTrack;
+    for (const auto& e : events)
+    {
+        auto message = e.message;
+        message.setTimeStamp ((double) timeline.ticksAt (e.sample, ticksPerQuarter));
+        eventTrack.addEvent (message);
+    }
+
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
+    midiFile.addTrack (tempoTrack);
+    midiFile.addTrack (eventTrack);
+
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+    if (! stream.openedOk())
+        return stream.getStatus().getErrorMessage();
+
+    if (! midiFile.writeTo (stream, 1))
+        return "write failed";
+
+    stream.flush();
+    return stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String();
+}

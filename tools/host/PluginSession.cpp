@@ -1,0 +1,120 @@
+#include "PluginSession.h"
+
+namespace
+{
+const char* const hostStateTag = "VST3PluginState";
+const char* const componentStateTag = "IComponent";
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormatManager& formats,
+                                                       const juce::File& bundle,
+                                                       double sampleRate,
+                                                       int blockSize,
+                                                       juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+
+    for (auto* format : formats.getFormats())
+        if (format->fileMightContainThisPluginType (bundle.getFullPathName()))
+            format->findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+    {
+        error = "no VST3 plug-in found in it";
+        return nullptr;
+    }
+
+    auto instance = formats.createPluginInstance (*types[0], sampleRate, blockSize, error);
+
+    if (instance == nullptr && error.isEmpty())
+        error = "the plug-in could not be created";
+
+    return instance;
+}
+
+void printPluginInfo (juce::AudioPluginInstance& plugin, std::ostream& out)
+{
+    out << "name: " << plugin.getName() << "\n";
+
+    for (const bool isInput : { true, false })
+    {
+        const auto count = plugin.getBusCount (isInput);
+        out << (isInput ? "inputBuses: " : "outputBuses: ") << count << "\n";
+
+        for (int i = 0; i < count; ++i)
+            if (auto* bus = plugin.getBus (isInput, i))
+                out << (isInput ? "inputBus: " : "outputBus: ") << bus->getName() << " "
+                    << bus->getDefaultLayout().size() << "\n";
+    }
+
+    out << "acceptsMidi: " << (plugin.acceptsMidi() ? 1 : 0) << "\n";
+    out << "producesMidi: " << (plugin.producesMidi() ? 1 : 0) << "\n";
+
+    for (auto* parameter : plugin.getParameters())
+    {
+        const auto name = parameter->getName (1024);
+        if (name.startsWith ("MIDI CC"))
+            continue;
+
+        out << "parameter: " << name << " "
+            << parameter->getText (0.0f, 1024) << " "
+            << parameter->getText (1.0f, 1024) << " "
+            << parameter->getText (parameter->getDefaultValue(), 1024) << "\n";
+    }
+}
+
+juce::String useStereoOutputOnly (juce::AudioPluginInstance& plugin)
+{
+    if (plugin.getBusCount (false) < 1)
+        return "the plug-in has no output bus";
+
+    auto layout = plugin.getBusesLayout();
+
+    for (auto& input : layout.inputBuses)
+        input = juce::AudioChannelSet::disabled();
+
+    for (int i = 0; i < layout.outputBuses.size(); ++i)
+        layout.outputBuses.getReference (i) = i == 0 ? juce::AudioChannelSet::stereo()
+                                                     : juce::AudioChannelSet::disabled();
+
+    if (! plugin.setBusesLayout (layout))
+        return "the plug-in refuses a layout without input and with one stereo output";
+
+    return {};
+}
+
+juce::String checkHostState (const juce::MemoryBlock& state)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr || ! xml->hasTagName (hostStateTag))
+        return "not a plug-in state saved by this host";
+
+    return {};
+}
+
+std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& state, juce::String& error)
+{
+    const auto container = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    auto* component = container != nullptr ? container->getChildByName (componentStateTag) : nullptr;
+
+    if (component == nullptr)
+    {
+        error = "the plug-in returned no state";
+        return nullptr;
+    }
+
+    juce::MemoryBlock block;
+    if (! block.fromBase64Encoding (component->getAllSubText()))
+    {
+        error = "the plug-in's state block cannot be decoded";
+        return nullptr;
+    }
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+    if (xml == nullptr)
+        error = "the plug-in's state (" + juce::String ((int) block.getSize()) + " bytes) is not binary XML";
+
+    return xml;
+}

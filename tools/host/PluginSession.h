@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+#include <ostream>
+
+// Loads the VST3 plug-in in a bundle, on the message thread. Returns null and
+// sets error when the bundle holds no plug-in or the plug-in does not load.
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormatManager& formats,
+                                                       const juce::File& bundle,
+                                                       double sampleRate,
+                                                       int blockSize,
+                                                       juce::String& error);
+
+// What the plug-in declares, one fact per line. The VST3 wrapper's hidden MIDI CC
+// parameters are left out.
+void printPluginInfo (juce::AudioPluginInstance& plugin, std::ostream& out);
+
+// Sets no audio input and one stereo output; further output buses are disabled.
+juce::String useStereoOutputOnly (juce::AudioPluginInstance& plugin);
+
+// The host keeps a plug-in's state as JUCE's VST3 host writes it: a binary XML
+// container holding the component's and the controller's state blocks.
+juce::String checkHostState (const juce::MemoryBlock& state);
+
+// The plug-in's own state XML from a host state: the component's block, read as
+// JUCE binary XML.
+std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& state, juce::String& error);

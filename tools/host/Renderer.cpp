@@ -1,0 +1,113 @@
+#include "Renderer.h"
+#include "TransportPlayHead.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// JUCE's VST3 hosting hands controllers, pitch bend and channel pressure to the
+// plug-in as parameter changes (its MIDI CC emulation), and those land at the
+// start of the block. Starting a new block at each such event keeps it at its own
+// sample.
+bool travelsAsParameter (const juce::MidiMessage& m)
+{
+    return m.isController() || m.isPitchWheel() || m.isChannelPressure();
+}
+
+// How often the host's own message loop gets a turn (in blocks).
+constexpr int blocksPerMessagePump = 16;
+}
+
+RenderResult render (juce::AudioPluginInstance& plugin,
+                     TransportPlayHead& playHead,
+                     const std::vector<TimedMidi>& input,
+                     const RenderSettings& settings,
+                     juce::AudioFormatWriter& wav)
+{
+    RenderResult result;
+    const auto& timeline = settings.timeline;
+    const auto numChannels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+
+    juce::AudioBuffer<float> buffer (numChannels, settings.blockSize);
+    juce::MidiBuffer midi;
+    std::vector<juce::int64> cuts;
+    size_t next = 0;
+    double sumOfSquares = 0.0;
+    int blockIndex = 0;
+
+    for (juce::int64 start = 0; start < settings.totalSamples; start += settings.blockSize, ++blockIndex)
+    {
+        const auto n = (int) std::min<juce::int64> (settings.blockSize, settings.totalSamples - start);
+        const auto end = start + n;
+        const bool lastBlock = end >= settings.totalSamples;
+
+        // A block is cut where an event must not move to its start and where the
+        // loop sends the position back, so that each part sees its own position.
+        cuts.assign (1, start);
+        for (auto i = next; i < input.size() && input[i].sample < end; ++i)
+            if (input[i].sample > start && travelsAsParameter (input[i].message))
+                cuts.push_back (input[i].sample);
+
+        if (settings.playing && timeline.loops())
+            for (auto k = timeline.passAt (start) + 1; timeline.passStart (k) < end; ++k)
+                cuts.push_back (timeline.passStart (k));
+
+        std::sort (cuts.begin(), cuts.end());
+        cuts.erase (std::unique (cuts.begin(), cuts.end()), cuts.end());
+        cuts.push_back (end);
+
+        buffer.clear();
+        const auto startTicks = juce::Time::getHighResolutionTicks();
+
+        for (size_t c = 0; c + 1 < cuts.size(); ++c)
+        {
+            const auto partStart = cuts[c];
+            const auto partEnd = cuts[c + 1];
+            // Events scheduled at or after the very end go out on the last sample.
+            const bool lastPart = lastBlock && c + 2 == cuts.size();
+
+            midi.clear();
+            while (next < input.size() && (input[next].sample < partEnd || lastPart))
+            {
+                const auto at = std::min (input[next].sample, partEnd - 1);
+                midi.addEvent (input[next].message, (int) (at - partStart));
+                ++next;
+                ++result.eventsIn;
+            }
+
+            playHead.moveTo (partStart);
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels,
+                                           (int) (partStart - start), (int) (partEnd - partStart));
+            plugin.processBlock (part, midi);
+
+            for (const auto metadata : midi)
+                result.output.push_back ({ partStart + metadata.samplePosition, metadata.getMessage() });
+        }
+
+        const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
+        result.blockLoads.push_back (seconds / (n / timeline.sampleRate));
+
+        for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
+        {
+            result.peak = std::max (result.peak, buffer.getMagnitude (ch, 0, n));
+            const auto* samples = buffer.getReadPointer (ch);
+            for (int i = 0; i < n; ++i)
+                sumOfSquares += (double) samples[i] * samples[i];
+        }
+
+        if (! wav.writeFromAudioSampleBuffer (buffer, 0, n))
+        {
+            result.error = "writing the audio failed";
+            return result;
+        }
+
+        if (blockIndex % blocksPerMessagePump == blocksPerMessagePump - 1)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    if (settings.totalSamples > 0)
+        result.rms = std::sqrt (sumOfSquares / (2.0 * (double) settings.totalSamples));
+
+    return result;
+}

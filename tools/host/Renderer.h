@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <vector>
+
+#include "MidiSchedule.h"
+#include "Timeline.h"
+
+struct RenderSettings
+{
+    Timeline timeline;
+    bool playing = true;
+    int blockSize = 512;
+    juce::int64 totalSamples = 0;
+};
+
+struct RenderResult
+{
+    std::vector<TimedMidi> output; // the plug-in's MIDI at host samples
+    int eventsIn = 0;
+    float peak = 0.0f;
+    double rms = 0.0;
+    std::vector<double> blockLoads; // processing time per block / the block's duration
+    juce::String error;
+};
+
+// Plays the scheduled input through a prepared plug-in block by block and writes its
+// audio to wav. The plug-in's play head must already be the given play head.
+class TransportPlayHead;
+RenderResult render (juce::AudioPluginInstance& plugin,
+                     TransportPlayHead& playHead,
+                     const std::vector<TimedMidi>& input,
+                     const RenderSettings& settings,
+                     juce::AudioFormatWriter& wav);
