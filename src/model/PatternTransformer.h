@@ -148,6 +148,17 @@ private:
     int startPosition (double start) const;                          // start rule
 
     juce::Random makeGenerator() const;
+    // nextInt(n) = (unsigned draw * n) >> 32; for n <= 0 the result is 0 and the generator
+    // still advances.
+    static int nextInt (juce::Random& random, juce::int64 n);
+    // min + nextInt (max (max + 1, min) - min): min to max, min when max < min.
+    static int range (juce::Random& random, int min, int max);
+    // One pick: removes and returns a random entry (the others keep their order).
+    static int takePick (juce::Random& random, juce::Array<int>& candidates);
+
+    static int truncateToInt (double value) noexcept;            // saturating; NaN gives 0
+    static int addSaturated (juce::int64 a, juce::int64 b) noexcept;
+    static double clampVelocity (double value, double lo, double hi) noexcept;   // NaN gives lo
 
     juce::StringArray getStepTokens() const;
     void readBack (const juce::StringArray& tokens);

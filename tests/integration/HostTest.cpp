@@ -8,174 +8,10 @@
 #include <ostream>
 #include <vector>
 
+#include "support/HostRunner.h"
 #include "support/TestEnvironment.h"
 
-namespace
-{
-juce::File binFolder() { return juce::File (TONALYX_BIN_DIR); }
-juce::File bundle (const juce::String& flavour) { return binFolder().getChildFile ("Tonalyx_" + flavour + ".vst3"); }
-juce::String dataPath (const char* name) { return testenv::dataFolder().getChildFile (name).getFullPathName(); }
-
-// A folder of this test's own under the test home.
-juce::File workFolder()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto name = juce::String (info->test_suite_name()) + "-" + info->name();
-    auto dir = testenv::homeFolder().getChildFile ("host").getChildFile (name.retainCharacters (
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_"));
-    dir.deleteRecursively();
-    dir.createDirectory();
-    return dir;
-}
-
-struct HostRun
-{
-    int exitCode = -1;
-    juce::String output; // stdout and stderr together
-
-    juce::StringArray lines() const
-    {
-        juce::StringArray result;
-        result.addLines (output);
-        for (auto& line : result)
-            line = line.trimEnd();
-        return result;
-    }
-
-    // Value of a "key: value" line of the summary or the info.
-    juce::String value (const juce::String& key) const
-    {
-        for (const auto& line : lines())
-            if (line.startsWith (key + ": "))
-                return line.fromFirstOccurrenceOf (": ", false, false);
-        return "(missing " + key + ")";
-    }
-};
-
-// ChildProcess reports a crash as exit code 0, so the host runs under the shell,
-// which reports the real status (128 + signal number for a crash).
-HostRun runHost (const juce::StringArray& args)
-{
-    juce::StringArray command { "/bin/sh", "-c", "\"$0\" \"$@\" 2>&1; echo \"[exit $?]\"",
-                                binFolder().getChildFile ("tonalyx-host").getFullPathName() };
-    command.addArray (args);
-
-    HostRun run;
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-
-    const auto text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-
-    const auto marker = text.lastIndexOf ("[exit ");
-    if (marker >= 0)
-    {
-        run.exitCode = text.substring (marker + 6).getIntValue();
-        run.output = text.substring (0, marker);
-    }
-    else
-    {
-        run.output = text;
-    }
-    return run;
-}
-
-struct WavInfo
-{
-    int channels = 0;
-    double sampleRate = 0.0;
-    int bits = 0;
-    juce::int64 length = -1;
-};
-
-WavInfo readWav (const juce::File& file)
-{
-    WavInfo info;
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (file), true));
-    if (reader != nullptr)
-        info = { (int) reader->numChannels, reader->sampleRate, (int) reader->bitsPerSample, reader->lengthInSamples };
-    return info;
-}
-
-struct Event
-{
-    int tick;
-    std::vector<int> bytes;
-
-    bool operator== (const Event& o) const { return tick == o.tick && bytes == o.bytes; }
-    bool operator< (const Event& o) const { return tick != o.tick ? tick < o.tick : bytes < o.bytes; }
-};
-
-std::ostream& operator<< (std::ostream& out, const Event& e)
-{
-    out << "{" << e.tick << ":";
-    for (auto b : e.bytes)
-        out << " " << juce::String::toHexString (b);
-    return out << "}";
-}
-
-struct MidiOut
-{
-    bool readOk = false;
-    short timeFormat = 0;
-    double secondsPerQuarter = 0.0;
-    int numerator = 0, denominator = 0;
-    std::vector<Event> events; // every non-meta event of all tracks, sorted
-
-    std::vector<Event> nonNoteEvents() const
-    {
-        std::vector<Event> result;
-        for (const auto& e : events)
-            if ((e.bytes[0] & 0xe0) != 0x80)
-                result.push_back (e);
-        return result;
-    }
-};
-
-MidiOut readMidi (const juce::File& file)
-{
-    MidiOut out;
-    juce::FileInputStream stream (file);
-    juce::MidiFile midi;
-    if (! stream.openedOk() || ! midi.readFrom (stream, false))
-        return out;
-
-    out.readOk = true;
-    out.timeFormat = midi.getTimeFormat();
-
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-    {
-        for (const auto* holder : *midi.getTrack (t))
-        {
-            const auto& m = holder->message;
-            if (m.isTempoMetaEvent())
-                out.secondsPerQuarter = m.getTempoSecondsPerQuarterNote();
-            else if (m.isTimeSignatureMetaEvent())
-                m.getTimeSignatureInfo (out.numerator, out.denominator);
-            else if (! m.isMetaEvent())
-                out.events.push_back ({ juce::roundToInt (m.getTimeStamp()),
-                                        std::vector<int> (m.getRawData(), m.getRawData() + m.getRawDataSize()) });
-        }
-    }
-
-    std::sort (out.events.begin(), out.events.end());
-    return out;
-}
-
-std::unique_ptr<juce::XmlElement> printedState (const HostRun& run)
-{
-    const auto start = run.output.indexOf ("<?xml");
-    return start >= 0 ? juce::parseXML (run.output.substring (start)) : nullptr;
-}
-
-juce::String currentPage (const juce::XmlElement& state)
-{
-    auto* general = state.getChildByName ("general");
-    return general != nullptr ? general->getStringAttribute ("currentPageNumber", "(none)") : "(no general)";
-}
-}
+using namespace hosttest;
 
 //==============================================================================
 // What each flavour declares to the host, and that it plays.
@@ -372,6 +208,33 @@ INSTANTIATE_TEST_SUITE_P (Transport, HostPassThroughTest, ::testing::Values (
     PassThroughCase { "Stopped", { "--stopped" }, 1 },
     PassThroughCase { "Looped", { "--loop-bars", "1", "--bars", "2" }, 2 }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// The plug-in plays in musical time from the play head, so at any tempo its notes
+// fall on the same ticks of the output file.
+
+TEST (HostTransport, PluginOutputKeepsItsTicksAtEveryTempo)
+{
+    const auto dir = workFolder();
+
+    auto playAt = [&] (const char* bpm)
+    {
+        const auto out = dir.getChildFile (juce::String ("out-") + bpm + ".mid");
+        const auto run = runHost ({ "--plugin", bundle ("0").getFullPathName(), "--midi", dataPath ("c-major-chord.mid"),
+                                    "--bpm", bpm, "--bars", "1", "--tail-ms", "0",
+                                    "--out-midi", out.getFullPathName(),
+                                    "--out-wav", dir.getChildFile ("out.wav").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readMidi (out).events;
+    };
+
+    const auto reference = playAt ("120");
+    ASSERT_TRUE (std::any_of (reference.begin(), reference.end(), [] (const Event& e) { return (e.bytes[0] & 0xf0) == 0x90; }))
+        << "the held chord made no notes";
+
+    for (auto* bpm : { "90", "200" })
+        EXPECT_EQ (playAt (bpm), reference) << bpm << " bpm";
+}
 
 //==============================================================================
 // Input the host cannot use.

@@ -292,7 +292,11 @@ juce::File TempBaseFolders::sharedSounds() const { return folders().sharedSounds
 
 void queue (SynthAudioSource& synth, juce::MidiMessage message)
 {
-    message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    // Stamped ahead: the collector drops a message that is more than 32 blocks old when
+    // its block is taken, and with 1-sample blocks a busy machine (or a sanitiser) can hold
+    // the test up that long between queueing and rendering. A stamp ahead still lands in
+    // the next block taken.
+    message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001 + 0.25);
     synth.midiCollector.addMessageToQueue (message);
 }
 

@@ -47,7 +47,7 @@ struct TempBaseFolders
     juce::File root;
 };
 
-// Queues a message into the source's collector, time-stamped now.
+// Queues a message into the source's collector, time-stamped just ahead of now.
 void queue (SynthAudioSource& synth, juce::MidiMessage message);
 
 // Renders totalSamples through the source in blocks of blockSize into a fresh buffer.

@@ -1,0 +1,68 @@
+#pragma once
+
+// Runs our headless host as a child process and reads what it writes.
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace hosttest
+{
+juce::File binFolder();
+juce::File bundle (const juce::String& flavour);
+juce::String dataPath (const char* name);
+
+// A folder of the running test's own under the test home.
+juce::File workFolder();
+
+struct HostRun
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr together
+
+    juce::StringArray lines() const;
+    // Value of a "key: value" line of the summary or the info.
+    juce::String value (const juce::String& key) const;
+};
+
+HostRun runHost (const juce::StringArray& args);
+
+struct WavInfo
+{
+    int channels = 0;
+    double sampleRate = 0.0;
+    int bits = 0;
+    juce::int64 length = -1;
+};
+
+WavInfo readWav (const juce::File& file);
+
+struct Event
+{
+    int tick;
+    std::vector<int> bytes;
+
+    bool operator== (const Event& o) const { return tick == o.tick && bytes == o.bytes; }
+    bool operator< (const Event& o) const { return tick != o.tick ? tick < o.tick : bytes < o.bytes; }
+};
+
+std::ostream& operator<< (std::ostream& out, const Event& e);
+
+struct MidiOut
+{
+    bool readOk = false;
+    short timeFormat = 0;
+    double secondsPerQuarter = 0.0;
+    int numerator = 0, denominator = 0;
+    std::vector<Event> events; // every non-meta event of all tracks, sorted
+
+    std::vector<Event> nonNoteEvents() const;
+    std::vector<Event> noteEvents() const;
+};
+
+MidiOut readMidi (const juce::File& file);
+
+std::unique_ptr<juce::XmlElement> printedState (const HostRun& run);
+juce::String currentPage (const juce::XmlElement& state);
+}
