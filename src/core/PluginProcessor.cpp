@@ -239,6 +239,8 @@ juce::AudioProcessorEditor* ArdentixAudioProcessor::createEditor()
 
             UnpackTask task (versions, pluginModel.productIdentity() + ": Extracting new content...");
             task.runThread (juce::Thread::Priority::normal);
+            auto& synth = *pluginModel.synthAudioSource;
+            synth.soundFontNames = synth.getAvailableSoundFontNames();
         }
 
         if (pluginModel.isFlavour ("0"))
@@ -308,9 +310,6 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (! xml->getTagName().equalsIgnoreCase (pluginModel.loadSave->rootTag))
         return;
 
-    // The pages change as a whole: no block sees a half-restored state.
-    const juce::ScopedLock sl (getCallbackLock());
-
     for (auto* child : xml->getChildIterator())
     {
         if (child->getTagName().equalsIgnoreCase ("general"))
@@ -341,7 +340,11 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
         {
             const int index = child->getStringAttribute ("index").getIntValue();
             if (index >= 0 && index < 12)
+            {
+                // Each page changes as a whole: no block sees it half restored.
+                const juce::ScopedLock sl (getCallbackLock());
                 pluginModel.loadSave->setPageModelFromXml (pluginModel.pages[index], child, true, true);
+            }
         }
     }
 

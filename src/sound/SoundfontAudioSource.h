@@ -55,7 +55,6 @@ public:
     fluid_synth_t* getCurrentSynth() const noexcept { return currentSynth.load(); }
     juce::File getFontFile() const { return fontFile; }
     int getNumCachedSynths() const;
-    double getSampleRate() const noexcept { return sampleRate.load(); }
 
 private:
     struct Entry

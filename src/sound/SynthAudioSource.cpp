@@ -1,5 +1,6 @@
 #include "sound/SynthAudioSource.h"
 #include <cmath>
+#include <cstring>
 
 namespace
 {

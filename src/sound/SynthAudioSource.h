@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 
+#include "sound/PreviewSynthesiser.h"
 #include "sound/SineWaveVoice.h"
 #include "sound/SoundfontAudioSource.h"
 
@@ -69,7 +70,7 @@ public:
     juce::StringArray soundFontNames;
     juce::String soundName { "Grand Piano" };
     double soundFontGain = 1.0;
-    juce::Synthesiser synthesiser;
+    PreviewSynthesiser synthesiser;                 // the sine instrument
     std::array<juce::IIRFilter, 2> highPass;         // one per output channel
     juce::LinearSmoothedValue<float> outputGain;     // audio thread only (see updateOutputGainTarget)
     SoundfontAudioSource soundfontSource;

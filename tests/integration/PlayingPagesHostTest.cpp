@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
+#include "storage/LoadSave.h"
 #include "support/HostRunner.h"
 #include "support/TestEnvironment.h"
 
@@ -130,7 +131,7 @@ TEST (PlayingPages, NoteTwoSwitchesToPageTwo)
 {
     // A state whose page 2 plays "2|1|0" on channel 3; made by an instance in this process.
     auto dir = workFolder();
-    const auto stateFile = dir.getChildFile ("page2.state");
+    const auto stateFile = dir.getChildFile ("page2.xml");
     {
         ArdentixAudioProcessor processor (BuildConfig { "Tonalyx", "0" });
         auto& model = processor.pluginModel;
@@ -139,15 +140,7 @@ TEST (PlayingPages, NoteTwoSwitchesToPageTwo)
         pattern->setChannel (3);
         pattern->setActive (1, true);
 
-        juce::MemoryBlock pluginState;
-        processor.getStateInformation (pluginState);
-
-        // the container in which a JUCE VST3 host keeps a plug-in's state
-        juce::XmlElement container ("VST3PluginState");
-        container.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
-        juce::MemoryBlock hostState;
-        juce::AudioProcessor::copyXmlToBinary (container, hostState);
-        ASSERT_TRUE (stateFile.replaceWithData (hostState.getData(), hostState.getSize()));
+        ASSERT_TRUE (model.loadSave->getXml()->writeTo (stateFile));
     }
 
     const auto input = writeMidi (dir.getChildFile ("switch.mid"),
@@ -160,7 +153,7 @@ TEST (PlayingPages, NoteTwoSwitchesToPageTwo)
                                     { 768, juce::MidiMessage::noteOff (1, 64) },
                                     { 768, juce::MidiMessage::noteOff (1, 67) } });
 
-    const auto out = play (dir, { "--bpm", "120", "--state-in", stateFile.getFullPathName() }, input.getFullPathName());
+    const auto out = play (dir, { "--bpm", "120", "--state-xml", stateFile.getFullPathName() }, input.getFullPathName());
     ASSERT_TRUE (out.readOk);
     const auto notes = out.noteEvents();
 

@@ -13,6 +13,8 @@ struct SineCase
     double amplitude; // 0.15 x velocity
 };
 
+void PrintTo (const SineCase& c, std::ostream* os) { *os << "note " << c.note << " at " << c.sampleRate; }
+
 class SynthSineVoiceNotes : public ::testing::TestWithParam<SineCase> {};
 
 double expectedSample (const SineCase& c, int k)

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <fluidsynth.h>
 #include <cmath>
+#include <unistd.h>
 #include <vector>
 
 namespace soundtest
@@ -270,8 +271,10 @@ float peak (const float* samples, int numSamples)
 
 TempBaseFolders::TempBaseFolders()
 {
-    root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getNonexistentChildFile ("tonalyx-sound-test", "", false);
+    // Test processes may run side by side: the name must be this process's alone.
+    const auto name = "tonalyx-sound-test-" + juce::String (getpid()) + "-"
+                      + juce::String::toHexString (juce::Random().nextInt64());
+    root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, "", false);
     root.createDirectory();
     userSounds().createDirectory();
     sharedSounds().createDirectory();

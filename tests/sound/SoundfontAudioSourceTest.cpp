@@ -500,6 +500,11 @@ struct RateCase
     bool prepareAfterLoading;
 };
 
+void PrintTo (const RateCase& c, std::ostream* os)
+{
+    *os << c.sampleRate << (c.prepareAfterLoading ? " Hz, prepared after loading" : " Hz, prepared before loading");
+}
+
 class SoundfontSampleRate : public SoundFixture, public ::testing::WithParamInterface<RateCase> {};
 }
 

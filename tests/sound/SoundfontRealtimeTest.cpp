@@ -36,6 +36,16 @@ public:
             thread.join();
     }
 
+    // Waits (at most two seconds) until n more blocks have been rendered.
+    void waitForBlocks (int n)
+    {
+        const int target = rendered.load() + n;
+        const double deadline = nowMs() + 2000.0;
+
+        while (rendered.load() < target && nowMs() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
     std::vector<BlockRecord> records;
 
 private:
@@ -51,12 +61,14 @@ private:
             r.end = nowMs();
             r.level = rms (buffer.getReadPointer (0), 512);
             records.push_back (r);
+            ++rendered;
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     }
 
     SynthAudioSource& synth;
     std::atomic<bool> keepGoing { true };
+    std::atomic<int> rendered { 0 };
     std::thread thread;
 };
 }
@@ -82,17 +94,17 @@ LoadAttempt loadWhileRendering (const SoundFontFolders& folders, const juce::Str
     renderBlocks (synth, 2, 512, 8192);
 
     RenderThread renderer (synth);
-    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+    renderer.waitForBlocks (10);
 
     const double loadStart = nowMs();
     synth.soundName = fontName;
     synth.setUsingSoundFontSound();
     const double loadEnd = nowMs();
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    renderer.waitForBlocks (20);
     const double noteTime = nowMs();
     queue (synth, juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100));
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    renderer.waitForBlocks (10);
     renderer.stop();
 
     a.loadTime = loadEnd - loadStart;
@@ -140,7 +152,7 @@ TEST_F (SoundfontRealtime, LoadingALargeFontNeverHoldsUpRenderingWhichKeepsThePr
         ASSERT_TRUE (file.createSymbolicLink (base.userSounds().getChildFile (name + ".sf2"), true));
         a = loadWhileRendering (base.folders(), name);
 
-        if (a.longestBlock < juce::jmin (25.0, a.loadTime / 4.0))
+        if (a.longestBlock < juce::jmin (25.0, a.loadTime / 4.0) && a.blocksDuringLoad > 10)
             break;
     }
 
@@ -161,12 +173,12 @@ TEST_F (SoundfontRealtime, FirstFontLoadFromOffRendersSilenceUntilReady)
 
     auto synth = makeSynth();
     RenderThread renderer (*synth);
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    renderer.waitForBlocks (10);
 
     synth->soundName = "Large";
     synth->setSoundNumber (1);
     const double loadEnd = nowMs();
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    renderer.waitForBlocks (10);
     renderer.stop();
 
     int beforeReady = 0;

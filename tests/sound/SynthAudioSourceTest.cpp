@@ -48,6 +48,11 @@ struct SoundNumberCase
     bool broadcasts;
 };
 
+void PrintTo (const SoundNumberCase& c, std::ostream* os)
+{
+    *os << (c.fontsAvailable ? "fonts, number " : "no fonts, number ") << c.number;
+}
+
 class SynthSoundNumber : public SoundFixture, public ::testing::WithParamInterface<SoundNumberCase> {};
 }
 
@@ -118,6 +123,11 @@ struct BlockCase
     int blockSize;
 };
 
+void PrintTo (const BlockCase& c, std::ostream* os)
+{
+    *os << "sound " << c.soundNumber << ", " << c.numChannels << " channel(s), blocks of " << c.blockSize;
+}
+
 class SynthBlockShapes : public SoundFixture, public ::testing::WithParamInterface<BlockCase> {};
 }
 
@@ -182,6 +192,8 @@ struct FilterCase
     double cutoff;
     bool filtered;
 };
+
+void PrintTo (const FilterCase& c, std::ostream* os) { *os << "cutoff " << c.cutoff; }
 
 class SynthHighPass : public SoundFixture, public ::testing::WithParamInterface<FilterCase> {};
 }
@@ -353,6 +365,8 @@ struct WalkCase
     int numSamples;
     juce::String expected; // "R p n" for a rendered piece, "E pos" for an event handed over
 };
+
+void PrintTo (const WalkCase& c, std::ostream* os) { *os << c.expected; }
 
 class SynthSoundFontWalk : public ::testing::TestWithParam<WalkCase> {};
 }

@@ -193,8 +193,16 @@ int main (int argc, char* argv[])
         if (const auto error = checkHostState (stateIn); error.isNotEmpty())
             return fail ("cannot read state file " + options.stateIn.getFullPathName() + ": " + error);
     }
+    else if (options.stateXml != juce::File())
+    {
+        auto xml = juce::parseXML (options.stateXml);
+        if (xml == nullptr)
+            return fail ("cannot read state XML " + options.stateXml.getFullPathName() + ": not an XML document");
+
+        stateIn = hostStateFromPluginXml (*xml);
+    }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     // The plug-in instance lives and dies inside run(), before JUCE shuts down.
-    return run (options, input, options.stateIn != juce::File() ? &stateIn : nullptr);
+    return run (options, input, stateIn.isEmpty() ? nullptr : &stateIn);
 }

@@ -22,7 +22,7 @@ juce::String hostUsage()
     return "usage: tonalyx-host --plugin BUNDLE.vst3 --midi IN.mid --out-midi OUT.mid --out-wav OUT.wav\n"
            "           [--rate 44100] [--block 512] [--bpm 120] [--loop-bars N] [--bars N]\n"
            "           [--tail-ms MS] [--bits 16|24] [--stopped]\n"
-           "           [--state-in FILE] [--state-out FILE] [--print-state] [--info]\n"
+           "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
            "       tonalyx-host --plugin BUNDLE.vst3 [--state-in FILE] [--info] [--print-state] [--state-out FILE]";
 }
 
@@ -68,6 +68,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         else if (name == "--out-wav")   options.outWav = fileArgument (value);
         else if (name == "--state-in")  options.stateIn = fileArgument (value);
         else if (name == "--state-out") options.stateOut = fileArgument (value);
+        else if (name == "--state-xml") options.stateXml = fileArgument (value);
         else if (name == "--rate")      error = number (8000.0, 384000.0, options.sampleRate);
         else if (name == "--block")     error = integer (16, 8192, options.blockSize);
         else if (name == "--bpm")       error = number (1.0, 999.0, options.bpm);

@@ -10,6 +10,7 @@ struct HostOptions
     juce::File outMidi;
     juce::File outWav;
     juce::File stateIn;
+    juce::File stateXml;    // a plug-in state as XML text, wrapped by the host before restoring
     juce::File stateOut;
 
     double sampleRate = 44100.0;

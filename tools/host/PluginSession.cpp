@@ -93,6 +93,19 @@ juce::String checkHostState (const juce::MemoryBlock& state)
     return {};
 }
 
+juce::MemoryBlock hostStateFromPluginXml (const juce::XmlElement& pluginState)
+{
+    juce::MemoryBlock pluginBlock;
+    juce::AudioProcessor::copyXmlToBinary (pluginState, pluginBlock);
+
+    juce::XmlElement container (hostStateTag);
+    container.createNewChildElement (componentStateTag)->addTextElement (pluginBlock.toBase64Encoding());
+
+    juce::MemoryBlock hostBlock;
+    juce::AudioProcessor::copyXmlToBinary (container, hostBlock);
+    return hostBlock;
+}
+
 std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& state, juce::String& error)
 {
     const auto container = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());

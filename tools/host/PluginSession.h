@@ -23,6 +23,9 @@ juce::String useStereoOutputOnly (juce::AudioPluginInstance& plugin);
 // container holding the component's and the controller's state blocks.
 juce::String checkHostState (const juce::MemoryBlock& state);
 
+// Wraps a plug-in's own state XML into the container this host saves and restores.
+juce::MemoryBlock hostStateFromPluginXml (const juce::XmlElement& pluginState);
+
 // The plug-in's own state XML from a host state: the component's block, read as
 // JUCE binary XML.
 std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& state, juce::String& error);
