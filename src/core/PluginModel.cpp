@@ -22,6 +22,8 @@
 #include <bitset>
 #include <sched.h>
 
+static_assert (PluginModel::maxSequencers == SequencerPool::capacity, "one slot per pooled sequencer");
+
 namespace
 {
 const char* const versionText = "2.6.0";
@@ -160,7 +162,11 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     versionManager->addActionListener (this);
 
     if (! isFlavour ("0") && versionManager->shouldWork (true) && versionManager->shouldWork (false))
+    {
         versionManager->copyFiles (nullptr);
+        // The preview synthesiser listed its sounds before the content (with its piano) arrived.
+        synthAudioSource->soundFontNames = synthAudioSource->getAvailableSoundFontNames();
+    }
 
     // 10. preset database
     tagBrowserDataModel = std::make_unique<TagBrowserDataModel> (LoadSave::presetsDirectory(), "*.pge",
@@ -512,13 +518,7 @@ void PluginModel::actionListenerCallback (const juce::String& message)
 
 bool PluginModel::loadPageFromFilename (const juce::String& fileName)
 {
-    const juce::File file = juce::File::isAbsolutePath (fileName) ? juce::File (fileName)
-                                                                 : LoadSave::presetsDirectory().getChildFile (fileName);
-    auto xml = juce::parseXML (file);
-    if (xml == nullptr)
-        return false;
-
-    return loadSave->setPageModelFromXml (getCurrentPage(), xml.get(), true, false);
+    return loadPageFromFilename (getCurrentPage(), fileName);
 }
 
 //==============================================================================
@@ -1083,7 +1083,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
     if (getNumHeldInputNotes() > 0)
         ccTickManager->processTick (out, pos, midiFileRecorder.get(),
                                     offlineRendering.load() ? nullptr : &synthAudioSource->midiCollector,
-                                    sampleRate);
+                                    sampleRate, nowMs());
 }
 
 void PluginModel::startSequencersForPendingNotes (juce::int64 tick)

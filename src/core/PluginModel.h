@@ -137,6 +137,29 @@ public:
     bool loadPageFromFilename (const juce::String& fileName);
 
     //==============================================================================
+    // Page and pattern commands (message thread). Pages and patterns travel as XML
+    // document texts in the three copy texts; files are chosen through UserInteraction.
+    // A page or pattern file that is refused leaves the page or pattern as it was, tells
+    // the user why and does not mark the project as changed.
+    void copyPage (PageModel* page, int index, bool internal);   // index -1: the current page number
+    void pasteToPage (PageModel* page, bool internal);
+    void loadPage (PageModel* page, int index);                   // ".pge" files, or ".tvl" data strings
+    void savePage (PageModel* page, int index);
+    void copyPattern (PatternModel* pattern);
+    void pasteToPattern (PatternModel* pattern);
+    void savePattern (PatternModel* pattern);
+    void loadPattern (PatternModel* pattern);
+    void showMidiConverterComponent (PatternModel* pattern);
+    // Reads the page file into page, keeping the page's settings; true when it was read.
+    bool loadPageFromFilename (PageModel* page, const juce::String& path);
+
+    // The dialog of the last load or save command; a new command closes it.
+    std::shared_ptr<class FileChooserHandle> fileChooser;
+    // Set by the editor frame: shows its MIDI converter dialog.
+    std::function<void()> showMidiConverterDialog;
+    // End of the page and pattern commands
+
+    //==============================================================================
     // Product variables
     void loadVariables();
     juce::String getStringVariable (const juce::String& name, const juce::String& defaultValue = {}) const { return variables.getString (name, defaultValue); }
@@ -192,7 +215,9 @@ public:
 
     std::unordered_map<int, std::unique_ptr<PatternModel>> patternRegistry;
     // Running sequencers in creation order; they come from the pool and go back to it.
-    juce::Array<Sequencer*> sequencers;
+    // The minimum size keeps the array from giving back its storage on the audio thread.
+    static constexpr int maxSequencers = 256;
+    juce::Array<Sequencer*, juce::DummyCriticalSection, maxSequencers> sequencers;
     std::unique_ptr<SequencerPool> sequencerPool;
     juce::OwnedArray<PageModel> pages;
 

@@ -229,15 +229,7 @@ juce::AudioProcessorEditor* ArdentixAudioProcessor::createEditor()
 
         if (versions.shouldWork (false))
         {
-            struct UnpackTask : juce::ThreadWithProgressWindow
-            {
-                UnpackTask (VersionManager& v, const juce::String& title)
-                    : juce::ThreadWithProgressWindow (title, true, false, 10000), vm (v) {}
-                void run() override { vm.copyFiles (this); }
-                VersionManager& vm;
-            };
-
-            UnpackTask task (versions, pluginModel.productIdentity() + ": Extracting new content...");
+            WorkerTask task (pluginModel.versionManager.get(), pluginModel.productIdentity());
             task.runThread (juce::Thread::Priority::normal);
             auto& synth = *pluginModel.synthAudioSource;
             synth.soundFontNames = synth.getAvailableSoundFontNames();

@@ -157,7 +157,9 @@ void Sequencer::reset (PluginModel* model, PageModel* page, int triggerType, juc
     swingGridCount = -1;
     lastSwingGridTick = 0;
     nextSwingGridTick = 0;
-    randomId = juce::Random::getSystemRandom().nextInt (9999999);
+    // Drawn from a generator of its own (seeded from the system) rather than the shared
+    // system generator, which other threads use at the same time.
+    randomId = juce::Random().nextInt (9999999);
 }
 
 void Sequencer::release()
@@ -751,20 +753,18 @@ int Sequencer::getGeneratorChecksum() const
     return pluginModel->generatorModel->hashCodeForChordsAndScale;
 }
 
+// A default-constructed juce::Random is already seeded from the system; these replace that
+// seed with the repeatable one where the identity asks for it.
 void Sequencer::seedFreshGenerator (juce::Random& r, juce::int64 relativeTick) const
 {
     if (pluginModel != nullptr && pluginModel->isOvidaneOrAlverine)
         r.setSeed ((9257 * relativeTick + getGeneratorChecksum()) % 99241);
-    else
-        r.setSeedRandomly();
 }
 
 void Sequencer::seedStepGenerator (juce::Random& r, juce::int64 relativeTick, int patternId) const
 {
     if (pluginModel != nullptr && pluginModel->isOvidaneOrAlverine)
         r.setSeed ((9257 * relativeTick + 9859 * (juce::int64) patternId + getGeneratorChecksum()) % 99241);
-    else
-        r.setSeedRandomly();
 }
 
 juce::uint8 Sequencer::getPseudoRandomNumber (int stepIndex, int randomIdToUse, int salt)
@@ -780,17 +780,13 @@ juce::uint8 Sequencer::getPseudoRandomNumber (int stepIndex, int randomIdToUse, 
         }
     }
 
-    juce::Random r;
+    juce::Random r;   // seeded from the system
 
     if (pluginModel != nullptr && pluginModel->isOvidaneOrAlverine)
     {
         const auto seed = (juce::int32) (9859u * (juce::uint32) stepIndex + 9257u * (juce::uint32) salt
                                          + (juce::uint32) getGeneratorChecksum());
         r.setSeed (seed % 99241);
-    }
-    else
-    {
-        r.setSeedRandomly();
     }
 
     const auto value = (juce::uint8) (((juce::uint32) r.nextInt()) >> 24);

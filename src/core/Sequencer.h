@@ -65,9 +65,9 @@ public:
     //==============================================================================
     // Capacities of the fixed storage.
     static constexpr int maxInputNotes = 256;
-    static constexpr int maxPatternSlots = 64;          // distinct pattern ids with sounding notes
-    static constexpr int maxNotesPerPattern = 160;      // more than the 128 distinct notes
-    static constexpr int maxDelayedNoteOns = 512;
+    static constexpr int maxPatternSlots = 32;          // distinct pattern ids with sounding notes (a page has 30)
+    static constexpr int maxNotesPerPattern = 136;      // more than the 128 distinct notes
+    static constexpr int maxDelayedNoteOns = 256;
     static constexpr int maxCachedRandomBytes = 128;
     static constexpr int maxGroupSize = 64;
 
@@ -235,7 +235,7 @@ public:
 
 private:
     juce::OwnedArray<Sequencer> all;
-    juce::Array<Sequencer*> freeSequencers;
+    FixedCapacityArray<Sequencer*, capacity> freeSequencers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequencerPool)
 };

@@ -53,6 +53,12 @@ PageModel::~PageModel()
                     pattern->pageModel = nullptr;
 }
 
+// Scratch pages (tagging, imports) never touch what the model plays.
+bool PageModel::playsInModel() const
+{
+    return pluginModel != nullptr && index <= 30;
+}
+
 bool PageModel::mayNotify() const
 {
     return index <= 30 && ! muted && (pluginModel == nullptr || pluginModel->offlineRenderActive == 0);
@@ -127,7 +133,7 @@ void PageModel::setSwingType (int value)
         swingType = value;
     }
 
-    if (pluginModel != nullptr)
+    if (playsInModel())
         PlaybackRelease::releaseInputNotes (*pluginModel);
 
     notifyChange ("swingTypeChange");
@@ -198,7 +204,7 @@ void PageModel::setArpType (int value)
         arpType = value;
     }
 
-    if (pluginModel != nullptr)
+    if (playsInModel())
         PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
 
     notifyChange ("arpTypeChange");
@@ -214,7 +220,7 @@ void PageModel::setPatternTriggerType (int value)
         patternTriggerType = value;
     }
 
-    if (pluginModel != nullptr)
+    if (playsInModel())
     {
         PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
 

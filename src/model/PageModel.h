@@ -91,6 +91,8 @@ public:
 
     // The notification rule.
     bool mayNotify() const;
+    // A page of the model's own (not a scratch page): its playing setters release the held notes.
+    bool playsInModel() const;
 
     void actionListenerCallback (const juce::String& message) override;
 

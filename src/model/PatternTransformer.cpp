@@ -42,7 +42,7 @@ void shuffle (juce::Array<T>& items, juce::Random& random, int (*draw) (juce::Ra
     }
 }
 
-// Ten times a pi that stops at 3.14159, as the curve smoothing always used it.
+// The smoothing uses pi cut off at 3.14159, so a smoothed curve stops just short of its points.
 constexpr double curvePi = 3.14159;
 }
 
@@ -201,6 +201,26 @@ double PatternTransformer::clampVelocity (double value, double lo, double hi) no
         return lo;
 
     return juce::jlimit (lo, hi, value);
+}
+
+double PatternTransformer::curveValue (const juce::Array<double>& points, int i, int span, int smooth)
+{
+    const int numPoints = points.size();
+
+    if (numPoints < 2)
+        return points.getFirst();
+
+    const double x = span > 0 ? (double) i / (double) span : 0.0;
+    const double w = 1.0 / (double) (numPoints - 1);
+    const int seg = juce::jmin ((int) (x / w), numPoints - 2);
+    const double a = points.getUnchecked (seg);
+    const double b = points.getUnchecked (seg + 1);
+    double t = (x - seg * w) / ((seg + 1) * w - seg * w);
+
+    if (smooth == 1)
+        t = (std::cos ((1.0 - t) * curvePi) + 1.0) * 0.5;
+
+    return (b - a) * t + a;
 }
 
 juce::StringArray PatternTransformer::getStepTokens() const
@@ -874,7 +894,6 @@ void PatternTransformer::velocityCurve (double a, double b, double min, double m
         return;
 
     const int span = area.last - area.first;
-    const int numPoints = points.size();
 
     for (int i = 0; i <= span; ++i)
     {
@@ -883,24 +902,7 @@ void PatternTransformer::velocityCurve (double a, double b, double min, double m
         if (! s->isNote)
             continue;
 
-        double value = points.getUnchecked (0);
-
-        if (numPoints >= 2)
-        {
-            // An area of one step sits at the curve's start.
-            const double x = span > 0 ? (double) i / (double) span : 0.0;
-            const double w = 1.0 / (double) (numPoints - 1);
-            const int seg = juce::jmin ((int) (x / w), numPoints - 2);
-            const double pa = points.getUnchecked (seg);
-            const double pb = points.getUnchecked (seg + 1);
-            double t = (x - seg * w) / ((seg + 1) * w - seg * w);
-
-            if (smooth == 1)
-                t = (std::cos ((1.0 - t) * curvePi) + 1.0) * 0.5;
-
-            value = (pb - pa) * t + pa;
-        }
-
+        const double value = curveValue (points, i, span, smooth);
         const double f = scale != 0 ? s->velocity : 1.0;
         s->setVelocityD (clampVelocity ((value * (max - min) + min) * f, 0.0, 1.0));
     }

@@ -159,6 +159,9 @@ private:
     static int truncateToInt (double value) noexcept;            // saturating; NaN gives 0
     static int addSaturated (juce::int64 a, juce::int64 b) noexcept;
     static double clampVelocity (double value, double lo, double hi) noexcept;   // NaN gives lo
+    // The curve through the points at step i of an area of span + 1 steps (one point: flat;
+    // span 0: the curve's start). Needs at least one point.
+    static double curveValue (const juce::Array<double>& points, int i, int span, int smooth);
 
     juce::StringArray getStepTokens() const;
     void readBack (const juce::StringArray& tokens);

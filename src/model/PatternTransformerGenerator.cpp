@@ -43,27 +43,6 @@ int readLeadingInteger (const juce::String& text)
 
     return (int) juce::jmin (value, (juce::int64) std::numeric_limits<int>::max());
 }
-
-// The curve of the velocity and pitch curves at step i of an area of span + 1 steps.
-double curveAt (const juce::Array<double>& points, int i, int span, int smooth)
-{
-    const int numPoints = points.size();
-
-    if (numPoints < 2)
-        return points.getFirst();
-
-    const double x = span > 0 ? (double) i / (double) span : 0.0;
-    const double w = 1.0 / (double) (numPoints - 1);
-    const int seg = juce::jmin ((int) (x / w), numPoints - 2);
-    const double a = points.getUnchecked (seg);
-    const double b = points.getUnchecked (seg + 1);
-    double t = (x - seg * w) / ((seg + 1) * w - seg * w);
-
-    if (smooth == 1)
-        t = (std::cos ((1.0 - t) * 3.14159) + 1.0) * 0.5;
-
-    return (b - a) * t + a;
-}
 }
 
 //==============================================================================
@@ -481,7 +460,7 @@ void PatternTransformer::pitchCurve (double a, double b, int range, int smooth, 
 
         if (s->isNote)
             s->setNoteValue (addSaturated (s->noteValue,
-                                           truncateToInt (curveAt (points, i, span, smooth) * 0.999 * ((double) range + 1.0))));
+                                           truncateToInt (curveValue (points, i, span, smooth) * 0.999 * ((double) range + 1.0))));
     }
 }
 

@@ -252,18 +252,3 @@ bool LoadSave::hasCachedXml() const
     const juce::ScopedLock sl (cachedXmlLock);
     return cachedXml != nullptr;
 }
-
-//==============================================================================
-// Preset tags
-
-juce::StringArray LoadSave::generateTags (const juce::File&, const juce::String&)
-{
-    // Not built yet: no automatic tags.
-    return {};
-}
-
-juce::String LoadSave::getPackageTagStringForFileOrDirectory (const juce::File&)
-{
-    // Not built yet: no package tag.
-    return {};
-}

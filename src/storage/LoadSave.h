@@ -6,6 +6,8 @@
 #include "storage/LoadSaveDataStrings.h"
 #include "storage/TagGenerator.h"
 
+struct BuildConfig;
+
 class PluginModel;
 class PageModel;
 class PatternModel;
@@ -110,9 +112,65 @@ public:
     juce::File getSettingsFile() const;
 
     //==============================================================================
-    // TagGenerator. Not built yet: both return empty results for now.
+    // Guarded page reading, for pages that come from outside (files, data strings).
+
+    // The words with which setPageModelFromXml would refuse the element (wrong tag, newer
+    // version, or a "subProject" child of another product or a newer version when the
+    // plug-in has a sub-project); empty when it would read it. Touches nothing.
+    juce::String getRefusalOfPageXml (const juce::XmlElement* xml) const;
+
+    // setPageModelFromXml, except that a refused element leaves the page exactly as it
+    // was (the reader itself may refuse a "subProject" child after the page was reset).
+    bool setPageModelFromXmlUnlessRefused (PageModel* page, const juce::XmlElement* xml,
+                                           bool withPageSettings, bool withChannels);
+
+    //==============================================================================
+    // Preset tags (TagGenerator)
+
+    // The page's own tags, then the automatic "category:value" tags and the package tag.
+    // Empty when the file is no page or is refused. Uses scratchPage, so two scans of one
+    // instance must not run at the same time; may run on a worker thread.
     juce::StringArray generateTags (const juce::File& file, const juce::String& unused) override;
+
+    // "Package:" + the package folder that the file or folder lies in; any thread.
     juce::String getPackageTagStringForFileOrDirectory (const juce::File& fileOrDirectory) override;
+
+    //==============================================================================
+    // Preset and package lists, built anew on every call. Preset names are paths below a
+    // base folder without ".pge"; a package is a sub-folder of the presets folder that
+    // holds preset files directly.
+
+    // The names (no folder part) of all "*.pge" files below presets_new, by character code.
+    static juce::StringArray getPresetsNew();
+
+    // The presets directly in the presets folder (empty package name) or in one package,
+    // by character code. The model is not used.
+    static juce::StringArray getPresetsList (PluginModel* model, const juce::String& packageName);
+
+    // The file's path relative to baseFolder without ".pge" and one leading separator;
+    // in the generator flavour a name without "/" gets "General/" in front.
+    static juce::String getPresetName (const juce::File& file, const juce::File& baseFolder = presetsDirectory());
+    static juce::String getPresetName (const juce::File& file, const juce::File& baseFolder, bool generatorFlavour);
+
+    // The sub-folders of folder that directly hold at least one "*.pge", ignoring case.
+    // The model is not used.
+    static juce::StringArray getPackagesList (PluginModel* model, const juce::File& folder = presetsDirectory());
+
+    // The first preset of the package ignoring case; empty when it has none.
+    static juce::String getPresetNameOfFirstPresetInPackage (const juce::String& packageName);
+
+    //==============================================================================
+    // Data-string import (message thread)
+
+    // Brings a text of page data strings into the system: exactly one accepted page is
+    // read into page (keeping its settings and channels); several are saved as preset
+    // files below the presets folder after the user agreed, with questions before any
+    // existing file is replaced. reportToUser false keeps "No Data" and load errors
+    // silent; the questions and the final box of a multi-file import always show.
+    static void handleTvlString (PageModel* page, juce::String text, bool reportToUser);
+
+    // The page type ids that this identity and build flavour accept.
+    static juce::StringArray getAcceptedPageTypeIds (const BuildConfig& config);
 
     //==============================================================================
     static const char* const fileFormatNotCompatibleText;   // "File format not compatible."

@@ -1,51 +1,141 @@
 #include "storage/VersionManager.h"
-#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "BinaryData.h"
+
+namespace
+{
+const char* const packagesFolderName = "packagesToCopyToTX";
+}
 
 VersionManager::VersionManager (const juce::File& base, const juce::File& settings,
                                 const juce::StringArray& markers, const juce::String& productIdentity,
                                 const juce::String& flavour)
     : baseDirectory (base), settingsDirectory (settings), markerFileNames (markers), buildFlavour (flavour)
 {
-    const auto name = "factorydata" + productIdentity + "_zip";
+    const auto resourceName = getArchiveBaseName (productIdentity, flavour) + "_zip";
     int size = 0;
-    resourceData = BinaryData::getNamedResource (name.toRawUTF8(), size);
-    resourceSize = size;
+    archiveData = BinaryData::getNamedResource (resourceName.toRawUTF8(), size);
+    archiveSize = archiveData != nullptr && size > 0 ? (size_t) size : 0;
 }
 
-bool VersionManager::shouldWork (bool) const
+juce::String VersionManager::getArchiveBaseName (const juce::String& productIdentity, const juce::String& buildFlavour)
 {
-    return resourceData != nullptr && resourceSize > 0 && ! getMainMarkerFile().existsAsFile();
+    return buildFlavour == "0" ? juce::String ("factorydata") : "factorydata" + productIdentity;
 }
 
-bool VersionManager::copyFiles (juce::ThreadWithProgressWindow*)
+void VersionManager::setArchive (const void* data, size_t size)
 {
-    if (resourceData == nullptr || resourceSize <= 0)
+    replacementArchive = juce::MemoryBlock (data, size);
+    archiveData = replacementArchive.getData();
+    archiveSize = replacementArchive.getSize();
+}
+
+bool VersionManager::shouldWork (bool calledFromModelConstructor) const
+{
+    if (buildFlavour == "0" && calledFromModelConstructor)
         return false;
 
-    juce::MemoryInputStream in (resourceData, (size_t) resourceSize, false);
-    juce::ZipFile zip (in);
-    bool ok = true;
-    const auto root = baseDirectory.getFullPathName() + juce::File::getSeparatorString();
+    if (getMainMarkerFile().exists())
+        return false;
 
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    return hasArchive();
+}
+
+bool VersionManager::isSafeEntryPath (const juce::String& entryPath)
+{
+    const auto path = entryPath.replaceCharacter ('\\', '/');
+
+    if (path.startsWithChar ('/') || path.startsWithChar ('~'))
+        return false;
+
+    // "C:" and the like
+    if (path.length() >= 2 && path[1] == ':')
+        return false;
+
+    for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
+        if (part == "..")
+            return false;
+
+    return true;
+}
+
+void VersionManager::copyFiles (juce::ThreadWithProgressWindow* progressWindow)
+{
+    if (getMainMarkerFile().exists() || ! hasArchive())
+        return;
+
+    skippedEntries = 0;
+
+    juce::MemoryInputStream archiveStream (archiveData, archiveSize, false);
+    juce::ZipFile zip (archiveStream);
+    const int numEntries = zip.getNumEntries();
+
+    for (int i = 0; i < numEntries; ++i)
     {
-        const auto* entry = zip.getEntry (i);
-        const auto target = baseDirectory.getChildFile (entry->filename);
+        if (progressWindow != nullptr)
+            progressWindow->setProgress ((double) i / (double) numEntries);
 
-        // An entry that would land outside the base folder is refused.
-        if (! target.getFullPathName().startsWith (root) || entry->filename.contains (".."))
+        const auto* entry = zip.getEntry (i);
+
+        // Factory content holds plain files and folders only; a link could point anywhere.
+        if (entry == nullptr || entry->isSymbolicLink || ! isSafeEntryPath (entry->filename))
         {
-            ok = false;
+            ++skippedEntries;
             continue;
         }
 
-        if (! zip.uncompressEntry (i, baseDirectory, true).wasOk())
-            ok = false;
+        // The zip reader checks again that the target lies below the base folder and
+        // that no link inside the base folder is followed.
+        if (zip.uncompressEntry (i, baseDirectory, juce::ZipFile::OverwriteFiles::yes,
+                                 juce::ZipFile::FollowSymlinks::no).failed())
+            ++skippedEntries;
     }
 
-    if (ok)
-        ok = getMainMarkerFile().replaceWithText ("true");
+    copyMissingPackages();
 
-    return ok;
+    // Written also after errors, so that a broken entry does not unpack everything again
+    // at every start.
+    getMainMarkerFile().replaceWithText ("true", false, false, "\r\n");
+}
+
+void VersionManager::copyMissingPackages()
+{
+    const auto packagesFolder = baseDirectory.getChildFile ("data").getChildFile (packagesFolderName);
+
+    if (! packagesFolder.isDirectory())
+        return;
+
+    const auto presetsFolder = baseDirectory.getChildFile ("presets");
+
+    if (! presetsFolder.isDirectory())
+        presetsFolder.createDirectory();
+
+    if (! presetsFolder.isDirectory())
+        return;
+
+    for (const auto& package : packagesFolder.findChildFiles (juce::File::findDirectories, false, "*"))
+    {
+        const auto target = presetsFolder.getChildFile (package.getFileName());
+
+        if (! target.exists())
+            package.copyDirectoryTo (target);
+    }
+}
+
+//==============================================================================
+WorkerTask::WorkerTask (VersionManager* manager, const juce::String& productIdentity)
+    : juce::ThreadWithProgressWindow (productIdentity + ": Extracting new content...", true, false, 10000, {}, nullptr),
+      versionManager (manager)
+{
+}
+
+void WorkerTask::run()
+{
+    // Above 1 the bar runs without a position until the first entry is unpacked.
+    setProgress (2.0);
+
+    if (versionManager != nullptr)
+        versionManager->copyFiles (this);
+
+    juce::Thread::sleep (400);
 }

@@ -3,31 +3,73 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Installs the factory content that is embedded in the plug-in into the product
-// folder, once per version, and marks the installation with marker files in the
-// settings folder.
+// Installs the factory content that is embedded in the plug-in (a zip archive whose
+// entries are relative to the product's base folder) once per program version, and
+// marks the installation with a marker file named after the version in the settings
+// folder. It sends no messages of its own; the plug-in model listens to it.
+//
+// Threads: shouldWork runs on the message thread; copyFiles runs either there (from the
+// model's constructor) or on a WorkerTask thread while its progress window is shown.
 class VersionManager : public juce::ActionBroadcaster
 {
 public:
+    // markerFileNames: the main marker first ("2.6.0"), then "2.6.0_0", "_1" and "_2".
     VersionManager (const juce::File& baseDirectory, const juce::File& settingsDirectory,
                     const juce::StringArray& markerFileNames, const juce::String& productIdentity,
                     const juce::String& buildFlavour);
 
-    // True when the factory content exists and the main marker file does not.
-    bool shouldWork (bool calledAtStartUp) const;
+    // True when content is due: the archive exists and the main marker does not.
+    // calledFromModelConstructor makes the answer false in flavour "0", whose content
+    // is unpacked when the editor first opens.
+    bool shouldWork (bool calledFromModelConstructor) const;
 
-    // Unpacks the factory content into the base folder and writes the main marker.
-    // Returns false when something could not be written.
-    bool copyFiles (juce::ThreadWithProgressWindow* progressWindow);
+    // Unpacks the archive into the base folder (replacing files of the same path), copies
+    // the package folders of "data/packagesToCopyToTX" that are missing from "presets",
+    // and writes the main marker. Single entries that fail are skipped; entries that would
+    // land outside the base folder are refused. The window, when given, shows i / n.
+    void copyFiles (juce::ThreadWithProgressWindow* progressWindow);
 
-    juce::File getMainMarkerFile() const { return settingsDirectory.getChildFile (markerFileNames[0]); }
+    juce::File getMainMarkerFile() const { return getMarkerFile (0); }
+    juce::File getMarkerFile (int index) const { return settingsDirectory.getChildFile (markerFileNames[index]); }
 
-    // The embedded archive (null and 0 when this build carries none); replaceable for tests.
-    const void* resourceData = nullptr;
-    int resourceSize = 0;
+    // "factorydata" + identity (left out in flavour "0"); the resource is this + "_zip".
+    static juce::String getArchiveBaseName (const juce::String& productIdentity, const juce::String& buildFlavour);
+
+    // Number of archive entries that copyFiles refused or could not unpack last time.
+    int getNumberOfSkippedEntries() const { return skippedEntries; }
+
+    // Replaces the embedded archive with other bytes (copied); used by tests.
+    void setArchive (const void* data, size_t size);
+
+    // Whether an entry path may be unpacked below a base folder: relative, without ".."
+    // parts and not naming a drive.
+    static bool isSafeEntryPath (const juce::String& entryPath);
 
 private:
+    bool hasArchive() const { return archiveData != nullptr && archiveSize > 0; }
+    void copyMissingPackages();
+
     juce::File baseDirectory, settingsDirectory;
     juce::StringArray markerFileNames;
     juce::String buildFlavour;
+
+    const void* archiveData = nullptr;
+    size_t archiveSize = 0;
+    juce::MemoryBlock replacementArchive;
+    int skippedEntries = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (VersionManager)
+};
+
+// Unpacks due factory content on a worker thread under a modal progress window titled
+// "<identity>: Extracting new content...".
+class WorkerTask : public juce::ThreadWithProgressWindow
+{
+public:
+    WorkerTask (VersionManager* versionManager, const juce::String& productIdentity);
+
+    void run() override;
+
+private:
+    VersionManager* versionManager;
 };

@@ -4,6 +4,7 @@
 #include "generator/GeneratorModel.h"
 #include "model/StepData.h"
 
+#include <malloc.h>
 #include <set>
 
 using namespace seqtest;
@@ -472,4 +473,26 @@ TEST (SequencerRandom, WithoutGeneratorTheChecksumIsZero)
     f.start (1, {});
     EXPECT_EQ (f.model.generatorModel, nullptr);
     EXPECT_EQ (f.sequencer.getGeneratorChecksum(), 0);
+}
+
+TEST (SequencerLifecycle, StorageIsKeptWhenNotesAreRemoved)
+{
+    // The model removes input notes directly and strummed notes leave their queue; the
+    // storage must stay for the next notes so that the audio thread does not allocate.
+    // (A plain juce::Array gives memory back after removals.)
+    Fixture f;
+    f.setPattern (0, "MODE_FULL_CHORD 0S(10)|-|-|-|-|-|-|-");
+    f.start (1, { 60, 64, 67 });
+
+    f.run (0, 100);
+    ASSERT_TRUE (f.sequencer.delayedNoteOns.isEmpty());
+
+    for (int n : { 60, 64, 67 })
+        f.sequencer.inputNotes.removeAllInstancesOf (n);
+    ASSERT_TRUE (f.sequencer.inputNotes.isEmpty());
+
+    EXPECT_GE (malloc_usable_size (f.sequencer.inputNotes.getRawDataPointer()),
+               sizeof (int) * Sequencer::maxInputNotes);
+    EXPECT_GE (malloc_usable_size (f.sequencer.delayedNoteOns.getRawDataPointer()),
+               sizeof (Sequencer::DelayedNoteOn) * Sequencer::maxDelayedNoteOns);
 }

@@ -187,7 +187,7 @@ TEST (PageModel, SpeedMustBeAPositiveNumber)
     }
 }
 
-TEST (PageModel, PlayingSettersReleaseInputNotesOnEveryPage)
+TEST (PageModel, PlayingSettersReleaseInputNotesOfTheModelsOwnPagesOnly)
 {
     const std::pair<const char*, std::function<void (PageModel&)>> setters[] = {
         { "swingType",   [] (PageModel& p) { p.setSwingType (8); } },
@@ -207,7 +207,8 @@ TEST (PageModel, PlayingSettersReleaseInputNotesOnEveryPage)
             f.model.holdInputNote (60, 100);
             f.model.holdInputNote (64, 90);
             s.second (page);
-            EXPECT_EQ (f.model.getNumHeldInputNotes(), 0) << s.first << " on page " << index;
+            // a scratch page (tagging, imports) must not cut off the chord the user holds
+            EXPECT_EQ (f.model.getNumHeldInputNotes(), index == 1 ? 0 : 2) << s.first << " on page " << index;
 
             rec.pump();
             EXPECT_EQ (rec.messages.size(), index == 1 ? 1 : 0) << s.first;

@@ -15,6 +15,12 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     testenv::useFreshHomeFolder();
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    // Instances unpack the factory content into their home: leave nothing behind.
+    testenv::homeFolder().deleteRecursively();
+    return result;
 }

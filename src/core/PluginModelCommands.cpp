@@ -1,0 +1,360 @@
+// The page and pattern commands of the page header, the pattern editor and the pattern
+// rows: copy and paste through the model's copy texts, page and pattern files, data-string
+// files and the hand-over of a pattern to the MIDI converter.
+#include "core/PluginModel.h"
+
+#include "converter/MidiConverterModel.h"
+#include "library/TagBrowserDataModel.h"
+#include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "storage/LoadSave.h"
+#include "tools/UserInteraction.h"
+
+namespace
+{
+// Files bigger than this are not read: no page, pattern or data-string file comes near
+// it, and the whole file would be held in memory.
+constexpr juce::int64 maxInputFileBytes = 64 * 1024 * 1024;
+
+constexpr int scratchImportPageNumber = 424242;
+
+const char* const openTitle = "Choose a file to open...";
+const char* const saveTitle = "Save as...";
+
+juce::String documentText (const std::unique_ptr<juce::XmlElement>& xml)
+{
+    return xml != nullptr ? xml->toString() : juce::String();
+}
+
+bool readInputFile (const juce::File& file, juce::String& text)
+{
+    if (! file.existsAsFile() || file.getSize() > maxInputFileBytes)
+        return false;
+
+    text = file.loadFileAsString();
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseInputFile (const juce::File& file)
+{
+    juce::String text;
+
+    if (! readInputFile (file, text))
+        return nullptr;
+
+    return juce::parseXML (text);
+}
+
+// The path of the last chosen result: a local file's full path, else the address.
+juce::String pathOfLastResult (const juce::Array<juce::URL>& results)
+{
+    if (results.isEmpty())
+        return {};
+
+    const auto& url = results.getReference (results.size() - 1);
+    return url.isLocalFile() ? url.getLocalFile().getFullPathName() : url.toString (false);
+}
+
+juce::File fileForPath (const juce::String& path)
+{
+    if (path.isEmpty())
+        return {};
+
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : LoadSave::presetsDirectory().getChildFile (path);
+}
+
+bool writeDocument (const juce::File& file, const juce::String& text)
+{
+    return file.replaceWithText (text, false, false, "\r\n");
+}
+
+UserInteraction::FileChooserRequest chooserRequest (const juce::String& title, const juce::File& start,
+                                                    const juce::String& patterns, bool save, juce::Component* parent)
+{
+    UserInteraction::FileChooserRequest request;
+    request.title = title;
+    request.initialFileOrDirectory = start;
+    request.filePatterns = patterns;
+    request.flags = juce::FileBrowserComponent::canSelectFiles
+                  | (save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                          : juce::FileBrowserComponent::openMode);
+    request.useNativeDialog = true;
+    request.parent = parent;
+    return request;
+}
+}
+
+//==============================================================================
+// Copy texts
+
+void PluginModel::copyPage (PageModel* page, int index, bool internal)
+{
+    if (page == nullptr || loadSave == nullptr)
+        return;
+
+    const auto text = documentText (loadSave->getXmlForPageModel (page, index == -1 ? currentPageNumber : index, true));
+
+    if (internal)
+    {
+        pageBackupString = text;
+        return;
+    }
+
+    pageCopyString = text;
+    sendActionMessage ("pastePageIsPossibleNow");
+}
+
+void PluginModel::pasteToPage (PageModel* page, bool internal)
+{
+    const auto& text = internal ? pageBackupString : pageCopyString;
+
+    if (page == nullptr || loadSave == nullptr || text.isEmpty())
+        return;
+
+    auto xml = juce::parseXML (text);
+
+    if (xml == nullptr)
+        return;
+
+    // A refusal changes nothing that the project would need to save.
+    if (loadSave->setPageModelFromXml (page, xml.get(), true, true))
+        informHostAboutChanges();
+}
+
+void PluginModel::copyPattern (PatternModel* pattern)
+{
+    if (pattern == nullptr || loadSave == nullptr)
+        return;
+
+    patternCopyString = documentText (loadSave->getXmlForPatternModel (pattern, 0));
+    sendActionMessage ("pastePatternIsPossibleNow");
+}
+
+void PluginModel::pasteToPattern (PatternModel* pattern)
+{
+    if (pattern == nullptr || loadSave == nullptr || patternCopyString.isEmpty())
+        return;
+
+    if (auto xml = juce::parseXML (patternCopyString))
+        loadSave->setPatternModelFromXml (pattern, xml.get(), true, true);
+}
+
+//==============================================================================
+// Page files
+
+bool PluginModel::loadPageFromFilename (PageModel* page, const juce::String& path)
+{
+    if (page == nullptr || loadSave == nullptr)
+        return false;
+
+    auto xml = parseInputFile (fileForPath (path));
+
+    if (xml == nullptr)
+        return false;
+
+    if (loadSave->setPageModelFromXmlUnlessRefused (page, xml.get(), false, true))
+    {
+        informHostAboutChanges();
+        return true;
+    }
+
+    if (loadSave->errorText.isNotEmpty())
+        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention",
+                                                    "Couldn't load file. Reason:\n" + loadSave->errorText, "OK", editor);
+    return false;
+}
+
+void PluginModel::loadPage (PageModel* page, int)
+{
+    auto request = chooserRequest (openTitle, LoadSave::presetsDirectory(),
+                                   isFlavour ("2") ? "*.tvl" : "*.pge; *.tvl", false, mainContentComponent);
+
+    fileChooser.reset();
+    fileChooser = UserInteraction::get().launchFileChooser (request, [this, page] (const juce::Array<juce::URL>& results)
+    {
+        std::unique_ptr<PageModel> scratch;
+        auto* target = page;
+
+        if (target == nullptr && isFlavour ("2"))
+        {
+            scratch = std::make_unique<PageModel> (this, scratchImportPageNumber);
+            target = scratch.get();
+        }
+
+        const auto path = pathOfLastResult (results);
+
+        if (path.toLowerCase().endsWith ("tvl"))
+        {
+            const juce::File file (fileForPath (path));
+
+            if (! file.existsAsFile())
+                return;
+
+            juce::String text;
+
+            if (! readInputFile (file, text))
+            {
+                LoadSave::handleTvlString (target, {}, true);   // too big to be ours: "No Data"
+                return;
+            }
+
+            if (text.isNotEmpty())
+                LoadSave::handleTvlString (target, text, true);
+
+            return;
+        }
+
+        loadPageFromFilename (target, path);
+    });
+}
+
+void PluginModel::savePage (PageModel* page, int index)
+{
+    if (page == nullptr || loadSave == nullptr)
+        return;
+
+    const auto text = documentText (loadSave->getXmlForPageModel (page, index, false));
+    auto request = chooserRequest (saveTitle, LoadSave::lastPresetsDirectory().getChildFile ("preset.pge"), "*.pge",
+                                   true, mainContentComponent);
+
+    fileChooser.reset();
+    fileChooser = UserInteraction::get().launchFileChooser (request, [this, page, text] (const juce::Array<juce::URL>& results)
+    {
+        auto path = pathOfLastResult (results);
+
+        if (path.isEmpty())
+            return;
+
+        if (! path.toLowerCase().endsWith (".pge"))
+            path << ".pge";
+
+        const juce::File file (juce::File::createLegalPathName (path));
+
+        if (! writeDocument (file, text))
+        {
+            UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error",
+                                                        "Couldn't save the file:\n" + file.getFullPathName(), "OK", editor);
+            return;
+        }
+
+        const auto& presets = LoadSave::presetsDirectory();
+        const auto folder = file.getParentDirectory();
+        LoadSave::lastPresetsDirectory() = folder.isAChildOf (presets) ? folder : presets;
+
+        if (isFlavour ("0") && tagBrowserDataModel != nullptr)
+        {
+            tagBrowserDataModel->scanBaseDirectoryNonThreaded (nullptr);
+            tagBrowserDataModel->hasBeenScanned = true;
+        }
+
+        if (auto* current = getCurrentPage(); current != nullptr && current->mayNotify())
+        {
+            informHostAboutChanges();
+            current->sendActionMessage ("thePresetListHasChanged");
+        }
+
+        // Lets the preset list settle before the name changes.
+        for (int i = 0; i < 40; ++i)
+            juce::Thread::sleep (10);
+
+        page->setPresetName (LoadSave::getPresetName (file));
+    });
+}
+
+//==============================================================================
+// Pattern files
+
+void PluginModel::savePattern (PatternModel* pattern)
+{
+    if (pattern == nullptr || loadSave == nullptr)
+        return;
+
+    const auto text = documentText (loadSave->getXmlForPatternModel (pattern, 0));
+    auto request = chooserRequest (saveTitle, LoadSave::patternsDirectory().getChildFile ("pattern.ptn"), "*.ptn",
+                                   true, mainContentComponent);
+
+    fileChooser.reset();
+    fileChooser = UserInteraction::get().launchFileChooser (request, [this, text] (const juce::Array<juce::URL>& results)
+    {
+        const auto path = pathOfLastResult (results);
+
+        if (path.isEmpty())
+            return;
+
+        const juce::File file (fileForPath (path));
+
+        if (! writeDocument (file, text))
+            UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error",
+                                                        "Couldn't save the file:\n" + file.getFullPathName(), "OK", editor);
+    });
+}
+
+void PluginModel::loadPattern (PatternModel* pattern)
+{
+    if (pattern == nullptr)
+        return;
+
+    auto request = chooserRequest (openTitle, LoadSave::patternsDirectory(), "*.ptn", false, mainContentComponent);
+
+    fileChooser.reset();
+    fileChooser = UserInteraction::get().launchFileChooser (request, [this, pattern] (const juce::Array<juce::URL>& results)
+    {
+        auto xml = parseInputFile (fileForPath (pathOfLastResult (results)));
+
+        if (xml == nullptr || loadSave == nullptr)
+            return;
+
+        // A refused pattern element is not touched by the reader.
+        if (! loadSave->setPatternModelFromXml (pattern, xml.get(), true, true) && loadSave->errorText.isNotEmpty())
+            UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention",
+                                                        "Couldn't load file. Reason:\n" + loadSave->errorText, "OK", editor);
+    });
+}
+
+//==============================================================================
+// MIDI converter
+
+void PluginModel::showMidiConverterComponent (PatternModel* pattern)
+{
+    auto* converter = midiConverterModel.get();
+
+    if (pattern == nullptr || converter == nullptr)
+        return;
+
+    converter->targetPattern = pattern;
+    converter->savedPatternString = pattern->getPatternStringForArea (0, pattern->length);
+
+    const int ticksPerStep = pattern->noteLength;
+
+    if (ticksPerStep >= 1 && ticksPerStep != converter->ticksPerStep)
+    {
+        converter->ticksPerStep = ticksPerStep;
+
+        // The window's start moves to the nearest step of the new size at or below it.
+        int start = converter->startPositionInTicks + (ticksPerStep - 2) / 2;
+        start -= start % ticksPerStep;
+
+        if (start <= 0)
+            start = 0;
+
+        start = juce::jmin (start, converter->endPositionInTicks - 4 * ticksPerStep);
+
+        if (start != converter->startPositionInTicks)
+        {
+            converter->startPositionInTicks = start;
+
+            if (converter->broadcasting)
+                converter->sendActionMessage ("mcmSetStartPositionInTicks");
+        }
+
+        converter->setEndPositionInTicks (converter->endPositionInTicks);
+
+        if (converter->broadcasting)
+            converter->sendActionMessage ("mcgmSetTicksPerStep");
+    }
+
+    converter->setPatternModelToCurrentState();
+
+    if (showMidiConverterDialog)
+        showMidiConverterDialog();
+}

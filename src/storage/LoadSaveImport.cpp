@@ -1,0 +1,312 @@
+// Pages from outside: the refusal check before a page is read, and the import of page
+// data strings (a single page into a page, several pages as preset files).
+#include "storage/LoadSave.h"
+
+#include "core/BuildConfig.h"
+#include "core/PluginModel.h"
+#include "model/PageModel.h"
+#include "subprojects/SubProject.h"
+#include "tools/Tools.h"
+#include "tools/UserInteraction.h"
+
+namespace
+{
+bool isNewerVersion (const juce::String& fileVersion, const juce::String& ownVersion)
+{
+    return fileVersion != ownVersion && Tools::isVersionString1BiggerThanVersionString2 (fileVersion, ownVersion);
+}
+
+// The name that a sub-project writes as "projectName". Sub-projects that cannot name
+// themselves are named after the product identity ("zindo" for Zindo).
+template <typename SubProjectType>
+auto projectNameOf (const SubProjectType& subProject, const juce::String&, int) -> decltype (juce::String (subProject.getProjectName()))
+{
+    return subProject.getProjectName();
+}
+
+template <typename SubProjectType>
+juce::String projectNameOf (const SubProjectType&, const juce::String& identity, long)
+{
+    return identity == "Zindo" ? juce::String ("zindo") : identity;
+}
+
+//==============================================================================
+// Import of several files
+
+enum class OverwriteChoice { undecided, always, never, askForEach };
+
+struct FailedFile
+{
+    juce::File file;
+    juce::String reason;
+};
+
+// True when no folder or file between the base folder and the target is a symbolic
+// link, so the target cannot lead out of the base folder.
+bool staysInsideWithoutLinks (const juce::File& baseFolder, const juce::File& target)
+{
+    if (! target.isAChildOf (baseFolder))
+        return false;
+
+    for (auto item = target; item != baseFolder && item.isAChildOf (baseFolder); item = item.getParentDirectory())
+        if (item.isSymbolicLink())
+            return false;
+
+    return true;
+}
+
+// Whole content replaced, UTF-8 without byte-order mark, "\r\n" line ends; missing
+// parent folders are made.
+bool writeDocument (const juce::File& target, const juce::String& text)
+{
+    if (! target.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    if (target.isDirectory())
+        return false;
+
+    return target.replaceWithText (text, false, false, "\r\n");
+}
+
+juce::File askForTarget (const juce::File& target, juce::Component* topView)
+{
+    UserInteraction::FileChooserRequest request;
+    request.title = "Overwrite file";
+    request.initialFileOrDirectory = target;
+    request.filePatterns = "*" + target.getFileExtension();
+    request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                  | juce::FileBrowserComponent::warnAboutOverwriting;
+    request.useNativeDialog = false;
+    request.parent = topView;
+
+    const auto chosen = UserInteraction::get().runFileChooser (request);
+    return chosen.isEmpty() ? juce::File() : chosen.getFirst();
+}
+
+void importSeveralFiles (const juce::Array<FilenameAndDatastring>& entries, PluginModel* model)
+{
+    auto* topView = model != nullptr ? model->editor : nullptr;
+    auto& ui = UserInteraction::get();
+
+    if (! Tools::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "Saving files",
+                                  "Several files were found inside the container. Save all these files to disc?",
+                                  "Yes", "No", topView, nullptr))
+        return;
+
+    const auto& baseFolder = LoadSave::presetsDirectory();
+    auto choice = OverwriteChoice::undecided;
+    juce::Array<FailedFile> failed;
+
+    for (const auto& entry : entries)
+    {
+        juce::File target (entry.filename);
+
+        if (! staysInsideWithoutLinks (baseFolder, target))
+        {
+            failed.add ({ target, "outside the presets folder" });
+            continue;
+        }
+
+        if (target.existsAsFile())
+        {
+            bool askForThisFile = false;
+
+            switch (choice)
+            {
+                case OverwriteChoice::undecided:
+                {
+                    const int answer = Tools::showThreeButtonBox (juce::MessageBoxIconType::NoIcon, "Overwriting files",
+                                                                  "At least one file was found that already exists. What should we do?",
+                                                                  "Always overwrite", "Never overwrite", "Ask me for each file",
+                                                                  topView);
+                    if (answer == 1)
+                        choice = OverwriteChoice::always;
+                    else if (answer == 2)
+                        choice = OverwriteChoice::never;
+                    else
+                        askForThisFile = true;
+                    break;
+                }
+
+                case OverwriteChoice::always:     break;
+                case OverwriteChoice::never:      break;
+                case OverwriteChoice::askForEach: askForThisFile = true; break;
+            }
+
+            if (choice == OverwriteChoice::never)
+                continue;
+
+            if (askForThisFile)
+            {
+                choice = OverwriteChoice::askForEach;
+                const auto chosen = askForTarget (target, topView);
+
+                if (chosen == juce::File())
+                    continue;
+
+                const auto extension = target.getFileExtension();
+
+                if (chosen.getFileExtension() == extension)
+                {
+                    target = chosen;   // the dialog asked before replacing it
+                }
+                else
+                {
+                    // The dialog's question was about the chosen name, not this one.
+                    target = chosen.withFileExtension (extension);
+
+                    if (target.exists())
+                    {
+                        failed.add ({ target, "exists already" });
+                        continue;
+                    }
+                }
+            }
+        }
+
+        const auto text = LoadSave::convertDatastringToString (entry.datastring);
+
+        if (text.isEmpty())
+        {
+            failed.add ({ target, "no readable data" });
+            continue;
+        }
+
+        if (! writeDocument (target, text))
+            failed.add ({ target, "could not be written" });
+    }
+
+    if (model != nullptr)
+    {
+        if (auto* page = model->getCurrentPage(); page != nullptr && page->mayNotify())
+        {
+            model->informHostAboutChanges();
+            page->sendActionMessage ("thePresetListHasChanged");
+        }
+    }
+
+    if (failed.isEmpty())
+    {
+        const bool generator = model != nullptr ? model->isFlavour ("2") : BuildConfig::current().isFlavour ("2");
+        ui.showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Success!",
+                                generator ? "Please reload the plug-in to work with the new presets."
+                                          : "You can find the new files in the preset list now.",
+                                "OK", topView);
+        return;
+    }
+
+    juce::String message ("These files were not saved:\n");
+
+    for (const auto& f : failed)
+        message << "\n" << f.file.getFullPathName() << " (" << f.reason << ")";
+
+    ui.showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error", message, "OK", topView);
+}
+
+void pasteSinglePage (const FilenameAndDatastring& entry, PageModel* page, bool reportToUser)
+{
+    auto* model = page != nullptr ? page->pluginModel : nullptr;
+
+    if (model == nullptr || model->loadSave == nullptr)
+        return;
+
+    const auto text = LoadSave::convertDatastringToString (entry.datastring);
+
+    if (text.isEmpty())
+        return;
+
+    auto xml = juce::parseXML (text);
+
+    if (xml == nullptr)
+        return;
+
+    auto& loadSave = *model->loadSave;
+
+    if (loadSave.setPageModelFromXmlUnlessRefused (page, xml.get(), false, false) || ! reportToUser)
+        return;
+
+    UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error",
+                                                "Couldn't load the data. Reason:\n" + loadSave.errorText,
+                                                "OK", model->editor);
+}
+}
+
+//==============================================================================
+juce::String LoadSave::getRefusalOfPageXml (const juce::XmlElement* xml) const
+{
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("page"))
+        return fileFormatNotCompatibleText;
+
+    if (! isGeneratorFlavour() && isNewerVersion (xml->getStringAttribute ("versionCode", "1.0"), getPageVersionCode()))
+        return newerVersionText;
+
+    if (! hasSubProject())
+        return {};
+
+    const auto ownName = projectNameOf (*pluginModel->subProject, pluginModel->productIdentity(), 0);
+    const auto ownVersion = Tools::getSmallVersionString (TONALYX_VERSION_STRING);
+
+    for (auto* child : xml->getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase ("subProject"))
+            continue;
+
+        if (child->hasAttribute ("projectName") && child->getStringAttribute ("projectName") != ownName)
+            return differentProductText;
+
+        if (isNewerVersion (child->getStringAttribute ("versionCode", "1.0"), ownVersion))
+            return newerVersionText;
+    }
+
+    return {};
+}
+
+bool LoadSave::setPageModelFromXmlUnlessRefused (PageModel* page, const juce::XmlElement* xml,
+                                                 bool withPageSettings, bool withChannels)
+{
+    const auto refusal = getRefusalOfPageXml (xml);
+
+    if (refusal.isNotEmpty())
+    {
+        errorText = refusal;
+        return false;
+    }
+
+    return setPageModelFromXml (page, xml, withPageSettings, withChannels);
+}
+
+juce::StringArray LoadSave::getAcceptedPageTypeIds (const BuildConfig& config)
+{
+    if (config.productIdentity == "Embrosa" || config.isFlavour ("2"))
+        return { "emp1", "txp1" };
+
+    if (config.productIdentity == "Tonalyx")
+        return { "txp1" };
+
+    return { "theType" };
+}
+
+void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportToUser)
+{
+    auto* model = page != nullptr ? page->pluginModel : nullptr;
+    const auto& config = model != nullptr ? model->buildConfig : BuildConfig::current();
+
+    const auto entries = getOnlyACertainTypeOfDatastring (getAllDatastringsAndFilenamesFromString (text, presetsDirectory()),
+                                                          getAcceptedPageTypeIds (config));
+
+    if (entries.size() == 1)
+    {
+        pasteSinglePage (entries.getReference (0), page, reportToUser);
+    }
+    else if (entries.isEmpty())
+    {
+        if (reportToUser)
+            UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "No Data",
+                                                        "Sorry, no compatible data was found.", "OK",
+                                                        model != nullptr ? model->editor : nullptr);
+    }
+    else
+    {
+        importSeveralFiles (entries, model);
+    }
+}

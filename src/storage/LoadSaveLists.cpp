@@ -1,0 +1,144 @@
+// The lists of presets, page templates and packages.
+#include "storage/LoadSave.h"
+
+#include "core/BuildConfig.h"
+
+#include <algorithm>
+
+namespace
+{
+const juce::String presetWildcard ("*.pge");
+const juce::String presetEnding (".pge");
+
+// Case-sensitive by character code, so every upper-case letter sorts first.
+void sortByCharacterCode (juce::StringArray& list)
+{
+    std::stable_sort (list.begin(), list.end(),
+                      [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+}
+
+// Letters compared as lower case.
+void sortIgnoringCase (juce::StringArray& list)
+{
+    std::stable_sort (list.begin(), list.end(),
+                      [] (const juce::String& a, const juce::String& b) { return a.toLowerCase().compare (b.toLowerCase()) < 0; });
+}
+
+// Only a lower-case ending is removed.
+juce::String withoutPresetEnding (const juce::String& name)
+{
+    return name.endsWith (presetEnding) ? name.dropLastCharacters (presetEnding.length()) : name;
+}
+
+// The framework's directory search ignores case on every platform; file names are
+// matched under the platform's own rule instead.
+bool isPresetFileName (const juce::File& file)
+{
+    return file.getFileName().matchesWildcard (presetWildcard, ! juce::File::areFileNamesCaseSensitive());
+}
+
+juce::Array<juce::File> presetFiles (const juce::File& folder, bool recursive)
+{
+    juce::Array<juce::File> files;
+
+    // A folder link that leads back up must not make a recursive search endless.
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, recursive, presetWildcard,
+                                                   juce::File::FollowSymlinks::noCycles))
+        if (isPresetFileName (file))
+            files.add (file);
+
+    return files;
+}
+
+juce::Array<juce::File> presetFilesDirectlyIn (const juce::File& folder)
+{
+    return presetFiles (folder, false);
+}
+
+juce::File packageFolder (const juce::String& packageName)
+{
+    return packageName.isEmpty() ? LoadSave::presetsDirectory() : LoadSave::presetsDirectory().getChildFile (packageName);
+}
+}
+
+juce::StringArray LoadSave::getPresetsNew()
+{
+    juce::StringArray names;
+
+    for (const auto& file : presetFiles (presetsNewDirectory(), true))
+        names.add (withoutPresetEnding (file.getFileName()));
+
+    sortByCharacterCode (names);
+    return names;
+}
+
+juce::String LoadSave::getPresetName (const juce::File& file, const juce::File& baseFolder)
+{
+    return getPresetName (file, baseFolder, BuildConfig::current().isFlavour ("2"));
+}
+
+juce::String LoadSave::getPresetName (const juce::File& file, const juce::File& baseFolder, bool generatorFlavour)
+{
+    auto name = file.getFullPathName();
+    const auto base = baseFolder.getFullPathName();
+
+    if (base.isNotEmpty() && name.startsWith (base))
+        name = name.substring (base.length());
+
+    name = withoutPresetEnding (name);
+
+    if (name.startsWithChar ('/') || name.startsWithChar ('\\'))
+        name = name.substring (1);
+
+    if (generatorFlavour && ! name.containsChar ('/'))
+        name = "General/" + name;
+
+    return name;
+}
+
+juce::StringArray LoadSave::getPresetsList (PluginModel*, const juce::String& packageName)
+{
+    juce::StringArray names;
+
+    for (const auto& file : presetFilesDirectlyIn (packageFolder (packageName)))
+    {
+        if (packageName.isEmpty())
+            names.add (getPresetName (file, presetsDirectory()));
+        else
+            names.add (withoutPresetEnding (file.getFileName()));   // the name within the package
+    }
+
+    sortByCharacterCode (names);
+    return names;
+}
+
+juce::StringArray LoadSave::getPackagesList (PluginModel*, const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false))
+        if (! presetFilesDirectlyIn (child).isEmpty())
+            names.add (child.getFileName());
+
+    sortIgnoringCase (names);
+    return names;
+}
+
+juce::String LoadSave::getPresetNameOfFirstPresetInPackage (const juce::String& packageName)
+{
+    auto names = getPresetsList (nullptr, packageName);
+    sortIgnoringCase (names);
+
+    const auto folder = packageFolder (packageName);
+    juce::String result;
+
+    for (const auto& name : names)
+    {
+        result = name;
+
+        if (folder.getChildFile (name + presetEnding).existsAsFile())
+            break;
+    }
+
+    return result;
+}

@@ -1,0 +1,433 @@
+#include "subprojects/SubProjectBase.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "core/CcTickManager.h"
+#include "core/PluginModel.h"
+#include "core/Sequencer.h"
+#include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "storage/LeadingNumbers.h"
+#include "storage/LoadSave.h"
+#include "tools/Tools.h"
+#include "ui/PageBorderComponent.h"
+
+namespace
+{
+// The short form of the sub-project format version ("2.6.0" -> "2.6").
+juce::String subProjectVersionCode()
+{
+    return Tools::getSmallVersionString (TONALYX_VERSION_STRING);
+}
+
+constexpr int scratchPageIndex = 42;
+}
+
+//==============================================================================
+SubProject::SubProject (PluginModel* model) : pluginModel (model)
+{
+    if (pluginModel != nullptr)
+        pluginModel->addActionListener (this);
+}
+
+SubProject::~SubProject()
+{
+    stopTimer();
+
+    if (pluginModel != nullptr)
+        pluginModel->removeActionListener (this);
+
+    pageHeader.reset();
+    buildPage.reset();
+}
+
+//==============================================================================
+// The view
+
+void SubProject::setMainComponent (juce::Component* component)
+{
+    mainComponent = component;
+
+    if (mainComponent == nullptr || ! (showOctaveControls || showPageHeader || showSwingControls))
+        return;
+
+    pageHeader = std::make_unique<PageBorderComponent> (pluginModel);
+
+    PageModel* page = nullptr;
+    if (pluginModel != nullptr && juce::isPositiveAndBelow (pluginModel->currentPageNumber, pluginModel->pages.size()))
+        page = pluginModel->getCurrentPage();
+
+    pageHeader->setNewPageModel (page);
+    mainComponent->addAndMakeVisible (*pageHeader);
+}
+
+void SubProject::addParametersToMainComponent()
+{
+    if (mainComponent == nullptr)
+        return;
+
+    for (auto* parameter : parameters)
+    {
+        auto* control = parameter->control != nullptr ? parameter->control->getComponent() : nullptr;
+
+        if (control == nullptr)
+            continue;
+
+        mainComponent->addAndMakeVisible (control);
+        control->setVisible (parameter->isVisible);
+
+        if (parameter->showsDisplayName())
+            if (auto* caption = parameter->control->getCaption())
+                mainComponent->addAndMakeVisible (caption);
+    }
+}
+
+void SubProject::mainComponentWasResized()
+{
+    if (mainComponent == nullptr)
+        return;
+
+    for (auto* parameter : parameters)
+    {
+        auto* control = parameter->control != nullptr ? parameter->control->getComponent() : nullptr;
+
+        if (control == nullptr)
+            continue;
+
+        control->setBounds (parameter->bounds);
+
+        if (parameter->showsDisplayName())
+            if (auto* caption = parameter->control->getCaption())
+                caption->setBounds (parameter->labelBounds);
+    }
+
+    if (pageHeader != nullptr)
+    {
+        const int w = mainComponent->getWidth();
+        const int h = mainComponent->getHeight();
+        const int headerHeight = juce::jmin (h, 50);
+        pageHeader->setBounds (0, h - headerHeight, w, headerHeight);
+    }
+}
+
+//==============================================================================
+// Pages and seeds
+
+void SubProject::setPageNumber (int page, bool force)
+{
+    if (! force && page == currentPageNumber.load())
+        return;
+
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+
+    currentPageNumber = page;
+    currentSeed = pageSeeds.get (page);
+
+    for (auto* parameter : parameters)
+    {
+        if (parameter->currentPage.load() == page)
+            continue;
+
+        parameter->currentPage = page;
+
+        if (onMessageThread)
+            parameter->sendActionMessage (SubProjectParameter::changePageNumberMessage);
+    }
+
+    if (! onMessageThread)
+    {
+        // Posting and generating are for the message thread: it catches up on the
+        // model's "pageChange" that follows every page switch.
+        pageSwitchNeedsCatchUp = true;
+        return;
+    }
+
+    auto* current = pluginModel != nullptr && juce::isPositiveAndBelow (pluginModel->currentPageNumber, pluginModel->pages.size())
+                        ? pluginModel->getCurrentPage() : nullptr;
+
+    if (current != nullptr && ! current->subProjectGeneratedDataBefore)
+    {
+        generate();
+        current->subProjectGeneratedDataBefore = true;
+    }
+}
+
+void SubProject::catchUpWithPageSwitch()
+{
+    if (! pageSwitchNeedsCatchUp.exchange (false))
+        return;
+
+    for (auto* parameter : parameters)
+        parameter->sendActionMessage (SubProjectParameter::changePageNumberMessage);
+
+    PageModel* current = nullptr;
+    {
+        const juce::ScopedLock sl (pluginModel->getCallbackLock());
+
+        if (juce::isPositiveAndBelow (pluginModel->currentPageNumber, pluginModel->pages.size()))
+            current = pluginModel->getCurrentPage();
+    }
+
+    if (current != nullptr && ! current->subProjectGeneratedDataBefore)
+    {
+        generate();
+        current->subProjectGeneratedDataBefore = true;
+    }
+}
+
+void SubProject::actionListenerCallback (const juce::String& message)
+{
+    if (message == "pageChange")
+        catchUpWithPageSwitch();
+}
+
+void SubProject::createNewRndSeed()
+{
+    juce::Random random;   // seeded from the system
+    const int seed = random.nextInt();
+
+    const juce::ScopedLock sl (pluginModel->getCallbackLock());
+    currentSeed = seed;
+
+    if (currentPageNumber.load() >= 0)
+        pageSeeds.set (currentPageNumber.load(), seed);
+}
+
+int SubProject::getSeedForPage (int page) const
+{
+    return pageSeeds.get (page == -1 ? currentPageNumber.load() : page);
+}
+
+juce::String SubProject::getLastGenerateChecksum (int page) const
+{
+    return lastGenerateChecksums.get (page == -1 ? currentPageNumber.load() : page);
+}
+
+//==============================================================================
+// Checksums and regeneration
+
+juce::String SubProject::getChecksumText (int page)
+{
+    const int p = page == -1 ? currentPageNumber.load() : page;
+    juce::String text;
+
+    for (auto* parameter : parameters)
+    {
+        if (parameter->excludeFromChecksum)
+            continue;
+
+        if (! parameter->includeDefaultInChecksum && parameter->isDefaultValue (-1))
+            continue;
+
+        text << parameter->getString (p);
+    }
+
+    return text;
+}
+
+juce::String SubProject::getChecksumForParameters (int page)
+{
+    return juce::MD5 (getChecksumText (page).toUTF8()).toHexString();
+}
+
+void SubProject::timerCallback()
+{
+    stopTimer();
+
+    const auto checksum = getChecksumForParameters (-1);
+
+    if (checksum != lastGenerateChecksums.get (currentPageNumber.load()))
+    {
+        sendActionMessage (changedParametersMessage);
+        generate();
+    }
+    else
+    {
+        sendActionMessage (noChangedParametersMessage);
+    }
+}
+
+void SubProject::generateNewVariation()
+{
+    generate();
+}
+
+void SubProject::generateHasFinishedSuccessfully()
+{
+    lastGenerateChecksums.set (generationPage, getChecksumForParameters (generationPage));
+    calculateGenerateButtonActiveState();
+
+    if (pluginModel != nullptr)
+        pluginModel->informHostAboutChanges();
+}
+
+void SubProject::calculateGenerateButtonActiveState()
+{
+    callBeforeCalculateGenerateButtonActiveState();
+
+    bool active = false;
+
+    for (const auto& condition : randomizeConditions)
+    {
+        if (condition.valueType != "string" || condition.parameter == nullptr)
+            continue;
+
+        const auto value = condition.parameter->getValue (-1);
+
+        if (condition.op == "contains")
+            active = value.contains (condition.value) || active;
+        else if (condition.op == "isNot")
+            active = value != condition.value || active;
+    }
+
+    generateVariationButtonEnabled = active;
+
+    if (generateVariationButton != nullptr)
+        generateVariationButton->setEnabled (active);
+}
+
+void SubProject::addRandomizeCondition (SubProjectParameterString* parameter, const juce::String& op, const juce::String& value)
+{
+    randomizeConditions.add ({ parameter, "string", op, value });
+}
+
+//==============================================================================
+// Generation
+
+void SubProject::stopWhatThePagePlays()
+{
+    if (pluginModel == nullptr)
+        return;
+
+    pluginModel->removeAllInputNotesFromRunningSequencers (true);
+
+    const juce::ScopedLock sl (pluginModel->getCallbackLock());
+
+    for (auto* sequencer : pluginModel->sequencers)
+        if (sequencer->patternTriggerType == 2)
+            sequencer->stopped = true;
+
+    pluginModel->ccTickManager->reset();
+}
+
+PageModel* SubProject::beginGeneration()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    if (pluginModel == nullptr || pluginModel->loadSave == nullptr)
+        return nullptr;
+
+    {
+        const juce::ScopedLock sl (pluginModel->getCallbackLock());
+        generationPage = currentPageNumber.load();
+        generationTarget = juce::isPositiveAndBelow (pluginModel->currentPageNumber, pluginModel->pages.size())
+                               ? pluginModel->getCurrentPage() : nullptr;
+    }
+
+    if (generationTarget == nullptr)
+        return nullptr;
+
+    isGenerating = true;
+    stopWhatThePagePlays();
+
+    if (buildPage == nullptr)
+        buildPage = std::make_unique<PageModel> (pluginModel, scratchPageIndex);
+
+    // What a generation does not set stays as the page has it.
+    buildPage->patternTriggerType = generationTarget->patternTriggerType;
+    buildPage->arpType = generationTarget->arpType;
+    buildPage->deterministicFactor = generationTarget->deterministicFactor;
+    buildPage->inputTransformer.setValuesFromString (generationTarget->inputTransformer.dataString);
+
+    return buildPage.get();
+}
+
+void SubProject::finishGeneration()
+{
+    auto& loadSave = *pluginModel->loadSave;
+    auto& built = *buildPage;
+    auto& target = *generationTarget;
+
+    juce::OwnedArray<juce::XmlElement> patternXml;
+
+    for (int slot = 0; slot < built.patternIds.size(); ++slot)
+        patternXml.add (loadSave.getXmlForPatternModel (pluginModel->getPatternModelForId (built.patternIds[slot]), slot).release());
+
+    {
+        const juce::ScopedLock sl (pluginModel->getCallbackLock());
+
+        target.setArpType (built.arpType);
+        target.inputTransformer.setValuesFromString (built.inputTransformer.dataString);
+        target.setPatternTriggerType (built.patternTriggerType);
+        target.setDeterministicFactor (built.deterministicFactor);
+
+        const auto patterns = target.getPatternModels();
+
+        for (int slot = 0; slot < patterns.size() && slot < patternXml.size(); ++slot)
+            loadSave.setPatternModelFromXml (patterns[slot], patternXml[slot], false, true);
+    }
+
+    isGenerating = false;
+    generateHasFinishedSuccessfully();
+}
+
+//==============================================================================
+// The page XML
+
+std::unique_ptr<juce::XmlElement> SubProject::getXmlForPage (int index)
+{
+    const int page = index == -1 ? currentPageNumber.load() : index;
+
+    auto xml = std::make_unique<juce::XmlElement> ("subProject");
+    xml->setAttribute ("versionCode", subProjectVersionCode());
+    xml->setAttribute ("projectName", getProjectName());
+    xml->setAttribute ("index", page);
+    xml->setAttribute ("rndSeed", pageSeeds.get (page));
+    xml->setAttribute ("parametersChecksum", lastGenerateChecksums.get (page));
+
+    for (auto* parameter : parameters)
+        parameter->writeToXml (*xml, page);
+
+    return xml;
+}
+
+bool SubProject::setFromXml (const juce::XmlElement& xml, int page)
+{
+    const int p = page == -1 ? currentPageNumber.load() : page;
+
+    if (xml.hasAttribute ("projectName") && xml.getStringAttribute ("projectName") != getProjectName())
+    {
+        loadErrorText = LoadSave::differentProductText;
+        return false;
+    }
+
+    const auto version = xml.getStringAttribute ("versionCode", "1.0");
+
+    if (version != subProjectVersionCode() && Tools::isVersionString1BiggerThanVersionString2 (version, subProjectVersionCode()))
+    {
+        loadErrorText = LoadSave::newerVersionText;
+        return false;
+    }
+
+    {
+        const juce::ScopedLock sl (pluginModel->getCallbackLock());
+
+        const int seed = xml.hasAttribute ("rndSeed") ? LeadingNumbers::readInt (xml.getStringAttribute ("rndSeed")) : 42;
+        currentSeed = seed;
+        pageSeeds.set (p, seed);
+        currentSeed = pageSeeds.get (currentPageNumber.load());
+
+        lastGenerateChecksums.set (p, xml.getStringAttribute ("parametersChecksum"));
+    }
+
+    for (auto* parameter : parameters)
+        parameter->readFromXml (xml, p);
+
+    for (auto* parameter : parameters)
+        parameter->sendActionMessage (SubProjectParameter::valueChangeWithoutNewSeedMessage);
+
+    callAfterLoadButBeforeGenerate();
+    calculateGenerateButtonActiveState();
+    return true;
+}

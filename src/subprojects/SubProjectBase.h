@@ -1,0 +1,153 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <atomic>
+#include <memory>
+
+#include "subprojects/PerPageValues.h"
+#include "subprojects/SubProjectParameter.h"
+
+namespace juce { class Component; class XmlElement; }
+class PluginModel;
+class PageModel;
+class PageBorderComponent;
+
+// Base of the sub-projects, which fill the pages of build flavour "1" from a few
+// parameters per page and fill them again whenever the parameters change.
+//
+// It keeps, per page, a random seed and the checksum of the page's parameters at its last
+// generation. A parameter change restarts a single-shot timer (400 ms; 2 ms for a text
+// parameter); when it fires and the current page's checksum differs from the one of its
+// last generation, the sub-project broadcasts
+// "thereAreChangedParametersThatDidntTriggerANewGenerateYet" and generates the page,
+// otherwise it broadcasts "noChangedParameters". Views listen to these messages to show
+// their busy indicator.
+//
+// Generation fills a page of its own (buildPage) and then copies the result into the
+// plug-in's page inside the model's callback lock, so the audio thread never plays a
+// half-made page.
+//
+// Threads: everything runs on the message thread except setPageNumber, which a page
+// switch by an input note calls on the audio thread. There it never generates: it moves
+// the page and seed, and the message thread catches up on the following "pageChange"
+// of the model (parameter messages, and the generation of a page never generated).
+class SubProject : public juce::ActionBroadcaster,
+                   public juce::ActionListener,
+                   public juce::Timer
+{
+public:
+    static constexpr const char* changedParametersMessage = "thereAreChangedParametersThatDidntTriggerANewGenerateYet";
+    static constexpr const char* noChangedParametersMessage = "noChangedParameters";
+
+    explicit SubProject (PluginModel* model);
+    ~SubProject() override;
+
+    //==============================================================================
+    virtual void showBoardingInstructions() {}
+    virtual juce::String getProjectName() const = 0;
+    // Fills the plug-in's current page from the parameters of the current page.
+    virtual void generate() = 0;
+    virtual void callBeforePresetLoad() {}
+    virtual void callAfterLoadButBeforeGenerate() {}
+    virtual void callBeforeCalculateGenerateButtonActiveState() {}
+    virtual void callOnDisruption() {}
+    // Places the parameter controls and captions and the page header.
+    virtual void mainComponentWasResized();
+    void timerCallback() override;
+
+    // "Generate variation": generates the current page again at once.
+    virtual void generateNewVariation();
+
+    //==============================================================================
+    // The view: the page header is made for it when one of the header flags is set.
+    void setMainComponent (juce::Component* component);
+    void addParametersToMainComponent();
+    PageBorderComponent* getPageHeader() const noexcept { return pageHeader.get(); }
+
+    // Moves the sub-project and its parameters to the page and restores the page's seed;
+    // a page whose subProjectGeneratedDataBefore flag is clear is generated once (on the
+    // message thread; from any other thread the generation is left to the message thread).
+    void setPageNumber (int page, bool force);
+
+    void createNewRndSeed();
+    // MD5 (lower-case hex) of the parameters' checksum texts; page -1: the current page.
+    juce::String getChecksumForParameters (int page);
+    // The text that getChecksumForParameters hashes.
+    juce::String getChecksumText (int page);
+    void calculateGenerateButtonActiveState();
+    void addRandomizeCondition (SubProjectParameterString* parameter, const juce::String& op, const juce::String& value);
+
+    //==============================================================================
+    // The page's "subProject" element: written for the page index (-1: the current page);
+    // read into page p (-1: the current page). A refused element leaves everything as it
+    // was and puts the reason into loadErrorText.
+    std::unique_ptr<juce::XmlElement> getXmlForPage (int index);
+    bool setFromXml (const juce::XmlElement& xml, int page);
+
+    int getSeedForPage (int page) const;
+    juce::String getLastGenerateChecksum (int page) const;
+
+    void actionListenerCallback (const juce::String& message) override;
+
+    //==============================================================================
+    struct RandomizeCondition
+    {
+        SubProjectParameterString* parameter = nullptr;
+        juce::String valueType { "string" };
+        juce::String op;
+        juce::String value;
+    };
+
+    juce::Component* mainComponent = nullptr;
+    juce::Component* generateVariationButton = nullptr;   // enabled by calculateGenerateButtonActiveState
+    bool generateVariationButtonEnabled = false;
+    juce::Array<SubProjectParameter*> parameters;         // in creation order; owned by the concrete sub-project
+    juce::String loadErrorText;
+    int parameterChangeDelayMs = 400;
+    juce::Array<RandomizeCondition> randomizeConditions;
+    PluginModel* pluginModel = nullptr;
+    std::atomic<int> currentSeed { 42 };
+    int preferredEditorWidth = -1;
+    int preferredEditorHeight = -1;
+    bool showOctaveControls = false;
+    bool showPageHeader = false;
+    bool showSwingControls = false;
+    int scaleChooserStyle = 0;
+    std::atomic<int> currentPageNumber { 0 };
+    bool boardingInstructionsShown = false;
+    std::atomic<bool> isGenerating { false };
+
+    // Parameter changes start the parameter timer only once this is set (the concrete
+    // sub-project sets it at the end of its construction).
+    bool respondsToParameterChanges = false;
+
+protected:
+    // The parts of a generation that both sub-projects share. beginGeneration stops what
+    // plays, notes the page being generated and returns the page to fill (a scratch page
+    // whose trigger type, arpeggio type, input transformation and deterministic factor are
+    // those of the plug-in's current page); finishGeneration copies it into that page
+    // under the callback lock and records the checksum.
+    PageModel* beginGeneration();
+    void finishGeneration();
+    void stopWhatThePagePlays();
+
+    // The page whose values a generation reads: the page it started for, even when a
+    // page switch on the audio thread moves the current page meanwhile; -1 otherwise.
+    int pageForValues() const noexcept { return isGenerating ? generationPage : -1; }
+
+    // The page generate() works for (the current page when it started).
+    int generationPage = 0;
+    PageModel* generationTarget = nullptr;
+
+private:
+    void generateHasFinishedSuccessfully();
+    void catchUpWithPageSwitch();
+
+    PerPageValues<juce::String> lastGenerateChecksums;
+    PerPageValues<int> pageSeeds { 42 };
+    std::unique_ptr<PageBorderComponent> pageHeader;
+    std::unique_ptr<PageModel> buildPage;
+    std::atomic<bool> pageSwitchNeedsCatchUp { false };
+
+    JUCE_DECLARE_NON_COPYABLE (SubProject)
+};

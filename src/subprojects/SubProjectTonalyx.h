@@ -1,0 +1,93 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "subprojects/RowButtons.h"
+#include "subprojects/SubProjectBase.h"
+
+class PatternTransformer;
+class PatternModel;
+class SubProjectTonalyx;
+
+// The fourteen parameters of one row of the chord-row sub-project; keys are the row's
+// prefix ("top", "chords", "bottom", "extra") followed by the member's name.
+struct SubProjectTonalyxRow
+{
+    SubProjectTonalyxRow (SubProjectTonalyx* owner, const juce::String& prefix, int y,
+                          const juce::StringArray& fxList, const juce::String& defaultPattern);
+
+    juce::String prefix;
+    SubProjectParameterString pattern;
+    SubProjectParameterDouble velocity;
+    SubProjectParameterString octave;
+    SubProjectParameterString repeat;
+    SubProjectParameterString speed;
+    SubProjectParameterString solo;
+    SubProjectParameterString mute;
+    SubProjectParameterString channel;
+    SubProjectParameterString fx1;
+    SubProjectParameterString fx2;
+    SubProjectParameterString ownPattern;
+    EditButton edit;
+    SubProjectParameterString inputTransformData;
+    InputTransformButton inputTransform;
+};
+
+// The chord-row sub-project: builds the page from four rows of pattern material taken
+// from concept files (chords, top, bottom, extra), each with its own settings and
+// effects, and a few page-wide settings. The result is the same for the same parameters,
+// concept files and page seed.
+class SubProjectTonalyx : public SubProject
+{
+public:
+    explicit SubProjectTonalyx (PluginModel* model);
+    ~SubProjectTonalyx() override;
+
+    juce::String getProjectName() const override { return "Tonalyx"; }
+    void generate() override;
+    void callBeforePresetLoad() override;
+    void callAfterLoadButBeforeGenerate() override;
+    void callBeforeCalculateGenerateButtonActiveState() override;
+    // A new seed for the current page, then a generation.
+    void generateNewVariation() override;
+
+    // The effect lists of the FX boxes: "chords", "nonchords" or "fx".
+    static juce::StringArray getFxList (const juce::String& kind);
+    // Applies FX 1 (slot 1) or FX 2 of the row (rowFx) or of the page to the
+    // transformer's pattern. Row names: "Chords", "Top", "Bass" (or "Bottom"), "Extra".
+    void applyFx (int slot, const juce::String& rowName, PatternTransformer* transformer, bool rowFx);
+    // The octave chosen for the row ("top", "chords", "bottom", "extra") on the current page.
+    int getOctaveShiftForRow (const juce::String& row) const;
+
+    // Refreshes the Edit and CFX buttons of all rows.
+    void checkTheEditAndInputTransformButtons();
+
+    // The folder below which "chords" and "merged" are looked for; empty (the default)
+    // means LoadSave::dataDirectory(). Read when a sub-project is constructed.
+    static juce::File& conceptRoot();
+    juce::File getConceptFolderForKey (const juce::String& key) const;
+
+    //==============================================================================
+    bool presetLoadInProgress = false;
+    juce::Array<int> rememberedChannels;
+    juce::File chordsFolder, bottomFolder, topAndExtraFolder;
+
+    SubProjectTonalyxRow top, chords, bottom, extra;
+
+    SubProjectParameterString operationMode;
+    SubProjectParameterString arpMode;
+    SubProjectParameterString tripletize;
+    SubProjectParameterString globalInputTransformData;
+    InputTransformButton globalInputTransform;
+    SubProjectParameterString fx1;
+    SubProjectParameterString fx2;
+
+private:
+    struct RowPlan;
+    void treatWrittenPattern (PatternModel& pattern, const RowPlan& row, int repeat, int activeCount,
+                              juce::Random& random, bool silenced);
+
+    std::unique_ptr<PageModel> conceptPage, secondConceptPage;
+
+    JUCE_DECLARE_NON_COPYABLE (SubProjectTonalyx)
+};

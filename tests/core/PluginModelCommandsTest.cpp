@@ -1,0 +1,573 @@
+#include <gtest/gtest.h>
+
+#include "converter/MidiConverterModel.h"
+#include "library/TagBrowserDataModel.h"
+#include "storage/FreshDocumentsFolder.h"
+#include "storage/LoadSave.h"
+#include "storage/PageFixtures.h"
+#include "support/MessageRecorder.h"
+#include "support/ScriptedUserInteraction.h"
+
+using namespace pagefixtures;
+using testenv::MessageRecorder;
+using testenv::ScriptedUserInteraction;
+
+namespace
+{
+const char* const newerVersionText = "The file was saved with a newer version. Please do an update to be able to load the file.";
+
+juce::String stepsOf (PatternModel& p)
+{
+    return p.getPatternStringForArea (0, p.length);
+}
+}
+
+// Page and pattern commands of a plain page player (no sub-project), with the quiet
+// period over so that the host hears of every change.
+class PluginModelCommands : public FreshDocumentsFolder
+{
+protected:
+    void SetUp() override
+    {
+        FreshDocumentsFolder::SetUp();
+        makeModel ({ "Tonalyx", "0" });
+    }
+
+    void TearDown() override
+    {
+        model.reset();
+        FreshDocumentsFolder::TearDown();
+    }
+
+    void makeModel (const BuildConfig& config)
+    {
+        model.reset();
+        model = std::make_unique<PluginModel> (config);
+        model->clock = [] { return 1.0e6; };
+        model->constructionTimeMs = 1.0e6 - 20000.0;
+    }
+
+    PageModel& page (int i) { return *model->pages[i]; }
+    PageModel& current() { return *model->getCurrentPage(); }
+    juce::String documentOf (PageModel& p) { return model->loadSave->getXmlForPageModel (&p, p.index, true)->toString(); }
+
+    juce::File writeFile (const juce::String& name, const juce::String& text)
+    {
+        const auto file = home.getChildFile ("files").getChildFile (name);
+        EXPECT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        EXPECT_TRUE (file.replaceWithText (text));
+        return file;
+    }
+
+    // Lets the messages of earlier changes arrive, so that only what follows counts.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            MessageRecorder::pump (50);
+    }
+
+    // Runs a command whose dialog the scripted user answers, and lets its callback run.
+    template <typename Command>
+    void run (Command&& command)
+    {
+        command();
+        MessageRecorder::pump();
+    }
+
+    std::unique_ptr<PluginModel> model;
+};
+
+//==============================================================================
+// Copy texts
+
+TEST_F (PluginModelCommands, CopyAndPasteAPage)
+{
+    MessageRecorder messages (*model);
+    const int counter0 = model->internalChangeNumber;
+
+    model->pasteToPage (&current(), false);   // nothing copied yet
+    EXPECT_EQ (model->internalChangeNumber, counter0);
+
+    fillPage (page (1), 4);
+    model->copyPage (&page (1), 1, false);
+    MessageRecorder::pump();
+    EXPECT_EQ (messages.count ("pastePageIsPossibleNow"), 1);
+    EXPECT_TRUE (model->pageCopyString.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+
+    const auto expected = describePage (page (1));   // preset name included
+    const int counter = model->internalChangeNumber;
+    model->pasteToPage (&current(), false);
+
+    EXPECT_EQ (describePage (current()), expected);
+    EXPECT_NE (model->internalChangeNumber, counter);
+
+    // The copy stays for further pastes.
+    model->pasteToPage (&page (7), false);
+    EXPECT_EQ (describePage (page (7)), expected);
+}
+
+TEST_F (PluginModelCommands, PageBackupIsSeparateAndSilent)
+{
+    MessageRecorder messages (*model);
+    fillPage (current(), 1);
+    const auto original = describePage (current());
+
+    model->copyPage (&current(), -1, true);
+    MessageRecorder::pump();
+    EXPECT_EQ (messages.count ("pastePageIsPossibleNow"), 0);
+    EXPECT_TRUE (model->pageCopyString.isEmpty());
+    EXPECT_TRUE (model->pageBackupString.contains ("index=\"0\""));   // -1: the current page number
+
+    fillPage (current(), 2);
+    model->pasteToPage (&current(), true);
+    EXPECT_EQ (describePage (current()), original);
+    EXPECT_FALSE (model->pageBackupString.isEmpty());   // kept after the restore
+}
+
+TEST_F (PluginModelCommands, CopyAndPasteAPatternKeepsItsSettings)
+{
+    MessageRecorder messages (*model);
+    auto* source = patternInSlot (page (2), 0);
+    auto* target = patternInSlot (page (3), 4);
+    fillPattern (*source, 1);
+    target->setMode (5);
+
+    model->pasteToPattern (target);   // nothing copied yet
+    EXPECT_EQ (target->length, 4);
+
+    model->copyPattern (source);
+    MessageRecorder::pump();
+    EXPECT_EQ (messages.count ("pastePatternIsPossibleNow"), 1);
+    EXPECT_TRUE (model->patternCopyString.contains ("index=\"0\""));
+
+    model->pasteToPattern (target);
+
+    EXPECT_EQ (stepsOf (*target), stepsOf (*source));
+    EXPECT_EQ (target->length, source->length);
+    EXPECT_EQ (target->mode, 5);        // steps and length only
+}
+
+//==============================================================================
+// Page files
+
+TEST_F (PluginModelCommands, LoadPageKeepsThePageSettings)
+{
+    fillPage (page (1), 0);
+    const auto file = writeFile ("loaded.pge", documentOf (page (1)));
+
+    current().setSwing (0.66);
+    current().setPresetName ("Current");
+
+    ScriptedUserInteraction ui;
+    ui.chooseFile (file);
+    const int counter = model->internalChangeNumber;
+    run ([&] { model->loadPage (&current(), -1); });
+
+    ASSERT_EQ (ui.choosers.size(), 1);
+    const auto& request = ui.choosers[0].request;
+    EXPECT_EQ (request.title, "Choose a file to open...");
+    EXPECT_EQ (request.initialFileOrDirectory, LoadSave::presetsDirectory());
+    EXPECT_EQ (request.filePatterns, "*.pge; *.tvl");
+    EXPECT_TRUE (request.useNativeDialog);
+    EXPECT_NE (request.flags & juce::FileBrowserComponent::openMode, 0);
+    EXPECT_FALSE (ui.choosers[0].modal);
+
+    EXPECT_EQ (current().swing, 0.66);
+    EXPECT_EQ (current().presetName, "Current");
+    EXPECT_EQ (current().patternTriggerType, 2);
+    EXPECT_EQ (patternInSlot (current(), 0)->channel, patternInSlot (page (1), 0)->channel);   // channels are read
+    EXPECT_EQ (stepsOf (*patternInSlot (current(), 1)), stepsOf (*patternInSlot (page (1), 1)));
+    EXPECT_NE (model->internalChangeNumber, counter);
+    EXPECT_EQ (ui.boxes.size(), 0);
+}
+
+TEST_F (PluginModelCommands, RefusedPageFileLeavesEverythingAsItWas)
+{
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "<?xml version=\"1.0\"?>\n<pattern versionCode=\"1.0\" index=\"0\" active=\"1\" length=\"3\"/>",
+          "File format not compatible." },
+        { "<?xml version=\"1.0\"?>\n<page versionCode=\"3.1\" patternTriggerType=\"0\" tags=\"new\">"
+          "<pattern versionCode=\"1.0\" index=\"0\" active=\"1\" length=\"3\"/></page>",
+          newerVersionText },
+    };
+
+    fillPage (current(), 3);
+    settle();
+    const auto before = describePage (current());
+    const int counter = model->internalChangeNumber;
+
+    for (const auto& [document, reason] : cases)
+    {
+        ScriptedUserInteraction ui;
+        ui.chooseFile (writeFile ("refused.pge", document));
+        run ([&] { model->loadPage (&current(), -1); });
+
+        EXPECT_EQ (describePage (current()), before) << reason;
+        EXPECT_EQ (model->internalChangeNumber, counter) << reason;
+
+        ASSERT_EQ (ui.boxes.size(), 1) << reason;
+        EXPECT_EQ (ui.boxes[0].kind, "message");
+        EXPECT_EQ (ui.boxes[0].title, "Attention");
+        EXPECT_EQ (ui.boxes[0].message, "Couldn't load file. Reason:\n" + reason);
+        EXPECT_EQ (ui.boxes[0].buttons, juce::StringArray ({ "OK" }));
+    }
+}
+
+TEST_F (PluginModelCommands, PageFilesThatAreNoXmlOrMissingDoNothing)
+{
+    fillPage (current(), 1);
+    settle();
+    const auto before = describePage (current());
+    const int counter = model->internalChangeNumber;
+
+    for (const auto& chosen : { writeFile ("broken.pge", "<page swing=\"0.1\"><pattern index=\"0\">"),
+                                writeFile ("text.pge", "just some words"),
+                                home.getChildFile ("missing.pge"), juce::File() })
+    {
+        ScriptedUserInteraction ui;
+        if (chosen == juce::File())
+            ui.cancelChooser();
+        else
+            ui.chooseFile (chosen);
+
+        run ([&] { model->loadPage (&current(), -1); });
+        EXPECT_EQ (ui.boxes.size(), 0);
+    }
+
+    EXPECT_EQ (describePage (current()), before);
+    EXPECT_EQ (model->internalChangeNumber, counter);
+}
+
+TEST_F (PluginModelCommands, PresetOfTheDatabaseIsLoadedIntoTheCurrentPage)
+{
+    fillPage (page (5), 2);
+    ASSERT_TRUE (LoadSave::presetsDirectory().getChildFile ("Keys").createDirectory().wasOk());
+    ASSERT_TRUE (model->loadSave->getXmlForPageModel (&page (5), 5, false)->writeTo (LoadSave::presetsDirectory().getChildFile ("Keys/soft.pge")));
+
+    EXPECT_TRUE (model->loadPageFromFilename ("Keys/soft.pge"));   // relative to the presets folder
+    EXPECT_EQ (current().tags, page (5).tags);
+    EXPECT_EQ (stepsOf (*patternInSlot (current(), 0)), stepsOf (*patternInSlot (page (5), 0)));
+    EXPECT_EQ (current().swing, 0.5);   // the page keeps its settings
+
+    EXPECT_FALSE (model->loadPageFromFilename (&current(), {}));
+}
+
+// A build with a sub-project refuses pages of another product or a newer version.
+TEST_F (PluginModelCommands, SubProjectBuildRefusesForeignPagesUntouched)
+{
+    makeModel ({ "Tonalyx", "1" });
+
+    const auto page26 = [] (const juce::String& subProject)
+    {
+        return "<?xml version=\"1.0\"?>\n<page versionCode=\"2.6.0\" patternTriggerType=\"0\" tags=\"other\">"
+               "<pattern versionCode=\"1.0\" index=\"0\" active=\"1\" length=\"5\"/>" + subProject + "</page>";
+    };
+
+    const std::pair<juce::String, juce::String> cases[] = {
+        { page26 ("<subProject versionCode=\"2.6\" projectName=\"zindo\" index=\"0\"/>"), "The file was saved by a different product." },
+        { page26 ("<subProject versionCode=\"2.7\" projectName=\"Tonalyx\" index=\"0\"/>"), newerVersionText },
+        { "<?xml version=\"1.0\"?>\n<page versionCode=\"3.0\" patternTriggerType=\"0\"/>", newerVersionText },
+    };
+
+    settle();
+    const auto before = describePage (current());
+    const int counter = model->internalChangeNumber;
+
+    for (const auto& [document, reason] : cases)
+    {
+        ScriptedUserInteraction ui;
+        ui.chooseFile (writeFile ("foreign.pge", document));
+        run ([&] { model->loadPage (&current(), -1); });
+
+        EXPECT_EQ (describePage (current()), before) << reason;
+        EXPECT_EQ (model->internalChangeNumber, counter) << reason;
+        ASSERT_EQ (ui.boxes.size(), 1) << reason;
+        EXPECT_EQ (ui.boxes[0].message, "Couldn't load file. Reason:\n" + reason);
+    }
+}
+
+TEST_F (PluginModelCommands, DataStringFilesGoToTheImport)
+{
+    fillPage (page (1), 6);
+    const auto data = LoadSave::convertStringToDatastring (documentOf (page (1)), "txp1");
+
+    {
+        ScriptedUserInteraction ui;
+        ui.chooseFile (writeFile ("shared.TVL", "A page for you:\n" + data + "\n"));
+        run ([&] { model->loadPage (&current(), -1); });
+
+        EXPECT_EQ (current().tags, page (1).tags);
+        EXPECT_EQ (ui.boxes.size(), 0);
+    }
+
+    for (const auto& chosen : { writeFile ("empty.tvl", {}), home.getChildFile ("missing.tvl") })
+    {
+        ScriptedUserInteraction ui;
+        ui.chooseFile (chosen);
+        run ([&] { model->loadPage (&current(), -1); });
+        EXPECT_EQ (ui.boxes.size(), 0) << chosen.getFileName();
+    }
+
+    {
+        ScriptedUserInteraction ui;
+        ui.chooseFile (writeFile ("nothing.tvl", "no data strings here"));
+        run ([&] { model->loadPage (&current(), -1); });
+        EXPECT_EQ (ui.titles(), juce::StringArray ({ "No Data" }));
+    }
+
+    // A container of several pages goes through the questions of the import.
+    {
+        ScriptedUserInteraction ui;
+        ui.answerBox ("Yes");
+        ui.chooseFile (writeFile ("pack.tvl", "Folder: From file\nFile: one.pge\n" + data + "\nFile: two.pge\n" + data));
+        run ([&] { model->loadPage (&current(), -1); });
+
+        EXPECT_EQ (ui.titles(), juce::StringArray ({ "Saving files", "Success!" }));
+        EXPECT_TRUE (LoadSave::presetsDirectory().getChildFile ("From file/two.pge").existsAsFile());
+    }
+}
+
+TEST_F (PluginModelCommands, SavePageAddsTheEndingAndRemembersTheFolder)
+{
+    fillPage (page (2), 1);
+    const auto presets = LoadSave::presetsDirectory();
+    ASSERT_TRUE (presets.getChildFile ("Mine").createDirectory().wasOk());
+
+    struct Case
+    {
+        juce::File chosen;
+        juce::File written;
+        juce::File nextStart;     // where the next save dialog starts
+        const char* presetName;
+    };
+
+    const Case cases[] = {
+        { presets.getChildFile ("Mine/groove"), presets.getChildFile ("Mine/groove.pge"), presets.getChildFile ("Mine/preset.pge"), "Mine/groove" },
+        { presets.getChildFile ("groove.PGE"), presets.getChildFile ("groove.PGE"), presets.getChildFile ("preset.pge"), "groove.PGE" },
+        { home.getChildFile ("elsewhere.pge"), home.getChildFile ("elsewhere.pge"), presets.getChildFile ("preset.pge"), nullptr },
+    };
+
+    juce::File start = presets.getChildFile ("preset.pge");
+
+    for (const auto& c : cases)
+    {
+        ScriptedUserInteraction ui;
+        ui.chooseFile (c.chosen);
+        MessageRecorder pageMessages (current());
+
+        run ([&] { model->savePage (&page (2), 2); });
+
+        ASSERT_EQ (ui.choosers.size(), 1);
+        EXPECT_EQ (ui.choosers[0].request.title, "Save as...");
+        EXPECT_EQ (ui.choosers[0].request.filePatterns, "*.pge");
+        EXPECT_EQ (ui.choosers[0].request.initialFileOrDirectory, start);
+        EXPECT_NE (ui.choosers[0].request.flags & juce::FileBrowserComponent::saveMode, 0);
+
+        ASSERT_TRUE (c.written.existsAsFile()) << c.written.getFullPathName();
+        auto xml = juce::parseXML (c.written);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("presetName", "absent"), "");
+        EXPECT_EQ (xml->getIntAttribute ("index"), 2);
+        EXPECT_TRUE (c.written.loadFileAsString().contains ("\r\n"));
+
+        EXPECT_EQ (LoadSave::lastPresetsDirectory().getChildFile ("preset.pge"), c.nextStart);
+        start = c.nextStart;
+
+        if (c.presetName != nullptr)
+            EXPECT_EQ (page (2).presetName, juce::String (c.presetName));
+
+        MessageRecorder::pump();
+        EXPECT_EQ (pageMessages.count ("thePresetListHasChanged"), 1);
+        EXPECT_EQ (ui.boxes.size(), 0);
+    }
+
+    // The plain page player has the saved preset in its database at once.
+    EXPECT_TRUE (model->tagBrowserDataModel->hasBeenScanned);
+    EXPECT_TRUE (model->tagBrowserDataModel->files.contains ("Mine/groove.pge"));
+}
+
+TEST_F (PluginModelCommands, OtherFlavoursLeaveTheDatabaseAlone)
+{
+    makeModel ({ "Tonalyx", "1" });
+    ScriptedUserInteraction ui;
+    ui.chooseFile (LoadSave::presetsDirectory().getChildFile ("kept"));
+
+    run ([&] { model->savePage (&current(), 0); });
+
+    EXPECT_TRUE (LoadSave::presetsDirectory().getChildFile ("kept.pge").existsAsFile());
+    EXPECT_FALSE (model->tagBrowserDataModel->hasBeenScanned);
+    EXPECT_FALSE (model->tagBrowserDataModel->files.contains ("kept.pge"));
+}
+
+TEST_F (PluginModelCommands, SaveThatCannotWriteSaysSo)
+{
+    const auto blocked = LoadSave::presetsDirectory().getChildFile ("taken.pge");
+    ASSERT_TRUE (blocked.getChildFile ("inside").create().wasOk());
+    ASSERT_TRUE (blocked.isDirectory());   // a folder that holds files, where the file should go
+    current().setPresetName ("Before");
+
+    ScriptedUserInteraction ui;
+    ui.chooseFile (blocked);
+    MessageRecorder pageMessages (current());
+    run ([&] { model->savePage (&current(), 0); });
+
+    ASSERT_EQ (ui.titles(), juce::StringArray ({ "Error" }));
+    EXPECT_TRUE (ui.boxes[0].message.contains (blocked.getFullPathName()));
+    EXPECT_EQ (current().presetName, "Before");
+    EXPECT_EQ (pageMessages.count ("thePresetListHasChanged"), 0);
+}
+
+TEST_F (PluginModelCommands, CancelledSaveDoesNothing)
+{
+    ScriptedUserInteraction ui;
+    ui.cancelChooser();
+    run ([&] { model->savePage (&current(), 0); });
+
+    EXPECT_TRUE (LoadSave::presetsDirectory().findChildFiles (juce::File::findFiles, true).isEmpty());
+    EXPECT_EQ (ui.boxes.size(), 0);
+}
+
+//==============================================================================
+// Pattern files
+
+TEST_F (PluginModelCommands, SaveAndLoadAPattern)
+{
+    auto* source = patternInSlot (page (1), 0);
+    fillPattern (*source, 2);
+
+    ScriptedUserInteraction ui;
+    const auto file = LoadSave::patternsDirectory().getChildFile ("riff");
+    ui.chooseFile (file);
+    run ([&] { model->savePattern (source); });
+
+    ASSERT_EQ (ui.choosers.size(), 1);
+    EXPECT_EQ (ui.choosers[0].request.initialFileOrDirectory, LoadSave::patternsDirectory().getChildFile ("pattern.ptn"));
+    EXPECT_EQ (ui.choosers[0].request.filePatterns, "*.ptn");
+    ASSERT_TRUE (file.existsAsFile());   // no ending added
+    EXPECT_FALSE (file.withFileExtension ("ptn").exists());
+
+    auto* target = patternInSlot (current(), 3);
+    target->setNoteLength (48);
+
+    ui.chooseFile (file);
+    run ([&] { model->loadPattern (target); });
+
+    ASSERT_EQ (ui.choosers.size(), 2);
+    EXPECT_EQ (ui.choosers[1].request.title, "Choose a file to open...");
+    EXPECT_EQ (ui.choosers[1].request.initialFileOrDirectory, LoadSave::patternsDirectory());
+    EXPECT_EQ (stepsOf (*target), stepsOf (*source));
+    EXPECT_EQ (target->noteLength, 48);   // steps and length only
+    EXPECT_EQ (ui.boxes.size(), 0);
+}
+
+TEST_F (PluginModelCommands, RefusedPatternFileLeavesThePattern)
+{
+    auto* target = patternInSlot (current(), 0);
+    settle();
+    const auto before = describePattern (*target);
+    const int counter = model->internalChangeNumber;
+
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "<?xml version=\"1.0\"?>\n<page versionCode=\"3.0\"/>", "File format not compatible." },
+        { "<?xml version=\"1.0\"?>\n<pattern versionCode=\"1.1\" index=\"0\" active=\"1\" length=\"9\"/>", newerVersionText },
+    };
+
+    for (const auto& [document, reason] : cases)
+    {
+        ScriptedUserInteraction ui;
+        ui.chooseFile (writeFile ("refused.ptn", document));
+        run ([&] { model->loadPattern (target); });
+
+        EXPECT_EQ (describePattern (*target), before) << reason;
+        EXPECT_EQ (model->internalChangeNumber, counter) << reason;
+        ASSERT_EQ (ui.boxes.size(), 1);
+        EXPECT_EQ (ui.boxes[0].title, "Attention");
+        EXPECT_EQ (ui.boxes[0].message, "Couldn't load file. Reason:\n" + reason);
+    }
+}
+
+TEST_F (PluginModelCommands, ANewCommandClosesTheDialogBefore)
+{
+    fillPage (page (1), 0);
+    const auto file = writeFile ("late.pge", documentOf (page (1)));
+    const auto before = describePage (current());
+
+    ScriptedUserInteraction ui;
+    ui.chooseFile (file);     // the answer to the page dialog ...
+    ui.cancelChooser();       // ... which the pattern dialog replaces before it closes
+
+    model->loadPage (&current(), -1);
+    model->loadPattern (patternInSlot (current(), 0));
+    MessageRecorder::pump();
+
+    EXPECT_EQ (ui.choosers.size(), 2);
+    EXPECT_EQ (describePage (current()), before);
+}
+
+//==============================================================================
+// MIDI converter
+
+TEST_F (PluginModelCommands, ConverterTakesThePatternsStepLength)
+{
+    auto& converter = *model->midiConverterModel;
+    converter.startPositionInTicks = 100;
+    converter.endPositionInTicks = 1000;
+    converter.fileEndInTicks = 100000;
+    converter.ticksPerStep = 24;
+    converter.broadcasting = true;
+    converter.convertedPatternString = "0|-|#|2";
+
+    auto* pattern = patternInSlot (current(), 0);
+    pattern->setNoteLength (48);
+    const auto original = stepsOf (*pattern);
+
+    int dialogShown = 0;
+    model->showMidiConverterDialog = [&] { ++dialogShown; };
+    MessageRecorder messages (converter);
+
+    model->showMidiConverterComponent (pattern);
+    MessageRecorder::pump();
+
+    EXPECT_EQ (converter.targetPattern, pattern);
+    EXPECT_EQ (converter.savedPatternString, original);
+    EXPECT_EQ (converter.ticksPerStep, 48);
+    EXPECT_EQ (converter.startPositionInTicks, 96);   // 100 + 23 = 123, less 123 mod 48
+    EXPECT_EQ (converter.endPositionInTicks % 48, 0);
+    EXPECT_EQ (messages.count ("mcmSetStartPositionInTicks"), 1);
+    EXPECT_EQ (messages.count ("mcgmSetTicksPerStep"), 1);
+    EXPECT_EQ (stepsOf (*pattern), "0|-|#|2");
+    EXPECT_EQ (dialogShown, 1);
+
+    // The same step length again moves nothing.
+    messages.messages.clear();
+    model->showMidiConverterComponent (pattern);
+    MessageRecorder::pump();
+    EXPECT_EQ (converter.startPositionInTicks, 96);
+    EXPECT_EQ (messages.count ("mcmSetStartPositionInTicks"), 0);
+    EXPECT_EQ (messages.count ("mcgmSetTicksPerStep"), 0);
+    EXPECT_EQ (dialogShown, 2);
+}
+
+TEST_F (PluginModelCommands, GeneratorImportsDataStringFilesWithoutAPage)
+{
+    makeModel ({ "Tonalyx", "2" });
+    fillPage (page (1), 2);
+    const auto data = LoadSave::convertStringToDatastring (documentOf (page (1)), "emp1");
+    settle();
+    const auto before = describePage (current());
+
+    ScriptedUserInteraction ui;
+    ui.answerBox ("Yes");
+    ui.chooseFile (writeFile ("two.tvl", "File: x.pge\n" + data + "\nFile: y.pge\n" + data));
+    run ([&] { model->loadPage (nullptr, -1); });
+
+    ASSERT_EQ (ui.choosers.size(), 1);
+    EXPECT_EQ (ui.choosers[0].request.filePatterns, "*.tvl");
+    EXPECT_TRUE (LoadSave::presetsDirectory().getChildFile ("y.pge").existsAsFile());
+    EXPECT_EQ (ui.titles(), juce::StringArray ({ "Saving files", "Success!" }));
+
+    // A single page goes into a scratch page of its own, not into the plug-in's pages.
+    ui.chooseFile (writeFile ("one.tvl", data));
+    run ([&] { model->loadPage (nullptr, -1); });
+    EXPECT_EQ (describePage (current()), before);
+}

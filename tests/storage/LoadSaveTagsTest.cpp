@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "core/PluginModel.h"
+#include "model/PageModel.h"
+#include "storage/FreshDocumentsFolder.h"
+#include "storage/LoadSave.h"
+#include "support/TestEnvironment.h"
+
+namespace
+{
+juce::File presetData (const juce::String& relativePath)
+{
+    return testenv::dataFolder().getChildFile ("presets").getChildFile (relativePath);
+}
+
+const juce::StringArray withoutAnything {
+    "Rhythm:Without triplets", "Rhythm:Without stop symbols", "Rhythm:Without volume changes",
+    "Rhythm:Without strum", "Melody:Without octave jumps", "Melody:Without melodic notes"
+};
+
+juce::StringArray join (std::initializer_list<juce::StringArray> parts)
+{
+    juce::StringArray all;
+    for (const auto& p : parts)
+        all.addArray (p);
+    return all;
+}
+}
+
+// A build without sub-project reads the "3.0" page files of tests/data/presets.
+class LoadSaveTags : public FreshDocumentsFolder
+{
+protected:
+    void SetUp() override
+    {
+        FreshDocumentsFolder::SetUp();
+        model = std::make_unique<PluginModel> (BuildConfig { "Tonalyx", "0" });
+    }
+
+    void TearDown() override
+    {
+        model.reset();
+        FreshDocumentsFolder::TearDown();
+    }
+
+    juce::StringArray tagsOf (const juce::String& relativePath)
+    {
+        const auto file = presetData (relativePath);
+        EXPECT_TRUE (file.existsAsFile()) << relativePath;
+        return model->loadSave->generateTags (file, {});
+    }
+
+    std::unique_ptr<PluginModel> model;
+};
+
+TEST_F (LoadSaveTags, PresetTagsFollowThePageFilesOfTheLibrary)
+{
+    struct Case
+    {
+        const char* file;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] = {
+        // Own tags first; one group, continuous trigger, plain chord steps; in a package.
+        { "Piano Pack/soft chords.pge",
+          join ({ { "piano", "soft", "Trigger:Chords (Sequence)", "Patterns:One pattern group", "Patterns:Only chords" },
+                  withoutAnything,
+                  { "Melody:Needs no scale", "Package:Piano Pack" } }) },
+
+        // Two groups (the child pattern is no group), a melodic and a chord pattern, and
+        // every kind of special step; two folders below the package.
+        { "Piano Pack/sub/melodic.pge",
+          { "Trigger:Single notes", "Patterns:Many pattern groups ", "Patterns:Mixed chords + melodic",
+            "Rhythm:Contains triplets", "Rhythm:Contains stop symbols", "Rhythm:Contains volume changes",
+            "Rhythm:Contains strum", "Melody:Contains octave jumps", "Melody:Contains melodic notes",
+            "Melody:Needs no scale", "Package:Piano Pack" } },
+
+        // Trigger type 3 has no tag; the special steps of an inactive pattern do not count,
+        // but its need of a scale does. Directly in "presets": no package.
+        { "trigger three.pge",
+          join ({ { "Patterns:One pattern group", "Patterns:Only chords" }, withoutAnything, { "Melody:Needs a scale" } }) },
+
+        // No active pattern: only the page's own tags, split at commas outside quotes,
+        // untrimmed, empty pieces kept.
+        { "own tags only.pge", { "piano", " \"soft,warm\"", "", "x" } },
+
+        // Not a page: nothing.
+        { "broken.pge", {} },
+        { "pattern file.pge", {} },
+        { "newer.pge", {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tagsOf (c.file), c.expected) << c.file;
+}
+
+TEST_F (LoadSaveTags, TaggingLeavesTheInstanceAlone)
+{
+    model->clock = [] { return 1.0e6; };
+    model->constructionTimeMs = 1.0e6 - 20000.0;   // the host would hear of changes
+    const int counter = model->internalChangeNumber;
+    auto* page = model->getCurrentPage();
+    const auto before = model->loadSave->getXmlForPageModel (page, 0, true)->toString();
+
+    for (auto* name : { "Piano Pack/soft chords.pge", "Piano Pack/sub/melodic.pge", "trigger three.pge" })
+        EXPECT_FALSE (tagsOf (name).isEmpty()) << name;
+
+    EXPECT_EQ (model->internalChangeNumber, counter);
+    EXPECT_EQ (model->loadSave->getXmlForPageModel (page, 0, true)->toString(), before);
+    ASSERT_NE (model->loadSave->scratchPage, nullptr);
+    EXPECT_EQ (model->loadSave->scratchPage->index, 42);
+}
+
+TEST_F (LoadSaveTags, PackageIsTheFolderBelowPresets)
+{
+    const auto presets = LoadSave::presetsDirectory();
+    const auto pack = presets.getChildFile ("Piano Pack");
+    ASSERT_TRUE (pack.getChildFile ("sub").createDirectory().wasOk());
+
+    const auto elsewhere = home.getChildFile ("Presets").getChildFile ("Pack");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+
+    struct Case
+    {
+        juce::File item;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { pack.getChildFile ("a.pge"), "Package:Piano Pack" },                      // file in a package
+        { pack.getChildFile ("sub").getChildFile ("b.pge"), "Package:Piano Pack" }, // one folder deeper
+        { pack.getChildFile ("sub").getChildFile ("c").getChildFile ("d.pge"), "" }, // too deep
+        { presets.getChildFile ("a.pge"), "" },                                      // directly in presets
+        { pack, "Package:Piano Pack" },                                              // the package folder
+        { pack.getChildFile ("sub"), "Package:Piano Pack" },                         // a folder inside it
+        { presets, "" },
+        { elsewhere.getChildFile ("a.pge"), "" },                                    // "Presets" is another name
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (model->loadSave->getPackageTagStringForFileOrDirectory (c.item), juce::String (c.expected))
+            << c.item.getFullPathName();
+}
+
+// A build with a sub-project reads "2.6.0" pages and refuses those of another product.
+TEST (LoadSaveTagsWithSubProject, SubProjectElementDecidesOnlyWhetherThePresetIsReadable)
+{
+    PluginModel model (BuildConfig { "Tonalyx", "1" });
+
+    EXPECT_EQ (model.loadSave->generateTags (presetData ("Piano Pack/with sub-project.pge"), {}),
+               join ({ { "rows", "Trigger:Chords (Restart)", "Patterns:One pattern group", "Patterns:Only chords" },
+                       withoutAnything,
+                       { "Melody:Needs no scale", "Package:Piano Pack" } }));
+
+    EXPECT_TRUE (model.loadSave->generateTags (presetData ("Piano Pack/other product.pge"), {}).isEmpty());
+    EXPECT_TRUE (model.loadSave->generateTags (presetData ("Piano Pack/soft chords.pge"), {}).isEmpty()); // "3.0" is newer
+}

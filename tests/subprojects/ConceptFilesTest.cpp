@@ -1,0 +1,105 @@
+// Concept names and the lookup of a concept's variants.
+#include "subprojects/SubProjectTestSupport.h"
+#include "subprojects/ConceptFiles.h"
+
+#include <set>
+
+namespace
+{
+// A fresh folder with empty files of the given names.
+struct ConceptFolder
+{
+    explicit ConceptFolder (std::initializer_list<const char*> names)
+    {
+        static int counter = 0;
+        folder = testenv::homeFolder().getChildFile ("concept-folder-" + juce::String (++counter));
+        folder.createDirectory();
+
+        for (const char* name : names)
+        {
+            auto file = folder.getChildFile (name);
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText ("<page/>");
+        }
+    }
+
+    ~ConceptFolder() { folder.deleteRecursively(); }
+
+    juce::StringArray variantsFoundWith (const juce::String& concept, int selectors = 200) const
+    {
+        std::set<juce::String> found;
+        for (int selector = 0; selector < selectors; ++selector)
+            found.insert (ConceptFiles::getPatternForConceptName (folder, concept, selector * 7919 + 13).getFileName());
+
+        juce::StringArray result;
+        for (const auto& name : found)
+            result.add (name);
+        return result;
+    }
+
+    juce::File folder;
+};
+}
+
+TEST (ConceptFiles, VariantsEndAfterThreeMissingNumbers)
+{
+    ConceptFolder f { "Groove.pge", "Groove 01.pge", "Groove 03.pge", "Gap 01.pge", "Gap 05.pge" };
+
+    EXPECT_EQ (f.variantsFoundWith ("Groove"), juce::StringArray ({ "Groove 01.pge", "Groove 03.pge", "Groove.pge" }));
+    EXPECT_EQ (f.variantsFoundWith ("Gap"), juce::StringArray ({ "Gap 01.pge" }));
+}
+
+TEST (ConceptFiles, ThirteenVariantsAcrossAGap)
+{
+    ConceptFolder f {};
+    for (int i : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14 })
+        f.folder.getChildFile ("Many " + juce::String (i).paddedLeft ('0', 2) + ".pge").replaceWithText ("x");
+
+    EXPECT_EQ (f.variantsFoundWith ("Many", 400).size(), 13);
+}
+
+TEST (ConceptFiles, SelectorsChooseRepeatablyAndMinusFortyTwoWantsASingleFile)
+{
+    ConceptFolder f { "Single.pge", "Pair 01.pge", "Pair 02.pge", "Numbered 01.pge" };
+
+    EXPECT_EQ (ConceptFiles::getPatternForConceptName (f.folder, "Pair", 1234),
+               ConceptFiles::getPatternForConceptName (f.folder, "Pair", 1234));
+    EXPECT_EQ (ConceptFiles::getPatternForConceptName (f.folder, "Single", -42).getFileName(), "Single.pge");
+    EXPECT_EQ (ConceptFiles::getPatternForConceptName (f.folder, "Numbered", -42).getFileName(), "Numbered 01.pge");
+    EXPECT_FALSE (ConceptFiles::getPatternForConceptName (f.folder, "Pair", -42).exists());
+    EXPECT_FALSE (ConceptFiles::getPatternForConceptName (f.folder, "Missing", 5).exists());
+    EXPECT_FALSE (ConceptFiles::getPatternForConceptName (f.folder, "Nothing", 5).exists());
+    EXPECT_TRUE (ConceptFiles::getPatternForConceptName (f.folder, "Pair", -1).existsAsFile());
+
+    // A folder named like a concept file is no variant.
+    f.folder.getChildFile ("Dir.pge").createDirectory();
+    EXPECT_FALSE (ConceptFiles::getPatternForConceptName (f.folder, "Dir", 3).exists());
+}
+
+TEST (ConceptFiles, NamesOfAFolder)
+{
+    ConceptFolder f { "Random 06s groove var 03.pge", "Random 06s groove var 01.pge", "16s spread B.pge",
+                      "alpha.pge", "Beta 2.pge", "sub/Deep 01.pge", "\"Quoted 12\" 07.pge", "notes.txt", "Zeta x1.pge" };
+
+    EXPECT_EQ (ConceptFiles::getAllConceptNamesForDirectory (f.folder),
+               juce::StringArray ({ "\"Quoted 12\"", "16s spread B", "alpha", "Beta", "Deep",
+                                    "Random 06s groove var", "Zeta x1" }));
+
+    EXPECT_TRUE (ConceptFiles::getAllConceptNamesForDirectory (f.folder.getChildFile ("missing")).isEmpty());
+    ConceptFolder empty {};
+    EXPECT_TRUE (ConceptFiles::getAllConceptNamesForDirectory (empty.folder).isEmpty());
+}
+
+TEST (ConceptFiles, ReadingAConceptIntoAPage)
+{
+    PluginModel model (BuildConfig { "Tonalyx", "1" });
+    PageModel scratch (&model, 42);
+    const auto concepts = testenv::dataFolder().getChildFile ("concepts");
+
+    EXPECT_TRUE (ConceptFiles::readIntoPage (*model.loadSave, scratch, concepts.getChildFile ("chords/Two chords.pge")));
+    EXPECT_EQ (subtest::activePatterns (scratch).size(), 2);
+
+    for (const char* bad : { "chords/Empty.pge", "chords/Broken.pge", "chords/Foreign.pge", "chords/Newer.pge",
+                             "chords/Ghost.pge", "chords" })
+        EXPECT_FALSE (ConceptFiles::readIntoPage (*model.loadSave, scratch, concepts.getChildFile (bad))) << bad;
+}

@@ -1,0 +1,327 @@
+// The rhythm sub-project: its parameters, the rhythm rules and its view.
+#include "subprojects/SubProjectTestSupport.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+#include <set>
+
+#include "ui/PageBorderComponent.h"
+
+using subtest::activePatterns;
+using subtest::notesIn;
+using subtest::pump;
+using subtest::stepsOf;
+using subtest::velocitiesOf;
+
+namespace
+{
+struct Zindo : ::testing::Test
+{
+    PluginModel model { BuildConfig { "Zindo", "1" } };
+    SubProjectZindo& sub = *dynamic_cast<SubProjectZindo*> (model.subProject.get());
+    PageModel& page = *model.pages[0];
+
+    std::set<int> lengthsOnPage() const
+    {
+        std::set<int> lengths;
+        for (auto* p : activePatterns (page))
+            lengths.insert (p->length);
+        return lengths;
+    }
+};
+}
+
+TEST (ZindoRules, HitsAreSpreadEvenlyAndStartTheRhythm)
+{
+    const std::tuple<int, int, const char*> cases[] = {
+        { 8, 3, "0|-|-|0|-|0|-|-" }, { 4, 1, "0|-|-|-" }, { 4, 2, "0|-|0|-" }, { 3, 2, "0|0|-" },
+        { 5, 2, "0|-|0|-|-" }, { 1, 1, "0" }, { 6, 5, "0|0|0|0|0|-" } };
+
+    for (const auto& [steps, hits, expected] : cases)
+        EXPECT_EQ (SubProjectZindo::spreadHits (steps, hits), juce::String (expected)) << steps << " " << hits;
+}
+
+TEST (ZindoRules, StepCountsOfTheLengthOptions)
+{
+    const std::tuple<const char*, const char*, int, int, int> cases[] = {
+        { "All", "1/16", 12, 7, 7 },
+        { "Only even", "1/16", 12, 5, 6 }, { "Only even", "1/16", 12, 6, 6 }, { "Only even", "1/16", 3, 3, 4 },
+        { "Only four to the floor", "1/16", 7, 5, 4 },
+        { "Only four to the floor", "1/16", 12, 4, 4 }, { "Only four to the floor", "1/16", 12, 5, 8 },
+        { "Only four to the floor", "1/16", 16, 3, 4 }, { "Only four to the floor", "1/16", 16, 4, 8 },
+        { "Only four to the floor", "1/16", 16, 5, 16 },
+        { "Only four to the floor", "1/8 T", 12, 3, 3 }, { "Only four to the floor", "1/8 T", 12, 4, 6 },
+        { "Only four to the floor", "1/8 T", 12, 6, 6 }, { "Only four to the floor", "1/8 T", 12, 7, 12 },
+        { "Only four to the floor", "1/32 T", 16, 16, 12 } };
+
+    for (const auto& [type, noteType, maxLength, length, expected] : cases)
+        EXPECT_EQ (SubProjectZindo::getStepCount (type, noteType, maxLength, length), expected)
+            << type << " " << noteType << " M=" << maxLength << " L=" << length;
+}
+
+TEST (ZindoRules, NoteTypes)
+{
+    const std::tuple<const char*, int, int> cases[] = {
+        { "1/8", 48, 1 }, { "1/8 T", 32, 1 }, { "1/16", 24, 2 }, { "1/16 T", 16, 2 },
+        { "1/32", 12, 4 }, { "1/32 T", 8, 4 }, { "quarter", 24, 2 } };
+
+    for (const auto& [type, ticks, shift] : cases)
+    {
+        EXPECT_EQ (SubProjectZindo::getTicksForNoteType (type), ticks) << type;
+        EXPECT_EQ (SubProjectZindo::getOffBeatShiftForNoteType (type), shift) << type;
+    }
+}
+
+TEST_F (Zindo, ConstructionGeneratesEveryPageWithTheDefaults)
+{
+    EXPECT_EQ (sub.getProjectName(), "zindo");
+    EXPECT_EQ (sub.preferredEditorWidth, 900);
+    EXPECT_EQ (sub.preferredEditorHeight, 465);
+    ASSERT_EQ (sub.parameters.size(), 8);
+    EXPECT_EQ (sub.getChecksumText (-1),
+               "velocity: 0; maxLength: 12; offBeatProbability: 0; lengthType: All; noteDuration: 2; "
+               "deterministic: Always same output; noteLength: 1/16; dropOutFactor: 0; ");
+    EXPECT_EQ (sub.getChecksumForParameters (-1), "64c15ad2b1f17bb58b612ca128c7a481");
+
+    for (auto* p : model.pages)
+    {
+        EXPECT_TRUE (p->subProjectGeneratedDataBefore);
+        EXPECT_EQ (activePatterns (*p).size(), 30);
+        EXPECT_EQ (p->patternTriggerType, 0);
+        EXPECT_EQ (p->deterministicFactor, 1234);
+        EXPECT_EQ (sub.getLastGenerateChecksum (p->index), "64c15ad2b1f17bb58b612ca128c7a481");
+    }
+
+    const auto patterns = activePatterns (page);
+    EXPECT_EQ (patterns[0]->length, 12);   // the first rhythm is as long as the maximum
+
+    for (auto* p : patterns)
+    {
+        EXPECT_GE (p->length, 3);
+        EXPECT_LE (p->length, 12);
+        EXPECT_EQ (p->repeat, -2);
+        EXPECT_EQ (p->mode, 1);
+        EXPECT_EQ (p->noteLength, 24);
+        EXPECT_EQ (p->channel, 1);
+        EXPECT_GE (notesIn (*p), 1);
+        EXPECT_LT (notesIn (*p), p->length);
+        EXPECT_TRUE (p->steps[0]->isNote) << stepsOf (*p);   // no off-beat shift by default
+
+        // Note duration 2: a stop two steps after a note with two empty steps behind it.
+        for (int i = 0; i + 2 < p->length; ++i)
+            if (p->steps[i]->isNote && ! p->steps[i + 1]->isNote && ! p->steps[i + 2]->isNote)
+                EXPECT_TRUE (p->steps[i + 1]->isEmpty && p->steps[i + 2]->isStop) << stepsOf (*p);
+
+        for (double v : velocitiesOf (*p))
+            EXPECT_EQ (v, 1.0);
+    }
+}
+
+TEST_F (Zindo, LengthOptionsAndNoteTypes)
+{
+    struct Case { const char* type; const char* noteType; int maxLength; std::set<int> allowed; int ticks; };
+    const Case cases[] = {
+        { "All", "1/16", 3, { 3 }, 24 },
+        { "Only even", "1/8", 12, { 4, 6, 8, 10, 12 }, 48 },
+        { "Only four to the floor", "1/16", 12, { 4, 8 }, 24 },
+        { "Only four to the floor", "1/32", 16, { 4, 8, 16 }, 12 },
+        { "Only four to the floor", "1/8 T", 12, { 3, 6, 12 }, 32 } };
+
+    for (const auto& c : cases)
+    {
+        sub.lengthType.setValue (c.type, -1, false);
+        sub.noteLength.setValue (c.noteType, -1, false);
+        sub.maxLength.setValue (c.maxLength, -1, false);
+        sub.generate();
+
+        for (auto* p : activePatterns (page))
+        {
+            EXPECT_EQ (c.allowed.count (p->length), 1u) << c.type << " " << c.noteType << " length " << p->length;
+            EXPECT_EQ (p->noteLength, c.ticks) << c.noteType;
+        }
+    }
+}
+
+TEST_F (Zindo, MaxLengthThreeGivesThreeStepsWithOneOrTwoHits)
+{
+    sub.maxLength.setValue (3, -1, false);
+    sub.noteDuration.setValue (1, -1, false);
+    sub.generate();
+
+    for (auto* p : activePatterns (page))
+    {
+        EXPECT_EQ (p->length, 3);
+        EXPECT_TRUE (stepsOf (*p) == "0|#|-" || stepsOf (*p) == "0|0|#") << stepsOf (*p);
+    }
+}
+
+TEST_F (Zindo, ThinningLeavesOneOfTwoHitsAndSparesASingleOne)
+{
+    // With three steps a rhythm has one or two hits: 0.5 removes one of two, none of one.
+    sub.maxLength.setValue (3, -1, false);
+    sub.noteDuration.setValue (1, -1, false);
+    sub.dropOutFactor.setValue (0.5, -1, false);
+    sub.generate();
+
+    for (auto* p : activePatterns (page))
+    {
+        EXPECT_EQ (notesIn (*p), 1) << stepsOf (*p);
+        EXPECT_TRUE (p->steps[0]->isNote) << stepsOf (*p);
+    }
+}
+
+TEST_F (Zindo, OffBeatProbabilityOneShiftsEveryRhythm)
+{
+    for (const auto& [noteType, shift] : { std::pair<const char*, int> { "1/16", 2 }, { "1/8", 1 }, { "1/32 T", 4 } })
+    {
+        sub.offBeatProbability.setValue (1.0, -1, false);
+        sub.noteLength.setValue (noteType, -1, false);
+        sub.generate();
+
+        // The first hit, on step 0 before the shift, now sits shift steps later.
+        for (auto* p : activePatterns (page))
+            EXPECT_TRUE (p->steps[shift % p->length]->isNote) << noteType << " " << stepsOf (*p);
+    }
+}
+
+TEST_F (Zindo, VelocityRangeKeepsTheLoudestNoteAtFullVelocity)
+{
+    sub.velocity.setValue (0.5, -1, false);
+    sub.generate();
+
+    int varied = 0;
+
+    for (auto* p : activePatterns (page))
+    {
+        const auto v = velocitiesOf (*p);
+        ASSERT_FALSE (v.isEmpty());
+        double loudest = 0.0;
+
+        for (double x : v)
+        {
+            EXPECT_GE (x, 0.02);
+            EXPECT_LE (x, 1.0);
+            loudest = juce::jmax (loudest, x);
+            varied += x < 1.0 ? 1 : 0;
+        }
+
+        EXPECT_DOUBLE_EQ (loudest, 1.0);
+    }
+
+    EXPECT_GT (varied, 0);
+}
+
+TEST_F (Zindo, InputMappingSetsTheDeterministicFactor)
+{
+    sub.deterministic.setValue ("Randomize output each time", -1, false);
+    sub.generate();
+    EXPECT_EQ (page.deterministicFactor, -1);
+
+    sub.deterministic.setValue ("Always same output", -1, false);
+    sub.generate();
+    EXPECT_EQ (page.deterministicFactor, 1234);
+}
+
+TEST_F (Zindo, EveryGenerationDrawsFreshRhythms)
+{
+    auto rhythms = [this]
+    {
+        juce::StringArray all;
+        for (auto* p : activePatterns (page))
+            all.add (stepsOf (*p));
+        return all.joinIntoString ("/");
+    };
+
+    sub.generate();
+    const auto first = rhythms();
+    sub.generateNewVariation();
+    EXPECT_NE (rhythms(), first);
+    EXPECT_EQ (sub.getSeedForPage (0), 42);   // the seeds are not used
+}
+
+TEST_F (Zindo, OutOfRangeValuesFromAPageFileStayWithinTheRanges)
+{
+    const std::tuple<const char*, const char*, int, int> cases[] = {
+        // maxLength, other attribute, lowest and highest length
+        { "1000", "dropOutFactor", 3, 16 },
+        { "-5", "noteDuration", 3, 3 },
+        { "abc", "velocity", 3, 3 } };
+
+    for (const auto& [maxLength, other, lowest, highest] : cases)
+    {
+        auto xml = sub.getXmlForPage (0);
+        xml->setAttribute ("maxLength", maxLength);
+        xml->setAttribute (other, juce::String (other) == "noteDuration" ? "0" : "2.5");
+        ASSERT_TRUE (sub.setFromXml (*xml, 0));
+        sub.generate();
+
+        for (auto* p : activePatterns (page))
+        {
+            EXPECT_GE (p->length, lowest) << maxLength;
+            EXPECT_LE (p->length, highest) << maxLength;
+            EXPECT_GE (notesIn (*p), 1) << maxLength;
+        }
+    }
+}
+
+TEST_F (Zindo, AParameterChangeRegeneratesThePage)
+{
+    pump (500);
+    testenv::MessageRecorder messages (sub);
+
+    sub.maxLength.setValue (3, -1, true);
+    pump (700);
+
+    EXPECT_EQ (messages.count (SubProject::changedParametersMessage), 1);
+    EXPECT_EQ (lengthsOnPage(), std::set<int> { 3 });
+    EXPECT_EQ (sub.getLastGenerateChecksum (0), sub.getChecksumForParameters (0));
+}
+
+TEST_F (Zindo, TheViewPlacesItsButtonBarAndHeader)
+{
+    ASSERT_NE (sub.component, nullptr);
+    EXPECT_EQ (sub.mainComponent, sub.component.get());
+    ASSERT_NE (sub.getPageHeader(), nullptr);
+    EXPECT_EQ (sub.getPageHeader()->getPageModel(), model.pages[0]);
+
+    sub.component->setSize (900, 465);
+    EXPECT_EQ (sub.component->generateVariationButton.getBounds(), juce::Rectangle<int> (652, 278, 200, 50));
+    EXPECT_EQ (sub.component->progressBar.getBounds(), juce::Rectangle<int> (652, 328, 200, 7));
+    EXPECT_EQ (sub.getPageHeader()->getBounds(), juce::Rectangle<int> (0, 415, 900, 50));
+    EXPECT_EQ (sub.velocity.labelBounds, juce::Rectangle<int> (347, 99, 200, 15));
+
+    // Controls that the view layer hands to the parameters are added and placed.
+    struct SliderControl : SubProjectParameterControl
+    {
+        void showValue (SubProjectParameter& p) override { text = p.getString (-1); }
+        juce::Component* getComponent() override { return &slider; }
+        juce::Component* getCaption() override { return &caption; }
+        juce::Component slider, caption;
+        juce::String text;
+    };
+    auto* control = new SliderControl();
+    sub.noteDuration.setControl (std::unique_ptr<SubProjectParameterControl> (control));
+    auto* hidden = new SliderControl();
+    sub.dropOutFactor.isVisible = false;
+    sub.dropOutFactor.setControl (std::unique_ptr<SubProjectParameterControl> (hidden));
+    sub.addParametersToMainComponent();
+    sub.component->resized();
+    EXPECT_EQ (control->text, "noteDuration: 2; ");
+    EXPECT_EQ (control->slider.getParentComponent(), sub.component.get());
+    EXPECT_EQ (control->slider.getBounds(), juce::Rectangle<int> (48, 207, 200, 25));
+    EXPECT_EQ (control->caption.getBounds(), juce::Rectangle<int> (48, 237, 200, 15));
+    EXPECT_TRUE (control->slider.isVisible());
+    EXPECT_FALSE (hidden->slider.isVisible());
+
+    sub.component->setSize (900, 30);
+    EXPECT_EQ (sub.getPageHeader()->getBounds(), juce::Rectangle<int> (0, 0, 900, 30));
+
+    // A generation started by a parameter change shows the busy bar for a while.
+    pump (500);
+    sub.dropOutFactor.setValue (0.2, -1, true);
+    pump (480);
+    EXPECT_TRUE (sub.component->progressBar.isVisible());
+    EXPECT_DOUBLE_EQ (sub.component->progress, 2.0);
+    pump (900);
+    EXPECT_FALSE (sub.component->progressBar.isVisible());
+    EXPECT_DOUBLE_EQ (sub.component->progress, 0.0);
+}
