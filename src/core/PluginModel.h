@@ -201,7 +201,8 @@ public:
     int offlineRenderActive = 0;
     bool settingsFolderNotWritable = false;
     juce::String settingsFolderErrorText;
-    int internalChangeNumber = 0;
+    // Written by the audio thread too (page switch by note), read by the message thread.
+    std::atomic<int> internalChangeNumber { 0 };
     int nextPatternId = 0;
     int currentPageNumber = 0;
     int mainScreenPage = 0;
@@ -261,7 +262,7 @@ public:
     int ticksPerQuarter = 96;
     double lastInputNoteEventMs = 0.0;
     double constructionTimeMs = 0.0;
-    bool hostNotificationArmed = false;
+    std::atomic<bool> hostNotificationArmed { false };
     double startPpq = -1.0;
     juce::uint64 sampleCounter = 0;
     double nextTickSample = 0.0;
