@@ -2,11 +2,7 @@
 #include <juce_events/juce_events.h>
 #include "core/BuildConfig.h"
 #include "ProcessBlockBench.h"
-
-#if __has_include("SynthBench.h")
- #include "SynthBench.h"
- #define TONALYX_HAVE_SYNTH_BENCH 1
-#endif
+#include "SynthBench.h"
 
 const BuildConfig& tonalyxBuildConfig()
 {
@@ -23,8 +19,6 @@ int main()
 
     juce::ScopedJuceInitialiser_GUI juce;
     runProcessBlockBenchmarks();
-   #if TONALYX_HAVE_SYNTH_BENCH
     runSynthBenchmarks();
-   #endif
     return 0;
 }
