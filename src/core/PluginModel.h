@@ -204,7 +204,7 @@ public:
     // Written by the audio thread too (page switch by note), read by the message thread.
     std::atomic<int> internalChangeNumber { 0 };
     int nextPatternId = 0;
-    int currentPageNumber = 0;
+    std::atomic<int> currentPageNumber { 0 };
     int mainScreenPage = 0;
     std::atomic<bool> offlineRendering { false };
     std::atomic<bool> abortOfflineRender { false };

@@ -92,7 +92,7 @@ void PluginModel::copyPage (PageModel* page, int index, bool internal)
     if (page == nullptr || loadSave == nullptr)
         return;
 
-    const auto text = documentText (loadSave->getXmlForPageModel (page, index == -1 ? currentPageNumber : index, true));
+    const auto text = documentText (loadSave->getXmlForPageModel (page, index == -1 ? currentPageNumber.load() : index, true));
 
     if (internal)
     {

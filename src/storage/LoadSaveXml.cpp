@@ -1,5 +1,6 @@
 // The XML of pages, patterns and the plug-in state.
 #include "storage/LoadSave.h"
+#include "subprojects/SubProject.h"
 
 #include "core/PluginModel.h"
 #include "harmony/InputTransformer.h"
@@ -72,6 +73,9 @@ std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPageModel (PageModel* page,
         auto* pattern = model != nullptr ? model->getPatternModelForId (page->patternIds[slot]) : nullptr;
         xml->addChildElement (getXmlForPatternModel (pattern, slot).release());
     }
+
+    if (model != nullptr && model->subProject != nullptr)
+        xml->addChildElement (model->subProject->getXmlForPage (index).release());
 
     return xml;
 }
@@ -206,6 +210,16 @@ bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml
 
             if (auto* pattern = model->getPatternModelForId (ids[slot]))
                 setPatternModelFromXml (pattern, child, false, withChannels);   // a refusal is ignored
+        }
+        else if (hasTag (*child, "subProject") && model != nullptr && model->subProject != nullptr)
+        {
+            auto& subProject = *model->subProject;
+
+            if (! subProject.setFromXml (*child, page->index))
+            {
+                errorText = subProject.loadErrorText;
+                return false;
+            }
         }
     }
 

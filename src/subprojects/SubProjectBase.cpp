@@ -55,7 +55,7 @@ void SubProject::setMainComponent (juce::Component* component)
     pageHeader = std::make_unique<PageBorderComponent> (pluginModel);
 
     PageModel* page = nullptr;
-    if (pluginModel != nullptr && juce::isPositiveAndBelow (pluginModel->currentPageNumber, pluginModel->pages.size()))
+    if (pluginModel != nullptr && juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size()))
         page = pluginModel->getCurrentPage();
 
     pageHeader->setNewPageModel (page);
@@ -143,7 +143,7 @@ void SubProject::setPageNumber (int page, bool force)
         return;
     }
 
-    auto* current = pluginModel != nullptr && juce::isPositiveAndBelow (pluginModel->currentPageNumber, pluginModel->pages.size())
+    auto* current = pluginModel != nullptr && juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size())
                         ? pluginModel->getCurrentPage() : nullptr;
 
     if (current != nullptr && ! current->subProjectGeneratedDataBefore)
@@ -165,7 +165,7 @@ void SubProject::catchUpWithPageSwitch()
     {
         const juce::ScopedLock sl (pluginModel->getCallbackLock());
 
-        if (juce::isPositiveAndBelow (pluginModel->currentPageNumber, pluginModel->pages.size()))
+        if (juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size()))
             current = pluginModel->getCurrentPage();
     }
 
@@ -258,8 +258,12 @@ void SubProject::generateHasFinishedSuccessfully()
     lastGenerateChecksums.set (generationPage, getChecksumForParameters (generationPage));
     calculateGenerateButtonActiveState();
 
+    // The model reads its current page, which a page switch on the audio thread moves.
     if (pluginModel != nullptr)
+    {
+        const juce::ScopedLock sl (pluginModel->getCallbackLock());
         pluginModel->informHostAboutChanges();
+    }
 }
 
 void SubProject::calculateGenerateButtonActiveState()
@@ -321,7 +325,7 @@ PageModel* SubProject::beginGeneration()
     {
         const juce::ScopedLock sl (pluginModel->getCallbackLock());
         generationPage = currentPageNumber.load();
-        generationTarget = juce::isPositiveAndBelow (pluginModel->currentPageNumber, pluginModel->pages.size())
+        generationTarget = juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size())
                                ? pluginModel->getCurrentPage() : nullptr;
     }
 

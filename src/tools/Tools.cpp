@@ -1,4 +1,5 @@
 #include "tools/Tools.h"
+#include "subprojects/ConceptFiles.h"
 
 #include "storage/LeadingNumbers.h"
 
@@ -75,4 +76,14 @@ juce::String Tools::getStringFromSaveXml (const juce::String& text)
                .replace ("__LT__", "<")
                .replace ("__GT__", ">")
                .replace ("__AND__", "&");
+}
+
+juce::File Tools::getPatternForConceptName (const juce::File& folder, const juce::String& conceptName, int selector)
+{
+    return ConceptFiles::getPatternForConceptName (folder, conceptName, selector);
+}
+
+juce::StringArray Tools::getAllConceptNamesForDirectory (const juce::File& folder)
+{
+    return ConceptFiles::getAllConceptNamesForDirectory (folder);
 }

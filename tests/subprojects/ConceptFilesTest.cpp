@@ -41,7 +41,7 @@ struct ConceptFolder
 };
 }
 
-TEST (ConceptFiles, VariantsEndAfterThreeMissingNumbers)
+TEST (SubProjectConceptFiles, VariantsEndAfterThreeMissingNumbers)
 {
     ConceptFolder f { "Groove.pge", "Groove 01.pge", "Groove 03.pge", "Gap 01.pge", "Gap 05.pge" };
 
@@ -49,7 +49,7 @@ TEST (ConceptFiles, VariantsEndAfterThreeMissingNumbers)
     EXPECT_EQ (f.variantsFoundWith ("Gap"), juce::StringArray ({ "Gap 01.pge" }));
 }
 
-TEST (ConceptFiles, ThirteenVariantsAcrossAGap)
+TEST (SubProjectConceptFiles, ThirteenVariantsAcrossAGap)
 {
     ConceptFolder f {};
     for (int i : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14 })
@@ -58,7 +58,7 @@ TEST (ConceptFiles, ThirteenVariantsAcrossAGap)
     EXPECT_EQ (f.variantsFoundWith ("Many", 400).size(), 13);
 }
 
-TEST (ConceptFiles, SelectorsChooseRepeatablyAndMinusFortyTwoWantsASingleFile)
+TEST (SubProjectConceptFiles, SelectorsChooseRepeatablyAndMinusFortyTwoWantsASingleFile)
 {
     ConceptFolder f { "Single.pge", "Pair 01.pge", "Pair 02.pge", "Numbered 01.pge" };
 
@@ -76,7 +76,7 @@ TEST (ConceptFiles, SelectorsChooseRepeatablyAndMinusFortyTwoWantsASingleFile)
     EXPECT_FALSE (ConceptFiles::getPatternForConceptName (f.folder, "Dir", 3).exists());
 }
 
-TEST (ConceptFiles, NamesOfAFolder)
+TEST (SubProjectConceptFiles, NamesOfAFolder)
 {
     ConceptFolder f { "Random 06s groove var 03.pge", "Random 06s groove var 01.pge", "16s spread B.pge",
                       "alpha.pge", "Beta 2.pge", "sub/Deep 01.pge", "\"Quoted 12\" 07.pge", "notes.txt", "Zeta x1.pge" };
@@ -90,7 +90,7 @@ TEST (ConceptFiles, NamesOfAFolder)
     EXPECT_TRUE (ConceptFiles::getAllConceptNamesForDirectory (empty.folder).isEmpty());
 }
 
-TEST (ConceptFiles, ReadingAConceptIntoAPage)
+TEST (SubProjectConceptFiles, ReadingAConceptIntoAPage)
 {
     PluginModel model (BuildConfig { "Tonalyx", "1" });
     PageModel scratch (&model, 42);

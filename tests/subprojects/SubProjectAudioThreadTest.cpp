@@ -31,9 +31,9 @@ struct WatchedTonalyx : SubProjectTonalyx
     std::atomic<int> onMessageThread { 0 }, elsewhere { 0 };
 };
 
-struct AudioThread : ::testing::Test
+struct SubProjectAudioThread : ::testing::Test
 {
-    AudioThread()
+    SubProjectAudioThread()
     {
         auto* watched = new WatchedTonalyx (&model);
         model.subProject.reset (watched);
@@ -73,7 +73,7 @@ struct AudioThread : ::testing::Test
 };
 }
 
-TEST_F (AudioThread, AGeneratedPagePlaysAsItWasGenerated)
+TEST_F (SubProjectAudioThread, AGeneratedPagePlaysAsItWasGenerated)
 {
     const auto before = stepsOf (*activePatterns (*model.pages[5])[0]);
 
@@ -88,7 +88,7 @@ TEST_F (AudioThread, AGeneratedPagePlaysAsItWasGenerated)
     EXPECT_EQ (stepsOf (*activePatterns (*model.pages[5])[0]), before);
 }
 
-TEST_F (AudioThread, APageNeverGeneratedIsHandedToTheMessageThread)
+TEST_F (SubProjectAudioThread, APageNeverGeneratedIsHandedToTheMessageThread)
 {
     // Page 3 holds something else and was never generated with these parameters.
     {
@@ -105,7 +105,8 @@ TEST_F (AudioThread, APageNeverGeneratedIsHandedToTheMessageThread)
     EXPECT_EQ (sub->onMessageThread.load(), 0);   // not yet: the message thread catches up
     EXPECT_FALSE (model.pages[3]->subProjectGeneratedDataBefore);
 
-    pump (300);
+    EXPECT_TRUE (subtest::pumpUntil ([this] { return model.pages[3]->subProjectGeneratedDataBefore; }));
+    pump (100);
     EXPECT_EQ (sub->elsewhere.load(), 0);
     EXPECT_EQ (sub->onMessageThread.load(), 1);
     EXPECT_TRUE (model.pages[3]->subProjectGeneratedDataBefore);
@@ -120,7 +121,7 @@ TEST_F (AudioThread, APageNeverGeneratedIsHandedToTheMessageThread)
     EXPECT_EQ (sub->onMessageThread.load(), 1);
 }
 
-TEST_F (AudioThread, SwitchingWhileTheMessageThreadWorks)
+TEST_F (SubProjectAudioThread, SwitchingWhileTheMessageThreadWorks)
 {
     for (int page : { 2, 6, 9 })
     {
@@ -159,7 +160,7 @@ TEST_F (AudioThread, SwitchingWhileTheMessageThreadWorks)
     for (int page : { 2, 6, 9 })
     {
         switchOnAudioThread ({ page });
-        pump (200);
+        EXPECT_TRUE (subtest::pumpUntil ([this, page] { return model.pages[page]->subProjectGeneratedDataBefore; }));
     }
 
     EXPECT_EQ (sub->elsewhere.load(), 0);

@@ -53,15 +53,16 @@ struct CountingSubProject : SubProject
 
 // A flavour-"1" model whose sub-project is replaced by the counting one, so that the
 // model's page switches reach it.
-struct Base : ::testing::Test
+struct SubProjectBaseModel : ::testing::Test
 {
-    Base() : sub (install (model))
+    SubProjectBaseModel() : sub (install (model))
     {
         for (auto* page : model.pages)
             page->subProjectGeneratedDataBefore = true;
 
         // The parameters' first messages lead to the first generation of page 0.
-        pump (60);
+        EXPECT_TRUE (subtest::pumpUntil ([this] { return sub.generations == 1; }));
+        pump (20);
         EXPECT_EQ (sub.generations, 1);
         sub.generations = 0;
         sub.seeds.clear();
@@ -94,7 +95,7 @@ TEST (SubProjectChecksum, NoParametersHashTheEmptyText)
     EXPECT_EQ (sub.getChecksumForParameters (-1), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
-TEST_F (Base, ChecksumSkipsExcludedAndDefaultParameters)
+TEST_F (SubProjectBaseModel, ChecksumSkipsExcludedAndDefaultParameters)
 {
     EXPECT_EQ (sub.getChecksumText (-1), "level: 0; count: 4; shape: Square; ");
     // MD5 of "level: 0; count: 4; shape: Square; " (worked out with md5sum).
@@ -113,7 +114,7 @@ TEST_F (Base, ChecksumSkipsExcludedAndDefaultParameters)
     EXPECT_EQ (sub.getChecksumText (3), "level: 0.5; shape: Square; ");
 }
 
-TEST_F (Base, ABurstOfChangesGivesOneGeneration)
+TEST_F (SubProjectBaseModel, ABurstOfChangesGivesOneGeneration)
 {
     MessageRecorder messages (sub);
 
@@ -135,14 +136,14 @@ TEST_F (Base, ABurstOfChangesGivesOneGeneration)
     EXPECT_EQ (stepsOf (*subtest::patternInSlot (*model.pages[0], 0)), "0|-|4");
 }
 
-TEST_F (Base, TextParametersAreAppliedAfterTwoMilliseconds)
+TEST_F (SubProjectBaseModel, TextParametersAreAppliedAfterTwoMilliseconds)
 {
     sub.shape.setValue ("Round", -1, true);
     pump (60);
     EXPECT_EQ (sub.generations, 1);
 }
 
-TEST_F (Base, AChangeTakenBackFindsTheChecksumUnchanged)
+TEST_F (SubProjectBaseModel, AChangeTakenBackFindsTheChecksumUnchanged)
 {
     sub.generateNewVariation();   // records the checksum of the current values
     ASSERT_EQ (sub.generations, 1);
@@ -158,7 +159,7 @@ TEST_F (Base, AChangeTakenBackFindsTheChecksumUnchanged)
     EXPECT_NE (sub.getSeedForPage (0), 42);   // the changes drew new seeds all the same
 }
 
-TEST_F (Base, FirstVisitGeneratesWithThePageSeedLaterVisitsDoNot)
+TEST_F (SubProjectBaseModel, FirstVisitGeneratesWithThePageSeedLaterVisitsDoNot)
 {
     model.pages[4]->subProjectGeneratedDataBefore = false;
 
@@ -174,7 +175,7 @@ TEST_F (Base, FirstVisitGeneratesWithThePageSeedLaterVisitsDoNot)
     EXPECT_EQ (sub.generations, 1);
 }
 
-TEST_F (Base, SetPageNumberWithoutForceOnTheSamePageDoesNothing)
+TEST_F (SubProjectBaseModel, SetPageNumberWithoutForceOnTheSamePageDoesNothing)
 {
     sub.setPageNumber (2, false);
     pump (20);
@@ -194,7 +195,7 @@ TEST_F (Base, SetPageNumberWithoutForceOnTheSamePageDoesNothing)
     EXPECT_EQ (sub.level.currentPage.load(), 2);
 }
 
-TEST_F (Base, SeedsStayWithTheirPages)
+TEST_F (SubProjectBaseModel, SeedsStayWithTheirPages)
 {
     model.setCurrentPageNumber (1, false);
     sub.createNewRndSeed();
@@ -207,7 +208,7 @@ TEST_F (Base, SeedsStayWithTheirPages)
     EXPECT_EQ (sub.currentSeed.load(), seedOfPage1);
 }
 
-TEST_F (Base, GenerateVariationButtonFollowsTheConditions)
+TEST_F (SubProjectBaseModel, GenerateVariationButtonFollowsTheConditions)
 {
     juce::Component button;
     sub.generateVariationButton = &button;
@@ -244,7 +245,7 @@ TEST_F (Base, GenerateVariationButtonFollowsTheConditions)
     EXPECT_TRUE (button.isEnabled());
 }
 
-TEST_F (Base, TheSubProjectElementOfAPage)
+TEST_F (SubProjectBaseModel, TheSubProjectElementOfAPage)
 {
     sub.level.setValue (0.5, 3, false);
     sub.shape.setValue ("Round", 3, false);
@@ -275,7 +276,7 @@ TEST_F (Base, TheSubProjectElementOfAPage)
     EXPECT_EQ (beyond->getStringAttribute ("level"), "0.0");
 }
 
-TEST_F (Base, ReadingTheSubProjectElement)
+TEST_F (SubProjectBaseModel, ReadingTheSubProjectElement)
 {
     juce::XmlElement xml ("subProject");
     xml.setAttribute ("versionCode", "2.6");
@@ -306,7 +307,7 @@ TEST_F (Base, ReadingTheSubProjectElement)
     EXPECT_EQ (sub.level.getValue (5), 0.0);
 }
 
-TEST_F (Base, RefusedElementsChangeNothing)
+TEST_F (SubProjectBaseModel, RefusedElementsChangeNothing)
 {
     struct Case { const char* attribute; const char* value; const char* error; bool accepted; };
     const Case cases[] = {
@@ -332,7 +333,7 @@ TEST_F (Base, RefusedElementsChangeNothing)
     }
 }
 
-TEST_F (Base, ScratchPagesAppendWithoutTouchingTheTwelvePages)
+TEST_F (SubProjectBaseModel, ScratchPagesAppendWithoutTouchingTheTwelvePages)
 {
     auto xml = sub.getXmlForPage (0);
     xml->setAttribute ("rndSeed", 99);
@@ -348,7 +349,7 @@ TEST_F (Base, ScratchPagesAppendWithoutTouchingTheTwelvePages)
     EXPECT_EQ (sub.count.getValue (12), 13);
 }
 
-TEST_F (Base, ALoadedChecksumKeepsTheLoadedContent)
+TEST_F (SubProjectBaseModel, ALoadedChecksumKeepsTheLoadedContent)
 {
     // A page saved right after its generation: the check after loading finds no change.
     sub.count.setValue (7, -1, false);

@@ -36,14 +36,14 @@ struct RecordingControl : SubProjectParameterControl
     int entriesChanges = 0;
 };
 
-struct Fixture : ::testing::Test
+struct SubProjectParameters : ::testing::Test
 {
     PluginModel model { plainPlayer };
     TestSubProject sub { &model };
 };
 }
 
-TEST (SubProjectParameterText, DoublesUseSixSignificantDigits)
+TEST (SubProjectParameterTexts, DoublesUseSixSignificantDigits)
 {
     const std::pair<double, const char*> cases[] = {
         { 0.0, "0" }, { 0.5, "0.5" }, { 0.25, "0.25" }, { 0.123456789, "0.123457" }, { 1234567.0, "1.23457e+06" },
@@ -53,7 +53,7 @@ TEST (SubProjectParameterText, DoublesUseSixSignificantDigits)
         EXPECT_EQ (SubProjectParameterDouble::numberText (value), juce::String (text)) << value;
 }
 
-TEST_F (Fixture, ChecksumTextsOfTheKinds)
+TEST_F (SubProjectParameters, ChecksumTextsOfTheKinds)
 {
     SubProjectParameterDouble velocity (&sub, "velocity", "Velocity", 200, 25, 0, 0, 0.0, 1.0, 0.0);
     SubProjectParameterInt length (&sub, "maxLength", "Length", 200, 25, 0, 0, 3, 16, 12);
@@ -83,7 +83,7 @@ TEST_F (Fixture, ChecksumTextsOfTheKinds)
     EXPECT_EQ (state.getValueType(), "stateComponent");
 }
 
-TEST_F (Fixture, PerPageValuesStoreAppendAndIgnoreNegativePages)
+TEST_F (SubProjectParameters, PerPageValuesStoreAppendAndIgnoreNegativePages)
 {
     SubProjectParameterInt count (&sub, "count", "Count", 200, 25, 0, 0, 1, 16, 4);
 
@@ -110,7 +110,7 @@ TEST_F (Fixture, PerPageValuesStoreAppendAndIgnoreNegativePages)
     EXPECT_EQ (count.getValue (3), 4);
 }
 
-TEST_F (Fixture, ValueChangeOnlyForTheCurrentPageWithNotification)
+TEST_F (SubProjectParameters, ValueChangeOnlyForTheCurrentPageWithNotification)
 {
     SubProjectParameterDouble level (&sub, "level", "Level", 200, 25, 0, 0, 0.0, 1.0, 0.0);
     pump (20);
@@ -129,7 +129,7 @@ TEST_F (Fixture, ValueChangeOnlyForTheCurrentPageWithNotification)
     EXPECT_DOUBLE_EQ (level.getValue (4), 0.6);
 }
 
-TEST_F (Fixture, InitSendsItsMessageEvenForPagesItDoesNotStore)
+TEST_F (SubProjectParameters, InitSendsItsMessageEvenForPagesItDoesNotStore)
 {
     SubProjectParameterString shape (&sub, "shape", "Shape", 200, 25, 0, 0, { "Square", "Round" }, "Square", "combobox");
     pump (20);
@@ -144,7 +144,7 @@ TEST_F (Fixture, InitSendsItsMessageEvenForPagesItDoesNotStore)
     EXPECT_EQ (shape.getValue (5), "Square");
 }
 
-TEST_F (Fixture, ToggleStatesFollowTheStyle)
+TEST_F (SubProjectParameters, ToggleStatesFollowTheStyle)
 {
     SubProjectParameterString inverted (&sub, "repeat", "Repeat", 50, 18, 0, 0, { "On", "Off" }, "On", "buttonInv");
     SubProjectParameterString plain (&sub, "solo", "S", 21, 21, 0, 0, { "On", "Off" }, "On", "button");
@@ -171,7 +171,7 @@ TEST_F (Fixture, ToggleStatesFollowTheStyle)
     EXPECT_EQ (single.getValue (-1), "");
 }
 
-TEST_F (Fixture, ComboItemsAndReplacedValues)
+TEST_F (SubProjectParameters, ComboItemsAndReplacedValues)
 {
     SubProjectParameterString box (&sub, "box", "Box", 200, 25, 0, 0, { "A", "----", "B" }, "A", "combobox");
     ASSERT_EQ (box.comboItems.size(), 3);
@@ -201,7 +201,7 @@ TEST_F (Fixture, ComboItemsAndReplacedValues)
     EXPECT_TRUE (button.comboItems.isEmpty());
 }
 
-TEST_F (Fixture, CaptionsShownByKindAndStyle)
+TEST_F (SubProjectParameters, CaptionsShownByKindAndStyle)
 {
     SubProjectParameterString box (&sub, "box", "Box", 200, 25, 0, 0, { "A" }, "A", "combobox");
     SubProjectParameterString button (&sub, "button", "Button", 50, 18, 0, 0, { "On", "Off" }, "On", "buttonInv");
@@ -218,7 +218,7 @@ TEST_F (Fixture, CaptionsShownByKindAndStyle)
     EXPECT_TRUE (stateOther.showsDisplayName());
 }
 
-TEST_F (Fixture, ListenerShowsTheValueDrawsSeedsAndStartsTheTimer)
+TEST_F (SubProjectParameters, ListenerShowsTheValueDrawsSeedsAndStartsTheTimer)
 {
     SubProjectParameterDouble seeded (&sub, "seeded", "Seeded", 200, 25, 0, 0, 0.0, 1.0, 0.0);
     SubProjectParameterDouble unseeded (&sub, "unseeded", "Unseeded", 200, 25, 0, 0, 0.0, 1.0, 0.0);
@@ -242,7 +242,7 @@ TEST_F (Fixture, ListenerShowsTheValueDrawsSeedsAndStartsTheTimer)
     EXPECT_TRUE (sub.isTimerRunning());
 }
 
-TEST_F (Fixture, StateComponentStoresSilently)
+TEST_F (SubProjectParameters, StateComponentStoresSilently)
 {
     TestState state (&sub, "state", "State", 50, 20, 0, 0, "", "button");
     sub.respondsToParameterChanges = true;
@@ -269,7 +269,7 @@ TEST_F (Fixture, StateComponentStoresSilently)
     EXPECT_FALSE (sub.isTimerRunning());
 }
 
-TEST_F (Fixture, CaptionClickResetsAndDrawsASeedButTheCheckFindsNoChange)
+TEST_F (SubProjectParameters, CaptionClickResetsAndDrawsASeedButTheCheckFindsNoChange)
 {
     SubProjectParameterDouble level (&sub, "level", "Level", 200, 25, 0, 0, 0.0, 1.0, 0.0);
     sub.respondsToParameterChanges = true;

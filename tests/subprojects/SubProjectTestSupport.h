@@ -16,6 +16,16 @@ namespace subtest
 {
 inline void pump (int ms) { testenv::MessageRecorder::pump (ms); }
 
+// Pumps messages until the condition holds or the time is up; returns the condition.
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int timeoutMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        pump (5);
+    return condition();
+}
+
 // Points the chord-row sub-project's concept lookup at a folder for the life of the guard
 // (tests/data/concepts unless told otherwise).
 struct ConceptRootGuard

@@ -15,7 +15,7 @@ using testenv::MessageRecorder;
 
 namespace
 {
-struct Tonalyx : ::testing::Test
+struct SubProjectTonalyxPage : ::testing::Test
 {
     subtest::ConceptRootGuard guard;
     PluginModel model { BuildConfig { "Tonalyx", "1" } };
@@ -44,7 +44,7 @@ struct Tonalyx : ::testing::Test
 }
 
 //==============================================================================
-TEST_F (Tonalyx, DefaultParametersGeneratePageZeroFromTheConcept)
+TEST_F (SubProjectTonalyxPage, DefaultParametersGeneratePageZeroFromTheConcept)
 {
     // "04s beat": 0 (0.5) | - | 1 (0.25) | - | # | # | 2 (0.5) | -  -> the loudest note goes to
     // full velocity, the second stop of the run is left out, Repeat "On" gives 0.
@@ -70,7 +70,7 @@ TEST_F (Tonalyx, DefaultParametersGeneratePageZeroFromTheConcept)
     EXPECT_EQ (sub.chords.inputTransform.getValue (-1), "clickable");
 }
 
-TEST_F (Tonalyx, ParametersOfAFreshPage)
+TEST_F (SubProjectTonalyxPage, ParametersOfAFreshPage)
 {
     EXPECT_EQ (sub.getProjectName(), "Tonalyx");
     EXPECT_EQ (sub.preferredEditorWidth, 900);
@@ -119,7 +119,7 @@ TEST_F (Tonalyx, ParametersOfAFreshPage)
     EXPECT_EQ (sub.extra.pattern.entries, merged);
 }
 
-TEST_F (Tonalyx, EmptyConceptFoldersOfferOnlyNothing)
+TEST_F (SubProjectTonalyxPage, EmptyConceptFoldersOfferOnlyNothing)
 {
     const auto emptyRoot = testenv::homeFolder().getChildFile ("no concepts here");
     subtest::ConceptRootGuard other (emptyRoot);
@@ -133,7 +133,7 @@ TEST_F (Tonalyx, EmptyConceptFoldersOfferOnlyNothing)
     EXPECT_EQ (second.pages[0]->patternTriggerType, 1);
 }
 
-TEST (TonalyxFx, Lists)
+TEST (SubProjectTonalyxFx, Lists)
 {
     const auto chords = SubProjectTonalyx::getFxList ("chords");
     const auto nonchords = SubProjectTonalyx::getFxList ("nonchords");
@@ -160,7 +160,7 @@ TEST (TonalyxFx, Lists)
     EXPECT_EQ (fx[68], "Non-chords: Remove notes (XXL)");
 }
 
-TEST_F (Tonalyx, OctaveShiftForRows)
+TEST_F (SubProjectTonalyxPage, OctaveShiftForRows)
 {
     const std::pair<const char*, int> texts[] = { { "+3", 3 }, { "+2", 2 }, { "+1", 1 }, { "0", 0 },
                                                   { "-1", -1 }, { "-2", -2 }, { "-3", -3 }, { "+4", 0 }, { "up", 0 } };
@@ -179,7 +179,7 @@ TEST_F (Tonalyx, OctaveShiftForRows)
 //==============================================================================
 // Rows and groups
 
-TEST_F (Tonalyx, WithoutChordsTheFirstMelodyRowStartsTheOnlyGroup)
+TEST_F (SubProjectTonalyxPage, WithoutChordsTheFirstMelodyRowStartsTheOnlyGroup)
 {
     set (sub.chords.pattern, "Nothing");
     set (sub.top.pattern, "Top line");
@@ -190,7 +190,7 @@ TEST_F (Tonalyx, WithoutChordsTheFirstMelodyRowStartsTheOnlyGroup)
     EXPECT_EQ (describe(), juce::StringArray ({ "0:0|1|2|3", "-1:0|-|0|-", "-1:2|-|-|-" }));
 }
 
-TEST_F (Tonalyx, EveryChordPatternGetsAGroupOfEachMelodyRow)
+TEST_F (SubProjectTonalyxPage, EveryChordPatternGetsAGroupOfEachMelodyRow)
 {
     set (sub.chords.pattern, "Two chords");
     set (sub.top.pattern, "Top line");
@@ -201,7 +201,7 @@ TEST_F (Tonalyx, EveryChordPatternGetsAGroupOfEachMelodyRow)
                                                 "0:1|-|-|-", "-1:0|1|2|3", "-1:0|-|0|-" }));
 }
 
-TEST_F (Tonalyx, AGroupIsCopiedWhole)
+TEST_F (SubProjectTonalyxPage, AGroupIsCopiedWhole)
 {
     set (sub.top.pattern, "Two groups");
 
@@ -215,7 +215,7 @@ TEST_F (Tonalyx, AGroupIsCopiedWhole)
     }
 }
 
-TEST_F (Tonalyx, RepeatValues)
+TEST_F (SubProjectTonalyxPage, RepeatValues)
 {
     set (sub.top.pattern, "Top line");
 
@@ -231,7 +231,7 @@ TEST_F (Tonalyx, RepeatValues)
     EXPECT_EQ (activePatterns (page)[1]->repeat, -1);
 }
 
-TEST_F (Tonalyx, VelocityOfARow)
+TEST_F (SubProjectTonalyxPage, VelocityOfARow)
 {
     const std::pair<double, juce::Array<double>> cases[] = {
         { 0.5, { 0.5, 0.25, 0.5 } }, { 1.0, { 1.0, 0.5, 1.0 } }, { 0.0, { 0.0, 0.0, 0.0 } },
@@ -245,7 +245,7 @@ TEST_F (Tonalyx, VelocityOfARow)
     }
 }
 
-TEST_F (Tonalyx, OctaveAndSpeedOfARow)
+TEST_F (SubProjectTonalyxPage, OctaveAndSpeedOfARow)
 {
     struct Case { const char* concept; const char* octave; const char* speed; int octShift; int noteLength; };
     const Case cases[] = {
@@ -269,14 +269,14 @@ TEST_F (Tonalyx, OctaveAndSpeedOfARow)
     }
 }
 
-TEST_F (Tonalyx, RepeatedStopsAreLeftOut)
+TEST_F (SubProjectTonalyxPage, RepeatedStopsAreLeftOut)
 {
     set (sub.chords.pattern, "Stops");
     sub.generate();
     EXPECT_EQ (stepsOf (*activePatterns (page)[0]), "#|-|-|0|#|-");
 }
 
-TEST_F (Tonalyx, TripletizeTurnsFourStepsIntoThree)
+TEST_F (SubProjectTonalyxPage, TripletizeTurnsFourStepsIntoThree)
 {
     set (sub.tripletize, "On");
     sub.generate();
@@ -285,7 +285,7 @@ TEST_F (Tonalyx, TripletizeTurnsFourStepsIntoThree)
     EXPECT_EQ (p->noteLength, 32);
 }
 
-TEST_F (Tonalyx, ModeArpChannelAndInputTransformations)
+TEST_F (SubProjectTonalyxPage, ModeArpChannelAndInputTransformations)
 {
     set (sub.operationMode, "Keep on running");
     set (sub.arpMode, "Octave cycle");
@@ -307,7 +307,7 @@ TEST_F (Tonalyx, ModeArpChannelAndInputTransformations)
     EXPECT_EQ (activePatterns (page)[0]->channel, 0);
 }
 
-TEST_F (Tonalyx, SoloAndMuteSilenceRows)
+TEST_F (SubProjectTonalyxPage, SoloAndMuteSilenceRows)
 {
     set (sub.top.pattern, "Top line");
     set (sub.bottom.pattern, "Bass line");
@@ -322,7 +322,7 @@ TEST_F (Tonalyx, SoloAndMuteSilenceRows)
     EXPECT_EQ (describe(), juce::StringArray ({ "0:#|#|#|#|#|#|#|#", "-1:0|1|2|3", "-1:0|-|0|-" }));
 }
 
-TEST_F (Tonalyx, MultiPlayFillsTwelveChordSlots)
+TEST_F (SubProjectTonalyxPage, MultiPlayFillsTwelveChordSlots)
 {
     struct Case { const char* fx; const char* repeat; int expectedRepeat; };
     const Case cases[] = {
@@ -365,7 +365,7 @@ TEST_F (Tonalyx, MultiPlayFillsTwelveChordSlots)
     EXPECT_EQ (activePatterns (page).size(), 24);
 }
 
-TEST_F (Tonalyx, PickOnlyOneMelodyRow)
+TEST_F (SubProjectTonalyxPage, PickOnlyOneMelodyRow)
 {
     set (sub.chords.pattern, "Two chords");
     set (sub.top.pattern, "Top line");
@@ -410,7 +410,7 @@ TEST_F (Tonalyx, PickOnlyOneMelodyRow)
 //==============================================================================
 // Effects
 
-TEST_F (Tonalyx, RowAndPageEffects)
+TEST_F (SubProjectTonalyxPage, RowAndPageEffects)
 {
     set (sub.top.pattern, "Top line");
 
@@ -439,7 +439,7 @@ TEST_F (Tonalyx, RowAndPageEffects)
     EXPECT_EQ (describe(), juce::StringArray ({ "0:0|-|1|-|#|-|2|-", "-1:0|1|2|3" }));
 }
 
-TEST_F (Tonalyx, AddNotesOnEvenSteps)
+TEST_F (SubProjectTonalyxPage, AddNotesOnEvenSteps)
 {
     set (sub.chords.pattern, "Nothing");
     set (sub.top.pattern, "Top line");
@@ -470,7 +470,7 @@ TEST_F (Tonalyx, AddNotesOnEvenSteps)
     EXPECT_EQ (notesIn (*activePatterns (page)[0]), 8);
 }
 
-TEST_F (Tonalyx, RandomizeNotesSmallMovesOneNoteUpByOne)
+TEST_F (SubProjectTonalyxPage, RandomizeNotesSmallMovesOneNoteUpByOne)
 {
     set (sub.chords.fx1, "Randomize notes (S)");
     sub.generate();
@@ -533,7 +533,7 @@ const GoldenCase goldenCases[] = {
         { "topSolo", "On" } } } };
 }
 
-TEST_F (Tonalyx, SameParametersAndSeedGiveTheSamePage)
+TEST_F (SubProjectTonalyxPage, SameParametersAndSeedGiveTheSamePage)
 {
     for (const auto& c : goldenCases)
     {
@@ -560,7 +560,7 @@ TEST_F (Tonalyx, SameParametersAndSeedGiveTheSamePage)
     }
 }
 
-TEST_F (Tonalyx, GoldenPages)
+TEST_F (SubProjectTonalyxPage, GoldenPages)
 {
     // Each golden page was recorded once from this generation and checked in; a missing
     // file is written anew (and the test fails so that it gets looked at).
@@ -593,7 +593,7 @@ TEST_F (Tonalyx, GoldenPages)
     }
 }
 
-TEST_F (Tonalyx, ANewVariationDrawsAnotherSeed)
+TEST_F (SubProjectTonalyxPage, ANewVariationDrawsAnotherSeed)
 {
     set (sub.chords.pattern, "Random groove");
     std::set<juce::String> variants;
@@ -623,7 +623,7 @@ TEST_F (Tonalyx, ANewVariationDrawsAnotherSeed)
 //==============================================================================
 // Regeneration
 
-TEST_F (Tonalyx, ABurstOfChangesLeadsToOneGeneration)
+TEST_F (SubProjectTonalyxPage, ABurstOfChangesLeadsToOneGeneration)
 {
     pump (600);
     MessageRecorder messages (sub);
@@ -642,7 +642,7 @@ TEST_F (Tonalyx, ABurstOfChangesLeadsToOneGeneration)
     EXPECT_EQ (sub.getSeedForPage (0), seed);   // a velocity keeps the seed
 }
 
-TEST_F (Tonalyx, OnlyAChangedChecksumRegenerates)
+TEST_F (SubProjectTonalyxPage, OnlyAChangedChecksumRegenerates)
 {
     pump (600);
     MessageRecorder messages (sub);
@@ -670,7 +670,7 @@ TEST_F (Tonalyx, OnlyAChangedChecksumRegenerates)
 //==============================================================================
 // Bad content
 
-TEST_F (Tonalyx, UnusableConceptFilesWriteNothingForTheirRow)
+TEST_F (SubProjectTonalyxPage, UnusableConceptFilesWriteNothingForTheirRow)
 {
     set (sub.top.pattern, "Top line");
 
@@ -689,7 +689,7 @@ TEST_F (Tonalyx, UnusableConceptFilesWriteNothingForTheirRow)
     EXPECT_EQ (page.patternTriggerType, 1);
 }
 
-TEST_F (Tonalyx, ValuesOutsideTheirListsFromAPageFile)
+TEST_F (SubProjectTonalyxPage, ValuesOutsideTheirListsFromAPageFile)
 {
     auto xml = sub.getXmlForPage (0);
     xml->setAttribute ("chordsVelocity", "7.5");
@@ -712,7 +712,7 @@ TEST_F (Tonalyx, ValuesOutsideTheirListsFromAPageFile)
     EXPECT_EQ (page.patternTriggerType, 2);
 }
 
-TEST_F (Tonalyx, ASubProjectElementInAConceptFileIsIgnored)
+TEST_F (SubProjectTonalyxPage, ASubProjectElementInAConceptFileIsIgnored)
 {
     const auto file = testenv::homeFolder().getChildFile ("concept with sub-project.pge");
     auto xml = juce::XmlDocument::parse (testenv::dataFolder().getChildFile ("concepts/merged/Top line.pge"));
@@ -734,7 +734,7 @@ TEST_F (Tonalyx, ASubProjectElementInAConceptFileIsIgnored)
 //==============================================================================
 // Presets, row buttons and the variation button
 
-TEST_F (Tonalyx, PresetLoadKeepsTheChannelsOfAllOnePresets)
+TEST_F (SubProjectTonalyxPage, PresetLoadKeepsTheChannelsOfAllOnePresets)
 {
     struct Case { const char* loaded[4]; const char* expected[4]; };
     const Case cases[] = {
@@ -766,7 +766,7 @@ TEST_F (Tonalyx, PresetLoadKeepsTheChannelsOfAllOnePresets)
     EXPECT_EQ (sub.extra.channel.getValue (-1), "1");
 }
 
-TEST_F (Tonalyx, EditButtonStatesAndOwnPatterns)
+TEST_F (SubProjectTonalyxPage, EditButtonStatesAndOwnPatterns)
 {
     const std::pair<const char*, const char*> states[] = {
         { "04s beat", "04s beat|editable" }, { "Two chords", "Two chords|noneditable" },
@@ -808,7 +808,7 @@ TEST_F (Tonalyx, EditButtonStatesAndOwnPatterns)
     EXPECT_EQ (describe(), juce::StringArray ({ "0:0|-|-|-", "0:1|-|-|-" }));
 }
 
-TEST_F (Tonalyx, InputTransformButtonsStoreTheirText)
+TEST_F (SubProjectTonalyxPage, InputTransformButtonsStoreTheirText)
 {
     sub.globalInputTransform.callback ("1,0,0,0,0,0,0_0");
     EXPECT_TRUE (sub.globalInputTransform.hasTransformation());
@@ -827,7 +827,7 @@ TEST_F (Tonalyx, InputTransformButtonsStoreTheirText)
     EXPECT_NE (activePatterns (page)[0]->inputTransformer.dataString, page.inputTransformer.dataString);
 }
 
-TEST_F (Tonalyx, GenerateVariationConditions)
+TEST_F (SubProjectTonalyxPage, GenerateVariationConditions)
 {
     juce::Component button;
     sub.generateVariationButton = &button;

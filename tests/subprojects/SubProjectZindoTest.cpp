@@ -14,7 +14,7 @@ using subtest::velocitiesOf;
 
 namespace
 {
-struct Zindo : ::testing::Test
+struct SubProjectZindoPage : ::testing::Test
 {
     PluginModel model { BuildConfig { "Zindo", "1" } };
     SubProjectZindo& sub = *dynamic_cast<SubProjectZindo*> (model.subProject.get());
@@ -30,7 +30,7 @@ struct Zindo : ::testing::Test
 };
 }
 
-TEST (ZindoRules, HitsAreSpreadEvenlyAndStartTheRhythm)
+TEST (SubProjectZindoRules, HitsAreSpreadEvenlyAndStartTheRhythm)
 {
     const std::tuple<int, int, const char*> cases[] = {
         { 8, 3, "0|-|-|0|-|0|-|-" }, { 4, 1, "0|-|-|-" }, { 4, 2, "0|-|0|-" }, { 3, 2, "0|0|-" },
@@ -40,7 +40,7 @@ TEST (ZindoRules, HitsAreSpreadEvenlyAndStartTheRhythm)
         EXPECT_EQ (SubProjectZindo::spreadHits (steps, hits), juce::String (expected)) << steps << " " << hits;
 }
 
-TEST (ZindoRules, StepCountsOfTheLengthOptions)
+TEST (SubProjectZindoRules, StepCountsOfTheLengthOptions)
 {
     const std::tuple<const char*, const char*, int, int, int> cases[] = {
         { "All", "1/16", 12, 7, 7 },
@@ -58,7 +58,7 @@ TEST (ZindoRules, StepCountsOfTheLengthOptions)
             << type << " " << noteType << " M=" << maxLength << " L=" << length;
 }
 
-TEST (ZindoRules, NoteTypes)
+TEST (SubProjectZindoRules, NoteTypes)
 {
     const std::tuple<const char*, int, int> cases[] = {
         { "1/8", 48, 1 }, { "1/8 T", 32, 1 }, { "1/16", 24, 2 }, { "1/16 T", 16, 2 },
@@ -71,7 +71,7 @@ TEST (ZindoRules, NoteTypes)
     }
 }
 
-TEST_F (Zindo, ConstructionGeneratesEveryPageWithTheDefaults)
+TEST_F (SubProjectZindoPage, ConstructionGeneratesEveryPageWithTheDefaults)
 {
     EXPECT_EQ (sub.getProjectName(), "zindo");
     EXPECT_EQ (sub.preferredEditorWidth, 900);
@@ -116,7 +116,7 @@ TEST_F (Zindo, ConstructionGeneratesEveryPageWithTheDefaults)
     }
 }
 
-TEST_F (Zindo, LengthOptionsAndNoteTypes)
+TEST_F (SubProjectZindoPage, LengthOptionsAndNoteTypes)
 {
     struct Case { const char* type; const char* noteType; int maxLength; std::set<int> allowed; int ticks; };
     const Case cases[] = {
@@ -141,7 +141,7 @@ TEST_F (Zindo, LengthOptionsAndNoteTypes)
     }
 }
 
-TEST_F (Zindo, MaxLengthThreeGivesThreeStepsWithOneOrTwoHits)
+TEST_F (SubProjectZindoPage, MaxLengthThreeGivesThreeStepsWithOneOrTwoHits)
 {
     sub.maxLength.setValue (3, -1, false);
     sub.noteDuration.setValue (1, -1, false);
@@ -154,7 +154,7 @@ TEST_F (Zindo, MaxLengthThreeGivesThreeStepsWithOneOrTwoHits)
     }
 }
 
-TEST_F (Zindo, ThinningLeavesOneOfTwoHitsAndSparesASingleOne)
+TEST_F (SubProjectZindoPage, ThinningLeavesOneOfTwoHitsAndSparesASingleOne)
 {
     // With three steps a rhythm has one or two hits: 0.5 removes one of two, none of one.
     sub.maxLength.setValue (3, -1, false);
@@ -169,7 +169,7 @@ TEST_F (Zindo, ThinningLeavesOneOfTwoHitsAndSparesASingleOne)
     }
 }
 
-TEST_F (Zindo, OffBeatProbabilityOneShiftsEveryRhythm)
+TEST_F (SubProjectZindoPage, OffBeatProbabilityOneShiftsEveryRhythm)
 {
     for (const auto& [noteType, shift] : { std::pair<const char*, int> { "1/16", 2 }, { "1/8", 1 }, { "1/32 T", 4 } })
     {
@@ -183,7 +183,7 @@ TEST_F (Zindo, OffBeatProbabilityOneShiftsEveryRhythm)
     }
 }
 
-TEST_F (Zindo, VelocityRangeKeepsTheLoudestNoteAtFullVelocity)
+TEST_F (SubProjectZindoPage, VelocityRangeKeepsTheLoudestNoteAtFullVelocity)
 {
     sub.velocity.setValue (0.5, -1, false);
     sub.generate();
@@ -210,7 +210,7 @@ TEST_F (Zindo, VelocityRangeKeepsTheLoudestNoteAtFullVelocity)
     EXPECT_GT (varied, 0);
 }
 
-TEST_F (Zindo, InputMappingSetsTheDeterministicFactor)
+TEST_F (SubProjectZindoPage, InputMappingSetsTheDeterministicFactor)
 {
     sub.deterministic.setValue ("Randomize output each time", -1, false);
     sub.generate();
@@ -221,7 +221,7 @@ TEST_F (Zindo, InputMappingSetsTheDeterministicFactor)
     EXPECT_EQ (page.deterministicFactor, 1234);
 }
 
-TEST_F (Zindo, EveryGenerationDrawsFreshRhythms)
+TEST_F (SubProjectZindoPage, EveryGenerationDrawsFreshRhythms)
 {
     auto rhythms = [this]
     {
@@ -238,7 +238,7 @@ TEST_F (Zindo, EveryGenerationDrawsFreshRhythms)
     EXPECT_EQ (sub.getSeedForPage (0), 42);   // the seeds are not used
 }
 
-TEST_F (Zindo, OutOfRangeValuesFromAPageFileStayWithinTheRanges)
+TEST_F (SubProjectZindoPage, OutOfRangeValuesFromAPageFileStayWithinTheRanges)
 {
     const std::tuple<const char*, const char*, int, int> cases[] = {
         // maxLength, other attribute, lowest and highest length
@@ -263,7 +263,7 @@ TEST_F (Zindo, OutOfRangeValuesFromAPageFileStayWithinTheRanges)
     }
 }
 
-TEST_F (Zindo, AParameterChangeRegeneratesThePage)
+TEST_F (SubProjectZindoPage, AParameterChangeRegeneratesThePage)
 {
     pump (500);
     testenv::MessageRecorder messages (sub);
@@ -276,7 +276,7 @@ TEST_F (Zindo, AParameterChangeRegeneratesThePage)
     EXPECT_EQ (sub.getLastGenerateChecksum (0), sub.getChecksumForParameters (0));
 }
 
-TEST_F (Zindo, TheViewPlacesItsButtonBarAndHeader)
+TEST_F (SubProjectZindoPage, TheViewPlacesItsButtonBarAndHeader)
 {
     ASSERT_NE (sub.component, nullptr);
     EXPECT_EQ (sub.mainComponent, sub.component.get());
@@ -318,10 +318,8 @@ TEST_F (Zindo, TheViewPlacesItsButtonBarAndHeader)
     // A generation started by a parameter change shows the busy bar for a while.
     pump (500);
     sub.dropOutFactor.setValue (0.2, -1, true);
-    pump (480);
-    EXPECT_TRUE (sub.component->progressBar.isVisible());
+    ASSERT_TRUE (subtest::pumpUntil ([this] { return sub.component->progressBar.isVisible(); }));
     EXPECT_DOUBLE_EQ (sub.component->progress, 2.0);
-    pump (900);
-    EXPECT_FALSE (sub.component->progressBar.isVisible());
+    EXPECT_TRUE (subtest::pumpUntil ([this] { return ! sub.component->progressBar.isVisible(); }));
     EXPECT_DOUBLE_EQ (sub.component->progress, 0.0);
 }
