@@ -27,8 +27,8 @@ static_assert (PluginModel::maxSequencers == SequencerPool::capacity, "one slot 
 namespace
 {
 const char* const versionText = "2.6.0";
-const char* const supportAddress = "https://www.tavernel.com/support";
-const char* const updateServiceAddress = "https://www.tavernel.com/ud/";
+const char* const supportAddress = "https://tavernel.example/support";
+const char* const updateServiceAddress = "https://tavernel.example/ud/";
 constexpr double quietPeriodMs = 10500.0;
 constexpr double freeRunningStopMs = 1500.0;
 constexpr double oneDayMs = 86400999.0;
