@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 #include <cstdlib>
+#include <unistd.h>
 
 namespace testenv
 {
@@ -15,7 +16,10 @@ void useFreshHomeFolder()
     if (auto* env = std::getenv ("TONALYX_TEST_HOME"))
         root = juce::File (juce::String (env));
     root.createDirectory();
-    auto dir = root.getNonexistentChildFile ("home-" + juce::String (juce::Time::getCurrentTime().toMilliseconds()), "", false);
+    // ctest starts many test processes at once: the process id keeps their homes apart.
+    auto dir = root.getChildFile ("home-" + juce::String ((int) ::getpid()) + "-"
+                                  + juce::String (juce::Time::getCurrentTime().toMilliseconds()));
+    dir.deleteRecursively();
     dir.createDirectory();
     home() = dir;
     ::setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1);
