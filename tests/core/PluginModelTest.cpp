@@ -524,3 +524,18 @@ TEST (PluginModel, SettingsRelayReachesEveryInstanceAndIsRemovedWithTheLast)
     EXPECT_EQ (SettingsHelper::settingsHelper, nullptr);
     EXPECT_EQ (SettingsHelper::listenerCounter, 0);
 }
+
+TEST (PluginModel, SavedSettingsAreReloadedByEveryInstance)
+{
+    PluginModel a (plainPlayer);
+    PluginModel b (plainPlayer);
+    ASSERT_NE (a.inputTransformer->dataString, "3,0,0,0,0,0,0_0");
+
+    a.inputTransformer->setValuesFromString ("3,0,0,0,0,0,0_0");
+    a.variables.setDouble ("uiScaleFactor", 1.5);
+    a.loadSave->saveSettings(); // tells every instance through the relay
+
+    MessageRecorder::pump (100);
+    EXPECT_EQ (b.inputTransformer->dataString, a.inputTransformer->dataString);
+    EXPECT_DOUBLE_EQ (b.getDoubleVariable ("uiScaleFactor", 1.0), 1.5);
+}
