@@ -33,6 +33,14 @@ constexpr double quietPeriodMs = 10500.0;
 constexpr double freeRunningStopMs = 1500.0;
 constexpr double oneDayMs = 86400999.0;
 
+thread_local int blockProcessingDepth = 0;
+
+struct BlockProcessingScope
+{
+    BlockProcessingScope() noexcept { ++blockProcessingDepth; }
+    ~BlockProcessingScope() noexcept { --blockProcessingDepth; }
+};
+
 bool isNoteOn (const juce::MidiMessage& m) noexcept  { return m.isNoteOn (false); }
 bool isNoteOff (const juce::MidiMessage& m) noexcept { return m.isNoteOff (true); }
 
@@ -799,9 +807,15 @@ void PluginModel::timerCallback()
 //==============================================================================
 // Block processing
 
+bool PluginModel::isInsideBlockProcessing() noexcept
+{
+    return blockProcessingDepth > 0;
+}
+
 juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce::AudioBuffer<float>* audio,
                                              PatchModel* preset, juce::Array<ChordChangeInfo*>*)
 {
+    const BlockProcessingScope insideBlock;
     const juce::ScopedLock sl (getCallbackLock());
     const bool offline = offlineRendering.load();
 

@@ -112,6 +112,9 @@ public:
                                     PatchModel* preset = nullptr,
                                     juce::Array<ChordChangeInfo*>* chordChanges = nullptr);
     void prepare (double newSampleRate, int samplesPerBlock);
+    // True on a thread that is inside processBlock (the audio thread, or a render thread):
+    // work that must not run there (page generation) is handed to the message thread.
+    static bool isInsideBlockProcessing() noexcept;
     void updateTimingFromHost (bool gotPosition, const juce::AudioPlayHead::CurrentPositionInfo& info);
     void resetClock();
     void hostStopsPlaying();

@@ -513,11 +513,7 @@ void InputTransformer::transformChord (const juce::Array<int>& chordIn, const Sc
         if (scale != nullptr)
         {
             key.add (root);
-            key.add (numJumps);
-            if (numJumps > maxJumps)
-                key.overflow = true;
-            for (int i = 0; i < numJumps && i < maxJumps; ++i)
-                key.add (jumps[i]);
+            key.addList (jumps, numJumps, maxJumps);
         }
 
         if (alreadyPrecalculatedTransformations.lookup (key, result))

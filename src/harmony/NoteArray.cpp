@@ -278,11 +278,7 @@ void NoteArray::calculate (int patternTriggerType, const ScaleModel& scale, cons
     key.add (mode);
     key.add (arpType);
     key.add (root);
-    key.add (numJumps);
-    if (numJumps > maxJumps)
-        key.overflow = true;
-    for (int i = 0; i < numJumps && i < maxJumps; ++i)
-        key.add (jumps[i]);
+    key.addList (jumps, numJumps, maxJumps);
     key.add (chord.size());
     for (auto note : chord)
         key.add (note);

@@ -23,6 +23,17 @@ public:
             if (length < KeyCapacity) data[length++] = v;
             else overflow = true;
         }
+
+        // Adds a list's size, then its values; a list that was cut short when it was
+        // copied (size above numCopied) makes the key unusable.
+        void addList (const int* values, int size, int numCopied) noexcept
+        {
+            add (size);
+            if (size > numCopied)
+                overflow = true;
+            for (int i = 0; i < size && i < numCopied; ++i)
+                add (values[i]);
+        }
     };
 
     ResultCache() = default;

@@ -35,6 +35,19 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ModelLock)
 };
 
+// Stores a value that differs from the field's under the model's lock (no model, no
+// lock); true when it changed.
+template <typename T>
+bool storeLocked (PluginModel* model, T& field, const T& value)
+{
+    if (value == field)
+        return false;
+
+    ModelLock lock (model);
+    field = value;
+    return true;
+}
+
 // Sends one message through the model's message path, or directly without a model.
 void sendModelMessage (PluginModel* model, juce::ActionBroadcaster& target, const char* message);
 

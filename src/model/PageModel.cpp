@@ -113,25 +113,14 @@ void PageModel::init (bool resetSettings, bool resetChannel)
 
 void PageModel::setSwing (double value)
 {
-    if (value == swing)
-        return;
-
-    {
-        ModelLock lock (pluginModel);
-        swing = value;
-    }
-    notifyChange ("swingChange");
+    if (storeLocked (pluginModel, swing, value))
+        notifyChange ("swingChange");
 }
 
 void PageModel::setSwingType (int value)
 {
-    if (value == swingType)
+    if (! storeLocked (pluginModel, swingType, value))
         return;
-
-    {
-        ModelLock lock (pluginModel);
-        swingType = value;
-    }
 
     if (playsInModel())
         PlaybackRelease::releaseInputNotes (*pluginModel);
@@ -142,26 +131,14 @@ void PageModel::setSwingType (int value)
 void PageModel::setSpeedModificator (double value)
 {
     // The step lengths are divided by the speed: it has to be a positive number.
-    if (! (value > 0.0) || ! std::isfinite (value) || value == speedModificator)
-        return;
-
-    {
-        ModelLock lock (pluginModel);
-        speedModificator = value;
-    }
-    notifyChange ("speedModificatorChange");
+    if (value > 0.0 && std::isfinite (value) && storeLocked (pluginModel, speedModificator, value))
+        notifyChange ("speedModificatorChange");
 }
 
 void PageModel::setOctaveShift (int value)
 {
-    if (value == octaveShift)
-        return;
-
-    {
-        ModelLock lock (pluginModel);
-        octaveShift = value;
-    }
-    notifyChange ("octShiftChange");
+    if (storeLocked (pluginModel, octaveShift, value))
+        notifyChange ("octShiftChange");
 }
 
 void PageModel::setPresetName (const juce::String& name)
@@ -175,14 +152,8 @@ void PageModel::setPresetName (const juce::String& name)
 
 void PageModel::setDeterministicFactor (int value)
 {
-    if (value == deterministicFactor)
-        return;
-
-    {
-        ModelLock lock (pluginModel);
-        deterministicFactor = value;
-    }
-    notifyChange ("deterministicFactorChange");
+    if (storeLocked (pluginModel, deterministicFactor, value))
+        notifyChange ("deterministicFactorChange");
 }
 
 void PageModel::setTags (const juce::String& text)
@@ -196,13 +167,8 @@ void PageModel::setTags (const juce::String& text)
 
 void PageModel::setArpType (int value)
 {
-    if (value == arpType)
+    if (! storeLocked (pluginModel, arpType, value))
         return;
-
-    {
-        ModelLock lock (pluginModel);
-        arpType = value;
-    }
 
     if (playsInModel())
         PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
@@ -212,13 +178,8 @@ void PageModel::setArpType (int value)
 
 void PageModel::setPatternTriggerType (int value)
 {
-    if (value == patternTriggerType)
+    if (! storeLocked (pluginModel, patternTriggerType, value))
         return;
-
-    {
-        ModelLock lock (pluginModel);
-        patternTriggerType = value;
-    }
 
     if (playsInModel())
     {

@@ -426,87 +426,45 @@ void PatternModel::init (bool keepSettings, bool resetChannel)
 
 void PatternModel::setWeight (int value)
 {
-    if (value == weight)
-        return;
-
-    {
-        ModelLock lock (lockingModel());
-        weight = value;
-    }
-    notify ("weightChange");
+    if (storeLocked (lockingModel(), weight, value))
+        notify ("weightChange");
 }
 
 void PatternModel::setStartHere (int value)
 {
-    if (value == startHere)
-        return;
-
-    {
-        ModelLock lock (lockingModel());
-        startHere = value;
-    }
-    notify ("startHereChange");
+    if (storeLocked (lockingModel(), startHere, value))
+        notify ("startHereChange");
 }
 
 void PatternModel::setRepeat (int value)
 {
-    if (value == repeat)
-        return;
-
-    {
-        ModelLock lock (lockingModel());
-        repeat = value;
-    }
-    notify ("repeatChange");
+    if (storeLocked (lockingModel(), repeat, value))
+        notify ("repeatChange");
 }
 
 void PatternModel::setOctShift (int value)
 {
-    if (value == octShift)
-        return;
-
-    {
-        ModelLock lock (lockingModel());
-        octShift = value;
-    }
-    notify ("octShiftChange");
+    if (storeLocked (lockingModel(), octShift, value))
+        notify ("octShiftChange");
 }
 
 void PatternModel::setGate (double value)
 {
-    if (value == gate)
-        return;
-
-    {
-        ModelLock lock (lockingModel());
-        gate = value;
-    }
-    notify ("gateChange");
+    if (storeLocked (lockingModel(), gate, value))
+        notify ("gateChange");
 }
 
 void PatternModel::setMode (int value)
 {
-    if (value == mode)
-        return;
-
-    {
-        ModelLock lock (lockingModel());
-        mode = value;
-    }
-    notify ("modeChange");
+    if (storeLocked (lockingModel(), mode, value))
+        notify ("modeChange");
 }
 
 void PatternModel::setNoteLength (int ticks)
 {
     // A step of no ticks has no place on the clock.
-    if (ticks < 1 || ticks == noteLength)
-        return;
-
-    {
-        ModelLock lock (lockingModel());
-        noteLength = ticks;
-    }
-    notify ("noteLengthChange");
+    if (ticks >= 1 && storeLocked (lockingModel(), noteLength, ticks))
+        notify ("noteLengthChange");
 }
 
 void PatternModel::setDisplayStepOffset (int offset)
@@ -545,13 +503,8 @@ void PatternModel::setActive (int value, bool touch)
 
 void PatternModel::setInputSource (int value)
 {
-    if (value == inputSource)
+    if (! storeLocked (lockingModel(), inputSource, value))
         return;
-
-    {
-        ModelLock lock (lockingModel());
-        inputSource = value;
-    }
 
     releaseHeldInputNotes();
     notify ("inputSourceChange");
@@ -559,13 +512,8 @@ void PatternModel::setInputSource (int value)
 
 void PatternModel::setChannel (int value)
 {
-    if (value == channel)
+    if (! storeLocked (lockingModel(), channel, value))
         return;
-
-    {
-        ModelLock lock (lockingModel());
-        channel = value;
-    }
 
     releaseHeldInputNotes();
     notify ("inputSourceChange");

@@ -141,6 +141,17 @@ juce::Array<int> PatternTransformer::areaPositionsInPattern (const Area& area) c
     return result;
 }
 
+juce::Array<int> PatternTransformer::notePositionsInArea (double a, double b) const
+{
+    juce::Array<int> result;
+
+    for (const int p : areaPositionsInPattern (getArea (a, b)))
+        if (step (p)->isNote)
+            result.add (p);
+
+    return result;
+}
+
 int PatternTransformer::startPosition (double start) const
 {
     const double p = start * (double) length();

@@ -145,6 +145,7 @@ private:
     Area getArea (double a, double b) const;
     juce::Array<int> areaSteps (const Area& area) const;            // step indexes in area order (wrapped)
     juce::Array<int> areaPositionsInPattern (const Area& area) const; // area positions inside 0..length-1
+    juce::Array<int> notePositionsInArea (double a, double b) const;  // those of them that hold a note
     int startPosition (double start) const;                          // start rule
 
     juce::Random makeGenerator() const;

@@ -295,11 +295,7 @@ void PatternTransformer::randomizeNoteLength (double a, double b, int min, int m
 
 void PatternTransformer::changeSomeNotes (double a, double b, double fraction, int n, bool upOnly, const juce::String& effects)
 {
-    juce::Array<int> candidates;
-
-    for (const int p : areaPositionsInPattern (getArea (a, b)))
-        if (step (p)->isNote)
-            candidates.add (p);
+    auto candidates = notePositionsInArea (a, b);
 
     if (candidates.isEmpty())
         return;
@@ -345,11 +341,7 @@ void PatternTransformer::removeSomeNotes (double a, double b, double fraction, b
     if (! isActive())
         return;
 
-    juce::Array<int> candidates;
-
-    for (const int p : areaPositionsInPattern (getArea (a, b)))
-        if (step (p)->isNote)
-            candidates.add (p);
+    auto candidates = notePositionsInArea (a, b);
 
     if (candidates.isEmpty())
         return;
@@ -369,11 +361,7 @@ void PatternTransformer::removeSomeNotes (double a, double b, double fraction, b
 
 void PatternTransformer::reduceToMaximumAmountOfNotes (double a, double b, int n, bool toStop)
 {
-    juce::Array<int> candidates;
-
-    for (const int p : areaPositionsInPattern (getArea (a, b)))
-        if (step (p)->isNote)
-            candidates.add (p);
+    auto candidates = notePositionsInArea (a, b);
 
     // A negative maximum asks for more removals than there are notes: all of them go.
     if (candidates.size() > n)
@@ -546,11 +534,7 @@ void PatternTransformer::changeSomeNotesViaNoteString (double a, double b, doubl
     if (tokens.isEmpty())
         return;
 
-    juce::Array<int> candidates;
-
-    for (const int p : areaPositionsInPattern (getArea (a, b)))
-        if (step (p)->isNote)
-            candidates.add (p);
+    auto candidates = notePositionsInArea (a, b);
 
     if (candidates.isEmpty())
         return;

@@ -8,6 +8,18 @@
 
 namespace
 {
+// Makes a change under the model's lock (no model, no lock) and sends its messages after.
+template <typename Change>
+void changeLocked (PluginModel* model, Change&& change)
+{
+    ModelMessageList messages;
+    {
+        ModelLock lock (model);
+        change (&messages);
+    }
+    messages.send (model);
+}
+
 // "-" followed by digits, or digits (at least one digit).
 bool isIntegerText (const juce::String& text)
 {
@@ -438,7 +450,7 @@ void StepData::applyParsed (ParsedToken& parsed, ModelMessageList* messages)
     addMessage (messages, "completeChange");
 }
 
-void StepData::copyFrom (const StepData& other, ModelMessageList* messages)
+int StepData::copyValuesFrom (const StepData& other)
 {
     isEmpty = other.isEmpty;
     isStop = other.isStop;
@@ -451,36 +463,25 @@ void StepData::copyFrom (const StepData& other, ModelMessageList* messages)
     velocity = other.velocity;
     marker = other.marker;
 
+    // One message for the effects that were there, one for each effect taken.
     const bool hadEffects = ! extraData.isEmpty();
     const int numTaken = extraData.copyWrittenEntriesFrom (other.extraData, extraDataKeys);
+    return (hadEffects ? 1 : 0) + numTaken;
+}
 
-    if (hadEffects)
-        addMessage (messages, "extradataChange");
+void StepData::copyFrom (const StepData& other, ModelMessageList* messages)
+{
+    const int numMessages = copyValuesFrom (other);
 
-    for (int i = 0; i < numTaken; ++i)
+    for (int i = 0; i < numMessages; ++i)
         addMessage (messages, "extradataChange");
 }
 
 void StepData::copyFromOnAudioThread (const StepData& other)
 {
-    isEmpty = other.isEmpty;
-    isStop = other.isStop;
-    isNote = other.isNote;
-    stopNonChordNotes = other.stopNonChordNotes;
-    stepType = other.stepType;
-    noteValue = other.noteValue;
-    octaveShift = other.octaveShift;
-    strum = other.strum;
-    velocity = other.velocity;
-    marker = other.marker;
+    const int numMessages = copyValuesFrom (other);
 
-    const bool hadEffects = ! extraData.isEmpty();
-    const int numTaken = extraData.copyWrittenEntriesFrom (other.extraData, extraDataKeys);
-
-    if (hadEffects)
-        notify ("extradataChange");
-
-    for (int i = 0; i < numTaken; ++i)
+    for (int i = 0; i < numMessages; ++i)
         notify ("extradataChange");
 }
 
@@ -490,102 +491,51 @@ void StepData::copyFromOnAudioThread (const StepData& other)
 void StepData::setFromString (const juce::String& token)
 {
     auto parsed = parseToken (token);
-    ModelMessageList messages;
-
-    {
-        ModelLock lock (getPluginModel());
-        applyParsed (parsed, &messages);
-    }
-
-    messages.send (getPluginModel());
+    changeLocked (getPluginModel(), [&] (ModelMessageList* messages) { applyParsed (parsed, messages); });
 }
 
 void StepData::setAsEmpty()
 {
-    ModelMessageList messages;
-    {
-        ModelLock lock (getPluginModel());
-        makeEmpty (&messages);
-    }
-    messages.send (getPluginModel());
+    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { makeEmpty (messages); });
 }
 
 void StepData::setAsStop()
 {
-    ModelMessageList messages;
-    {
-        ModelLock lock (getPluginModel());
-        makeStop (&messages);
-    }
-    messages.send (getPluginModel());
+    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { makeStop (messages); });
 }
 
 void StepData::setAsNote()
 {
-    ModelMessageList messages;
-    {
-        ModelLock lock (getPluginModel());
-        makeNote (&messages);
-    }
-    messages.send (getPluginModel());
+    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { makeNote (messages); });
 }
 
 void StepData::setAsStopNonChordNotes()
 {
-    ModelMessageList messages;
-    {
-        ModelLock lock (getPluginModel());
-        makeStopNonChordNotes (&messages);
-    }
-    messages.send (getPluginModel());
+    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { makeStopNonChordNotes (messages); });
 }
 
 void StepData::setNoteValue (int value)
 {
-    if (value == noteValue)
-        return;
-
-    {
-        ModelLock lock (getPluginModel());
-        noteValue = value;
-    }
-    notify ("noteValueChange");
+    if (storeLocked (getPluginModel(), noteValue, value))
+        notify ("noteValueChange");
 }
 
 void StepData::setOctaveShift (int shift)
 {
-    if (shift == octaveShift)
-        return;
-
-    {
-        ModelLock lock (getPluginModel());
-        octaveShift = shift;
-    }
-    notify ("octaveShiftChange");
+    if (storeLocked (getPluginModel(), octaveShift, shift))
+        notify ("octaveShiftChange");
 }
 
 void StepData::setVelocityD (double v)
 {
-    if (v == velocity)
-        return;
-
-    {
-        ModelLock lock (getPluginModel());
-        velocity = v;
-    }
-    notify ("velocityChange");
+    if (storeLocked (getPluginModel(), velocity, v))
+        notify ("velocityChange");
 }
 
 void StepData::setStrum (int value)
 {
-    if (value == strum)
-        return;
-
-    {
-        ModelLock lock (getPluginModel());
-        strum = value;
-    }
-    notify ("strumChange");
+    if (storeLocked (getPluginModel(), strum, value))
+        notify ("strumChange");
 }
 
 void StepData::setActivityLight (int on)
@@ -608,12 +558,7 @@ void StepData::setActivityLight (int on)
 
 void StepData::clearExtraDataValues()
 {
-    ModelMessageList messages;
-    {
-        ModelLock lock (getPluginModel());
-        clearEffects (&messages);
-    }
-    messages.send (getPluginModel());
+    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { clearEffects (messages); });
 }
 
 void StepData::setExtraDataValue (const juce::String& key, const juce::Array<int>& values)
@@ -653,10 +598,5 @@ void StepData::copyDataFromOtherModel (const StepData* other)
     if (other == nullptr)
         return;
 
-    ModelMessageList messages;
-    {
-        ModelLock lock (getPluginModel());
-        copyFrom (*other, &messages);
-    }
-    messages.send (getPluginModel());
+    changeLocked (getPluginModel(), [this, other] (ModelMessageList* messages) { copyFrom (*other, messages); });
 }

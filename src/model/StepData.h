@@ -122,6 +122,9 @@ private:
     void makeStopNonChordNotes (ModelMessageList* messages);
     void clearEffects (ModelMessageList* messages);
     void copyFrom (const StepData& other, ModelMessageList* messages);
+    // The copy of both copyFrom forms, without messages; gives the number of
+    // "extradataChange" messages that go with it.
+    int copyValuesFrom (const StepData& other);
     void addMessage (ModelMessageList* messages, const char* message);
 
     // The audio thread's copy into the chord-change step: no lock, no allocation once

@@ -15,6 +15,23 @@
 
 namespace
 {
+// Calls use (parameter, control, caption) for each parameter whose control has a
+// component; caption is null unless the parameter shows its display name.
+template <typename UseFn>
+void forEachControl (const juce::Array<SubProjectParameter*>& parameters, UseFn use)
+{
+    for (auto* parameter : parameters)
+    {
+        auto* control = parameter->control != nullptr ? parameter->control->getComponent() : nullptr;
+
+        if (control == nullptr)
+            continue;
+
+        auto* caption = parameter->showsDisplayName() ? parameter->control->getCaption() : nullptr;
+        use (*parameter, *control, caption);
+    }
+}
+
 // The short form of the sub-project format version ("2.6.0" -> "2.6").
 juce::String subProjectVersionCode()
 {
@@ -67,20 +84,14 @@ void SubProject::addParametersToMainComponent()
     if (mainComponent == nullptr)
         return;
 
-    for (auto* parameter : parameters)
+    forEachControl (parameters, [this] (SubProjectParameter& parameter, juce::Component& control, juce::Component* caption)
     {
-        auto* control = parameter->control != nullptr ? parameter->control->getComponent() : nullptr;
-
-        if (control == nullptr)
-            continue;
-
         mainComponent->addAndMakeVisible (control);
-        control->setVisible (parameter->isVisible);
+        control.setVisible (parameter.isVisible);
 
-        if (parameter->showsDisplayName())
-            if (auto* caption = parameter->control->getCaption())
-                mainComponent->addAndMakeVisible (caption);
-    }
+        if (caption != nullptr)
+            mainComponent->addAndMakeVisible (caption);
+    });
 }
 
 void SubProject::mainComponentWasResized()
@@ -88,19 +99,13 @@ void SubProject::mainComponentWasResized()
     if (mainComponent == nullptr)
         return;
 
-    for (auto* parameter : parameters)
+    forEachControl (parameters, [] (SubProjectParameter& parameter, juce::Component& control, juce::Component* caption)
     {
-        auto* control = parameter->control != nullptr ? parameter->control->getComponent() : nullptr;
+        control.setBounds (parameter.bounds);
 
-        if (control == nullptr)
-            continue;
-
-        control->setBounds (parameter->bounds);
-
-        if (parameter->showsDisplayName())
-            if (auto* caption = parameter->control->getCaption())
-                caption->setBounds (parameter->labelBounds);
-    }
+        if (caption != nullptr)
+            caption->setBounds (parameter.labelBounds);
+    });
 
     if (pageHeader != nullptr)
     {
@@ -119,7 +124,10 @@ void SubProject::setPageNumber (int page, bool force)
     if (! force && page == currentPageNumber.load())
         return;
 
-    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    // A page switch by note comes from inside the block processing: there nothing is
+    // posted or generated. Any other caller is the message side (construction may run on
+    // a host thread that the framework does not count as its message thread).
+    const bool onMessageThread = ! PluginModel::isInsideBlockProcessing();
 
     currentPageNumber = page;
     currentSeed = pageSeeds.get (page);

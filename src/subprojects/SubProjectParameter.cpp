@@ -4,6 +4,37 @@
 
 #include <cstdio>
 
+namespace
+{
+// The setValue of the kinds that notify: stores a value that differs from the page's and
+// sends "valueChange" when it is the current page and notify is set.
+template <typename Parameter, typename Value>
+void storeValue (Parameter& parameter, const Value& value, int page, bool notify)
+{
+    const int p = parameter.resolvePage (page);
+
+    if (value == parameter.values.get (p))   // NaN never compares equal, so it always counts as a change
+        return;
+
+    parameter.values.set (p, value);
+
+    if (notify && p == parameter.currentPage.load())
+        parameter.sendActionMessage (SubProjectParameter::valueChangeMessage);
+}
+
+// The init of every kind: the default on pages 0 to 11, then the message in any case.
+template <typename Parameter>
+void initToDefault (Parameter& parameter, int page)
+{
+    const int p = parameter.resolvePage (page);
+
+    if (juce::isPositiveAndBelow (p, PerPageValues<decltype (parameter.defaultValue)>::numPages))
+        parameter.values.set (p, parameter.defaultValue);
+
+    parameter.sendActionMessage (SubProjectParameter::valueChangeWithoutNewSeedMessage);
+}
+} // namespace
+
 //==============================================================================
 SubProjectParameter::SubProjectParameter (SubProject* owner, const juce::String& k, const juce::String& name,
                                           int width, int height, int x, int y)
@@ -77,25 +108,12 @@ SubProjectParameterDouble::SubProjectParameterDouble (SubProject* owner, const j
 
 void SubProjectParameterDouble::setValue (double value, int page, bool notify)
 {
-    const int p = resolvePage (page);
-
-    if (value == values.get (p))   // NaN never compares equal, so it always counts as a change
-        return;
-
-    values.set (p, value);
-
-    if (notify && p == currentPage.load())
-        sendActionMessage (valueChangeMessage);
+    storeValue (*this, value, page, notify);
 }
 
 void SubProjectParameterDouble::init (int page)
 {
-    const int p = resolvePage (page);
-
-    if (juce::isPositiveAndBelow (p, PerPageValues<double>::numPages))
-        values.set (p, defaultValue);
-
-    sendActionMessage (valueChangeWithoutNewSeedMessage);
+    initToDefault (*this, page);
 }
 
 juce::String SubProjectParameterDouble::numberText (double value)
@@ -138,25 +156,12 @@ SubProjectParameterInt::SubProjectParameterInt (SubProject* owner, const juce::S
 
 void SubProjectParameterInt::setValue (int value, int page, bool notify)
 {
-    const int p = resolvePage (page);
-
-    if (value == values.get (p))
-        return;
-
-    values.set (p, value);
-
-    if (notify && p == currentPage.load())
-        sendActionMessage (valueChangeMessage);
+    storeValue (*this, value, page, notify);
 }
 
 void SubProjectParameterInt::init (int page)
 {
-    const int p = resolvePage (page);
-
-    if (juce::isPositiveAndBelow (p, PerPageValues<int>::numPages))
-        values.set (p, defaultValue);
-
-    sendActionMessage (valueChangeWithoutNewSeedMessage);
+    initToDefault (*this, page);
 }
 
 juce::String SubProjectParameterInt::getString (int page) const
@@ -204,25 +209,12 @@ SubProjectParameterString::SubProjectParameterString (SubProject* owner, const j
 
 void SubProjectParameterString::setValue (const juce::String& value, int page, bool notify)
 {
-    const int p = resolvePage (page);
-
-    if (value == values.get (p))
-        return;
-
-    values.set (p, value);
-
-    if (notify && p == currentPage.load())
-        sendActionMessage (valueChangeMessage);
+    storeValue (*this, value, page, notify);
 }
 
 void SubProjectParameterString::init (int page)
 {
-    const int p = resolvePage (page);
-
-    if (juce::isPositiveAndBelow (p, PerPageValues<juce::String>::numPages))
-        values.set (p, defaultValue);
-
-    sendActionMessage (valueChangeWithoutNewSeedMessage);
+    initToDefault (*this, page);
 }
 
 juce::String SubProjectParameterString::getString (int page) const
@@ -291,12 +283,7 @@ void SubProjectStateComponent::setValue (const juce::String& value, int page, bo
 
 void SubProjectStateComponent::init (int page)
 {
-    const int p = resolvePage (page);
-
-    if (juce::isPositiveAndBelow (p, PerPageValues<juce::String>::numPages))
-        values.set (p, defaultValue);
-
-    sendActionMessage (valueChangeWithoutNewSeedMessage);
+    initToDefault (*this, page);
 }
 
 juce::String SubProjectStateComponent::getString (int page) const

@@ -100,6 +100,65 @@ juce::MidiMessageSequence renumberNotes (const juce::MidiMessageSequence& source
     return result;
 }
 
+// A file of the same time format whose tracks are copies of the source's, each message
+// passed through change (message, event, random) with a freshly seeded generator per
+// track; a file without tracks comes back as it is.
+template <typename ChangeFn>
+juce::MidiFile changeEachTrack (const juce::MidiFile& source, ChangeFn change)
+{
+    if (source.getNumTracks() == 0)
+        return source;
+
+    auto result = emptyFileLike (source);
+
+    for (int track = 0; track < source.getNumTracks(); ++track)
+    {
+        auto random = freshRandom();
+        juce::MidiMessageSequence out;
+
+        for (auto* event : *source.getTrack (track))
+        {
+            auto message = event->message;
+            change (message, *event, random);
+            out.addEvent (message);
+        }
+
+        out.updateMatchedPairs();
+        result.addTrack (out);
+    }
+
+    return result;
+}
+
+// The lowest note of each chord position, by chord position, among the note-ons for
+// which skip (position, note) is false.
+template <typename SkipFn>
+std::map<juce::int64, int> lowestNoteByChord (const juce::MidiMessageSequence& sequence, SkipFn skip)
+{
+    std::map<juce::int64, int> lowest;
+
+    for (auto* event : sequence)
+    {
+        if (! event->message.isNoteOn())
+            continue;
+
+        const auto position = chordPosition (event->message.getTimeStamp());
+        const int note = event->message.getNoteNumber();
+
+        if (skip (position, note))
+            continue;
+
+        auto found = lowest.find (position);
+
+        if (found == lowest.end())
+            lowest[position] = note;
+        else
+            found->second = juce::jmin (found->second, note);
+    }
+
+    return lowest;
+}
+
 // The distinct notes of each chord, in order of first appearance, by chord position.
 std::map<juce::int64, juce::Array<int>> distinctNotesByChord (const juce::MidiMessageSequence& sequence)
 {
@@ -162,43 +221,8 @@ void MidiTools::getNumeratorAndDenominatorForMidiFile (juce::MidiFile midiFile, 
 
 juce::MidiMessageSequence MidiTools::moveBassAndRestCloseToEachOther (juce::MidiMessageSequence sequence)
 {
-    std::map<juce::int64, int> bass;
-
-    for (auto* event : sequence)
-    {
-        if (! event->message.isNoteOn())
-            continue;
-
-        const auto position = chordPosition (event->message.getTimeStamp());
-        const int note = event->message.getNoteNumber();
-        auto found = bass.find (position);
-
-        if (found == bass.end())
-            bass[position] = note;
-        else
-            found->second = juce::jmin (found->second, note);
-    }
-
-    std::map<juce::int64, int> lowestUpper;
-
-    for (auto* event : sequence)
-    {
-        if (! event->message.isNoteOn())
-            continue;
-
-        const auto position = chordPosition (event->message.getTimeStamp());
-        const int note = event->message.getNoteNumber();
-
-        if (note == bass[position])
-            continue;
-
-        auto found = lowestUpper.find (position);
-
-        if (found == lowestUpper.end())
-            lowestUpper[position] = note;
-        else
-            found->second = juce::jmin (found->second, note);
-    }
+    auto bass = lowestNoteByChord (sequence, [] (juce::int64, int) { return false; });
+    auto lowestUpper = lowestNoteByChord (sequence, [&bass] (juce::int64 position, int note) { return note == bass[position]; });
 
     bool anyChord = false;
     int drop = 0;
@@ -236,74 +260,35 @@ juce::MidiMessageSequence MidiTools::moveEverythingBySemitones (juce::MidiMessag
 
 juce::MidiFile MidiTools::randomizeVelocity (juce::MidiFile midiFile, int amount)
 {
-    if (midiFile.getNumTracks() == 0)
-        return midiFile;
-
     amount = juce::jmax (0, amount);
-    auto result = emptyFileLike (midiFile);
 
-    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+    return changeEachTrack (midiFile, [amount] (juce::MidiMessage& message, const EventHolder&, juce::Random& random)
     {
-        auto random = freshRandom();
-        juce::MidiMessageSequence out;
-
-        for (auto* event : *midiFile.getTrack (track))
+        if (message.isNoteOn())
         {
-            auto message = event->message;
-
-            if (message.isNoteOn())
-            {
-                const int velocity = juce::jmax (1, (int) message.getVelocity() - (int) randomBelow (random, amount));
-                message = juce::MidiMessage::noteOn (message.getChannel(), message.getNoteNumber(), (juce::uint8) velocity)
-                              .withTimeStamp (message.getTimeStamp());
-            }
-
-            out.addEvent (message);
+            const int velocity = juce::jmax (1, (int) message.getVelocity() - (int) randomBelow (random, amount));
+            message = juce::MidiMessage::noteOn (message.getChannel(), message.getNoteNumber(), (juce::uint8) velocity)
+                          .withTimeStamp (message.getTimeStamp());
         }
-
-        out.updateMatchedPairs();
-        result.addTrack (out);
-    }
-
-    return result;
+    });
 }
 
 juce::MidiFile MidiTools::randomizePosition (juce::MidiFile midiFile, int amount)
 {
-    if (midiFile.getNumTracks() == 0)
-        return midiFile;
-
-    auto result = emptyFileLike (midiFile);
-
-    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+    return changeEachTrack (midiFile, [amount] (juce::MidiMessage& message, const EventHolder& event, juce::Random& random)
     {
-        auto random = freshRandom();
-        juce::MidiMessageSequence out;
-
-        for (auto* event : *midiFile.getTrack (track))
+        if (message.isNoteOn() && event.noteOffObject != nullptr)
         {
-            auto message = event->message;
+            const double time = message.getTimeStamp();
+            const double offTime = event.noteOffObject->message.getTimeStamp();
+            const juce::int64 offset = amount > 0 ? randomBelow (random, amount)
+                                                  : (juce::int64) amount + randomBelow (random, -2 * (juce::int64) amount);
+            const double candidate = time + (double) offset;
 
-            if (message.isNoteOn() && event->noteOffObject != nullptr)
-            {
-                const double time = message.getTimeStamp();
-                const double offTime = event->noteOffObject->message.getTimeStamp();
-                const juce::int64 offset = amount > 0 ? randomBelow (random, amount)
-                                                      : (juce::int64) amount + randomBelow (random, -2 * (juce::int64) amount);
-                const double candidate = time + (double) offset;
-
-                if (candidate >= 0.0 && candidate < offTime)
-                    message.setTimeStamp (candidate);
-            }
-
-            out.addEvent (message);
+            if (candidate >= 0.0 && candidate < offTime)
+                message.setTimeStamp (candidate);
         }
-
-        out.updateMatchedPairs();
-        result.addTrack (out);
-    }
-
-    return result;
+    });
 }
 
 juce::MidiFile MidiTools::minimumOverlapLegato (juce::MidiFile midiFile, int overlapTicks)

@@ -60,22 +60,35 @@ bool Tools::isVersionString1BiggerThanVersionString2 (const juce::String& versio
     return false;
 }
 
+namespace
+{
+// The characters that XML-safe text writes as words, each pair as { character, word },
+// in the order of replacement both ways.
+constexpr const char* xmlSafeWords[][2] = { { "\\", "__BACKSLASH__" },
+                                            { "/",  "__SLASH__" },
+                                            { "<",  "__LT__" },
+                                            { ">",  "__GT__" },
+                                            { "&",  "__AND__" } };
+}
+
 juce::String Tools::makeStringXmlSave (const juce::String& text)
 {
-    return text.replace ("\\", "__BACKSLASH__")
-               .replace ("/", "__SLASH__")
-               .replace ("<", "__LT__")
-               .replace (">", "__GT__")
-               .replace ("&", "__AND__");
+    auto result = text;
+
+    for (auto& pair : xmlSafeWords)
+        result = result.replace (pair[0], pair[1]);
+
+    return result;
 }
 
 juce::String Tools::getStringFromSaveXml (const juce::String& text)
 {
-    return text.replace ("__BACKSLASH__", "\\")
-               .replace ("__SLASH__", "/")
-               .replace ("__LT__", "<")
-               .replace ("__GT__", ">")
-               .replace ("__AND__", "&");
+    auto result = text;
+
+    for (auto& pair : xmlSafeWords)
+        result = result.replace (pair[1], pair[0]);
+
+    return result;
 }
 
 juce::File Tools::getPatternForConceptName (const juce::File& folder, const juce::String& conceptName, int selector)

@@ -16,6 +16,14 @@ std::vector<Event> onsAt (const std::vector<Event>& events, juce::int64 tick)
             r.push_back (e);
     return r;
 }
+
+std::vector<int> notesOf (const std::vector<Event>& events)
+{
+    std::vector<int> notes;
+    for (auto& e : events)
+        notes.push_back (e.note);
+    return notes;
+}
 }
 
 TEST (SequencerNotes, FullChordInversions)
@@ -36,10 +44,7 @@ TEST (SequencerNotes, FullChordInversions)
         f.setPattern (0, juce::String ("MODE_FULL_CHORD ") + c.step + "|-");
         f.start (1, { 60, 64, 67 });
 
-        std::vector<int> notes;
-        for (auto& e : onsAt (f.run (0, 0), 0))
-            notes.push_back (e.note);
-        EXPECT_EQ (notes, c.notes) << c.step;
+        EXPECT_EQ (notesOf (onsAt (f.run (0, 0), 0)), c.notes) << c.step;
     }
 }
 
@@ -147,10 +152,7 @@ TEST (SequencerNotes, TriggerTypesDecideHowStepsMakeNotes)
         f.setPattern (0, c.pattern);
         f.start (c.trigger, c.trigger == 0 ? std::initializer_list<int> { 60 } : std::initializer_list<int> { 60, 64, 67 });
 
-        std::vector<int> notes;
-        for (auto& e : onsAt (f.run (0, 0), 0))
-            notes.push_back (e.note);
-        EXPECT_EQ (notes, c.notes) << c.trigger << " " << c.pattern;
+        EXPECT_EQ (notesOf (onsAt (f.run (0, 0), 0)), c.notes) << c.trigger << " " << c.pattern;
     }
 }
 
@@ -353,10 +355,7 @@ TEST (SequencerNotes, BadStepValuesGiveNotesInRange)
         f.setPattern (0, c.pattern);
         f.start (1, { 60, 64, 67 });
 
-        std::vector<int> notes;
-        for (auto& e : onsAt (f.run (0, 0), 0))
-            notes.push_back (e.note);
-        EXPECT_EQ (notes, c.notes) << c.pattern;
+        EXPECT_EQ (notesOf (onsAt (f.run (0, 0), 0)), c.notes) << c.pattern;
     }
 }
 

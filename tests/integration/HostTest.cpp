@@ -291,21 +291,34 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
 //==============================================================================
 // A saved state restores into a fresh instance.
 
-TEST (HostState, SavedStateRestoresIntoAFreshInstance)
+struct StateCase
 {
+    const char* flavour;
+    const char* root;      // the state's root element
+    const char* pageAfter; // current page after playing passthrough.mid (note 5 switches), or null
+};
+
+void PrintTo (const StateCase& c, std::ostream* out) { *out << "flavour " << c.flavour; }
+
+class HostStateTest : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P (HostStateTest, SavedStateRestoresIntoAFreshInstance)
+{
+    const auto& c = GetParam();
     const auto dir = workFolder();
-    const auto plugin = bundle ("0").getFullPathName();
+    const auto plugin = bundle (c.flavour).getFullPathName();
     const auto stateFile = dir.getChildFile ("saved.state").getFullPathName();
 
     const auto fresh = runHost ({ "--plugin", plugin, "--print-state" });
     ASSERT_EQ (fresh.exitCode, 0) << fresh.output;
     const auto freshState = printedState (fresh);
     ASSERT_NE (freshState, nullptr) << fresh.output;
-    EXPECT_TRUE (freshState->hasTagName ("Embrosa"));
-    EXPECT_EQ (currentPage (*freshState), "0");
+    EXPECT_TRUE (freshState->hasTagName (c.root));
+    if (c.pageAfter != nullptr)
+        EXPECT_EQ (currentPage (*freshState), "0");
 
     // Note 5 in passthrough.mid switches to page 5, so the saved state differs from
-    // a fresh one.
+    // a fresh one (the generator flavour has no pages to switch).
     const auto saved = runHost ({ "--plugin", plugin, "--midi", dataPath ("passthrough.mid"), "--tail-ms", "100",
                                   "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
                                   "--out-wav", dir.getChildFile ("out.wav").getFullPathName(),
@@ -313,8 +326,9 @@ TEST (HostState, SavedStateRestoresIntoAFreshInstance)
     ASSERT_EQ (saved.exitCode, 0) << saved.output;
     const auto savedState = printedState (saved);
     ASSERT_NE (savedState, nullptr) << saved.output;
-    EXPECT_TRUE (savedState->hasTagName ("Embrosa"));
-    EXPECT_EQ (currentPage (*savedState), "5");
+    EXPECT_TRUE (savedState->hasTagName (c.root));
+    if (c.pageAfter != nullptr)
+        EXPECT_EQ (currentPage (*savedState), c.pageAfter);
 
     const auto restored = runHost ({ "--plugin", plugin, "--state-in", stateFile, "--print-state" });
     ASSERT_EQ (restored.exitCode, 0) << restored.output;
@@ -323,3 +337,9 @@ TEST (HostState, SavedStateRestoresIntoAFreshInstance)
     EXPECT_TRUE (restoredState->isEquivalentTo (savedState.get(), false))
         << "saved:\n" << savedState->toString() << "\nrestored:\n" << restoredState->toString();
 }
+
+INSTANTIATE_TEST_SUITE_P (Bundles, HostStateTest, ::testing::Values (
+    StateCase { "0", "Embrosa", "5" },
+    StateCase { "1", "Embrosa", "5" },
+    StateCase { "2", "Generator", nullptr },
+    StateCase { "3", "Embrosa", "5" }));

@@ -12,6 +12,22 @@ juce::String wholeString (const PatternModel& p)
     return p.getPatternStringForArea (0, p.length);
 }
 
+// The settings of a new pattern (and of one reset with init), with the given channel.
+void expectDefaultSettings (const PatternModel& p, int channel)
+{
+    EXPECT_EQ (p.weight, 10);
+    EXPECT_EQ (p.active, 0);
+    EXPECT_EQ (p.startHere, 0);
+    EXPECT_EQ (p.inputSource, 0);
+    EXPECT_EQ (p.repeat, 0);
+    EXPECT_EQ (p.octShift, 0);
+    EXPECT_DOUBLE_EQ (p.gate, 1.0);
+    EXPECT_EQ (p.mode, 1);
+    EXPECT_EQ (p.noteLength, 24);
+    EXPECT_EQ (p.channel, channel);
+    EXPECT_EQ (p.hasBeenTouched, 0);
+}
+
 juce::String tokens (int count, const juce::String& prefix = {})
 {
     juce::StringArray t;
@@ -27,17 +43,7 @@ TEST (PatternModel, NewPatternHasItsDefaults)
 
     EXPECT_EQ (p.length, 4);
     EXPECT_EQ (wholeString (p), "0|-|-|-");
-    EXPECT_EQ (p.weight, 10);
-    EXPECT_EQ (p.active, 0);
-    EXPECT_EQ (p.startHere, 0);
-    EXPECT_EQ (p.inputSource, 0);
-    EXPECT_EQ (p.repeat, 0);
-    EXPECT_EQ (p.octShift, 0);
-    EXPECT_DOUBLE_EQ (p.gate, 1.0);
-    EXPECT_EQ (p.mode, 1);
-    EXPECT_EQ (p.noteLength, 24);
-    EXPECT_EQ (p.channel, 1);
-    EXPECT_EQ (p.hasBeenTouched, 0);
+    expectDefaultSettings (p, 1);
     EXPECT_EQ (p.displayStepOffset, 0);
     EXPECT_EQ (p.pageModel, nullptr);
     EXPECT_TRUE (p.chordChangeStep.isNote);
@@ -404,17 +410,7 @@ TEST (PatternModel, InitResetsStepsAndOptionallySettings)
     EXPECT_EQ (p.hasBeenTouched, 1);
 
     p.init (false, false);
-    EXPECT_EQ (p.weight, 10);
-    EXPECT_EQ (p.active, 0);
-    EXPECT_EQ (p.startHere, 0);
-    EXPECT_EQ (p.inputSource, 0);
-    EXPECT_EQ (p.repeat, 0);
-    EXPECT_EQ (p.octShift, 0);
-    EXPECT_DOUBLE_EQ (p.gate, 1.0);
-    EXPECT_EQ (p.mode, 1);
-    EXPECT_EQ (p.noteLength, 24);
-    EXPECT_EQ (p.channel, 9);
-    EXPECT_EQ (p.hasBeenTouched, 0);
+    expectDefaultSettings (p, 9);
 
     p.init (false, true);
     EXPECT_EQ (p.channel, 1);

@@ -531,19 +531,27 @@ const GoldenCase goldenCases[] = {
       { { "chordsPattern", "Random groove" }, { "topPattern", "Two groups" }, { "bottomPattern", "Bass line" },
         { "fx2", "Pick only one melody row" }, { "fx1", "Non-chords: Add notes (XXL)" }, { "bottomSolo", "On" },
         { "topSolo", "On" } } } };
+
+// The sub-project's element of page 0 with every parameter at its default, then the
+// case's seed and values.
+std::unique_ptr<juce::XmlElement> goldenCaseXml (SubProject& sub, const GoldenCase& c)
+{
+    for (auto* p : sub.parameters)
+        p->init (0);
+
+    auto xml = sub.getXmlForPage (0);
+    xml->setAttribute ("rndSeed", c.seed);
+    for (const auto& [key, value] : c.values)
+        xml->setAttribute (key, value);
+    return xml;
+}
 }
 
 TEST_F (SubProjectTonalyxPage, SameParametersAndSeedGiveTheSamePage)
 {
     for (const auto& c : goldenCases)
     {
-        for (auto* p : sub.parameters)
-            p->init (0);
-
-        auto xml = sub.getXmlForPage (0);
-        xml->setAttribute ("rndSeed", c.seed);
-        for (const auto& [key, value] : c.values)
-            xml->setAttribute (key, value);
+        auto xml = goldenCaseXml (sub, c);
         ASSERT_TRUE (sub.setFromXml (*xml, 0));
 
         sub.generate();
@@ -568,13 +576,7 @@ TEST_F (SubProjectTonalyxPage, GoldenPages)
 
     for (const auto& c : goldenCases)
     {
-        for (auto* p : sub.parameters)
-            p->init (0);
-
-        auto xml = sub.getXmlForPage (0);
-        xml->setAttribute ("rndSeed", c.seed);
-        for (const auto& [key, value] : c.values)
-            xml->setAttribute (key, value);
+        auto xml = goldenCaseXml (sub, c);
         ASSERT_TRUE (sub.setFromXml (*xml, 0));
         sub.generate();
 
