@@ -54,6 +54,12 @@ void installTranslations()
 }
 }
 
+void ArdentixAudioProcessor::MessageThreadGuard::acquire()
+{
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
+        lock = std::make_unique<juce::MessageManagerLock>();
+}
+
 ArdentixAudioProcessor::ArdentixAudioProcessor (const BuildConfig& config)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       pluginModel (config, &getCallbackLock())
@@ -86,10 +92,14 @@ ArdentixAudioProcessor::ArdentixAudioProcessor (const BuildConfig& config)
     pluginModel.isAudioUnitWrapper = wrapperType == wrapperType_AudioUnit;
 
     pluginModel.addActionListener (this);
+    constructionGuard.release();
 }
 
 ArdentixAudioProcessor::~ArdentixAudioProcessor()
 {
+    // held until the members, the model among them, are gone
+    constructionGuard.acquire();
+
     if (internalChangeParameter != nullptr)
         internalChangeParameter->removeListener (this);
 
@@ -272,6 +282,7 @@ std::unique_ptr<juce::XmlElement> ArdentixAudioProcessor::createGeneratorStateXm
 
 void ArdentixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const MessageThreadGuard guard;
     std::unique_ptr<juce::XmlElement> xml;
 
     if (! usesPluginModel)
@@ -291,6 +302,8 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
+
+    const MessageThreadGuard guard;
 
     if (! usesPluginModel)
     {

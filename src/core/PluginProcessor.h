@@ -44,6 +44,18 @@ public:
     // The "Generator" state element of flavour "2".
     std::unique_ptr<juce::XmlElement> createGeneratorStateXml() const;
 
+    // Holds the framework's message thread still while a host thread that is not the
+    // message thread (a VST3 host on Linux without a run loop) builds, restores, saves or
+    // destroys the instance, so that no message callback runs on the models meanwhile.
+    struct MessageThreadGuard
+    {
+        MessageThreadGuard() { acquire(); }
+        void acquire();
+        void release() { lock.reset(); }
+        std::unique_ptr<juce::MessageManagerLock> lock;
+    };
+
+    MessageThreadGuard constructionGuard;
     PluginModel pluginModel;
     juce::AudioParameterInt* internalChangeParameter = nullptr;
     std::unique_ptr<ClockTickManager> clockTickManager;
