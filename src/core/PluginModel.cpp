@@ -1307,7 +1307,4 @@ void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
         retrigger[(size_t) idx] = false;
     }
 
-    // Retrigger marks of keys without a note-on this tick cannot exist, but clear any left
-    for (int k = 0; k < numOffKeys; ++k)
-        retrigger[(size_t) offKeys[(size_t) k]] = false;
 }
