@@ -7,6 +7,7 @@
 #include "storage/LoadSave.h"
 #include "support/BlockDriver.h"
 #include "support/MessageRecorder.h"
+#include "storage/FreshDocumentsFolder.h"
 
 using testenv::BlockDriver;
 using testenv::MessageRecorder;
@@ -525,7 +526,10 @@ TEST (PluginModel, SettingsRelayReachesEveryInstanceAndIsRemovedWithTheLast)
     EXPECT_EQ (SettingsHelper::listenerCounter, 0);
 }
 
-TEST (PluginModel, SavedSettingsAreReloadedByEveryInstance)
+// Its own documents folder: the settings written here must not reach other tests.
+class PluginModelSettings : public FreshDocumentsFolder {};
+
+TEST_F (PluginModelSettings, SavedSettingsAreReloadedByEveryInstance)
 {
     PluginModel a (plainPlayer);
     PluginModel b (plainPlayer);
