@@ -125,7 +125,7 @@ TEST_F (SubProjectBaseModel, ABurstOfChangesGivesOneGeneration)
     }
 
     EXPECT_EQ (sub.generations, 0);
-    pump (700);
+    subtest::waitForRegenerationVerdict (messages);
 
     EXPECT_EQ (sub.generations, 1);
     EXPECT_EQ (messages.count (SubProject::changedParametersMessage), 1);
@@ -152,7 +152,7 @@ TEST_F (SubProjectBaseModel, AChangeTakenBackFindsTheChecksumUnchanged)
     sub.count.setValue (9, -1, true);
     pump (20);
     sub.count.setValue (4, -1, true);
-    pump (700);
+    subtest::waitForRegenerationVerdict (messages);
 
     EXPECT_EQ (sub.generations, 1);
     EXPECT_EQ (messages.count (SubProject::noChangedParametersMessage), 1);

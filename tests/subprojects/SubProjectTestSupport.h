@@ -26,6 +26,15 @@ bool pumpUntil (Condition&& condition, int timeoutMs = 3000)
     return condition();
 }
 
+// Waits for the regeneration timer's verdict on a burst of changes (a busy machine may
+// deliver the timer late), then a little longer so that a second verdict would show.
+inline void waitForRegenerationVerdict (const testenv::MessageRecorder& messages)
+{
+    pumpUntil ([&] { return messages.count (SubProject::changedParametersMessage)
+                          + messages.count (SubProject::noChangedParametersMessage) > 0; });
+    pump (300);
+}
+
 // Points the chord-row sub-project's concept lookup at a folder for the life of the guard
 // (tests/data/concepts unless told otherwise).
 struct ConceptRootGuard

@@ -638,7 +638,7 @@ TEST_F (SubProjectTonalyxPage, ABurstOfChangesLeadsToOneGeneration)
     }
     EXPECT_EQ (velocitiesOf (*activePatterns (page)[0]), juce::Array<double> ({ 1.0, 0.5, 1.0 }));
 
-    pump (700);
+    subtest::waitForRegenerationVerdict (messages);
     EXPECT_EQ (messages.count (SubProject::changedParametersMessage), 1);
     EXPECT_EQ (velocitiesOf (*activePatterns (page)[0]), juce::Array<double> ({ 0.5, 0.25, 0.5 }));
     EXPECT_EQ (sub.getSeedForPage (0), seed);   // a velocity keeps the seed

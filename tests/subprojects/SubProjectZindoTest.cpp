@@ -269,7 +269,7 @@ TEST_F (SubProjectZindoPage, AParameterChangeRegeneratesThePage)
     testenv::MessageRecorder messages (sub);
 
     sub.maxLength.setValue (3, -1, true);
-    pump (700);
+    subtest::waitForRegenerationVerdict (messages);
 
     EXPECT_EQ (messages.count (SubProject::changedParametersMessage), 1);
     EXPECT_EQ (lengthsOnPage(), std::set<int> { 3 });
