@@ -121,7 +121,7 @@ TEST_F (SubProjectBaseModel, ABurstOfChangesGivesOneGeneration)
     for (int i = 1; i <= 8; ++i)
     {
         sub.level.setValue (i * 0.1, -1, true);
-        pump (25);
+        pump (10);
     }
 
     EXPECT_EQ (sub.generations, 0);

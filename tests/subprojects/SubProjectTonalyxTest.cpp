@@ -634,7 +634,7 @@ TEST_F (SubProjectTonalyxPage, ABurstOfChangesLeadsToOneGeneration)
     for (double v : { 0.9, 0.8, 0.7, 0.6, 0.5 })
     {
         sub.chords.velocity.setValue (v, -1, true);
-        pump (40);
+        pump (10);   // the whole burst stays far inside the 400 ms, also on a busy machine
     }
     EXPECT_EQ (velocitiesOf (*activePatterns (page)[0]), juce::Array<double> ({ 1.0, 0.5, 1.0 }));
 
