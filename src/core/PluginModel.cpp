@@ -172,8 +172,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     if (! isFlavour ("0") && versionManager->shouldWork (true) && versionManager->shouldWork (false))
     {
         versionManager->copyFiles (nullptr);
-        // The preview synthesiser listed its sounds before the content (with its piano) arrived.
-        synthAudioSource->soundFontNames = synthAudioSource->getAvailableSoundFontNames();
+        factoryContentWasInstalled();
     }
 
     // 10. preset database
@@ -522,6 +521,12 @@ void PluginModel::actionListenerCallback (const juce::String& message)
         if (editor != nullptr && mainContentComponent != nullptr)
             mainContentComponent->repaint();
     }
+}
+
+void PluginModel::factoryContentWasInstalled()
+{
+    // The preview synthesiser listed its sounds before the content (with its piano) arrived.
+    synthAudioSource->soundFontNames = synthAudioSource->getAvailableSoundFontNames();
 }
 
 bool PluginModel::loadPageFromFilename (const juce::String& fileName)

@@ -136,6 +136,8 @@ public:
     // Registers a new pattern (the registry owns it from now on) and returns its id.
     int registerPattern (PatternModel* pattern);
     PageModel* getCurrentPage() const { return pages[currentPageNumber]; }
+    // Called after the factory content was unpacked: picks up the sounds it brought.
+    void factoryContentWasInstalled();
     // Loads a page file (a path, or a name relative to the presets folder) into the current page.
     bool loadPageFromFilename (const juce::String& fileName);
 

@@ -241,8 +241,7 @@ juce::AudioProcessorEditor* ArdentixAudioProcessor::createEditor()
         {
             WorkerTask task (pluginModel.versionManager.get(), pluginModel.productIdentity());
             task.runThread (juce::Thread::Priority::normal);
-            auto& synth = *pluginModel.synthAudioSource;
-            synth.soundFontNames = synth.getAvailableSoundFontNames();
+            pluginModel.factoryContentWasInstalled();
         }
 
         if (pluginModel.isFlavour ("0"))
