@@ -566,8 +566,14 @@ TEST_F (PluginModelCommands, GeneratorImportsDataStringFilesWithoutAPage)
     EXPECT_TRUE (LoadSave::presetsDirectory().getChildFile ("y.pge").existsAsFile());
     EXPECT_EQ (ui.titles(), juce::StringArray ({ "Saving files", "Success!" }));
 
-    // A single page goes into a scratch page of its own, not into the plug-in's pages.
-    ui.chooseFile (writeFile ("one.tvl", data));
-    run ([&] { model->loadPage (nullptr, -1); });
+    // A single page goes into a scratch page of its own, not into the plug-in's pages;
+    // the scratch page takes its patterns along when it goes.
+    const auto registered = model->patternRegistry.size();
+    for (int i = 0; i < 3; ++i)
+    {
+        ui.chooseFile (writeFile ("one.tvl", data));
+        run ([&] { model->loadPage (nullptr, -1); });
+    }
     EXPECT_EQ (describePage (current()), before);
+    EXPECT_EQ (model->patternRegistry.size(), registered);
 }
