@@ -20,6 +20,7 @@
 #include "BinaryData.h"
 
 #include <bitset>
+#include <vector>
 #include <sched.h>
 
 static_assert (PluginModel::maxSequencers == SequencerPool::capacity, "one slot per pooled sequencer");
@@ -409,9 +410,31 @@ int PluginModel::registerPattern (PatternModel* pattern)
     while (patternRegistry.count (nextPatternId) > 0)
         ++nextPatternId;
 
-    const int id = nextPatternId;
+    // Ids of patterns that went are not handed out again.
+    const int id = nextPatternId++;
     patternRegistry[id].reset (pattern);
     return id;
+}
+
+void PluginModel::unregisterPatterns (const juce::Array<int>& ids)
+{
+    std::vector<std::unique_ptr<PatternModel>> gone;
+    gone.reserve ((size_t) ids.size());
+
+    {
+        // The audio thread looks patterns up by id inside this lock.
+        const juce::ScopedLock sl (getCallbackLock());
+
+        for (int id : ids)
+        {
+            if (auto it = patternRegistry.find (id); it != patternRegistry.end())
+            {
+                gone.push_back (std::move (it->second));
+                patternRegistry.erase (it);
+            }
+        }
+    }
+    // deleted here, outside the lock
 }
 
 PatternModel* PluginModel::getPatternModelForId (int id) const

@@ -135,6 +135,9 @@ public:
     PatternModel* getPatternModelForId (int id) const;
     // Registers a new pattern (the registry owns it from now on) and returns its id.
     int registerPattern (PatternModel* pattern);
+    // Deletes the registered patterns with these ids (a page that goes takes its patterns
+    // along); ids are never handed out again.
+    void unregisterPatterns (const juce::Array<int>& ids);
     PageModel* getCurrentPage() const { return pages[currentPageNumber]; }
     // Called after the factory content was unpacked: picks up the sounds it brought.
     void factoryContentWasInstalled();

@@ -116,8 +116,9 @@ void PluginModel::pasteToPage (PageModel* page, bool internal)
     if (xml == nullptr)
         return;
 
-    // A refusal changes nothing that the project would need to save.
-    if (loadSave->setPageModelFromXml (page, xml.get(), true, true))
+    // Refused before the page is reset (a sub-project element of another product or a
+    // newer version): the page stays as it was and the project needs no saving.
+    if (loadSave->setPageModelFromXmlUnlessRefused (page, xml.get(), true, true))
         informHostAboutChanges();
 }
 

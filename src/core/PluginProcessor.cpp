@@ -109,7 +109,7 @@ ArdentixAudioProcessor::~ArdentixAudioProcessor()
 
 const juce::String ArdentixAudioProcessor::getName() const
 {
-    return pluginModel.productIdentity();
+    return pluginModel.buildConfig.displayName();
 }
 
 void ArdentixAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)

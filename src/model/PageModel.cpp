@@ -44,13 +44,12 @@ PageModel::~PageModel()
 {
     inputTransformer.removeActionListener (this);
 
-    // The patterns outlive the page in the model's registry: they must not keep
-    // pointing at it.
+    // A page that goes while the model lives (a scratch page of a tag scan, an import,
+    // a generation) takes its patterns out of the registry, which would otherwise grow
+    // by thirty patterns with every such page. A model that is being destroyed clears
+    // the registry itself.
     if (pluginModel != nullptr && ! pluginModel->isBeingDestroyed)
-        for (int id : patternIds)
-            if (auto* pattern = pluginModel->getPatternModelForId (id))
-                if (pattern->pageModel == this)
-                    pattern->pageModel = nullptr;
+        pluginModel->unregisterPatterns (patternIds);
 }
 
 // Scratch pages (tagging, imports) never touch what the model plays.

@@ -13,7 +13,8 @@ class PatternModel;
 // its input transformation and the name and tags of the preset it came from.
 //
 // The page creates its thirty patterns and registers them with the plug-in model, which
-// owns and deletes them; the page refers to them by id only.
+// owns them; the page refers to them by id only, and a page that goes takes its
+// patterns out of the registry.
 //
 // Notification rule (for the page, its patterns and their steps): messages are sent and
 // the host is informed only while index <= 30, the page is not muted and the model is

@@ -2,7 +2,8 @@
 #include "subprojects/SubProjectBase.h"
 #include "storage/LeadingNumbers.h"
 
-#include <cstdio>
+#include <locale>
+#include <sstream>
 
 namespace
 {
@@ -118,9 +119,12 @@ void SubProjectParameterDouble::init (int page)
 
 juce::String SubProjectParameterDouble::numberText (double value)
 {
-    char buffer[64];
-    std::snprintf (buffer, sizeof (buffer), "%g", value);
-    return juce::String (buffer);
+    // The checksum must not change with the locale a host sets (a decimal comma).
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out.precision (6);
+    out << value;
+    return juce::String (out.str());
 }
 
 juce::String SubProjectParameterDouble::getString (int page) const

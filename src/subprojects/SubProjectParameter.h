@@ -124,7 +124,8 @@ public:
     void writeToXml (juce::XmlElement& xml, int page) const override;
     void readFromXml (const juce::XmlElement& xml, int page) override;
 
-    // The general decimal form with six significant digits ("0.5", "0.123457", "1.23457e+06").
+    // The general decimal form with six significant digits ("0.5", "0.123457", "1.23457e+06"),
+    // whatever the process locale.
     static juce::String numberText (double value);
 
     double minValue, maxValue, defaultValue;

@@ -20,6 +20,17 @@ juce::String stepsOf (PatternModel& p)
 {
     return p.getPatternStringForArea (0, p.length);
 }
+
+// A page document of version 2.6.0 with one active pattern and the given sub-project element.
+juce::String page26 (const juce::String& subProject)
+{
+    return "<?xml version=\"1.0\"?>\n<page versionCode=\"2.6.0\" patternTriggerType=\"0\" tags=\"other\">"
+           "<pattern versionCode=\"1.0\" index=\"0\" active=\"1\" length=\"5\"/>" + subProject + "</page>";
+}
+
+// Sub-project elements that a flavour-"1" build refuses.
+const char* const foreignSubProject = "<subProject versionCode=\"2.6\" projectName=\"zindo\" index=\"0\"/>";
+const char* const newerSubProject = "<subProject versionCode=\"2.7\" projectName=\"Tonalyx\" index=\"0\"/>";
 }
 
 // Page and pattern commands of a plain page player (no sub-project), with the quiet
@@ -257,15 +268,9 @@ TEST_F (PluginModelCommands, SubProjectBuildRefusesForeignPagesUntouched)
 {
     makeModel ({ "Tonalyx", "1" });
 
-    const auto page26 = [] (const juce::String& subProject)
-    {
-        return "<?xml version=\"1.0\"?>\n<page versionCode=\"2.6.0\" patternTriggerType=\"0\" tags=\"other\">"
-               "<pattern versionCode=\"1.0\" index=\"0\" active=\"1\" length=\"5\"/>" + subProject + "</page>";
-    };
-
     const std::pair<juce::String, juce::String> cases[] = {
-        { page26 ("<subProject versionCode=\"2.6\" projectName=\"zindo\" index=\"0\"/>"), "The file was saved by a different product." },
-        { page26 ("<subProject versionCode=\"2.7\" projectName=\"Tonalyx\" index=\"0\"/>"), newerVersionText },
+        { page26 (foreignSubProject), "The file was saved by a different product." },
+        { page26 (newerSubProject), newerVersionText },
         { "<?xml version=\"1.0\"?>\n<page versionCode=\"3.0\" patternTriggerType=\"0\"/>", newerVersionText },
     };
 
@@ -284,6 +289,41 @@ TEST_F (PluginModelCommands, SubProjectBuildRefusesForeignPagesUntouched)
         ASSERT_EQ (ui.boxes.size(), 1) << reason;
         EXPECT_EQ (ui.boxes[0].message, "Couldn't load file. Reason:\n" + reason);
     }
+}
+
+TEST_F (PluginModelCommands, RefusedPasteLeavesThePageAndTheCounter)
+{
+    makeModel ({ "Tonalyx", "1" });
+
+    const std::pair<juce::String, juce::String> cases[] = {
+        { page26 (foreignSubProject), "other product" },
+        { page26 (newerSubProject), "newer sub-project" },
+    };
+
+    fillPage (current(), 3);
+    settle();
+    const auto before = describePage (current());
+    const int counter = model->internalChangeNumber;
+
+    for (const auto& [document, reason] : cases)
+    {
+        // As the page's copy text, and as a data string.
+        model->pageCopyString = document;
+        model->pasteToPage (&current(), false);
+        settle();
+        EXPECT_EQ (describePage (current()), before) << reason;
+        EXPECT_EQ (model->internalChangeNumber, counter) << reason;
+
+        LoadSave::handleTvlString (&current(), LoadSave::convertStringToDatastring (document, "txp1"), false);
+        settle();
+        EXPECT_EQ (describePage (current()), before) << reason;
+        EXPECT_EQ (model->internalChangeNumber, counter) << reason;
+    }
+
+    // The same page without the foreign element is pasted.
+    model->pageCopyString = page26 ({});
+    model->pasteToPage (&current(), false);
+    EXPECT_NE (describePage (current()), before);
 }
 
 TEST_F (PluginModelCommands, DataStringFilesGoToTheImport)
@@ -566,8 +606,14 @@ TEST_F (PluginModelCommands, GeneratorImportsDataStringFilesWithoutAPage)
     EXPECT_TRUE (LoadSave::presetsDirectory().getChildFile ("y.pge").existsAsFile());
     EXPECT_EQ (ui.titles(), juce::StringArray ({ "Saving files", "Success!" }));
 
-    // A single page goes into a scratch page of its own, not into the plug-in's pages.
-    ui.chooseFile (writeFile ("one.tvl", data));
-    run ([&] { model->loadPage (nullptr, -1); });
+    // A single page goes into a scratch page of its own, not into the plug-in's pages;
+    // the scratch page takes its patterns along when it goes.
+    const auto registered = model->patternRegistry.size();
+    for (int i = 0; i < 3; ++i)
+    {
+        ui.chooseFile (writeFile ("one.tvl", data));
+        run ([&] { model->loadPage (nullptr, -1); });
+    }
     EXPECT_EQ (describePage (current()), before);
+    EXPECT_EQ (model->patternRegistry.size(), registered);
 }

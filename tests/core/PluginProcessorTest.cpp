@@ -32,11 +32,16 @@ PatternModel* pattern (ArdentixAudioProcessor& p, int page, int slot)
 
 TEST (PluginProcessor, AnswersTheHostAsAStereoMidiInstrument)
 {
-    for (const char* f : { "0", "1", "2", "3" })
+    // Each flavour has a name of its own in a host's list; the identity behind the
+    // folders and the state stays the product's.
+    const std::pair<const char*, const char*> names[] { { "0", "Tonalyx Player" }, { "1", "Tonalyx" },
+                                                        { "2", "Tonalyx Generator" }, { "3", "Tonalyx Converter" } };
+    for (const auto& [f, name] : names)
     {
         ArdentixAudioProcessor p (flavour (f));
         SCOPED_TRACE (f);
-        EXPECT_EQ (p.getName(), "Tonalyx");
+        EXPECT_EQ (p.getName(), juce::String (name));
+        EXPECT_EQ (p.pluginModel.productIdentity(), "Tonalyx");
         EXPECT_EQ (p.getBusCount (true), 0);
         ASSERT_EQ (p.getBusCount (false), 1);
         EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
@@ -45,7 +50,7 @@ TEST (PluginProcessor, AnswersTheHostAsAStereoMidiInstrument)
         EXPECT_TRUE (p.producesMidi());
         EXPECT_FALSE (p.isMidiEffect());
         EXPECT_EQ (p.getNumPrograms(), 1);
-        EXPECT_EQ (p.getProgramName (0), "");
+        EXPECT_EQ (p.getProgramName (0), juce::String ("Default"));
         EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     }
 }

@@ -19,6 +19,7 @@ using namespace hosttest;
 struct FlavourCase
 {
     const char* flavour;
+    const char* name;   // what a host lists the bundle as
     bool hasInternalChange;
 };
 
@@ -33,23 +34,26 @@ TEST_P (HostFlavourTest, DeclaresMidiInAndOutAndOneStereoOutput)
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto lines = run.lines();
-    EXPECT_TRUE (lines.contains ("name: Tonalyx")) << run.output;
+    EXPECT_EQ (run.value ("name"), juce::String (c.name)) << run.output;
     EXPECT_TRUE (lines.contains ("inputBuses: 0")) << run.output;
     EXPECT_TRUE (lines.contains ("outputBuses: 1")) << run.output;
     EXPECT_TRUE (lines.contains ("acceptsMidi: 1")) << run.output;
     EXPECT_TRUE (lines.contains ("producesMidi: 1")) << run.output;
 
-    juce::StringArray buses, internalChange;
+    juce::StringArray buses, internalChange, programs;
     for (const auto& line : lines)
     {
         if (line.startsWith ("outputBus: ") || line.startsWith ("inputBus: "))
             buses.add (line);
+        if (line.startsWith ("program: "))
+            programs.add (line);
         if (line.startsWith ("parameter: InternalChange"))
             internalChange.add (line);
         EXPECT_FALSE (line.startsWith ("parameter: MIDI CC")) << line;
     }
 
     EXPECT_EQ (buses.joinIntoString ("\n"), "outputBus: Output 2");
+    EXPECT_EQ (programs.joinIntoString ("\n"), "program: Default");
     EXPECT_EQ (internalChange.joinIntoString ("\n"),
                juce::String (c.hasInternalChange ? "parameter: InternalChange 0 1000 0" : ""));
 }
@@ -72,8 +76,10 @@ TEST_P (HostFlavourTest, PlaysAChordIntoStereoAudio)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostFlavourTest,
-                          ::testing::Values (FlavourCase { "0", true }, FlavourCase { "1", true },
-                                             FlavourCase { "2", false }, FlavourCase { "3", true }),
+                          ::testing::Values (FlavourCase { "0", "Tonalyx Player", true },
+                                             FlavourCase { "1", "Tonalyx", true },
+                                             FlavourCase { "2", "Tonalyx Generator", false },
+                                             FlavourCase { "3", "Tonalyx Converter", true }),
                           [] (const auto& info) { return std::string ("Flavour") + info.param.flavour; });
 
 //==============================================================================

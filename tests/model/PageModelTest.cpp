@@ -598,21 +598,36 @@ TEST (PageModel, DeterministicChoiceStaysInRange)
     }
 }
 
-TEST (PageModel, ScratchPageLeavesItsPatternsWithoutAPage)
+TEST (PageModel, ScratchPagesTakeTheirPatternsAlongWhenTheyGo)
 {
     ModelFixture f;
-    int id = 0;
+    const auto registered = f.model.patternRegistry.size();
+    ASSERT_EQ (registered, 12u * PageModel::numPatterns);
+
+    juce::Array<int> firstIds;
+    int lastId = 0;
+
+    for (int i = 0; i < 200; ++i)
     {
-        PageModel scratch (&f.model, 424242);
-        id = scratch.patternIds[0];
-        EXPECT_EQ (f.model.getPatternModelForId (id)->pageModel, &scratch);
+        PageModel scratch (&f.model, i % 2 == 0 ? 42 : 424242);
+        ASSERT_EQ (f.model.patternRegistry.size(), registered + PageModel::numPatterns);
+        if (i == 0)
+            firstIds = scratch.patternIds;
+        lastId = scratch.patternIds.getLast();
     }
 
-    auto* p = f.model.getPatternModelForId (id);
-    ASSERT_NE (p, nullptr);   // the model keeps the pattern
-    EXPECT_EQ (p->pageModel, nullptr);
-    p->setFromPatternString ("1|2");
-    EXPECT_EQ (p->length, 2);
+    EXPECT_EQ (f.model.patternRegistry.size(), registered);
+    for (int id : firstIds)
+        EXPECT_EQ (f.model.getPatternModelForId (id), nullptr) << id;
+
+    // The model's own pages keep theirs.
+    for (auto* page : f.model.pages)
+        for (int id : page->patternIds)
+            ASSERT_NE (f.model.getPatternModelForId (id), nullptr) << id;
+
+    // The ids of patterns that went are not handed out again.
+    PageModel next (&f.model, 42);
+    EXPECT_EQ (next.patternIds[0], lastId + 1);
 }
 
 TEST (PageModel, SequencerReadsWhileTheMessageThreadEdits)

@@ -1,9 +1,54 @@
 #include "PluginSession.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 namespace
 {
 const char* const hostStateTag = "VST3PluginState";
 const char* const componentStateTag = "IComponent";
+
+// The program names of the component's program lists. JUCE's host lists programs only
+// for plug-ins with a program-change parameter, which a plug-in of one program lacks,
+// so the names are read from the component's unit information.
+juce::StringArray programNames (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            auto* component = client.getIComponentPtr();
+            Steinberg::Vst::IUnitInfo* units = nullptr;
+
+            if (component == nullptr
+                || component->queryInterface (Steinberg::Vst::IUnitInfo_iid, (void**) &units) != Steinberg::kResultOk
+                || units == nullptr)
+                return;
+
+            for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+            {
+                Steinberg::Vst::ProgramListInfo info {};
+                if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+                    continue;
+
+                for (Steinberg::int32 i = 0; i < info.programCount; ++i)
+                {
+                    Steinberg::Vst::String128 name {};
+                    if (units->getProgramName (info.id, i, name) == Steinberg::kResultOk)
+                        names.add (juce::String (juce::CharPointer_UTF16 ((juce::CharPointer_UTF16::CharType*) name)));
+                }
+            }
+
+            units->release();
+        }
+
+        juce::StringArray names;
+    };
+
+    Visitor visitor;
+    plugin.getExtensions (visitor);
+    return visitor.names;
+}
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormatManager& formats,
@@ -49,6 +94,9 @@ void printPluginInfo (juce::AudioPluginInstance& plugin, std::ostream& out)
 
     out << "acceptsMidi: " << (plugin.acceptsMidi() ? 1 : 0) << "\n";
     out << "producesMidi: " << (plugin.producesMidi() ? 1 : 0) << "\n";
+
+    for (const auto& program : programNames (plugin))
+        out << "program: " << program << "\n";
 
     for (auto* parameter : plugin.getParameters())
     {

@@ -12,7 +12,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormatMa
                                                        int blockSize,
                                                        juce::String& error);
 
-// What the plug-in declares, one fact per line. The VST3 wrapper's hidden MIDI CC
+// What the plug-in declares, one fact per line: name, buses, MIDI, one "program:" line
+// per program of its program lists, parameters. The VST3 wrapper's hidden MIDI CC
 // parameters are left out.
 void printPluginInfo (juce::AudioPluginInstance& plugin, std::ostream& out);
 
