@@ -1,7 +1,10 @@
 // The benchmark program: every figure in one run.
 #include <juce_events/juce_events.h>
 #include "core/BuildConfig.h"
+#include "PreviewSoundBench.h"
 #include "ProcessBlockBench.h"
+#include "ReportTable.h"
+#include "StateRestoreBench.h"
 #include "SynthBench.h"
 
 const BuildConfig& tonalyxBuildConfig()
@@ -18,7 +21,17 @@ int main()
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    runProcessBlockBenchmarks();
-    runSynthBenchmarks();
+    const ReportTable table;
+    table.printIntroduction();
+
+    table.printSection ("Plug-in processBlock, 30 patterns of the page playing");
+    const auto passThrough = processblockbench::runPassThroughFloor (table);
+    processblockbench::runHeldChord (table, passThrough);
+    previewsoundbench::run (table);
+    processblockbench::runPageSwitchEveryBlock (table, passThrough);
+    staterestorebench::run (table, passThrough);
+
+    table.printSection ("Preview synthesiser alone, 12 notes struck again every 86 blocks");
+    synthbench::run (table);
     return 0;
 }

@@ -1,5 +1,17 @@
 #pragma once
 
-// processBlock with all thirty patterns of a page playing a held four-note chord,
-// against a pass-through plug-in as the floor, and heap allocations per block.
-void runProcessBlockBenchmarks();
+#include "BlockTimer.h"
+
+class ReportTable;
+
+// processBlock of the plug-in playing MIDI only (preview sound off), against a pass-through
+// plug-in as the floor.
+namespace processblockbench
+{
+// Prints the floor's row and returns its figures.
+BlockTimer::Figures runPassThroughFloor (const ReportTable& table);
+// All thirty patterns of the page over a held four-note chord.
+void runHeldChord (const ReportTable& table, const BlockTimer::Figures& floor);
+// The same with a page switch by note in every block.
+void runPageSwitchEveryBlock (const ReportTable& table, const BlockTimer::Figures& floor);
+}

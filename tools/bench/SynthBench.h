@@ -1,6 +1,10 @@
 #pragma once
 
-// The preview synthesiser per 512-sample block at 44.1 kHz: the sine sound with twelve
-// voices and the sound font with twelve notes, beside FluidSynth rendering the same
-// notes on its own as the floor.
-void runSynthBenchmarks();
+class ReportTable;
+
+// The preview synthesiser on its own: the sine sound with twelve voices and the factory
+// piano with twelve notes, beside FluidSynth rendering the same notes as the floor.
+namespace synthbench
+{
+void run (const ReportTable& table);
+}
