@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
+#include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
 #include "support/HostileXml.h"
 #include "support/MessageRecorder.h"
@@ -137,6 +138,31 @@ TEST (PluginProcessor, StateRestoresPagesAndCurrentPageIntoANewInstance)
     EXPECT_EQ (pattern (b, 3, 4)->getPatternStringForArea (0, pattern (b, 3, 4)->length), "0|1|-|2");
     EXPECT_DOUBLE_EQ (b.pluginModel.pages[3]->swing, 0.62);
     EXPECT_EQ (pattern (b, 0, 0)->getPatternStringForArea (0, pattern (b, 0, 0)->length), "0|-|1|-|2|-");
+}
+
+TEST (PluginProcessor, StateRoundTripIsByteIdenticalInEveryFlavour)
+{
+    for (const char* f : { "0", "1", "2", "3" })
+    {
+        SCOPED_TRACE (f);
+        ArdentixAudioProcessor a (flavour (f));
+
+        if (a.pluginModel.pages.size() > 3)
+        {
+            pattern (a, 3, 4)->setActive (1, true);
+            pattern (a, 3, 4)->setFromPatternString ("0|1|-|2");
+            a.pluginModel.pages[3]->setSwing (0.62);
+            a.pluginModel.setCurrentPageNumber (3, false);
+        }
+
+        if (a.pluginModel.synthAudioSource != nullptr)
+            a.pluginModel.synthAudioSource->soundName = juce::String::fromUTF8 ("Fl\xc3\xbcgel & \"Horn\" <1>");
+
+        const auto block = stateOf (a);
+        ArdentixAudioProcessor b (flavour (f));
+        b.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (stateOf (b), block);
+    }
 }
 
 TEST (PluginProcessor, BadStateBlocksChangeNothing)
