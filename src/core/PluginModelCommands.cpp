@@ -8,7 +8,9 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "storage/LoadSave.h"
+#include "tools/TextInput.h"
 #include "tools/UserInteraction.h"
+#include "tools/XmlInput.h"
 
 namespace
 {
@@ -28,11 +30,7 @@ juce::String documentText (const std::unique_ptr<juce::XmlElement>& xml)
 
 bool readInputFile (const juce::File& file, juce::String& text)
 {
-    if (! file.existsAsFile() || file.getSize() > maxInputFileBytes)
-        return false;
-
-    text = file.loadFileAsString();
-    return true;
+    return TextInput::readFile (file, text, maxInputFileBytes);
 }
 
 std::unique_ptr<juce::XmlElement> parseInputFile (const juce::File& file)
@@ -42,7 +40,7 @@ std::unique_ptr<juce::XmlElement> parseInputFile (const juce::File& file)
     if (! readInputFile (file, text))
         return nullptr;
 
-    return juce::parseXML (text);
+    return XmlInput::parse (text);
 }
 
 // The path of the last chosen result: a local file's full path, else the address.
@@ -111,7 +109,7 @@ void PluginModel::pasteToPage (PageModel* page, bool internal)
     if (page == nullptr || loadSave == nullptr || text.isEmpty())
         return;
 
-    auto xml = juce::parseXML (text);
+    auto xml = XmlInput::parse (text);
 
     if (xml == nullptr)
         return;
@@ -136,7 +134,7 @@ void PluginModel::pasteToPattern (PatternModel* pattern)
     if (pattern == nullptr || loadSave == nullptr || patternCopyString.isEmpty())
         return;
 
-    if (auto xml = juce::parseXML (patternCopyString))
+    if (auto xml = XmlInput::parse (patternCopyString))
         loadSave->setPatternModelFromXml (pattern, xml.get(), true, true);
 }
 

@@ -7,6 +7,7 @@
 #include "storage/VersionManager.h"
 #include "library/TagBrowserDataModel.h"
 #include "subprojects/SubProject.h"
+#include "tools/XmlInput.h"
 #include "ui/PageBorderComponent.h"
 #include "ui/PluginEditor.h"
 
@@ -298,7 +299,7 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = XmlInput::parseStateBlock (data, (size_t) sizeInBytes);
     if (xml == nullptr)
         return;
 

@@ -1,5 +1,7 @@
 #include "library/TagBrowserDataModel.h"
 
+#include "tools/XmlInput.h"
+
 TagBrowserDataModel::TagBrowserDataModel (const juce::File& presetsDirectory, const juce::String& pattern,
                                           const juce::String& message, LoadSave* ls)
     : directory (presetsDirectory), filePattern (pattern), selectionMessage (message), loadSave (ls)
@@ -10,7 +12,7 @@ void TagBrowserDataModel::initFilesFromDatabase()
 {
     files.clear();
 
-    if (auto xml = juce::parseXML (getDatabaseFile()))
+    if (auto xml = XmlInput::parseFile (getDatabaseFile()))
         for (auto* e : xml->getChildIterator())
             if (e->hasAttribute ("file"))
                 files.add (e->getStringAttribute ("file"));

@@ -1,4 +1,5 @@
 #include "sound/SynthAudioSource.h"
+#include "tools/TextInput.h"
 #include <cmath>
 #include <cstring>
 
@@ -32,14 +33,19 @@ bool isNoteOff (const juce::uint8* data, int numBytes)
     return type == 0x80 || (type == 0x90 && data[2] == 0);
 }
 
-// Reads a font's gain file: one decimal number; 1 when there is no file or it is empty,
-// 0 when its text does not start with a number.
+// A gain file holds one number; anything bigger is not read.
+constexpr juce::int64 maxGainFileBytes = 1024;
+
+// Reads a font's gain file: one decimal number; 1 when there is no file, it is empty or
+// too big, 0 when its text does not start with a number.
 double readGainFile (const juce::File& gainFile)
 {
-    if (! gainFile.exists())
+    juce::String text;
+
+    if (! TextInput::readFile (gainFile, text, maxGainFileBytes))
         return 1.0;
 
-    const auto text = gainFile.loadFileAsString().removeCharacters ("\n").trim();
+    text = text.removeCharacters ("\n").trim();
 
     if (text.isEmpty())
         return 1.0;

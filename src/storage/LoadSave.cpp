@@ -6,6 +6,7 @@
 #include "model/PageModel.h"
 #include "storage/LeadingNumbers.h"
 #include "tools/Tools.h"
+#include "tools/XmlInput.h"
 
 #include <iomanip>
 #include <locale>
@@ -171,7 +172,7 @@ void LoadSave::loadSettings()
     if (pluginModel->inputTransformer != nullptr)
         pluginModel->inputTransformer->reset();
 
-    auto xml = juce::parseXML (getSettingsFile());
+    auto xml = XmlInput::parseFile (getSettingsFile());
 
     if (xml == nullptr)
         return;

@@ -1,5 +1,7 @@
 #include "storage/LoadSaveDataStrings.h"
 
+#include "tools/TextInput.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 namespace
@@ -209,7 +211,7 @@ juce::String LoadSaveDataStrings::convertDatastringToString (juce::String datast
     if (! inflateCapped (compressed.getMemoryBlock(), document, maxDocumentBytes))
         return {};
 
-    return juce::String::fromUTF8 (static_cast<const char*> (document.getData()), (int) document.getDataSize());
+    return TextInput::fromUtf8 (document.getData(), document.getDataSize());
 }
 
 juce::Array<FilenameAndDatastring> LoadSaveDataStrings::getAllDatastringsAndFilenamesFromString (juce::String text, juce::File baseFolder)

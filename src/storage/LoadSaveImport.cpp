@@ -8,6 +8,7 @@
 #include "subprojects/SubProject.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
+#include "tools/XmlInput.h"
 
 namespace
 {
@@ -215,7 +216,7 @@ void pasteSinglePage (const FilenameAndDatastring& entry, PageModel* page, bool 
     if (text.isEmpty())
         return;
 
-    auto xml = juce::parseXML (text);
+    auto xml = XmlInput::parse (text);
 
     if (xml == nullptr)
         return;

@@ -5,6 +5,7 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "model/StepData.h"
+#include "tools/XmlInput.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ juce::StringArray LoadSave::generateTags (const juce::File& file, const juce::St
     auto& page = *scratchPage;
     page.muted = true;
 
-    auto xml = juce::parseXML (file);
+    auto xml = XmlInput::parseFile (file);
 
     if (xml == nullptr)
         return {};

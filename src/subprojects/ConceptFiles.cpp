@@ -1,5 +1,6 @@
 #include "subprojects/ConceptFiles.h"
 #include "storage/LoadSave.h"
+#include "tools/XmlInput.h"
 
 namespace
 {
@@ -80,7 +81,7 @@ bool ConceptFiles::readIntoPage (LoadSave& loadSave, PageModel& page, const juce
     if (! file.existsAsFile())
         return false;
 
-    auto xml = juce::XmlDocument::parse (file);
+    auto xml = XmlInput::parseFile (file);
 
     if (xml == nullptr)
         return false;

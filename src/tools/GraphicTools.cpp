@@ -1,5 +1,10 @@
 #include "tools/GraphicTools.h"
 
+#include "tools/TextInput.h"
+#include "tools/XmlInput.h"
+
+#include <cstring>
+
 void GraphicTools::drawLinearShadowVertical (juce::Graphics& g, int y, int width, int height, juce::Colour colour)
 {
     if (height == 0)
@@ -22,8 +27,10 @@ void GraphicTools::drawLinearShadowVertical (juce::Graphics& g, int y, int width
 
 std::unique_ptr<juce::Drawable> GraphicTools::createDrawableFromSVG (const char* svgText)
 {
-    const auto text = juce::String::fromUTF8 (svgText != nullptr ? svgText : "");
-    auto xml = juce::XmlDocument::parse (text);
+    if (svgText == nullptr)
+        return nullptr;
+
+    auto xml = XmlInput::parse (TextInput::fromUtf8 (svgText, std::strlen (svgText)));
 
     if (xml == nullptr)
         return nullptr;

@@ -1,5 +1,7 @@
 #include "tools/InternetTools.h"
 
+#include "tools/TextInput.h"
+
 namespace
 {
 // Reads the rest of the stream into out; false on a read error or when more than
@@ -29,7 +31,7 @@ bool readAllCapped (juce::InputStream& in, juce::MemoryOutputStream& out, int ma
 
 juce::String decode (const juce::MemoryOutputStream& data)
 {
-    return juce::String::createStringFromData (data.getData(), (int) data.getDataSize());
+    return TextInput::fromUtf8OrUtf16 (data.getData(), data.getDataSize());
 }
 }
 

@@ -20,9 +20,9 @@ public:
     // broken or hostile server must not fill the memory.
     static constexpr int maxContentBytes = 2 * 1024 * 1024;
 
-    // The content decoded as UTF-8 (UTF-16 when it starts with a UTF-16 byte-order mark);
-    // "" on any failure: malformed URL, missing file, no connection, time-out, more than
-    // maxRedirects redirects, a stream error or more than maxContentBytes. The HTTP
-    // status is not looked at: an error page gives its body.
+    // The content decoded as UTF-8 (UTF-16 when it starts with a UTF-16 byte-order mark),
+    // with U+FFFD for what is not valid; "" on any failure: malformed URL, missing file, no
+    // connection, time-out, more than maxRedirects redirects, a stream error or more than
+    // maxContentBytes. The HTTP status is not looked at: an error page gives its body.
     static juce::String readURLContent (const juce::String& url);
 };

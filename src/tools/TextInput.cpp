@@ -104,6 +104,51 @@ juce::String TextInput::fromUtf8 (const juce::MemoryBlock& block)
     return fromUtf8 (block.getData(), block.getSize());
 }
 
+juce::String TextInput::fromUtf8OrUtf16 (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const bool littleEndian = numBytes >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe;
+    const bool bigEndian = numBytes >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff;
+
+    if (! littleEndian && ! bigEndian)
+        return fromUtf8 (data, numBytes);
+
+    const auto unitAt = [&] (size_t i) -> juce::uint32
+    {
+        return bigEndian ? (juce::uint32) ((bytes[i] << 8) | bytes[i + 1]) : (juce::uint32) ((bytes[i + 1] << 8) | bytes[i]);
+    };
+
+    const auto isHigh = [] (juce::uint32 u) { return u >= 0xd800 && u <= 0xdbff; };
+    const auto isLow = [] (juce::uint32 u) { return u >= 0xdc00 && u <= 0xdfff; };
+
+    juce::MemoryOutputStream utf8 (numBytes * 2);
+
+    for (size_t i = 2; i < numBytes; i += 2)
+    {
+        if (i + 1 == numBytes)
+        {
+            utf8.write (replacementCharacter, 3);
+            break;
+        }
+
+        auto c = unitAt (i);
+
+        if (isHigh (c) && i + 3 < numBytes && isLow (unitAt (i + 2)))
+        {
+            c = 0x10000 + ((c - 0xd800) << 10) + (unitAt (i + 2) - 0xdc00);
+            i += 2;
+        }
+        else if (c == 0 || isHigh (c) || isLow (c))
+        {
+            c = 0xfffd;
+        }
+
+        utf8.appendUTF8Char ((juce::juce_wchar) c);
+    }
+
+    return juce::String::fromUTF8 (static_cast<const char*> (utf8.getData()), (int) utf8.getDataSize());
+}
+
 bool TextInput::readFile (const juce::File& file, juce::String& text, juce::int64 maxBytes)
 {
     text = {};

@@ -22,6 +22,10 @@ public:
     static juce::String fromUtf8 (const void* data, size_t numBytes);
     static juce::String fromUtf8 (const juce::MemoryBlock& block);
 
+    // UTF-16 when the bytes start with a UTF-16 byte-order mark (surrogate pairs joined;
+    // lone surrogates, NULs and an odd last byte become U+FFFD), else fromUtf8.
+    static juce::String fromUtf8OrUtf16 (const void* data, size_t numBytes);
+
     // False (and text left empty) when the file is missing, unreadable or bigger than
     // maxBytes.
     static bool readFile (const juce::File& file, juce::String& text, juce::int64 maxBytes = defaultMaxFileBytes);

@@ -1,5 +1,6 @@
 #include "tools/UserInteraction.h"
 
+#include "tools/TextInput.h"
 #include "tools/Tools.h"
 
 std::atomic<UserInteraction*> UserInteraction::installed { nullptr };
@@ -131,5 +132,8 @@ void JuceUserInteraction::copyTextToClipboard (const juce::String& text)
 
 juce::String JuceUserInteraction::getTextFromClipboard()
 {
-    return juce::SystemClipboard::getTextFromClipboard();
+    // The framework hands over the clipboard only as a String: what it decoded is checked
+    // again, so that no invalid sequence or NUL goes further.
+    const auto text = juce::SystemClipboard::getTextFromClipboard();
+    return TextInput::fromUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }

@@ -1,5 +1,6 @@
 #include "ui/PluginLookAndFeel.h"
 #include "storage/LoadSave.h"
+#include "tools/XmlInput.h"
 
 ThemeManager::ThemeManager (const juce::File& dir) : settingsDirectory (dir) {}
 
@@ -7,7 +8,7 @@ void ThemeManager::setThemeFromSettings()
 {
     currentThemeName = "noTheme";
 
-    if (auto xml = juce::parseXML (settingsDirectory.getChildFile ("theme.xml")))
+    if (auto xml = XmlInput::parseFile (settingsDirectory.getChildFile ("theme.xml")))
         currentThemeName = xml->getStringAttribute ("theme", "noTheme");
 }
 

@@ -5,6 +5,7 @@
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
 #include "storage/PageFixtures.h"
+#include "support/HostileXml.h"
 #include "support/MessageRecorder.h"
 #include "support/ScriptedUserInteraction.h"
 
@@ -156,6 +157,41 @@ TEST_F (PluginModelCommands, CopyAndPasteAPatternKeepsItsSettings)
     EXPECT_EQ (stepsOf (*target), stepsOf (*source));
     EXPECT_EQ (target->length, source->length);
     EXPECT_EQ (target->mode, 5);        // steps and length only
+}
+
+TEST_F (PluginModelCommands, HostileCopyTextsAndFilesAreRefusedQuickly)
+{
+    fillPage (current(), 2);
+    auto* pattern = patternInSlot (current(), 1);
+    settle();
+    const auto page = describePage (current());
+    const int counter = model->internalChangeNumber;
+
+    for (const auto* root : { "page", "pattern" })
+    {
+        for (const auto& d : hostilexml::documents (root))
+        {
+            model->pageCopyString = d.text;
+            model->pageBackupString = d.text;
+            model->patternCopyString = d.text;
+            const auto file = writeFile ("hostile.pge", d.text);
+
+            hostilexml::finishesWithin (1.0, d.name, [&] {
+                model->pasteToPage (&current(), false);
+                model->pasteToPage (&current(), true);
+                model->pasteToPattern (pattern);
+                EXPECT_FALSE (model->loadPageFromFilename (&current(), file.getFullPathName()));
+
+                ScriptedUserInteraction ui;
+                ui.chooseFile (file);
+                run ([&] { model->loadPattern (pattern); });
+                EXPECT_EQ (ui.boxes.size(), 0);
+            });
+
+            EXPECT_EQ (describePage (current()), page) << root << ": " << d.name;
+            EXPECT_EQ (model->internalChangeNumber, counter) << root << ": " << d.name;
+        }
+    }
 }
 
 //==============================================================================

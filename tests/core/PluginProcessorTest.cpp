@@ -3,8 +3,13 @@
 #include "core/PluginProcessor.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
+#include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
+#include "support/HostileXml.h"
 #include "support/MessageRecorder.h"
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -140,6 +145,31 @@ TEST (PluginProcessor, StateRestoresPagesAndCurrentPageIntoANewInstance)
     EXPECT_EQ (pattern (b, 0, 0)->getPatternStringForArea (0, pattern (b, 0, 0)->length), "0|-|1|-|2|-");
 }
 
+TEST (PluginProcessor, StateRoundTripIsByteIdenticalInEveryFlavour)
+{
+    for (const char* f : { "0", "1", "2", "3" })
+    {
+        SCOPED_TRACE (f);
+        ArdentixAudioProcessor a (flavour (f));
+
+        if (a.pluginModel.pages.size() > 3)
+        {
+            pattern (a, 3, 4)->setActive (1, true);
+            pattern (a, 3, 4)->setFromPatternString ("0|1|-|2");
+            a.pluginModel.pages[3]->setSwing (0.62);
+            a.pluginModel.setCurrentPageNumber (3, false);
+        }
+
+        if (a.pluginModel.synthAudioSource != nullptr)
+            a.pluginModel.synthAudioSource->soundName = juce::String::fromUTF8 ("Fl\xc3\xbcgel & \"Horn\" <1>");
+
+        const auto block = stateOf (a);
+        ArdentixAudioProcessor b (flavour (f));
+        b.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (stateOf (b), block);
+    }
+}
+
 TEST (PluginProcessor, BadStateBlocksChangeNothing)
 {
     ArdentixAudioProcessor p (flavour ("0"));
@@ -167,6 +197,36 @@ TEST (PluginProcessor, BadStateBlocksChangeNothing)
 
     EXPECT_EQ (p.pluginModel.loadSave->getXml()->toString(), before);
     EXPECT_EQ (p.pluginModel.currentPageNumber, 4);
+}
+
+TEST (PluginProcessor, HostileStatesAreRefusedQuicklyAndChangeNothing)
+{
+    for (const char* f : { "1", "2" })
+    {
+        SCOPED_TRACE (f);
+        ArdentixAudioProcessor p (flavour (f));
+        const auto before = stateOf (p);
+        const auto root = juce::AudioProcessor::getXmlFromBinary (before.getData(), (int) before.getSize())->getTagName();
+
+        // Invalid UTF-8 inside otherwise valid XML: 00 3c 61 3e f7 in a value.
+        auto invalidUtf8 = hostilexml::stateBlock ("<" + root + " a=\"-----\"/>");
+        const juce::uint8 bad[] = { 0x00, 0x3c, 0x61, 0x3e, 0xf7 };
+        std::memcpy (static_cast<char*> (invalidUtf8.getData()) + 8 + root.length() + 5, bad, sizeof (bad));
+
+        std::vector<std::pair<juce::String, juce::MemoryBlock>> blocks { { "invalid UTF-8", invalidUtf8 } };
+
+        for (const auto& d : hostilexml::documents (root))
+            blocks.push_back ({ d.name, hostilexml::stateBlock (d.text) });
+
+        for (const auto& [name, block] : blocks)
+        {
+            hostilexml::finishesWithin (1.0, name.toRawUTF8(), [&, &block = block] {
+                p.setStateInformation (block.getData(), (int) block.getSize());
+            });
+
+            EXPECT_EQ (stateOf (p), before) << name;
+        }
+    }
 }
 
 TEST (PluginProcessor, StateWithOutOfRangeNumbersKeepsValidPages)

@@ -1,5 +1,6 @@
 #include "sound/SoundTestFixture.h"
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace soundtest;
@@ -172,6 +173,9 @@ struct GainCase
 
 void PrintTo (const GainCase& c, std::ostream* os) { *os << c.label; }
 
+// A number followed by more than any gain file holds.
+const std::string oversizedGainFile = "0.5" + std::string (2000, ' ');
+
 class SoundfontGain : public SoundFixture, public ::testing::WithParamInterface<GainCase> {};
 }
 
@@ -201,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P (SoundfontGains, SoundfontGain, ::testing::Values (
     GainCase { "numberThenGarbage", "Strings.sf2", "Stringsgain.txt", "0.6 dB", 0.6 },
     GainCase { "linesJoined", "Strings.sf2", "Stringsgain.txt", "0.3\n0.7", 0.3 },
     GainCase { "notANumber", "Strings.sf2", "Stringsgain.txt", "nan", 0.0 },
-    GainCase { "overflow", "Strings.sf2", "Stringsgain.txt", "1e999", 0.0 }),
+    GainCase { "overflow", "Strings.sf2", "Stringsgain.txt", "1e999", 0.0 },
+    GainCase { "tooBigToBeAGainFile", "Strings.sf2", "Stringsgain.txt", oversizedGainFile.c_str(), 1.0 }),
     [] (const auto& info) { return std::string (info.param.label); });
 
 TEST_F (SoundfontSourceTest, NewGainGoesToEveryCachedFont)

@@ -183,6 +183,28 @@ TEST (DataStringTest, InflationStopsAtTheSizeCap)
     EXPECT_EQ (DS::convertDatastringToString (bigBomb), juce::String());
 }
 
+TEST (DataStringTest, InflatedBytesThatAreNotUtf8AreRepaired)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "<page a=\"\xf7\"/>", "<page a=\"\xef\xbf\xbd\"/>" },
+        { std::string ("a\0b", 3), "a\xef\xbf\xbd" "b" },
+        { "ok\xe2\x82", "ok\xef\xbf\xbd\xef\xbf\xbd" },   // cut off at the end
+        { "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9" },
+    };
+
+    for (const auto& [inflated, expected] : cases)
+    {
+        juce::MemoryOutputStream zipped;
+        {
+            juce::GZIPCompressorOutputStream zipper (zipped, 9);
+            zipper.write (inflated.data(), inflated.size());
+        }
+
+        const auto text = DS::convertDatastringToString (makeDatastring (zipped.getMemoryBlock(), "txp1"));
+        EXPECT_EQ (text.toStdString(), expected);
+    }
+}
+
 //==============================================================================
 TEST (DataStringContainerTest, FolderAndFileLines)
 {

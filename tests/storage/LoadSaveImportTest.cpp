@@ -3,6 +3,7 @@
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
 #include "storage/PageFixtures.h"
+#include "support/HostileXml.h"
 #include "support/MessageRecorder.h"
 #include "support/ScriptedUserInteraction.h"
 
@@ -148,6 +149,20 @@ TEST_F (LoadSaveImport, TextWithoutAcceptedPageSaysNoData)
             EXPECT_EQ (ui.boxes[0].message, "Sorry, no compatible data was found.");
             EXPECT_EQ (ui.boxes[0].buttons, juce::StringArray ({ "OK" }));
         }
+    }
+}
+
+TEST_F (LoadSaveImport, HostilePagesAreRefusedQuickly)
+{
+    for (const auto& d : hostilexml::documents ("page"))
+    {
+        ScriptedUserInteraction ui;
+        const auto before = documentOf (page (0));
+        const auto text = LoadSave::convertStringToDatastring (d.text, "txp1");
+
+        hostilexml::finishesWithin (1.0, d.name, [&] { LoadSave::handleTvlString (&page (0), text, true); });
+
+        EXPECT_EQ (documentOf (page (0)), before) << d.name;
     }
 }
 

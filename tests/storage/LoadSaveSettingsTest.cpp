@@ -4,6 +4,7 @@
 #include "harmony/InputTransformer.h"
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
+#include "support/HostileXml.h"
 
 class LoadSaveSettings : public FreshDocumentsFolder
 {
@@ -178,6 +179,21 @@ TEST_F (LoadSaveSettings, AMissingOrBrokenFileChangesNothingButTheTransformation
         EXPECT_EQ (model->getStringVariable ("lastMidiPatternImportFolder", {}), juce::String ("kept"));
         EXPECT_DOUBLE_EQ (model->getDoubleVariable ("uiScaleFactor", 0.0), 1.75);
         EXPECT_EQ (loadSave->errorText, juce::String());
+    }
+}
+
+TEST_F (LoadSaveSettings, HostileFilesAreRefusedQuickly)
+{
+    for (const auto& d : hostilexml::documents ("settings"))
+    {
+        writeSettings (d.text);
+        model->variables.setString ("lastMidiPatternImportFolder", "kept");
+        loadSave->errorText = {};
+
+        hostilexml::finishesWithin (1.0, d.name, [&] { loadSave->loadSettings(); });
+
+        EXPECT_EQ (model->getStringVariable ("lastMidiPatternImportFolder", {}), juce::String ("kept")) << d.name;
+        EXPECT_EQ (loadSave->errorText, juce::String()) << d.name;
     }
 }
 

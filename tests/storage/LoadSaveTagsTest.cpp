@@ -4,6 +4,7 @@
 #include "model/PageModel.h"
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
+#include "support/HostileXml.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -93,6 +94,19 @@ TEST_F (LoadSaveTags, PresetTagsFollowThePageFilesOfTheLibrary)
 
     for (const auto& c : cases)
         EXPECT_EQ (tagsOf (c.file), c.expected) << c.file;
+}
+
+TEST_F (LoadSaveTags, HostilePresetFilesGetNoTagsQuickly)
+{
+    const auto file = home.getChildFile ("hostile.pge");
+
+    for (const auto& d : hostilexml::documents ("page"))
+    {
+        ASSERT_TRUE (file.replaceWithText (d.text));
+        juce::StringArray tags { "unset" };
+        hostilexml::finishesWithin (1.0, d.name, [&] { tags = model->loadSave->generateTags (file, {}); });
+        EXPECT_EQ (tags, juce::StringArray()) << d.name;
+    }
 }
 
 TEST_F (LoadSaveTags, TaggingLeavesTheInstanceAlone)

@@ -1,6 +1,7 @@
 // Concept names and the lookup of a concept's variants.
 #include "subprojects/SubProjectTestSupport.h"
 #include "subprojects/ConceptFiles.h"
+#include "support/HostileXml.h"
 
 #include <set>
 
@@ -102,4 +103,20 @@ TEST (SubProjectConceptFiles, ReadingAConceptIntoAPage)
     for (const char* bad : { "chords/Empty.pge", "chords/Broken.pge", "chords/Foreign.pge", "chords/Newer.pge",
                              "chords/Ghost.pge", "chords" })
         EXPECT_FALSE (ConceptFiles::readIntoPage (*model.loadSave, scratch, concepts.getChildFile (bad))) << bad;
+}
+
+TEST (SubProjectConceptFiles, HostileConceptFilesAreRefusedQuickly)
+{
+    PluginModel model (BuildConfig { "Tonalyx", "1" });
+    PageModel scratch (&model, 42);
+    ConceptFolder f { "hostile.pge" };
+    const auto file = f.folder.getChildFile ("hostile.pge");
+
+    for (const auto& d : hostilexml::documents ("page"))
+    {
+        ASSERT_TRUE (file.replaceWithText (d.text));
+        bool read = true;
+        hostilexml::finishesWithin (1.0, d.name, [&] { read = ConceptFiles::readIntoPage (*model.loadSave, scratch, file); });
+        EXPECT_FALSE (read) << d.name;
+    }
 }

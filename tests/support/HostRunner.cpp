@@ -43,9 +43,10 @@ juce::String HostRun::value (const juce::String& key) const
 
 // ChildProcess reports a crash as exit code 0, so the host runs under the shell,
 // which reports the real status (128 + signal number for a crash).
-HostRun runHost (const juce::StringArray& args)
+HostRun runHost (const juce::StringArray& args, int timeLimitSeconds)
 {
-    juce::StringArray command { "/bin/sh", "-c", "\"$0\" \"$@\" 2>&1; echo \"[exit $?]\"",
+    const auto limit = timeLimitSeconds > 0 ? "timeout -s KILL " + juce::String (timeLimitSeconds) + " " : juce::String();
+    juce::StringArray command { "/bin/sh", "-c", limit + "\"$0\" \"$@\" 2>&1; echo \"[exit $?]\"",
                                 binFolder().getChildFile ("tonalyx-host").getFullPathName() };
     command.addArray (args);
 

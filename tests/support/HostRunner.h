@@ -26,7 +26,8 @@ struct HostRun
     juce::String value (const juce::String& key) const;
 };
 
-HostRun runHost (const juce::StringArray& args);
+// With a time limit the host is killed when it runs longer (exit code 137).
+HostRun runHost (const juce::StringArray& args, int timeLimitSeconds = 0);
 
 struct WavInfo
 {

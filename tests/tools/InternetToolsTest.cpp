@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <vector>
 #include <sys/socket.h>
 
 namespace
@@ -287,4 +288,42 @@ TEST (InternetToolsFileTest, ReadsLocalFiles)
     bytes.fillWith ('y');
     ASSERT_TRUE (big.replaceWithData (bytes.getData(), bytes.getSize()));
     EXPECT_EQ (InternetTools::readURLContent (juce::URL (big).toString (false)), juce::String());
+}
+
+TEST (InternetToolsFileTest, ContentThatIsNotCleanUnicodeIsRepaired)
+{
+    auto folder = testenv::homeFolder().getChildFile ("internet-tools-unicode");
+    folder.createDirectory();
+
+    const juce::String piano = juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9");
+    const juce::String replacement = juce::String::fromUTF8 ("\xef\xbf\xbd");
+
+    const std::pair<std::vector<int>, juce::String> cases[] = {
+        { { 0xff, 0xfe, 'a', 0, 0x3c, 0xd8, 0xb9, 0xdf }, "a" + piano },                   // surrogate pair, little end first
+        { { 0xfe, 0xff, 0xd8, 0x3c, 0xdf, 0xb9, 0, 'b' }, piano + "b" },                   // big end first
+        { { 0xff, 0xfe, 0x3c, 0xd8, 'c', 0 }, replacement + "c" },                         // lone high surrogate
+        { { 0xff, 0xfe, 0xb9, 0xdf, 0, 0, 'd', 0 }, replacement + replacement + "d" },     // lone low surrogate, NUL
+        { { 0xff, 0xfe, 'e', 0, 'f' }, "e" + replacement },                                // odd byte at the end
+        { { 'g', 0xe2, 0x82 }, "g" + replacement + replacement },                          // UTF-8 cut off at the end
+        { { 0xef, 0xbb, 0xbf, 'h', 0xc0, 0xaf }, "h" + replacement + replacement },        // overlong after the mark
+    };
+
+    auto file = folder.getChildFile ("news.dat");
+
+    for (const auto& [bytes, expected] : cases)
+    {
+        juce::MemoryBlock block;
+        for (auto b : bytes)
+        {
+            const auto byte = (juce::uint8) b;
+            block.append (&byte, 1);
+        }
+        ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+
+        const auto text = InternetTools::readURLContent (juce::URL (file).toString (false));
+        EXPECT_EQ (text, expected) << juce::String::toHexString (block.getData(), (int) block.getSize());
+        EXPECT_EQ (text.toStdString(), expected.toStdString());
+    }
+
+    folder.deleteRecursively();
 }

@@ -3,6 +3,7 @@
 #include "tools/ClickableLabelButton.h"
 #include "tools/ComponentTools.h"
 #include "tools/GraphicTools.h"
+#include "support/HostileXml.h"
 
 namespace
 {
@@ -196,4 +197,11 @@ TEST (GraphicTools, DrawableFromSvg)
 
     EXPECT_EQ (GraphicTools::createDrawableFromSVG ("not svg <"), nullptr);
     EXPECT_EQ (GraphicTools::createDrawableFromSVG (nullptr), nullptr);
+
+    for (const auto& d : hostilexml::documents ("svg", "xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\""))
+    {
+        std::unique_ptr<juce::Drawable> hostile;
+        hostilexml::finishesWithin (1.0, d.name, [&] { hostile = GraphicTools::createDrawableFromSVG (d.text.toRawUTF8()); });
+        EXPECT_EQ (hostile, nullptr) << d.name;
+    }
 }

@@ -131,7 +131,12 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
         printPluginInfo (*plugin, std::cout);
 
     if (stateIn != nullptr)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         plugin->setStateInformation (stateIn->getData(), (int) stateIn->getSize());
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        std::cout << "stateRestoreSeconds: " << juce::String (seconds, 3) << "\n";
+    }
 
     if (options.plays())
         if (const auto status = play (*plugin, options, input); status != 0)
@@ -195,9 +200,10 @@ int main (int argc, char* argv[])
     }
     else if (options.stateXml != juce::File())
     {
-        auto xml = juce::parseXML (options.stateXml);
+        juce::String error;
+        auto xml = readPluginXmlFile (options.stateXml, error);
         if (xml == nullptr)
-            return fail ("cannot read state XML " + options.stateXml.getFullPathName() + ": not an XML document");
+            return fail ("cannot read state XML " + options.stateXml.getFullPathName() + ": " + error);
 
         stateIn = hostStateFromPluginXml (*xml);
     }

@@ -1,5 +1,8 @@
 #include "PluginSession.h"
 
+#include "PlainXml.h"
+
+#include <cstring>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
@@ -133,7 +136,8 @@ juce::String useStereoOutputOnly (juce::AudioPluginInstance& plugin)
 
 juce::String checkHostState (const juce::MemoryBlock& state)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    juce::String error;
+    const auto xml = PlainXml::fromBinary (state, error);
 
     if (xml == nullptr || ! xml->hasTagName (hostStateTag))
         return "not a plug-in state saved by this host";
@@ -141,10 +145,25 @@ juce::String checkHostState (const juce::MemoryBlock& state)
     return {};
 }
 
+std::unique_ptr<juce::XmlElement> readPluginXmlFile (const juce::File& file, juce::String& error)
+{
+    juce::MemoryBlock bytes;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    {
+        error = "no such file";
+        return nullptr;
+    }
+
+    // A UTF-8 byte-order mark is skipped, as the framework does.
+    const auto* text = static_cast<const char*> (bytes.getData());
+    const size_t mark = bytes.getSize() >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+    return PlainXml::parse (text + mark, bytes.getSize() - mark, error);
+}
+
 juce::MemoryBlock hostStateFromPluginXml (const juce::XmlElement& pluginState)
 {
-    juce::MemoryBlock pluginBlock;
-    juce::AudioProcessor::copyXmlToBinary (pluginState, pluginBlock);
+    const auto pluginBlock = PlainXml::toBinary (pluginState);
 
     juce::XmlElement container (hostStateTag);
     container.createNewChildElement (componentStateTag)->addTextElement (pluginBlock.toBase64Encoding());
@@ -156,7 +175,7 @@ juce::MemoryBlock hostStateFromPluginXml (const juce::XmlElement& pluginState)
 
 std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& state, juce::String& error)
 {
-    const auto container = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    const auto container = PlainXml::fromBinary (state, error);
     auto* component = container != nullptr ? container->getChildByName (componentStateTag) : nullptr;
 
     if (component == nullptr)
@@ -172,10 +191,11 @@ std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& state
         return nullptr;
     }
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    juce::String why;
+    auto xml = PlainXml::fromBinary (block, why);
 
     if (xml == nullptr)
-        error = "the plug-in's state (" + juce::String ((int) block.getSize()) + " bytes) is not binary XML";
+        error = "the plug-in's state (" + juce::String ((int) block.getSize()) + " bytes) is " + why;
 
     return xml;
 }

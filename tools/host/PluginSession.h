@@ -24,6 +24,10 @@ juce::String useStereoOutputOnly (juce::AudioPluginInstance& plugin);
 // container holding the component's and the controller's state blocks.
 juce::String checkHostState (const juce::MemoryBlock& state);
 
+// A plug-in's own state XML from a file, read through PlainXml; null and error set
+// when the file is missing or not plain XML.
+std::unique_ptr<juce::XmlElement> readPluginXmlFile (const juce::File& file, juce::String& error);
+
 // Wraps a plug-in's own state XML into the container this host saves and restores.
 juce::MemoryBlock hostStateFromPluginXml (const juce::XmlElement& pluginState);
 

@@ -1,0 +1,112 @@
+// Hostile plug-in states given to tonalyx-host: the plug-in restores or refuses each at
+// once and keeps playing.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstring>
+#include <vector>
+
+#include "support/HostRunner.h"
+#include "support/HostileXml.h"
+
+using namespace hosttest;
+
+namespace
+{
+// A host state as tonalyx-host saves it, around the plug-in's raw state bytes.
+void writeHostState (const juce::File& file, const juce::MemoryBlock& pluginBytes)
+{
+    juce::XmlElement container ("VST3PluginState");
+    container.createNewChildElement ("IComponent")->addTextElement (pluginBytes.toBase64Encoding());
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (container, block);
+    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+}
+
+struct HostileState
+{
+    const char* name;
+    juce::MemoryBlock bytes;
+};
+
+std::vector<HostileState> hostileStates()
+{
+    juce::MemoryBlock randomBytes (64 * 1024);
+    juce::Random (2024).fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
+
+    // Bytes 00 3c 61 3e f7 inside a value of otherwise valid XML.
+    auto invalidUtf8 = hostilexml::stateBlock ("<Embrosa a=\"-----\"/>");
+    const juce::uint8 bad[] = { 0x00, 0x3c, 0x61, 0x3e, 0xf7 };
+    std::memcpy (static_cast<char*> (invalidUtf8.getData()) + 8 + 12, bad, sizeof (bad));
+
+    return {
+        { "random bytes", randomBytes },
+        { "invalid UTF-8 inside XML", invalidUtf8 },
+        { "processing instruction then text", hostilexml::stateBlock (hostilexml::processingInstructionThenText ("Embrosa")) },
+        { "50 MB of nested elements", hostilexml::stateBlock (hostilexml::deeplyNested ("Embrosa", 50 * 1024 * 1024 / 7)) },
+    };
+}
+
+class HostileStateHostTest : public ::testing::TestWithParam<const char*> {};
+}
+
+TEST_P (HostileStateHostTest, EachStateIsRestoredOrRefusedAtOnceAndTheNotesStillPlay)
+{
+    const auto dir = workFolder();
+    const auto plugin = bundle (GetParam()).getFullPathName();
+
+    auto play = [&] (const juce::StringArray& extra, const juce::String& outName)
+    {
+        juce::StringArray args { "--plugin", plugin, "--midi", dataPath ("c-major-chord.mid"), "--bars", "2",
+                                 "--tail-ms", "0", "--out-midi", dir.getChildFile (outName + ".mid").getFullPathName(),
+                                 "--out-wav", dir.getChildFile (outName + ".wav").getFullPathName() };
+        args.addArray (extra);
+        return runHost (args, 60);
+    };
+
+    const auto fresh = play ({}, "fresh");
+    ASSERT_EQ (fresh.exitCode, 0) << fresh.output;
+    const auto freshNotes = readMidi (dir.getChildFile ("fresh.mid")).noteEvents();
+    ASSERT_FALSE (freshNotes.empty());
+
+    for (const auto& state : hostileStates())
+    {
+        const auto stateFile = dir.getChildFile ("hostile.state");
+        writeHostState (stateFile, state.bytes);
+
+        const auto run = play ({ "--state-in", stateFile.getFullPathName() }, "hostile");
+        ASSERT_EQ (run.exitCode, 0) << state.name << "\n" << run.output.substring (0, 2000);
+        EXPECT_LT (run.value ("stateRestoreSeconds").getDoubleValue(), 1.0) << state.name;
+        EXPECT_EQ (readMidi (dir.getChildFile ("hostile.mid")).noteEvents(), freshNotes) << state.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, HostileStateHostTest, ::testing::Values ("1"),
+                          [] (const auto& info) { return std::string ("Flavour") + info.param; });
+
+TEST (HostileStateXmlHostTest, MixedContentIsRestoredAndHostileXmlRefused)
+{
+    const auto dir = workFolder();
+    const auto plugin = bundle ("1").getFullPathName();
+
+    // Text before an element that has children: the framework's single-line writer
+    // crashes on it.
+    const auto mixed = dir.getChildFile ("mixed.xml");
+    ASSERT_TRUE (mixed.replaceWithText ("<Embrosa>x<page index=\"0\"><pattern index=\"0\"/></page></Embrosa>"));
+    const auto restored = runHost ({ "--plugin", plugin, "--state-xml", mixed.getFullPathName(), "--print-state" }, 60);
+    ASSERT_EQ (restored.exitCode, 0) << restored.output;
+    const auto state = printedState (restored);
+    ASSERT_NE (state, nullptr) << restored.output;
+    EXPECT_TRUE (state->hasTagName ("Embrosa"));
+
+    const auto hostile = dir.getChildFile ("hostile.xml");
+
+    for (const auto& d : hostilexml::documents ("Embrosa"))
+    {
+        ASSERT_TRUE (hostile.replaceWithText (d.text));
+        const auto run = runHost ({ "--plugin", plugin, "--state-xml", hostile.getFullPathName(), "--print-state" }, 60);
+        EXPECT_EQ (run.exitCode, 1) << d.name << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("cannot read state XML")) << d.name << "\n" << run.output;
+    }
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "library/TagBrowserDataModel.h"
+#include "support/HostileXml.h"
+#include "support/TestEnvironment.h"
+
+namespace
+{
+juce::File freshPresetsFolder()
+{
+    auto folder = testenv::homeFolder().getNonexistentChildFile ("database", "", false);
+    EXPECT_TRUE (folder.createDirectory().wasOk());
+    return folder;
+}
+}
+
+TEST (TagBrowserDataModel, DatabaseListsThePresetFilesAndReadsBack)
+{
+    const auto folder = freshPresetsFolder();
+    folder.getChildFile ("b.pge").replaceWithText ("<page/>");
+    folder.getChildFile ("Pack/a \"x\" & y.pge").create();
+    folder.getChildFile ("notes.txt").create();
+
+    TagBrowserDataModel scanned (folder, "*.pge", {}, nullptr);
+    scanned.scanBaseDirectoryNonThreaded (nullptr);
+    const juce::StringArray expected { "b.pge", juce::String ("Pack") + juce::File::getSeparatorChar() + "a \"x\" & y.pge" };
+    EXPECT_EQ (scanned.files, expected);
+
+    TagBrowserDataModel read (folder, "*.pge", {}, nullptr);
+    read.initFilesFromDatabase();
+    EXPECT_EQ (read.files, expected);
+    folder.deleteRecursively();
+}
+
+TEST (TagBrowserDataModel, HostileDatabaseFilesAreRefusedQuickly)
+{
+    const auto folder = freshPresetsFolder();
+    TagBrowserDataModel model (folder, "*.pge", {}, nullptr);
+
+    for (const auto& d : hostilexml::documents ("fileData"))
+    {
+        // A listed file before the hostile part: nothing of the document may be used.
+        ASSERT_TRUE (model.getDatabaseFile().replaceWithText (d.text.replaceFirstOccurrenceOf ("<fileData>", "<fileData><preset file=\"x.pge\"/>")));
+        model.files = { "stale" };
+        hostilexml::finishesWithin (1.0, d.name, [&] { model.initFilesFromDatabase(); });
+        EXPECT_TRUE (model.files.isEmpty()) << d.name;
+    }
+
+    folder.deleteRecursively();
+}
