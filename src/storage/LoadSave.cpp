@@ -5,12 +5,10 @@
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
 #include "storage/LeadingNumbers.h"
+#include "tools/StringTools.h"
 #include "tools/Tools.h"
 #include "tools/XmlInput.h"
 
-#include <iomanip>
-#include <locale>
-#include <sstream>
 
 const char* const LoadSave::fileFormatNotCompatibleText = "File format not compatible.";
 const char* const LoadSave::newerVersionText = "The file was saved with a newer version. Please do an update to be able to load the file.";
@@ -54,15 +52,6 @@ StaticFolders& staticFolders()
     return folders;
 }
 
-// General decimal form with six significant digits (1.0 -> "1", 1.25 -> "1.25"),
-// independent of the process locale.
-juce::String toGeneralNumberText (double value)
-{
-    std::ostringstream out;
-    out.imbue (std::locale::classic());
-    out << std::setprecision (6) << value;
-    return juce::String (out.str());
-}
 }
 
 //==============================================================================
@@ -223,7 +212,7 @@ void LoadSave::saveSettings()
     }
 
     xml.setAttribute ("lastMidiPatternImportFolder", escapedVariable ("lastMidiPatternImportFolder"));
-    xml.setAttribute ("uiScaleFactor", toGeneralNumberText (pluginModel->getDoubleVariable ("uiScaleFactor", 1.0)));
+    xml.setAttribute ("uiScaleFactor", StringTools::toGeneralNumberText (pluginModel->getDoubleVariable ("uiScaleFactor", 1.0)));
 
     xml.writeTo (getSettingsFile());   // a failed write is not reported
 

@@ -1,24 +1,12 @@
 #include "storage/MidiDataModel.h"
 
 #include "storage/LeadingNumbers.h"
+#include "tools/StringTools.h"
 
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 namespace
 {
-// Six significant digits in the shortest general form, independent of the C locale
-// that a host may have changed.
-juce::String formatGeneral (double value)
-{
-    std::ostringstream out;
-    out.imbue (std::locale::classic());
-    out.precision (6);
-    out << value;
-    return juce::String (out.str());
-}
-
 juce::String tickText (double time)
 {
     if (std::isnan (time))
@@ -78,7 +66,7 @@ void MidiDataModel::reset()
 juce::String MidiDataModel::getString()
 {
     juce::String text;
-    text << "bpm:" << formatGeneral (bpm) << ";"
+    text << "bpm:" << StringTools::toGeneralNumberText (bpm) << ";"
          << "mt:" << numerator << ";"
          << "mb:" << denominator << ";"
          << "tpq:" << ticksPerQuarterNote << ";"

@@ -1,9 +1,8 @@
 #include "subprojects/SubProjectParameter.h"
 #include "subprojects/SubProjectBase.h"
 #include "storage/LeadingNumbers.h"
+#include "tools/StringTools.h"
 
-#include <locale>
-#include <sstream>
 
 namespace
 {
@@ -120,11 +119,7 @@ void SubProjectParameterDouble::init (int page)
 juce::String SubProjectParameterDouble::numberText (double value)
 {
     // The checksum must not change with the locale a host sets (a decimal comma).
-    std::ostringstream out;
-    out.imbue (std::locale::classic());
-    out.precision (6);
-    out << value;
-    return juce::String (out.str());
+    return StringTools::toGeneralNumberText (value);
 }
 
 juce::String SubProjectParameterDouble::getString (int page) const

@@ -1,5 +1,8 @@
 #include "tools/StringTools.h"
 
+#include <locale>
+#include <sstream>
+
 #include "storage/LeadingNumbers.h"
 
 juce::StringArray StringTools::getStringArrayFromString (juce::String text, juce::String separators, bool useQuotes)
@@ -75,4 +78,13 @@ KeyValueStringPair KeyValueStringPair::fromString (juce::String text, juce::Stri
         return { parts[0], parts[1] };
 
     return {};
+}
+
+juce::String StringTools::toGeneralNumberText (double value)
+{
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out.precision (6);
+    out << value;
+    return juce::String (out.str());
 }

@@ -29,6 +29,10 @@ public:
     // The trimmed text between the first "<tag>" and the first "</tag>" (case-sensitive,
     // no attributes, no nesting); "" when either is missing or they are out of order.
     static juce::String getContentBetweenTags (const juce::String& text, const juce::String& tag);
+
+    // Six significant digits in the shortest general form ("1", "1.25", "1e+07"), with a
+    // decimal point whatever locale a host has set.
+    static juce::String toGeneralNumberText (double value);
 };
 
 // A key and a value, as cut by StringTools::getKeyValueFromString.
