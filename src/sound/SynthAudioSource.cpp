@@ -1,4 +1,7 @@
 #include "sound/SynthAudioSource.h"
+
+#include "tools/SafePaths.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -12,9 +15,10 @@ juce::File findFontFile (const juce::File& soundsFolder, const juce::String& fon
     if (soundsFolder.getFullPathName().isEmpty())
         return {};
 
+    // The name comes from a state: a file it names outside the folder is ignored.
     for (auto* ending : fontFileEndings)
     {
-        auto candidate = soundsFolder.getChildFile (fontName + ending);
+        auto candidate = SafePaths::resolveInside (soundsFolder, fontName + ending);
 
         if (candidate.existsAsFile())
             return candidate;
@@ -154,7 +158,8 @@ void SynthAudioSource::setUsingSoundFontSound()
     // Loads on this thread; the audio thread keeps its sound until the new one is in.
     soundfontSource.installFontFile (fontFile);
 
-    const auto gainFile = juce::File (fontFile.getFullPathName().replace (".sf2", "gain.txt").replace (".sf3", "gain.txt"));
+    // Beside the font: only the file name is changed.
+    const auto gainFile = fontFile.getSiblingFile (fontFile.getFileName().replace (".sf2", "gain.txt").replace (".sf3", "gain.txt"));
     soundFontGain = readGainFile (gainFile);
     soundfontSource.setGain ((float) soundFontGain);
 

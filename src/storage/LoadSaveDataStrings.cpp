@@ -1,5 +1,7 @@
 #include "storage/LoadSaveDataStrings.h"
 
+#include "tools/SafePaths.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 namespace
@@ -54,61 +56,6 @@ bool inflateCapped (const juce::MemoryBlock& compressed, juce::MemoryOutputStrea
 juce::String removeFileNameCharacters (const juce::String& name)
 {
     return name.removeCharacters ("\"#@,;:<>*^|?");
-}
-
-bool looksAbsolute (const juce::String& path)
-{
-    if (path.isEmpty())
-        return false;
-
-    const auto first = path[0];
-
-    if (first == '/' || first == '\\' || first == '~')
-        return true;
-
-    // A Windows drive ("C:...").
-    return path.length() >= 2 && path[1] == ':' && juce::CharacterFunctions::isLetter (first);
-}
-
-// Resolves relativePath ("/" and "\" both separate, "." and ".." resolved) below
-// baseFolder; an invalid File when the result would not lie strictly inside it.
-juce::File resolveInside (const juce::File& baseFolder, const juce::String& relativePath)
-{
-    if (looksAbsolute (relativePath))
-        return {};
-
-    juce::StringArray segments;
-    segments.addTokens (relativePath, "/\\", "");
-
-    juce::StringArray resolved;
-
-    for (auto& segment : segments)
-    {
-        if (segment.isEmpty() || segment == ".")
-            continue;
-
-        if (segment == "..")
-        {
-            if (resolved.isEmpty())
-                return {};
-
-            resolved.remove (resolved.size() - 1);
-            continue;
-        }
-
-        resolved.add (segment);
-    }
-
-    if (resolved.isEmpty())
-        return {};
-
-    const juce::File target (baseFolder.getFullPathName() + juce::File::getSeparatorString()
-                             + resolved.joinIntoString (juce::File::getSeparatorString()));
-
-    if (! target.isAChildOf (baseFolder))
-        return {};
-
-    return target;
 }
 
 juce::String randomFileName (juce::Random& random, const juce::String& chunk)
@@ -274,7 +221,7 @@ juce::Array<FilenameAndDatastring> LoadSaveDataStrings::getAllDatastringsAndFile
         if (name.isEmpty())
             name = randomFileName (random, chunk);
 
-        const auto target = resolveInside (baseFolder, currentFolder + name);
+        const auto target = SafePaths::resolveInside (baseFolder, currentFolder + name);
 
         if (target == juce::File())
             continue;

@@ -1,6 +1,7 @@
 #include "storage/VersionManager.h"
 
 #include "BinaryData.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -43,16 +44,12 @@ bool VersionManager::shouldWork (bool calledFromModelConstructor) const
 
 bool VersionManager::isSafeEntryPath (const juce::String& entryPath)
 {
-    const auto path = entryPath.replaceCharacter ('\\', '/');
-
-    if (path.startsWithChar ('/') || path.startsWithChar ('~'))
+    // Checked as bytes first: the text may be anything the archive holds.
+    if (SafePaths::partsOfRelativePath (entryPath).isEmpty())
         return false;
 
-    // "C:" and the like
-    if (path.length() >= 2 && path[1] == ':')
-        return false;
-
-    for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
+    // Stricter than staying inside: factory content never climbs back.
+    for (const auto& part : juce::StringArray::fromTokens (entryPath, "/\\", ""))
         if (part == "..")
             return false;
 

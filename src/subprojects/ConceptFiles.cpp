@@ -1,5 +1,6 @@
 #include "subprojects/ConceptFiles.h"
 #include "storage/LoadSave.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -17,7 +18,8 @@ juce::File ConceptFiles::getPatternForConceptName (const juce::File& folder, con
 {
     juce::Array<juce::File> candidates;
 
-    const auto plain = folder.getChildFile (conceptName + ".pge");
+    // The name comes from a state or a page: a file it names outside the folder is ignored.
+    const auto plain = SafePaths::resolveInside (folder, conceptName + ".pge");
     if (plain.existsAsFile())
         candidates.add (plain);
 
@@ -26,7 +28,7 @@ juce::File ConceptFiles::getPatternForConceptName (const juce::File& folder, con
     for (int i = 1; i <= maxVariantNumber && misses < missesThatEndTheSearch; ++i)
     {
         const auto number = i < 10 ? "0" + juce::String (i) : juce::String (i);
-        const auto file = folder.getChildFile (conceptName + " " + number + ".pge");
+        const auto file = SafePaths::resolveInside (folder, conceptName + " " + number + ".pge");
 
         if (file.existsAsFile())
         {

@@ -386,6 +386,33 @@ TEST_F (PluginModelCommands, SavePageAddsTheEndingAndRemembersTheFolder)
     EXPECT_TRUE (model->tagBrowserDataModel->files.contains ("Mine/groove.pge"));
 }
 
+// The preset database is a file in the presets folder: a name in it that leads out of the
+// folder reads nothing there.
+TEST_F (PluginModelCommands, PresetDatabaseNamesOutsideThePresetsFolderAreNotRead)
+{
+    fillPage (page (5), 2);
+    const auto document = model->loadSave->getXmlForPageModel (&page (5), 5, false);
+    const auto outside = home.getChildFile ("outside.pge");
+    ASSERT_TRUE (document->writeTo (outside));
+    ASSERT_TRUE (LoadSave::presetsDirectory().getChildFile ("Keys").createDirectory().wasOk());
+    ASSERT_TRUE (document->writeTo (LoadSave::presetsDirectory().getChildFile ("Keys/soft.pge")));
+
+    const auto before = describePage (current());
+    const auto relativeOut = outside.getRelativePathFrom (LoadSave::presetsDirectory());
+    ASSERT_TRUE (relativeOut.startsWith ("../"));
+
+    for (const auto& name : { relativeOut, outside.getFullPathName(), "Keys/../" + relativeOut })
+    {
+        model->tagBrowserDataModel->selectedFileName = name;
+        model->actionListenerCallback ("newPresetSelected");
+        EXPECT_EQ (describePage (current()), before) << name;
+    }
+
+    model->tagBrowserDataModel->selectedFileName = "Keys/soft.pge";
+    model->actionListenerCallback ("newPresetSelected");
+    EXPECT_EQ (current().tags, page (5).tags);
+}
+
 TEST_F (PluginModelCommands, OtherFlavoursLeaveTheDatabaseAlone)
 {
     makeModel ({ "Tonalyx", "1" });

@@ -103,3 +103,28 @@ TEST (SubProjectConceptFiles, ReadingAConceptIntoAPage)
                              "chords/Ghost.pge", "chords" })
         EXPECT_FALSE (ConceptFiles::readIntoPage (*model.loadSave, scratch, concepts.getChildFile (bad))) << bad;
 }
+
+// A concept name comes from a state or a page: one that leads out of the concept folder
+// finds no file there, while names that stay inside still do.
+TEST (SubProjectConceptFiles, NamesLeadingOutOfTheFolderFindNoFile)
+{
+    ConceptFolder f { "Deep.pge", "sub/Deeper.pge" };
+    ConceptFolder outside { "evil.pge", "evil 01.pge", "evil 02.pge" };
+    const auto outsideName = outside.folder.getFileName();
+
+    const juce::String names[] = {
+        outside.folder.getChildFile ("evil").getFullPathName(),
+        "../" + outsideName + "/evil",
+        "..\\" + outsideName + "\\evil",
+        "sub/../../" + outsideName + "/evil",
+        "~/../" + outsideName + "/evil",
+    };
+
+    for (const auto& name : names)
+        for (int selector : { 1, 2, 3, ConceptFiles::singleFileSelector })
+            EXPECT_FALSE (ConceptFiles::getPatternForConceptName (f.folder, name, selector).exists()) << name << " " << selector;
+
+    EXPECT_EQ (ConceptFiles::getPatternForConceptName (f.folder, "Deep", 1), f.folder.getChildFile ("Deep.pge"));
+    EXPECT_EQ (ConceptFiles::getPatternForConceptName (f.folder, "sub/Deeper", 1), f.folder.getChildFile ("sub/Deeper.pge"));
+    EXPECT_EQ (ConceptFiles::getPatternForConceptName (f.folder, "sub/../Deep", 1), f.folder.getChildFile ("Deep.pge"));
+}
