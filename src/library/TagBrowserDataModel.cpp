@@ -1,5 +1,7 @@
 #include "library/TagBrowserDataModel.h"
 
+#include "tools/FolderListing.h"
+
 TagBrowserDataModel::TagBrowserDataModel (const juce::File& presetsDirectory, const juce::String& pattern,
                                           const juce::String& message, LoadSave* ls)
     : directory (presetsDirectory), filePattern (pattern), selectionMessage (message), loadSave (ls)
@@ -20,8 +22,8 @@ void TagBrowserDataModel::scanBaseDirectoryNonThreaded (juce::ThreadWithProgress
 {
     files.clear();
 
-    for (const auto& entry : juce::RangedDirectoryIterator (directory, true, filePattern, juce::File::findFiles))
-        files.add (entry.getFile().getRelativePathFrom (directory));
+    for (const auto& file : FolderListing::findChildFiles (directory, juce::File::findFiles, true, filePattern))
+        files.add (file.getRelativePathFrom (directory));
 
     files.sort (true);
 

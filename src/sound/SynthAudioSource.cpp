@@ -1,5 +1,6 @@
 #include "sound/SynthAudioSource.h"
 
+#include "tools/FolderListing.h"
 #include "tools/SafePaths.h"
 
 #include <cmath>
@@ -184,7 +185,7 @@ juce::StringArray SynthAudioSource::getAvailableSoundFontNames()
         if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
             continue;
 
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.sf2;*.sf3"))
+        for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, false, "*.sf2;*.sf3"))
         {
             auto name = file.getFileNameWithoutExtension();
 

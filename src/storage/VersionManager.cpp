@@ -1,11 +1,30 @@
 #include "storage/VersionManager.h"
 
 #include "BinaryData.h"
+#include "tools/FolderListing.h"
 #include "tools/SafePaths.h"
 
 namespace
 {
 const char* const packagesFolderName = "packagesToCopyToTX";
+
+// The framework's folder copy, on our listing: files first, then the sub-folders; stops at
+// the first failure.
+bool copyFolder (const juce::File& source, const juce::File& target)
+{
+    if (! source.isDirectory() || ! target.createDirectory().wasOk())
+        return false;
+
+    for (const auto& file : FolderListing::findChildFiles (source, juce::File::findFiles, false))
+        if (! file.copyFileTo (target.getChildFile (file.getFileName())))
+            return false;
+
+    for (const auto& folder : FolderListing::findChildFiles (source, juce::File::findDirectories, false))
+        if (! copyFolder (folder, target.getChildFile (folder.getFileName())))
+            return false;
+
+    return true;
+}
 }
 
 VersionManager::VersionManager (const juce::File& base, const juce::File& settings,
@@ -110,12 +129,12 @@ void VersionManager::copyMissingPackages()
     if (! presetsFolder.isDirectory())
         return;
 
-    for (const auto& package : packagesFolder.findChildFiles (juce::File::findDirectories, false, "*"))
+    for (const auto& package : FolderListing::findChildFiles (packagesFolder, juce::File::findDirectories, false))
     {
         const auto target = presetsFolder.getChildFile (package.getFileName());
 
         if (! target.exists())
-            package.copyDirectoryTo (target);
+            copyFolder (package, target);
     }
 }
 

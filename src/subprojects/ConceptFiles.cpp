@@ -1,5 +1,6 @@
 #include "subprojects/ConceptFiles.h"
 #include "storage/LoadSave.h"
+#include "tools/FolderListing.h"
 #include "tools/SafePaths.h"
 
 namespace
@@ -70,7 +71,7 @@ juce::StringArray ConceptFiles::getAllConceptNamesForDirectory (const juce::File
     if (! folder.isDirectory())
         return names;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.pge"))
+    for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, true, "*.pge"))
         names.addIfNotAlreadyThere (getConceptNameForFileName (file.getFileNameWithoutExtension()), false);
 
     names.sort (true);
