@@ -1,8 +1,13 @@
 #include "storage/LoadSaveDataStrings.h"
 
 #include "tools/SafePaths.h"
+#include "tools/TextInput.h"
 
 #include <juce_cryptography/juce_cryptography.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -58,6 +63,58 @@ juce::String removeFileNameCharacters (const juce::String& name)
     return name.removeCharacters ("\"#@,;:<>*^|?");
 }
 
+// The text without any occurrence of what, scanned left to right as String::replace does,
+// in one pass.
+juce::String removeAll (const juce::String& text, const juce::String& what)
+{
+    const std::string source (text.toRawUTF8());
+    const std::string pattern (what.toRawUTF8());
+
+    if (pattern.empty())
+        return text;
+
+    std::string kept;
+    kept.reserve (source.size());
+
+    for (size_t from = 0;;)
+    {
+        const auto found = source.find (pattern, from);
+
+        if (found == std::string::npos)
+        {
+            kept.append (source, from, std::string::npos);
+            break;
+        }
+
+        kept.append (source, from, found - from);
+        from = found + pattern.size();
+    }
+
+    return juce::String::fromUTF8 (kept.data(), (int) kept.size());
+}
+
+// String::indexOfIgnoreCase for a key that starts with an ASCII letter, without mapping
+// the case of every character on the way: only that letter and characters outside ASCII
+// can begin a match.
+int indexOfKey (const juce::String& text, const char* key)
+{
+    const juce::StringRef needle (key);
+    const int needleLength = needle.length();
+    const auto first = (juce::juce_wchar) (key[0] | 0x20);
+    int index = 0;
+
+    for (auto p = text.getCharPointer();; ++index)
+    {
+        const auto c = *p;
+
+        if ((c >= 0x80 || (c | 0x20) == first) && p.compareIgnoreCaseUpTo (needle.text, needleLength) == 0)
+            return index;
+
+        if (p.getAndAdvance() == 0)
+            return -1;
+    }
+}
+
 juce::String randomFileName (juce::Random& random, const juce::String& chunk)
 {
     auto name = juce::String::toHexString ((juce::int64) (juce::uint32) random.nextInt());
@@ -106,7 +163,7 @@ juce::String LoadSaveDataStrings::getTypeIdFromDatastring (juce::String datastri
     if (! trimmed.startsWith (startMarker) || ! trimmed.endsWith (endMarker) || ! trimmed.containsChar ('_'))
         return {};
 
-    const auto candidate = trimmed.upToFirstOccurrenceOf ("_", false, false).replace (startMarker, "");
+    const auto candidate = removeAll (trimmed.upToFirstOccurrenceOf ("_", false, false), startMarker);
 
     if (candidate.isEmpty() || ! trimmed.endsWith (candidate + endMarker))
         return {};
@@ -124,8 +181,7 @@ LoadSaveDataStrings::CheckAndPayload LoadSaveDataStrings::splitCheckAndPayload (
     if (typeId.isEmpty())
         return {};
 
-    const auto rest = datastring.replace (startMarker + typeId + "_", "")
-                                .replace ("_" + typeId + endMarker, "");
+    const auto rest = removeAll (removeAll (datastring, startMarker + typeId + "_"), "_" + typeId + endMarker);
 
     if (rest.length() < 3)
         return {};
@@ -162,33 +218,37 @@ juce::String LoadSaveDataStrings::convertDatastringToString (juce::String datast
 juce::Array<FilenameAndDatastring> LoadSaveDataStrings::getAllDatastringsAndFilenamesFromString (juce::String text, juce::File baseFolder)
 {
     juce::Array<FilenameAndDatastring> result;
-    text = text.replace ("\n", ";");
 
-    // Chunks end directly after each end marker; a non-empty rest is a last chunk.
-    juce::StringArray chunks;
+    const char* raw = text.toRawUTF8();
+    const auto numBytes = std::strlen (raw);
 
-    for (int from = 0; from < text.length();)
-    {
-        const int end = text.indexOf (from, endMarker);
+    if (numBytes > (size_t) maxContainerBytes)
+        return result;
 
-        if (end < 0)
-        {
-            chunks.add (text.substring (from));
-            break;
-        }
+    // Every step below walks the text, so bytes that are not UTF-8 are repaired first.
+    if (! TextInput::isValidUtf8 (raw, numBytes))
+        text = TextInput::fromUtf8 (raw, numBytes);
 
-        chunks.add (text.substring (from, end + endMarker.length()));
-        from = end + endMarker.length();
-    }
+    // Line breaks read as ";". Chunks end directly after each end marker; a non-empty rest
+    // is a last chunk. They are cut at ASCII bytes, so each one is whole UTF-8.
+    std::string bytes (text.toRawUTF8());
+    std::replace (bytes.begin(), bytes.end(), '\n', ';');
+    const std::string end (endMarker.toRawUTF8());
 
     juce::Random random;
     random.setSeedRandomly();
 
     juce::String currentFolder;
+    bool folderTooLong = false;
 
-    for (auto& chunk : chunks)
+    for (size_t from = 0; from < bytes.size();)
     {
-        const int folderKey = chunk.indexOfIgnoreCase ("Folder:");
+        const auto found = bytes.find (end, from);
+        const auto to = found == std::string::npos ? bytes.size() : found + end.size();
+        const auto chunk = juce::String::fromUTF8 (bytes.data() + from, (int) (to - from));
+        from = to;
+
+        const int folderKey = indexOfKey (chunk, "Folder:");
 
         if (folderKey >= 0)
         {
@@ -201,16 +261,18 @@ juce::Array<FilenameAndDatastring> LoadSaveDataStrings::getAllDatastringsAndFile
 
                 if (! currentFolder.endsWith ("/") && ! currentFolder.endsWith ("\\"))
                     currentFolder << "/";
+
+                folderTooLong = currentFolder.getNumBytesAsUTF8() > (size_t) maxFolderBytes;
             }
         }
 
         const int start = chunk.indexOf (startMarker);
 
-        if (start < 0)
+        if (start < 0 || folderTooLong)
             continue;
 
         juce::String name;
-        const int fileKey = chunk.indexOfIgnoreCase ("File:");
+        const int fileKey = indexOfKey (chunk, "File:");
 
         // Trimmed again after cleaning: with "\r\n" line ends the "\r" sits before the
         // line-end ";" and would otherwise end up in the name.

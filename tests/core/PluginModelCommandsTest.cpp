@@ -327,6 +327,34 @@ TEST_F (PluginModelCommands, DataStringFilesGoToTheImport)
     }
 }
 
+// Reading a data-string file is linear in its size: 10 MB of short lines before the page
+// take well under a second (they once took minutes).
+TEST_F (PluginModelCommands, LargeDataStringFilesAreReadInLinearTime)
+{
+    fillPage (page (1), 6);
+    const auto data = LoadSave::convertStringToDatastring (documentOf (page (1)), "txp1");
+
+    for (int megabytes : { 1, 10 })
+    {
+        const auto lines = juce::String::repeatedString ("x\n", megabytes * 512 * 1024);
+        const auto file = writeFile ("big " + juce::String (megabytes) + ".tvl", lines + "File: page.pge\n" + data + "\n");
+        ASSERT_GE (file.getSize(), megabytes * 1024 * 1024);
+
+        fillPage (current(), 1);
+        settle();
+        ScriptedUserInteraction ui;
+        ui.chooseFile (file);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        run ([&] { model->loadPage (&current(), -1); });
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+        ASSERT_LT (seconds, 1.0) << megabytes << " MB";
+        EXPECT_EQ (current().tags, page (1).tags) << megabytes << " MB";
+        EXPECT_EQ (ui.boxes.size(), 0);
+    }
+}
+
 TEST_F (PluginModelCommands, SavePageAddsTheEndingAndRemembersTheFolder)
 {
     fillPage (page (2), 1);
