@@ -1,7 +1,9 @@
 #include "sound/SynthAudioSource.h"
 
+#include "storage/LeadingNumbers.h"
 #include "tools/FolderListing.h"
 #include "tools/SafePaths.h"
+#include "tools/TextInput.h"
 
 #include <cmath>
 #include <cstring>
@@ -37,19 +39,22 @@ bool isNoteOff (const juce::uint8* data, int numBytes)
     return type == 0x80 || (type == 0x90 && data[2] == 0);
 }
 
-// Reads a font's gain file: one decimal number; 1 when there is no file or it is empty,
-// 0 when its text does not start with a number.
+// Reads a font's gain file: one decimal number; 1 when there is no file, it is empty or
+// too big to be one, 0 when its text does not start with a number.
 double readGainFile (const juce::File& gainFile)
 {
-    if (! gainFile.exists())
+    constexpr juce::int64 maxGainFileBytes = 64 * 1024;
+    juce::String text;
+
+    if (! TextInput::readFile (gainFile, text, maxGainFileBytes))
         return 1.0;
 
-    const auto text = gainFile.loadFileAsString().removeCharacters ("\n").trim();
+    text = text.removeCharacters ("\n").trim();
 
     if (text.isEmpty())
         return 1.0;
 
-    const double gain = text.getDoubleValue();
+    const double gain = LeadingNumbers::readDouble (text);
     return std::isfinite (gain) ? gain : 0.0;
 }
 }
