@@ -14,6 +14,7 @@
 #include "storage/LoadSave.h"
 #include "storage/VersionManager.h"
 #include "subprojects/SubProject.h"
+#include "tools/SafePaths.h"
 #include "tools/Tools.h"
 #include "ui/PageBorderComponent.h"
 #include "ui/PluginLookAndFeel.h"
@@ -515,7 +516,14 @@ void PluginModel::actionListenerCallback (const juce::String& message)
     if (message == "newPresetSelected")
     {
         if (loadSave != nullptr && tagBrowserDataModel != nullptr)
-            loadPageFromFilename (tagBrowserDataModel->selectedFileName);
+        {
+            // The name comes from the database file in the presets folder: only a file
+            // inside that folder is read.
+            const auto file = SafePaths::resolveInside (LoadSave::presetsDirectory(), tagBrowserDataModel->selectedFileName);
+
+            if (file != juce::File())
+                loadPageFromFilename (file.getFullPathName());
+        }
         sendActionMessage ("scrollSequencerPageToTop");
     }
     else if (message == "tagBrowserDoubleclick")

@@ -1,5 +1,16 @@
 #include "generator/GeneratorModel.h"
 
+#include "storage/LeadingNumbers.h"
+
+namespace
+{
+// The framework's own attribute reader overflows an int on a ten-digit exponent.
+double doubleAttribute (const juce::XmlElement& xml, const char* name, double defaultValue)
+{
+    return xml.hasAttribute (name) ? LeadingNumbers::readDouble (xml.getStringAttribute (name)) : defaultValue;
+}
+}
+
 void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64, bool, juce::MidiBuffer*, double, int,
                                                   juce::Array<juce::MidiMessage>&)
 {
@@ -51,12 +62,12 @@ void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
     if (auto* general = xml.getChildByName ("general"))
     {
         currentPageIndex = general->getIntAttribute ("currentPageIndex", currentPageIndex);
-        bpm = general->getDoubleAttribute ("bpm", bpm);
+        bpm = doubleAttribute (*general, "bpm", bpm);
         if (bpm <= 0.0)
             bpm = 120.0;
-        swing = general->getDoubleAttribute ("swing", swing);
+        swing = doubleAttribute (*general, "swing", swing);
         swingType = general->getIntAttribute ("swingType", swingType);
-        speedModificator = general->getDoubleAttribute ("speedModificator", speedModificator);
+        speedModificator = doubleAttribute (*general, "speedModificator", speedModificator);
         externalInputChoice = general->getIntAttribute ("externalInputChoice", externalInputChoice);
         velocityInputChoice = general->getIntAttribute ("velocityInputChoice", velocityInputChoice);
         soundName = general->getStringAttribute ("soundName", soundName);
@@ -70,7 +81,7 @@ void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
         selectedTags = juce::StringArray::fromTokens (general->getStringAttribute ("selectedTags"), "|", "");
         selectedTags.removeEmptyStrings();
         activePatchModelName = general->getStringAttribute ("activePatchModelName", activePatchModelName);
-        outputGain = general->getDoubleAttribute ("outputGain", outputGain);
+        outputGain = doubleAttribute (*general, "outputGain", outputGain);
     }
 
     if (auto* progression = xml.getChildByName ("chordProgression"))

@@ -1,5 +1,6 @@
 #include "library/TagBrowserDataModel.h"
 
+#include "tools/FolderListing.h"
 #include "tools/XmlInput.h"
 
 TagBrowserDataModel::TagBrowserDataModel (const juce::File& presetsDirectory, const juce::String& pattern,
@@ -22,8 +23,8 @@ void TagBrowserDataModel::scanBaseDirectoryNonThreaded (juce::ThreadWithProgress
 {
     files.clear();
 
-    for (const auto& entry : juce::RangedDirectoryIterator (directory, true, filePattern, juce::File::findFiles))
-        files.add (entry.getFile().getRelativePathFrom (directory));
+    for (const auto& file : FolderListing::findChildFiles (directory, juce::File::findFiles, true, filePattern))
+        files.add (file.getRelativePathFrom (directory));
 
     files.sort (true);
 

@@ -1,5 +1,10 @@
 #include "sound/SynthAudioSource.h"
+
+#include "storage/LeadingNumbers.h"
+#include "tools/FolderListing.h"
+#include "tools/SafePaths.h"
 #include "tools/TextInput.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -13,9 +18,10 @@ juce::File findFontFile (const juce::File& soundsFolder, const juce::String& fon
     if (soundsFolder.getFullPathName().isEmpty())
         return {};
 
+    // The name comes from a state: a file it names outside the folder is ignored.
     for (auto* ending : fontFileEndings)
     {
-        auto candidate = soundsFolder.getChildFile (fontName + ending);
+        auto candidate = SafePaths::resolveInside (soundsFolder, fontName + ending);
 
         if (candidate.existsAsFile())
             return candidate;
@@ -50,7 +56,7 @@ double readGainFile (const juce::File& gainFile)
     if (text.isEmpty())
         return 1.0;
 
-    const double gain = text.getDoubleValue();
+    const double gain = LeadingNumbers::readDouble (text);
     return std::isfinite (gain) ? gain : 0.0;
 }
 }
@@ -160,7 +166,8 @@ void SynthAudioSource::setUsingSoundFontSound()
     // Loads on this thread; the audio thread keeps its sound until the new one is in.
     soundfontSource.installFontFile (fontFile);
 
-    const auto gainFile = juce::File (fontFile.getFullPathName().replace (".sf2", "gain.txt").replace (".sf3", "gain.txt"));
+    // Beside the font: only the file name is changed.
+    const auto gainFile = fontFile.getSiblingFile (fontFile.getFileName().replace (".sf2", "gain.txt").replace (".sf3", "gain.txt"));
     soundFontGain = readGainFile (gainFile);
     soundfontSource.setGain ((float) soundFontGain);
 
@@ -185,7 +192,7 @@ juce::StringArray SynthAudioSource::getAvailableSoundFontNames()
         if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
             continue;
 
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.sf2;*.sf3"))
+        for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, false, "*.sf2;*.sf3"))
         {
             auto name = file.getFileNameWithoutExtension();
 

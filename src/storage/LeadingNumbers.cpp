@@ -93,10 +93,16 @@ double readDouble (const juce::String& text)
 
         if (isDigit (*q))
         {
-            for (; isDigit (*q); ++q)
-                exponent += (char) *q;
+            // The framework adds up the exponent in an int, which a ten-digit one overflows.
+            // Beyond the number of mantissa digits plus the range of a double the result is
+            // infinite or zero anyway, so the exponent is limited to that.
+            const juce::int64 limit = mantissaDigits + 1000;
+            juce::int64 value = 0;
 
-            number += exponent;
+            for (; isDigit (*q); ++q)
+                value = juce::jmin (limit, value * 10 + (juce::int64) (*q - '0'));
+
+            number += exponent + std::to_string (value);
         }
     }
 

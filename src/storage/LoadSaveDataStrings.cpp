@@ -1,8 +1,13 @@
 #include "storage/LoadSaveDataStrings.h"
 
+#include "tools/SafePaths.h"
 #include "tools/TextInput.h"
 
 #include <juce_cryptography/juce_cryptography.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -58,59 +63,56 @@ juce::String removeFileNameCharacters (const juce::String& name)
     return name.removeCharacters ("\"#@,;:<>*^|?");
 }
 
-bool looksAbsolute (const juce::String& path)
+// The text without any occurrence of what, scanned left to right as String::replace does,
+// in one pass.
+juce::String removeAll (const juce::String& text, const juce::String& what)
 {
-    if (path.isEmpty())
-        return false;
+    const std::string source (text.toRawUTF8());
+    const std::string pattern (what.toRawUTF8());
 
-    const auto first = path[0];
+    if (pattern.empty())
+        return text;
 
-    if (first == '/' || first == '\\' || first == '~')
-        return true;
+    std::string kept;
+    kept.reserve (source.size());
 
-    // A Windows drive ("C:...").
-    return path.length() >= 2 && path[1] == ':' && juce::CharacterFunctions::isLetter (first);
-}
-
-// Resolves relativePath ("/" and "\" both separate, "." and ".." resolved) below
-// baseFolder; an invalid File when the result would not lie strictly inside it.
-juce::File resolveInside (const juce::File& baseFolder, const juce::String& relativePath)
-{
-    if (looksAbsolute (relativePath))
-        return {};
-
-    juce::StringArray segments;
-    segments.addTokens (relativePath, "/\\", "");
-
-    juce::StringArray resolved;
-
-    for (auto& segment : segments)
+    for (size_t from = 0;;)
     {
-        if (segment.isEmpty() || segment == ".")
-            continue;
+        const auto found = source.find (pattern, from);
 
-        if (segment == "..")
+        if (found == std::string::npos)
         {
-            if (resolved.isEmpty())
-                return {};
-
-            resolved.remove (resolved.size() - 1);
-            continue;
+            kept.append (source, from, std::string::npos);
+            break;
         }
 
-        resolved.add (segment);
+        kept.append (source, from, found - from);
+        from = found + pattern.size();
     }
 
-    if (resolved.isEmpty())
-        return {};
+    return juce::String::fromUTF8 (kept.data(), (int) kept.size());
+}
 
-    const juce::File target (baseFolder.getFullPathName() + juce::File::getSeparatorString()
-                             + resolved.joinIntoString (juce::File::getSeparatorString()));
+// String::indexOfIgnoreCase for a key that starts with an ASCII letter, without mapping
+// the case of every character on the way: only that letter and characters outside ASCII
+// can begin a match.
+int indexOfKey (const juce::String& text, const char* key)
+{
+    const juce::StringRef needle (key);
+    const int needleLength = needle.length();
+    const auto first = (juce::juce_wchar) (key[0] | 0x20);
+    int index = 0;
 
-    if (! target.isAChildOf (baseFolder))
-        return {};
+    for (auto p = text.getCharPointer();; ++index)
+    {
+        const auto c = *p;
 
-    return target;
+        if ((c >= 0x80 || (c | 0x20) == first) && p.compareIgnoreCaseUpTo (needle.text, needleLength) == 0)
+            return index;
+
+        if (p.getAndAdvance() == 0)
+            return -1;
+    }
 }
 
 juce::String randomFileName (juce::Random& random, const juce::String& chunk)
@@ -161,7 +163,7 @@ juce::String LoadSaveDataStrings::getTypeIdFromDatastring (juce::String datastri
     if (! trimmed.startsWith (startMarker) || ! trimmed.endsWith (endMarker) || ! trimmed.containsChar ('_'))
         return {};
 
-    const auto candidate = trimmed.upToFirstOccurrenceOf ("_", false, false).replace (startMarker, "");
+    const auto candidate = removeAll (trimmed.upToFirstOccurrenceOf ("_", false, false), startMarker);
 
     if (candidate.isEmpty() || ! trimmed.endsWith (candidate + endMarker))
         return {};
@@ -179,8 +181,7 @@ LoadSaveDataStrings::CheckAndPayload LoadSaveDataStrings::splitCheckAndPayload (
     if (typeId.isEmpty())
         return {};
 
-    const auto rest = datastring.replace (startMarker + typeId + "_", "")
-                                .replace ("_" + typeId + endMarker, "");
+    const auto rest = removeAll (removeAll (datastring, startMarker + typeId + "_"), "_" + typeId + endMarker);
 
     if (rest.length() < 3)
         return {};
@@ -217,33 +218,37 @@ juce::String LoadSaveDataStrings::convertDatastringToString (juce::String datast
 juce::Array<FilenameAndDatastring> LoadSaveDataStrings::getAllDatastringsAndFilenamesFromString (juce::String text, juce::File baseFolder)
 {
     juce::Array<FilenameAndDatastring> result;
-    text = text.replace ("\n", ";");
 
-    // Chunks end directly after each end marker; a non-empty rest is a last chunk.
-    juce::StringArray chunks;
+    const char* raw = text.toRawUTF8();
+    const auto numBytes = std::strlen (raw);
 
-    for (int from = 0; from < text.length();)
-    {
-        const int end = text.indexOf (from, endMarker);
+    if (numBytes > (size_t) maxContainerBytes)
+        return result;
 
-        if (end < 0)
-        {
-            chunks.add (text.substring (from));
-            break;
-        }
+    // Every step below walks the text, so bytes that are not UTF-8 are repaired first.
+    if (! TextInput::isValidUtf8 (raw, numBytes))
+        text = TextInput::fromUtf8 (raw, numBytes);
 
-        chunks.add (text.substring (from, end + endMarker.length()));
-        from = end + endMarker.length();
-    }
+    // Line breaks read as ";". Chunks end directly after each end marker; a non-empty rest
+    // is a last chunk. They are cut at ASCII bytes, so each one is whole UTF-8.
+    std::string bytes (text.toRawUTF8());
+    std::replace (bytes.begin(), bytes.end(), '\n', ';');
+    const std::string end (endMarker.toRawUTF8());
 
     juce::Random random;
     random.setSeedRandomly();
 
     juce::String currentFolder;
+    bool folderTooLong = false;
 
-    for (auto& chunk : chunks)
+    for (size_t from = 0; from < bytes.size();)
     {
-        const int folderKey = chunk.indexOfIgnoreCase ("Folder:");
+        const auto found = bytes.find (end, from);
+        const auto to = found == std::string::npos ? bytes.size() : found + end.size();
+        const auto chunk = juce::String::fromUTF8 (bytes.data() + from, (int) (to - from));
+        from = to;
+
+        const int folderKey = indexOfKey (chunk, "Folder:");
 
         if (folderKey >= 0)
         {
@@ -256,16 +261,18 @@ juce::Array<FilenameAndDatastring> LoadSaveDataStrings::getAllDatastringsAndFile
 
                 if (! currentFolder.endsWith ("/") && ! currentFolder.endsWith ("\\"))
                     currentFolder << "/";
+
+                folderTooLong = currentFolder.getNumBytesAsUTF8() > (size_t) maxFolderBytes;
             }
         }
 
         const int start = chunk.indexOf (startMarker);
 
-        if (start < 0)
+        if (start < 0 || folderTooLong)
             continue;
 
         juce::String name;
-        const int fileKey = chunk.indexOfIgnoreCase ("File:");
+        const int fileKey = indexOfKey (chunk, "File:");
 
         // Trimmed again after cleaning: with "\r\n" line ends the "\r" sits before the
         // line-end ";" and would otherwise end up in the name.
@@ -276,7 +283,7 @@ juce::Array<FilenameAndDatastring> LoadSaveDataStrings::getAllDatastringsAndFile
         if (name.isEmpty())
             name = randomFileName (random, chunk);
 
-        const auto target = resolveInside (baseFolder, currentFolder + name);
+        const auto target = SafePaths::resolveInside (baseFolder, currentFolder + name);
 
         if (target == juce::File())
             continue;

@@ -28,6 +28,13 @@ public:
     // an unbounded size, and no real page or chord progression comes near it.
     static constexpr int maxDocumentBytes = 16 * 1024 * 1024;
 
+    // Container texts larger than this give no entries.
+    static constexpr int maxContainerBytes = 64 * 1024 * 1024;
+
+    // A "Folder:" value longer than this refuses the entries below it: joined to the name
+    // of every entry, it would make reading a container quadratic.
+    static constexpr int maxFolderBytes = 4096;
+
     static juce::String create2charCheckstringFromString (juce::String text);
 
     // "" for an empty document.
@@ -46,7 +53,8 @@ public:
     // The valid data strings of a container text, in text order, each with the full path
     // under which it is to be saved: baseFolder + the current "Folder:" value + the
     // "File:" name (or a random hex name). Entries whose path would leave baseFolder
-    // are dropped.
+    // are dropped, as are those below a "Folder:" value longer than maxFolderBytes. Linear
+    // in the length of the text.
     static juce::Array<FilenameAndDatastring> getAllDatastringsAndFilenamesFromString (juce::String text, juce::File baseFolder);
 
     // The entries whose type id is one of typeIds, with validity and type id filled in.

@@ -6,6 +6,7 @@
 #include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "subprojects/SubProject.h"
+#include "tools/SafePaths.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
 #include "tools/XmlInput.h"
@@ -41,20 +42,6 @@ struct FailedFile
     juce::File file;
     juce::String reason;
 };
-
-// True when no folder or file between the base folder and the target is a symbolic
-// link, so the target cannot lead out of the base folder.
-bool staysInsideWithoutLinks (const juce::File& baseFolder, const juce::File& target)
-{
-    if (! target.isAChildOf (baseFolder))
-        return false;
-
-    for (auto item = target; item != baseFolder && item.isAChildOf (baseFolder); item = item.getParentDirectory())
-        if (item.isSymbolicLink())
-            return false;
-
-    return true;
-}
 
 // Whole content replaced, UTF-8 without byte-order mark, "\r\n" line ends; missing
 // parent folders are made.
@@ -102,7 +89,7 @@ void importSeveralFiles (const juce::Array<FilenameAndDatastring>& entries, Plug
     {
         juce::File target (entry.filename);
 
-        if (! staysInsideWithoutLinks (baseFolder, target))
+        if (! SafePaths::isInsideWithoutLinks (baseFolder, target))
         {
             failed.add ({ target, "outside the presets folder" });
             continue;

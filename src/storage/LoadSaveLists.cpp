@@ -2,6 +2,7 @@
 #include "storage/LoadSave.h"
 
 #include "core/BuildConfig.h"
+#include "tools/FolderListing.h"
 
 #include <algorithm>
 
@@ -30,24 +31,11 @@ juce::String withoutPresetEnding (const juce::String& name)
     return name.endsWith (presetEnding) ? name.dropLastCharacters (presetEnding.length()) : name;
 }
 
-// The framework's directory search ignores case on every platform; file names are
-// matched under the platform's own rule instead.
-bool isPresetFileName (const juce::File& file)
-{
-    return file.getFileName().matchesWildcard (presetWildcard, ! juce::File::areFileNamesCaseSensitive());
-}
-
+// Wildcards are matched under the platform's letter-case rule; a folder link that leads
+// back up does not make a recursive search endless.
 juce::Array<juce::File> presetFiles (const juce::File& folder, bool recursive)
 {
-    juce::Array<juce::File> files;
-
-    // A folder link that leads back up must not make a recursive search endless.
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, recursive, presetWildcard,
-                                                   juce::File::FollowSymlinks::noCycles))
-        if (isPresetFileName (file))
-            files.add (file);
-
-    return files;
+    return FolderListing::findChildFiles (folder, juce::File::findFiles, recursive, presetWildcard);
 }
 
 juce::Array<juce::File> presetFilesDirectlyIn (const juce::File& folder)
@@ -116,7 +104,7 @@ juce::StringArray LoadSave::getPackagesList (PluginModel*, const juce::File& fol
 {
     juce::StringArray names;
 
-    for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false))
+    for (const auto& child : FolderListing::findChildFiles (folder, juce::File::findDirectories, false))
         if (! presetFilesDirectlyIn (child).isEmpty())
             names.add (child.getFileName());
 

@@ -1,10 +1,30 @@
 #include "storage/VersionManager.h"
 
 #include "BinaryData.h"
+#include "tools/FolderListing.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
 const char* const packagesFolderName = "packagesToCopyToTX";
+
+// The framework's folder copy, on our listing: files first, then the sub-folders; stops at
+// the first failure.
+bool copyFolder (const juce::File& source, const juce::File& target)
+{
+    if (! source.isDirectory() || ! target.createDirectory().wasOk())
+        return false;
+
+    for (const auto& file : FolderListing::findChildFiles (source, juce::File::findFiles, false))
+        if (! file.copyFileTo (target.getChildFile (file.getFileName())))
+            return false;
+
+    for (const auto& folder : FolderListing::findChildFiles (source, juce::File::findDirectories, false))
+        if (! copyFolder (folder, target.getChildFile (folder.getFileName())))
+            return false;
+
+    return true;
+}
 }
 
 VersionManager::VersionManager (const juce::File& base, const juce::File& settings,
@@ -43,16 +63,12 @@ bool VersionManager::shouldWork (bool calledFromModelConstructor) const
 
 bool VersionManager::isSafeEntryPath (const juce::String& entryPath)
 {
-    const auto path = entryPath.replaceCharacter ('\\', '/');
-
-    if (path.startsWithChar ('/') || path.startsWithChar ('~'))
+    // Checked as bytes first: the text may be anything the archive holds.
+    if (SafePaths::partsOfRelativePath (entryPath).isEmpty())
         return false;
 
-    // "C:" and the like
-    if (path.length() >= 2 && path[1] == ':')
-        return false;
-
-    for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
+    // Stricter than staying inside: factory content never climbs back.
+    for (const auto& part : juce::StringArray::fromTokens (entryPath, "/\\", ""))
         if (part == "..")
             return false;
 
@@ -113,12 +129,12 @@ void VersionManager::copyMissingPackages()
     if (! presetsFolder.isDirectory())
         return;
 
-    for (const auto& package : packagesFolder.findChildFiles (juce::File::findDirectories, false, "*"))
+    for (const auto& package : FolderListing::findChildFiles (packagesFolder, juce::File::findDirectories, false))
     {
         const auto target = presetsFolder.getChildFile (package.getFileName());
 
         if (! target.exists())
-            package.copyDirectoryTo (target);
+            copyFolder (package, target);
     }
 }
 

@@ -41,8 +41,8 @@ public:
     // Replaces the embedded archive with other bytes (copied); used by tests.
     void setArchive (const void* data, size_t size);
 
-    // Whether an entry path may be unpacked below a base folder: relative, without ".."
-    // parts and not naming a drive.
+    // Whether an entry path may be unpacked below a base folder: valid UTF-8, relative,
+    // without ".." parts and not naming a drive.
     static bool isSafeEntryPath (const juce::String& entryPath);
 
 private:

@@ -1,5 +1,7 @@
 #include "subprojects/ConceptFiles.h"
 #include "storage/LoadSave.h"
+#include "tools/FolderListing.h"
+#include "tools/SafePaths.h"
 #include "tools/XmlInput.h"
 
 namespace
@@ -18,7 +20,8 @@ juce::File ConceptFiles::getPatternForConceptName (const juce::File& folder, con
 {
     juce::Array<juce::File> candidates;
 
-    const auto plain = folder.getChildFile (conceptName + ".pge");
+    // The name comes from a state or a page: a file it names outside the folder is ignored.
+    const auto plain = SafePaths::resolveInside (folder, conceptName + ".pge");
     if (plain.existsAsFile())
         candidates.add (plain);
 
@@ -27,7 +30,7 @@ juce::File ConceptFiles::getPatternForConceptName (const juce::File& folder, con
     for (int i = 1; i <= maxVariantNumber && misses < missesThatEndTheSearch; ++i)
     {
         const auto number = i < 10 ? "0" + juce::String (i) : juce::String (i);
-        const auto file = folder.getChildFile (conceptName + " " + number + ".pge");
+        const auto file = SafePaths::resolveInside (folder, conceptName + " " + number + ".pge");
 
         if (file.existsAsFile())
         {
@@ -69,7 +72,7 @@ juce::StringArray ConceptFiles::getAllConceptNamesForDirectory (const juce::File
     if (! folder.isDirectory())
         return names;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.pge"))
+    for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, true, "*.pge"))
         names.addIfNotAlreadyThere (getConceptNameForFileName (file.getFileNameWithoutExtension()), false);
 
     names.sort (true);

@@ -403,6 +403,34 @@ TEST_F (PluginModelCommands, DataStringFilesGoToTheImport)
     }
 }
 
+// Reading a data-string file is linear in its size: 10 MB of short lines before the page
+// take well under a second (they once took minutes).
+TEST_F (PluginModelCommands, LargeDataStringFilesAreReadInLinearTime)
+{
+    fillPage (page (1), 6);
+    const auto data = LoadSave::convertStringToDatastring (documentOf (page (1)), "txp1");
+
+    for (int megabytes : { 1, 10 })
+    {
+        const auto lines = juce::String::repeatedString ("x\n", megabytes * 512 * 1024);
+        const auto file = writeFile ("big " + juce::String (megabytes) + ".tvl", lines + "File: page.pge\n" + data + "\n");
+        ASSERT_GE (file.getSize(), megabytes * 1024 * 1024);
+
+        fillPage (current(), 1);
+        settle();
+        ScriptedUserInteraction ui;
+        ui.chooseFile (file);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        run ([&] { model->loadPage (&current(), -1); });
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+        ASSERT_LT (seconds, 1.0) << megabytes << " MB";
+        EXPECT_EQ (current().tags, page (1).tags) << megabytes << " MB";
+        EXPECT_EQ (ui.boxes.size(), 0);
+    }
+}
+
 TEST_F (PluginModelCommands, SavePageAddsTheEndingAndRemembersTheFolder)
 {
     fillPage (page (2), 1);
@@ -460,6 +488,33 @@ TEST_F (PluginModelCommands, SavePageAddsTheEndingAndRemembersTheFolder)
     // The plain page player has the saved preset in its database at once.
     EXPECT_TRUE (model->tagBrowserDataModel->hasBeenScanned);
     EXPECT_TRUE (model->tagBrowserDataModel->files.contains ("Mine/groove.pge"));
+}
+
+// The preset database is a file in the presets folder: a name in it that leads out of the
+// folder reads nothing there.
+TEST_F (PluginModelCommands, PresetDatabaseNamesOutsideThePresetsFolderAreNotRead)
+{
+    fillPage (page (5), 2);
+    const auto document = model->loadSave->getXmlForPageModel (&page (5), 5, false);
+    const auto outside = home.getChildFile ("outside.pge");
+    ASSERT_TRUE (document->writeTo (outside));
+    ASSERT_TRUE (LoadSave::presetsDirectory().getChildFile ("Keys").createDirectory().wasOk());
+    ASSERT_TRUE (document->writeTo (LoadSave::presetsDirectory().getChildFile ("Keys/soft.pge")));
+
+    const auto before = describePage (current());
+    const auto relativeOut = outside.getRelativePathFrom (LoadSave::presetsDirectory());
+    ASSERT_TRUE (relativeOut.startsWith ("../"));
+
+    for (const auto& name : { relativeOut, outside.getFullPathName(), "Keys/../" + relativeOut })
+    {
+        model->tagBrowserDataModel->selectedFileName = name;
+        model->actionListenerCallback ("newPresetSelected");
+        EXPECT_EQ (describePage (current()), before) << name;
+    }
+
+    model->tagBrowserDataModel->selectedFileName = "Keys/soft.pge";
+    model->actionListenerCallback ("newPresetSelected");
+    EXPECT_EQ (current().tags, page (5).tags);
 }
 
 TEST_F (PluginModelCommands, OtherFlavoursLeaveTheDatabaseAlone)

@@ -206,7 +206,11 @@ INSTANTIATE_TEST_SUITE_P (SoundfontGains, SoundfontGain, ::testing::Values (
     GainCase { "linesJoined", "Strings.sf2", "Stringsgain.txt", "0.3\n0.7", 0.3 },
     GainCase { "notANumber", "Strings.sf2", "Stringsgain.txt", "nan", 0.0 },
     GainCase { "overflow", "Strings.sf2", "Stringsgain.txt", "1e999", 0.0 },
-    GainCase { "tooBigToBeAGainFile", "Strings.sf2", "Stringsgain.txt", oversizedGainFile.c_str(), 1.0 }),
+    GainCase { "tooBigToBeAGainFile", "Strings.sf2", "Stringsgain.txt", oversizedGainFile.c_str(), 1.0 },
+    // Ten-digit exponents would overflow the framework's int (to 1 and -1 here).
+    GainCase { "tenDigitExponent", "Strings.sf2", "Stringsgain.txt", "1e4294967297", 0.0 },
+    GainCase { "tenDigitNegativeExponent", "Strings.sf2", "Stringsgain.txt", "1e-4294967297", 0.0 },
+    GainCase { "exponentWithLeadingZeros", "Strings.sf2", "Stringsgain.txt", "5e-00000000000000000001", 0.5 }),
     [] (const auto& info) { return std::string (info.param.label); });
 
 TEST_F (SoundfontSourceTest, NewGainGoesToEveryCachedFont)

@@ -397,3 +397,40 @@ INSTANTIATE_TEST_SUITE_P (SynthBlocks, SynthSoundFontWalk, ::testing::Values (
     WalkCase { { 511 }, 512, "R 0 511, E 511, R 511 1" },
     WalkCase { { 0 }, 1, "E 0, R 0 1" },
     WalkCase { { 3, 3 }, 7, "R 0 3, E 3, E 3, R 3 4" }));
+
+// A sound name from a state that leads out of the sounds folders loads nothing there: not
+// the font, not its gain file. The source falls back to the piano of the user folder.
+TEST_F (SynthAudioSourceTest, SoundNamesLeadingOutOfTheSoundsFoldersLoadNothingThere)
+{
+    const auto outside = base.root.getChildFile ("outside");
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    writeSineFont (outside.getChildFile ("Evil.sf2"));
+    ASSERT_TRUE (outside.getChildFile ("Evilgain.txt").replaceWithText ("0.125"));
+    const auto piano = addSineFont ("Grand Piano.sf2");
+
+    const juce::String names[] = {
+        outside.getChildFile ("Evil").getFullPathName(),
+        "../../../outside/Evil",
+        "..\\..\\..\\outside\\Evil",
+        "x/../../../../outside/Evil",
+        "../../../outside/Evil_instrument5",
+    };
+
+    for (const auto& name : names)
+    {
+        auto synth = makeSynth();
+        synth->soundName = name;
+        synth->setUsingSoundFontSound();
+
+        EXPECT_EQ (synth->soundfontSource.getFontFile(), piano) << name;
+        EXPECT_EQ (synth->soundName, "Grand Piano") << name;
+        EXPECT_DOUBLE_EQ (synth->soundFontGain, 1.0) << name;
+        EXPECT_EQ (synth->soundfontSource.getNumCachedSynths(), 1) << name;
+    }
+
+    // A name that stays inside after resolution is still found.
+    auto synth = makeSynth();
+    synth->soundName = "Sub/../Grand Piano";
+    synth->setUsingSoundFontSound();
+    EXPECT_EQ (synth->soundfontSource.getFontFile(), piano);
+}

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "storage/LoadSaveDataStrings.h"
+#include "support/RawFileNames.h"
 #include "support/TestEnvironment.h"
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -408,4 +412,107 @@ TEST (DataStringContainerTest, TypeFilterFillsTheCache)
     // The caller's array is left as it was.
     EXPECT_EQ (entries[3].validity, 0);
     EXPECT_EQ (entries[0].typeId, juce::String());
+}
+
+//==============================================================================
+// Outside text of any shape
+
+namespace
+{
+std::string repeatedBytes (const std::string& piece, size_t times)
+{
+    std::string text;
+    text.reserve (piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+}
+
+// Names whose bytes are not UTF-8, with doubled or trailing separators, or very long: the
+// old check walked up the parent folders through the framework (which recursed without
+// end on some of them, and copied with a negative size on others). Bytes that are not
+// UTF-8 read as U+FFFD.
+TEST (DataStringContainerTest, AnyNameIsDecidedSafely)
+{
+    const auto base = freshBaseFolder();
+    const std::string fffd = "\xef\xbf\xbd";
+    const std::string refused = "(refused)";
+
+    struct Case { std::string lines; std::string kept; };   // kept: the path below base
+    const std::vector<Case> cases = {
+        { "File: a/\n", "a" },
+        { "File: a//b.pge\n", "a/b.pge" },
+        { "Folder: x//\nFile: b.pge\n", "x/b.pge" },
+        { "Folder: x/\\/\nFile: /b.pge\n", "x/b.pge" },
+        { "File: //b.pge\n", refused },
+        { "Folder: //\nFile: b.pge\n", refused },
+        { "File: caf\xe9.pge\n", "caf" + fffd + ".pge" },
+        { "Folder: \xe9\nFile: x.pge\n", fffd + "/x.pge" },
+        { "Folder: x/\xe9" "ab\nFile: c.pge\n", "x/" + fffd + "ab/c.pge" },   // once recursed without end
+        { "File: \xe9/../x.pge\n", "x.pge" },
+        { "File: a\xe9/../../x.pge\n", refused },
+        { "File: x/\xc3\n", "x/" + fffd },
+        { "File: \xc0\xae\xc0\xae/x.pge\n", fffd + fffd + fffd + fffd + "/x.pge" },
+        { "File: \xf0\x9f\x8e/", fffd + fffd + fffd },
+        { "Folder: " + repeatedBytes ("a/", 20000) + "\nFile: x.pge\n", refused },   // beyond maxFolderBytes
+        { "File: " + repeatedBytes ("a/", 20000) + "x.pge\n", repeatedBytes ("a/", 20000) + "x.pge" },
+        { "File: " + repeatedBytes ("a/", 20000) + repeatedBytes ("../", 20001) + "x.pge\n", refused },
+        { "Folder: " + repeatedBytes ("a/", 1000) + "\nFile: " + repeatedBytes ("../", 1000) + "x.pge\n", "x.pge" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = testenv::stringOfBytes (c.lines + abcTxp1);
+        const auto entries = DS::getAllDatastringsAndFilenamesFromString (text, base);
+        const auto label = testenv::printableBytes (c.lines);
+
+        if (c.kept == refused)
+        {
+            EXPECT_EQ (entries.size(), 0) << label;
+            continue;
+        }
+
+        ASSERT_EQ (entries.size(), 1) << label;
+        EXPECT_TRUE (testenv::isValidUtf8Text (entries[0].filename)) << label;
+        EXPECT_EQ (entries[0].filename, base.getFullPathName() + "/" + juce::String::fromUTF8 (c.kept.c_str())) << label;
+    }
+}
+
+// Every step of the parser is linear in the text: 10 MB take well under a second, however
+// the text is made up.
+TEST (DataStringContainerTest, LargeTextsAreReadInLinearTime)
+{
+    const auto base = freshBaseFolder();
+
+    struct Shape { const char* label; std::string piece; std::string closing; };
+    const Shape shapes[] = {
+        { "short lines", "File: a.pge\n", "tvle\n" },
+        { "empty lines", "\n", "" },
+        { "end markers", "tvle\n", "" },
+        { "folder lines", "Folder: a\n", "" },
+        { "start markers in a frame", "tvlstxp1_", "_txp1tvle\n" },
+        { "start markers before the type", "tvls", "txp1_dd_txp1tvle\n" },
+    };
+
+    for (const auto& shape : shapes)
+    {
+        for (size_t megabytes : { 1, 10 })
+        {
+            const auto filler = repeatedBytes (shape.piece, megabytes * 1024 * 1024 / shape.piece.size());
+            const auto text = juce::String (filler + shape.closing) + "\nFile: last.pge\n" + abcTxp1 + "\n";
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            const auto entries = DS::getAllDatastringsAndFilenamesFromString (text, base);
+            const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+            ASSERT_LT (seconds, 1.0) << shape.label << ", " << megabytes << " MB";
+            ASSERT_EQ (entries.size(), 1) << shape.label;
+            EXPECT_EQ (juce::File (entries[0].filename).getFileName(), "last.pge") << shape.label;
+        }
+    }
+
+    // Beyond the cap nothing is read.
+    const auto huge = juce::String (repeatedBytes ("\n", (size_t) DS::maxContainerBytes)) + abcTxp1;
+    EXPECT_TRUE (DS::getAllDatastringsAndFilenamesFromString (huge, base).isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
+#include "support/RawFileNames.h"
 
 class LoadSaveLists : public FreshDocumentsFolder
 {
@@ -104,6 +105,27 @@ TEST_F (LoadSaveLists, TemplateSearchSurvivesAFolderLinkBackUp)
     const auto names = LoadSave::getPresetsNew();
     EXPECT_TRUE (names.contains ("a"));
     EXPECT_LT (names.size(), 10);
+}
+
+// Names that are not UTF-8 (files copied from an older system) are left out of every list.
+TEST_F (LoadSaveLists, NamesThatAreNotUtf8AreLeftOut)
+{
+    touch (presets ("Intro.pge"));
+    touch (presets ("Keys/soft.pge"));
+    touch (LoadSave::presetsNewDirectory().getChildFile ("Basics/Zero.pge"));
+
+    testenv::RawNamedFiles raw;
+    ASSERT_TRUE (raw.file (LoadSave::presetsDirectory(), "caf\xe9.pge"));
+    ASSERT_TRUE (raw.file (LoadSave::presetsDirectory(), "\xe9t\xe9 01.pge"));
+    ASSERT_TRUE (raw.file (presets ("Keys"), "x\xc3.pge"));
+    ASSERT_TRUE (raw.folder (LoadSave::presetsDirectory(), "Pack\xe9"));
+    ASSERT_TRUE (raw.file (presets ("Keys"), "../Pack\xe9/p.pge"));
+    ASSERT_TRUE (raw.file (LoadSave::presetsNewDirectory().getChildFile ("Basics"), "\xe9t\xe9.pge"));
+
+    EXPECT_EQ (LoadSave::getPresetsList (nullptr, {}), juce::StringArray ({ "Intro" }));
+    EXPECT_EQ (LoadSave::getPresetsList (nullptr, "Keys"), juce::StringArray ({ "soft" }));
+    EXPECT_EQ (LoadSave::getPackagesList (nullptr), juce::StringArray ({ "Keys" }));
+    EXPECT_EQ (LoadSave::getPresetsNew(), juce::StringArray ({ "Zero" }));
 }
 
 TEST_F (LoadSaveLists, PresetNames)

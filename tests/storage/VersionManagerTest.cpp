@@ -5,6 +5,9 @@
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
 #include "storage/VersionManager.h"
+#include "support/RawFileNames.h"
+
+#include <cstring>
 
 namespace
 {
@@ -298,4 +301,47 @@ TEST_F (VersionManagerInstall, AnEntryThatCannotBeWrittenIsSkippedAndTheRestInst
     EXPECT_EQ (LoadSave::presetsDirectory().getChildFile ("after.pge").loadFileAsString(), juce::String ("after"));
     EXPECT_EQ (installer->getNumberOfSkippedEntries(), 1);
     EXPECT_TRUE (marker().existsAsFile());
+}
+
+// Entry names are bytes that need not be UTF-8; the framework's walk over such a name
+// runs past its end.
+TEST (VersionManagerPaths, NamesThatAreNotUtf8AreUnsafe)
+{
+    for (const std::string name : { "presets/caf\xe9.pge", "caf\xe9", "x\xc3", "\xc0\xae\xc0\xae/x", "a/\xff\xfe/b",
+                                    "\xe9/../x", "presets/\xf0\x9f\x8e" })
+        EXPECT_FALSE (VersionManager::isSafeEntryPath (testenv::stringOfBytes (name))) << testenv::printableBytes (name);
+
+    EXPECT_TRUE (VersionManager::isSafeEntryPath (juce::String::fromUTF8 ("presets/caf\xc3\xa9.pge")));
+}
+
+TEST_F (VersionManagerInstall, EntriesWithNamesThatAreNotUtf8AreSkipped)
+{
+    LoadSave::createFolders();
+
+    // The builder writes names as UTF-8; the Latin-1 byte is put in afterwards.
+    auto archive = factoryarchive::makeArchive ({
+        { "presets/ok.pge", "inside" },
+        { "presets/cafX.pge", "latin" },
+        { "presets/endX", "latin" },
+    });
+
+    for (const std::string& name : { std::string ("presets/cafX.pge"), std::string ("presets/endX") })
+    {
+        auto* bytes = static_cast<char*> (archive.getData());
+        const auto size = archive.getSize();
+
+        for (size_t i = 0; i + name.size() <= size; ++i)
+            if (std::memcmp (bytes + i, name.data(), name.size()) == 0)
+                bytes[i + name.find ('X')] = '\xe9';
+    }
+
+    auto installer = makeInstaller();
+    installer->setArchive (archive.getData(), archive.getSize());
+    installer->copyFiles (nullptr);
+
+    EXPECT_EQ (LoadSave::presetsDirectory().getChildFile ("ok.pge").loadFileAsString(), juce::String ("inside"));
+    EXPECT_EQ (installer->getNumberOfSkippedEntries(), 2);
+    EXPECT_NE (::access (testenv::rawPath (LoadSave::presetsDirectory(), "caf\xe9.pge").c_str(), F_OK), 0);
+    EXPECT_NE (::access (testenv::rawPath (LoadSave::presetsDirectory(), "end\xe9").c_str(), F_OK), 0);
+    EXPECT_EQ (marker().loadFileAsString(), juce::String ("true"));
 }

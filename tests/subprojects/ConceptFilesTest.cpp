@@ -2,6 +2,7 @@
 #include "subprojects/SubProjectTestSupport.h"
 #include "subprojects/ConceptFiles.h"
 #include "support/HostileXml.h"
+#include "support/RawFileNames.h"
 
 #include <set>
 
@@ -119,4 +120,54 @@ TEST (SubProjectConceptFiles, HostileConceptFilesAreRefusedQuickly)
         hostilexml::finishesWithin (1.0, d.name, [&] { read = ConceptFiles::readIntoPage (*model.loadSave, scratch, file); });
         EXPECT_FALSE (read) << d.name;
     }
+}
+
+// A concept name comes from a state or a page: one that leads out of the concept folder
+// finds no file there, while names that stay inside still do.
+TEST (SubProjectConceptFiles, NamesLeadingOutOfTheFolderFindNoFile)
+{
+    ConceptFolder f { "Deep.pge", "sub/Deeper.pge" };
+    ConceptFolder outside { "evil.pge", "evil 01.pge", "evil 02.pge" };
+    const auto outsideName = outside.folder.getFileName();
+
+    const juce::String names[] = {
+        outside.folder.getChildFile ("evil").getFullPathName(),
+        "../" + outsideName + "/evil",
+        "..\\" + outsideName + "\\evil",
+        "sub/../../" + outsideName + "/evil",
+        "~/../" + outsideName + "/evil",
+    };
+
+    for (const auto& name : names)
+        for (int selector : { 1, 2, 3, ConceptFiles::singleFileSelector })
+            EXPECT_FALSE (ConceptFiles::getPatternForConceptName (f.folder, name, selector).exists()) << name << " " << selector;
+
+    EXPECT_EQ (ConceptFiles::getPatternForConceptName (f.folder, "Deep", 1), f.folder.getChildFile ("Deep.pge"));
+    EXPECT_EQ (ConceptFiles::getPatternForConceptName (f.folder, "sub/Deeper", 1), f.folder.getChildFile ("sub/Deeper.pge"));
+    EXPECT_EQ (ConceptFiles::getPatternForConceptName (f.folder, "sub/../Deep", 1), f.folder.getChildFile ("Deep.pge"));
+}
+
+// Names that are not UTF-8 (a file copied from an older system) are left out of the list;
+// the framework's own walk over such a name reads past its end.
+TEST (SubProjectConceptFiles, FileNamesThatAreNotUtf8AreLeftOut)
+{
+    ConceptFolder f { "ok.pge", "sub/fine 01.pge" };
+    f.folder.getChildFile (juce::String::fromUTF8 ("d\xc3\xa9j\xc3\xa0.pge")).replaceWithText ("<page/>");   // UTF-8: listed
+    ASSERT_TRUE (f.folder.getChildFile ("latin").createDirectory().wasOk());
+
+    testenv::RawNamedFiles raw;
+    for (const std::string name : { "caf\xe9.pge", "\xe9t\xe9 01.pge", "caf\xe9", "x\xc3", "\xc0\xae\xc0\xae.pge" })
+        ASSERT_TRUE (raw.file (f.folder, name)) << testenv::printableBytes (name);
+
+    ASSERT_TRUE (raw.folder (f.folder, "dir\xe9"));
+    ASSERT_TRUE (raw.file (f.folder, "dir\xe9/inner.pge"));
+    ASSERT_TRUE (raw.file (f.folder.getChildFile ("latin"), "\xe9t\xe9.pge"));
+
+    const auto names = ConceptFiles::getAllConceptNamesForDirectory (f.folder);
+
+    for (const auto& name : names)
+        EXPECT_TRUE (testenv::isValidUtf8Text (name));
+
+    juce::StringArray expected { juce::String::fromUTF8 ("d\xc3\xa9j\xc3\xa0"), "fine", "ok" };
+    EXPECT_EQ (names, expected);
 }

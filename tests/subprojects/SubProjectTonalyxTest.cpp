@@ -691,6 +691,38 @@ TEST_F (SubProjectTonalyxPage, UnusableConceptFilesWriteNothingForTheirRow)
     EXPECT_EQ (page.patternTriggerType, 1);
 }
 
+// A concept name in a page or a state that leads out of the concept folders reads
+// nothing there: the sentinel page outside would give two chord patterns.
+TEST_F (SubProjectTonalyxPage, ConceptNamesLeadingOutOfTheFoldersReadNothing)
+{
+    const auto outside = testenv::homeFolder().getChildFile ("outside-concepts");
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    ASSERT_TRUE (testenv::dataFolder().getChildFile ("concepts/chords/Two chords.pge").copyFileTo (outside.getChildFile ("evil.pge")));
+    ASSERT_TRUE (testenv::dataFolder().getChildFile ("concepts/chords/Two chords.pge").copyFileTo (outside.getChildFile ("evil 01.pge")));
+
+    const auto outsideName = outside.getChildFile ("evil").getRelativePathFrom (sub.chordsFolder);
+    ASSERT_TRUE (outsideName.startsWith ("../"));
+
+    set (sub.top.pattern, "Top line");
+
+    for (const auto& concept : { outside.getChildFile ("evil").getFullPathName(), outsideName,
+                                 "x/../" + outsideName, outsideName.replace ("/", "\\") })
+    {
+        auto xml = sub.getXmlForPage (0);
+        xml->setAttribute ("chordsPattern", concept);
+        ASSERT_TRUE (sub.setFromXml (*xml, 0));
+        ASSERT_EQ (sub.chords.pattern.getValue (0), concept);
+
+        sub.generate();
+        EXPECT_EQ (describe(), juce::StringArray ({ "0:0|1|2|3" })) << concept;
+
+        sub.chords.edit.calculateDataString (-1);
+        EXPECT_EQ (sub.chords.edit.getValue (-1), concept + "|noneditable");
+    }
+
+    outside.deleteRecursively();
+}
+
 TEST_F (SubProjectTonalyxPage, ValuesOutsideTheirListsFromAPageFile)
 {
     auto xml = sub.getXmlForPage (0);

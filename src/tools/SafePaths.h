@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Names from outside (a state, a page, a preset, a container text, an archive) turned into
+// files inside a folder. Decided on the path text alone, part by part, in time linear in
+// its length; only the link check looks at the disc.
+class SafePaths
+{
+public:
+    SafePaths() = delete;
+
+    // The parts of a relative path: "/" and "\" both separate, empty parts and "." are
+    // dropped, ".." takes back the part before it. Empty when the text is not valid UTF-8,
+    // is absolute ("/...", "\...", "~...", "C:..."), climbs above its start or names
+    // nothing.
+    static juce::StringArray partsOfRelativePath (const juce::String& relativePath);
+
+    // The file that relativePath names inside folder, when it lies strictly inside it;
+    // else juce::File().
+    static juce::File resolveInside (const juce::File& folder, const juce::String& relativePath);
+
+    // Whether target lies strictly below folder: their absolute paths, with "." and ".."
+    // resolved, compared part by part under the platform's letter-case rule.
+    static bool isInside (const juce::File& folder, const juce::File& target);
+
+    // isInside, and no item below folder on the way to target (target included) is a
+    // symbolic link, so the target cannot lead out of the folder.
+    static bool isInsideWithoutLinks (const juce::File& folder, const juce::File& target);
+};
