@@ -1,6 +1,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <juce_events/juce_events.h>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "core/PluginProcessor.h"
 #include "fuzz/FolderSnapshot.h"
 #include "model/PageModel.h"
+#include "model/StepData.h"
 #include "storage/LoadSave.h"
 #include "support/ScriptedUserInteraction.h"
 #include "tools/MidiTools.h"
@@ -72,6 +74,28 @@ juce::String withEffectsSorted (const juce::String& text)
         result << text.substring (from, open + 1) << entries.joinIntoString (")") << (entries.isEmpty() ? "" : ")") << "}";
         from = close + 1;
     }
+}
+
+juce::String stepDifference (const StepData& a, const StepData& b)
+{
+    // Empty steps and stops keep the note fields of what the step was before.
+    const auto fields = [] (const StepData& s)
+    {
+        auto text = juce::String (s.stepType) + "/" + withEffectsSorted (s.getExtraDataString());
+
+        if (s.isNote)
+            text << "/" << s.noteValue << "/" << s.octaveShift << "/" << s.strum << "/" << s.marker;
+
+        return text;
+    };
+
+    if (fields (a) != fields (b))
+        return "\"" + a.getString() + "\" and \"" + b.getString() + "\"";
+
+    if (a.isNote && std::abs (a.velocity - b.velocity) > 0.01 + 1.0e-9)
+        return "velocities " + juce::String (a.velocity) + " and " + juce::String (b.velocity);
+
+    return {};
 }
 
 ArdentixAudioProcessor& processor()

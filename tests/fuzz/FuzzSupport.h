@@ -8,6 +8,7 @@
 
 class ArdentixAudioProcessor;
 class PageModel;
+class StepData;
 namespace testenv { class ScriptedUserInteraction; }
 
 // What the fuzz harnesses share: the input as text, one plug-in instance and folders of
@@ -33,6 +34,12 @@ Split splitAtFirstLineEnd (const uint8_t* data, size_t size);
 // share a slot of the effects map are written newest first, so a text read back and
 // written again has them the other way round; the effects are the same.
 juce::String withEffectsSorted (const juce::String& text);
+
+// What differs between two steps, "" when nothing: kind, note value, octave shift,
+// strum, marker and effects must be the same; the velocities may differ by the part of
+// a percent that the step token's writer truncates ("V(57)" reads as 0.57, which it
+// writes as "V(56)").
+juce::String stepDifference (const StepData& a, const StepData& b);
 
 // The instance of flavour "1" that the harnesses of a process share, made on first use
 // in the home folder of the process.

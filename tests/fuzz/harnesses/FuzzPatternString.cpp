@@ -35,13 +35,14 @@ int fuzzPatternString (const uint8_t* data, size_t size)
     checkShape (pattern);
 
     // The steps written as a pattern string read back to the same steps.
-    const auto steps = pattern.getPatternStringForArea (0, pattern.length);
-    const int length = pattern.length;
-    pattern.setFromPatternString (steps);
+    const PatternModel again (pattern.getPatternStringForArea (0, pattern.length), nullptr);
 
-    if (pattern.length != length
-        || fuzzsupport::withEffectsSorted (pattern.getPatternStringForArea (0, length)) != fuzzsupport::withEffectsSorted (steps))
-        fuzzsupport::fail ("patternString", "steps read back from \"" + steps + "\" differ");
+    if (again.length != pattern.length)
+        fuzzsupport::fail ("patternString", "written steps read back as " + juce::String (again.length) + " steps");
+
+    for (int i = 0; i < pattern.length; ++i)
+        if (const auto difference = fuzzsupport::stepDifference (*pattern.steps[i], *again.steps[i]); difference.isNotEmpty())
+            fuzzsupport::fail ("patternString", "written step " + juce::String (i) + " read back: " + difference);
 
     pattern.setToPositionFromPatternString ((int) (size % 64), text, true);
     checkShape (pattern);

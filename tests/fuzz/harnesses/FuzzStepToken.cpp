@@ -23,8 +23,8 @@ int fuzzStepToken (const uint8_t* data, size_t size)
     // A written token reads back to the same step.
     StepData again (token, 0, nullptr, false);
 
-    if (fuzzsupport::withEffectsSorted (again.getString()) != fuzzsupport::withEffectsSorted (token))
-        fuzzsupport::fail ("stepToken", "\"" + token + "\" reads back as \"" + again.getString() + "\"");
+    if (const auto difference = fuzzsupport::stepDifference (step, again); difference.isNotEmpty())
+        fuzzsupport::fail ("stepToken", "written token read back: " + difference);
 
     step.setExtraDataValuesFromString (text);
     const auto effects = step.getExtraDataString();
