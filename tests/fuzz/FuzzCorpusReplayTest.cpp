@@ -20,8 +20,9 @@ void PrintTo (const FuzzHarness& harness, std::ostream* out)
 
 namespace
 {
-// Far above what any corpus file takes; a hang is what it catches.
-constexpr int secondsPerFile = 30;
+// Far above what any corpus file takes; a hang, or work that grows out of bounds with
+// the input, is what it catches.
+constexpr int secondsPerFile = 10;
 
 juce::File corpusFolder()
 {
