@@ -13,6 +13,7 @@
 #include "model/PageModel.h"
 #include "model/StepData.h"
 #include "storage/LoadSave.h"
+#include "subprojects/SubProject.h"
 #include "support/ScriptedUserInteraction.h"
 #include "tools/MidiTools.h"
 #include "support/TestEnvironment.h"
@@ -169,7 +170,9 @@ void runPresetImport (const char* harness, const std::function<void (testenv::Sc
     presetsBefore.removeAdditions();
 }
 
-void deliverMessages()
+namespace
+{
+void deliverPostedMessages()
 {
     // Messages are delivered in the order they were posted: when the marker arrives,
     // everything before it has been delivered.
@@ -180,6 +183,22 @@ void deliverMessages()
 
     while (! *arrived && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
+}
+
+void deliverMessages()
+{
+    deliverPostedMessages();
+
+    auto* p = sharedProcessor();
+    auto* subProject = p != nullptr ? p->pluginModel.subProject.get() : nullptr;
+
+    // A generation can change parameters and start the timer again; a few rounds settle it.
+    for (int round = 0; subProject != nullptr && subProject->isTimerRunning() && round < 4; ++round)
+    {
+        subProject->timerCallback();
+        deliverPostedMessages();
+    }
 }
 
 void fail (const char* harness, const juce::String& what)
