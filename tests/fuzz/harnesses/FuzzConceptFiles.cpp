@@ -34,7 +34,12 @@ int fuzzConceptFiles (const uint8_t* data, size_t size)
     ConceptFiles::getConceptNameForFileName (name);
     ConceptFiles::getAllConceptNamesForDirectory (folder);
 
+    // A concept's files lie in the concept folder itself, not below or beside it.
     const auto chosen = ConceptFiles::getPatternForConceptName (folder, name, (int) size);
+
+    if (chosen.existsAsFile() && chosen.getParentDirectory() != folder)
+        fuzzsupport::fail ("conceptFiles", "concept file outside the concept folder: " + chosen.getFullPathName());
+
     ConceptFiles::readIntoPage (*model.loadSave, page, chosen);
     ConceptFiles::readIntoPage (*model.loadSave, page, single);
 

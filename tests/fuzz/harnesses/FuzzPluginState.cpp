@@ -2,7 +2,9 @@
 #include "core/PluginProcessor.h"
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
+#include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
+#include "tools/Tools.h"
 
 #include <set>
 
@@ -38,6 +40,17 @@ juce::MemoryBlock blockWith (const juce::XmlElement& state, const std::set<int>&
     return block;
 }
 
+// The sound font that the state's sound name picked lies in one of the sounds folders.
+void checkSoundFont (ArdentixAudioProcessor& p)
+{
+    const auto font = p.pluginModel.synthAudioSource->soundfontSource.getFontFile();
+    const auto& identity = p.pluginModel.productIdentity();
+    const SoundFontFolders folders { Tools::getBaseDirectory (identity, false), Tools::getBaseDirectory (identity, true) };
+
+    if (font != juce::File() && ! font.isAChildOf (folders.userSoundsFolder()) && ! font.isAChildOf (folders.sharedSoundsFolder()))
+        fuzzsupport::fail ("pluginState", "sound font outside the sounds folders: " + font.getFullPathName());
+}
+
 void restore (ArdentixAudioProcessor& p, const juce::MemoryBlock& block)
 {
     p.setStateInformation (block.getData(), (int) block.getSize());
@@ -56,6 +69,7 @@ int fuzzPluginState (const uint8_t* data, size_t size)
 
     p.setStateInformation (data, (int) size);
     fuzzsupport::deliverMessages();
+    checkSoundFont (p);
 
     // The pages that the block can have changed; a block the instance does not take
     // changes nothing.
