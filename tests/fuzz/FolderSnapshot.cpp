@@ -1,9 +1,13 @@
 #include "fuzz/FolderSnapshot.h"
 
+#include <algorithm>
 #include <vector>
 
 FolderSnapshot::FolderSnapshot (const juce::File& rootToWatch, const juce::File& excludedFolder)
-    : root (rootToWatch), excluded (excludedFolder), entries (read())
+    : root (rootToWatch),
+      excludedPath (excludedFolder == juce::File() ? std::string()
+                                                   : (excludedFolder.getFullPathName() + juce::File::getSeparatorString()).toStdString()),
+      entries (read())
 {
 }
 
@@ -17,9 +21,10 @@ FolderSnapshot::Entries FolderSnapshot::read() const
     for (const auto& item : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories,
                                                            juce::File::FollowSymlinks::no))
     {
-        const auto& file = item.getFile();
+        // Plain text comparisons: this runs for every input of a harness.
+        auto path = item.getFile().getFullPathName().toStdString();
 
-        if (excluded != juce::File() && (file == excluded || file.isAChildOf (excluded)))
+        if (! excludedPath.empty() && (path + (char) juce::File::getSeparatorChar()).compare (0, excludedPath.size(), excludedPath) == 0)
             continue;
 
         Entry entry;
@@ -32,7 +37,7 @@ FolderSnapshot::Entries FolderSnapshot::read() const
             entry.modified = item.getModificationTime().toMilliseconds();
         }
 
-        result[file.getFullPathName()] = entry;
+        result.emplace (std::move (path), entry);
     }
 
     return result;
@@ -62,13 +67,15 @@ juce::String FolderSnapshot::firstChange() const
 
 void FolderSnapshot::removeAdditions() const
 {
-    std::vector<juce::File> added;
+    std::vector<std::string> added;
 
     for (const auto& [path, entry] : read())
         if (entries.find (path) == entries.end())
-            added.emplace_back (path);
+            added.push_back (path);
 
-    // Deepest first, so that a folder is empty when its turn comes.
-    for (auto it = added.rbegin(); it != added.rend(); ++it)
-        it->deleteRecursively (false);
+    // Longest paths first, so that a folder is empty when its turn comes.
+    std::sort (added.begin(), added.end(), [] (const auto& a, const auto& b) { return a.size() > b.size(); });
+
+    for (const auto& path : added)
+        juce::File (path).deleteRecursively (false);
 }

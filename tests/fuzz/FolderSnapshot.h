@@ -1,7 +1,8 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <map>
+#include <string>
+#include <unordered_map>
 
 // The files and folders below a root (each file with its size and time of change), so
 // that a harness can tell what an input changed and take back what it added.
@@ -27,9 +28,10 @@ private:
         bool operator== (const Entry& o) const { return isFolder == o.isFolder && size == o.size && modified == o.modified; }
     };
 
-    using Entries = std::map<juce::String, Entry>;
+    using Entries = std::unordered_map<std::string, Entry>;
     Entries read() const;
 
-    juce::File root, excluded;
+    juce::File root;
+    std::string excludedPath;   // with a trailing separator; empty for none
     Entries entries;
 };
