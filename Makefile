@@ -1,10 +1,17 @@
-# The two commands of the project: `make run` and `make test`.
+# The commands of the project: `make run`, `make test` and `make fuzz`.
 MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all setup build run test clean
+# `make fuzz`: every fuzz harness for FUZZ_SECONDS, FUZZ_JOBS of them at a time
+# (FUZZ_HARNESSES picks some by name); fails when one finds something.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 3
+FUZZ_HARNESSES ?=
+
+.PHONY: all setup build run test fuzz clean
 
 all: build
 
@@ -21,5 +28,11 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
 
+fuzz: setup
+	@bash scripts/setup fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DTONALYX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) --target tonalyx_fuzzers --parallel $(JOBS)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz $(FUZZ_BUILD_DIR) $(FUZZ_HARNESSES)
+
 clean:
-	rm -rf $(BUILD_DIR) out
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR) out

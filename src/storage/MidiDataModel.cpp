@@ -106,7 +106,13 @@ void MidiDataModel::setFromString (juce::String text)
         const auto value = piece.fromFirstOccurrenceOf (":", false, false).trim();
 
         if (key == "bpm")
+        {
+            // Beyond the range of a double it would be written as "inf", which reads as 0.
             bpm = LeadingNumbers::readDouble (value);
+
+            if (! std::isfinite (bpm))
+                bpm = 0.0;
+        }
         else if (key == "mt")
             numerator = LeadingNumbers::readInt (value);
         else if (key == "mb")

@@ -162,6 +162,22 @@ TEST (MidiDataModelTest, LenientFields)
     }
 }
 
+// The writer would give "inf", which reads as 0: such a tempo reads as 0 at once, and
+// the text written from it reads back to the same model.
+TEST (MidiDataModelTest, TempoBeyondTheDoubleRangeReadsAsZero)
+{
+    for (const char* text : { "bpm:1e400;", "bpm:-2e999;data:N60,100:0|;" })
+    {
+        MidiDataModel model;
+        model.setFromString (text);
+        EXPECT_EQ (model.bpm, 0.0) << text;
+
+        MidiDataModel again;
+        again.setFromString (model.getString());
+        EXPECT_EQ (again.getString(), model.getString()) << text;
+    }
+}
+
 TEST (MidiDataModelTest, ReadingEvents)
 {
     struct Case { const char* data; std::vector<Event> events; };

@@ -1,0 +1,21 @@
+#include "fuzz/FuzzHarnesses.h"
+
+const std::vector<FuzzHarness>& fuzzHarnesses()
+{
+    static const std::vector<FuzzHarness> harnesses {
+        { "pluginState", fuzzPluginState },
+        { "pageXml", fuzzPageXml },
+        { "patternXml", fuzzPatternXml },
+        { "patternString", fuzzPatternString },
+        { "stepToken", fuzzStepToken },
+        { "inputTransformer", fuzzInputTransformer },
+        { "dataStrings", fuzzDataStrings },
+        { "tvlFile", fuzzTvlFile },
+        { "settingsFile", fuzzSettingsFile },
+        { "conceptFiles", fuzzConceptFiles },
+        { "midiFile", fuzzMidiFile },
+        { "midiSequenceText", fuzzMidiSequenceText },
+        { "factoryZip", fuzzFactoryZip },
+    };
+    return harnesses;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The fuzz harnesses: each feeds one input into one input path of the system through its
+// real entry points and returns 0; a fault ends the process (sanitizer or
+// fuzzsupport::fail). Sources in harnesses/, one per harness.
+int fuzzPluginState (const uint8_t* data, size_t size);
+int fuzzPageXml (const uint8_t* data, size_t size);
+int fuzzPatternXml (const uint8_t* data, size_t size);
+int fuzzPatternString (const uint8_t* data, size_t size);
+int fuzzStepToken (const uint8_t* data, size_t size);
+int fuzzInputTransformer (const uint8_t* data, size_t size);
+int fuzzDataStrings (const uint8_t* data, size_t size);
+int fuzzTvlFile (const uint8_t* data, size_t size);
+int fuzzSettingsFile (const uint8_t* data, size_t size);
+int fuzzConceptFiles (const uint8_t* data, size_t size);
+int fuzzMidiFile (const uint8_t* data, size_t size);
+int fuzzMidiSequenceText (const uint8_t* data, size_t size);
+int fuzzFactoryZip (const uint8_t* data, size_t size);
+
+struct FuzzHarness
+{
+    const char* name;   // corpus folder tests/fuzz/corpus/<name>, program fuzz_<name>
+    int (*run) (const uint8_t* data, size_t size);
+};
+
+// Every harness, in the order above.
+const std::vector<FuzzHarness>& fuzzHarnesses();
