@@ -6,6 +6,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "storage/LoadSave.h"
 #include "subprojects/ConceptFiles.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -34,10 +35,10 @@ int fuzzConceptFiles (const uint8_t* data, size_t size)
     ConceptFiles::getConceptNameForFileName (name);
     ConceptFiles::getAllConceptNamesForDirectory (folder);
 
-    // A concept's files lie in the concept folder itself, not below or beside it.
+    // A concept's files lie inside the concept folder (a name may hold a sub-folder).
     const auto chosen = ConceptFiles::getPatternForConceptName (folder, name, (int) size);
 
-    if (chosen.existsAsFile() && chosen.getParentDirectory() != folder)
+    if (chosen.existsAsFile() && ! SafePaths::isInsideWithoutLinks (folder, chosen))
         fuzzsupport::fail ("conceptFiles", "concept file outside the concept folder: " + chosen.getFullPathName());
 
     ConceptFiles::readIntoPage (*model.loadSave, page, chosen);
