@@ -101,6 +101,12 @@ TEST_P (FuzzCorpusReplay, EveryFileRunsThroughItsHarness)
     files.sort();
     ASSERT_FALSE (files.isEmpty()) << "empty corpus for " << harness.name;
 
+    {
+        SCOPED_TRACE ("empty input");
+        const Watchdog watchdog (juce::String (harness.name) + " with an empty input", secondsPerFile);
+        EXPECT_EQ (harness.run (nullptr, 0), 0);
+    }
+
     int replayed = 0;
 
     for (const auto& file : files)

@@ -3,8 +3,8 @@
 #include <juce_events/juce_events.h>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -15,8 +15,8 @@
 #include "storage/LoadSave.h"
 #include "subprojects/SubProject.h"
 #include "support/ScriptedUserInteraction.h"
-#include "tools/MidiTools.h"
 #include "support/TestEnvironment.h"
+#include "tools/MidiTools.h"
 #include "tools/TextInput.h"
 
 namespace fuzzsupport
@@ -45,7 +45,7 @@ juce::String textOf (const uint8_t* data, size_t size)
 
 Split splitAtFirstLineEnd (const uint8_t* data, size_t size)
 {
-    const auto* end = static_cast<const uint8_t*> (std::memchr (data, '\n', size));
+    const auto* end = size > 0 ? static_cast<const uint8_t*> (std::memchr (data, '\n', size)) : nullptr;
 
     if (end == nullptr)
         return { data, size, data + size, 0 };
