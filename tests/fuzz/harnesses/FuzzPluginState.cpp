@@ -5,6 +5,7 @@
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
 #include "tools/Tools.h"
+#include "tools/XmlInput.h"
 
 #include <set>
 
@@ -72,8 +73,9 @@ int fuzzPluginState (const uint8_t* data, size_t size)
     checkSoundFont (p);
 
     // The pages that the block can have changed; a block the instance does not take
-    // changes nothing.
-    const auto input = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    // changes nothing. Read the way the instance reads it: the framework's own reader is
+    // not safe on such input.
+    const auto input = XmlInput::parseStateBlock (data, size);
 
     if (input == nullptr || ! input->getTagName().equalsIgnoreCase (loadSave.rootTag))
         return 0;
