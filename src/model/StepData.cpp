@@ -318,9 +318,15 @@ juce::String StepData::tokenFor (bool empty, bool stop, bool note, int noteValue
     else if (octaveShift != 0)
         s << "B(" << octaveShift << ")";
 
-    // Truncated toward zero; values outside the int range are held at its ends.
-    const double percent = velocity * 100.0;
+    // Truncated toward zero; values outside the int range are held at its ends. A value
+    // the multiplication's rounding error away from a whole percent is that percent:
+    // 0.57 * 100 is 56.99999999999999, and "V(57)" must write back as "V(57)", not lose a
+    // percent on every save.
+    auto percent = velocity * 100.0;
     int d = 0;
+
+    if (std::abs (percent - std::round (percent)) < 1.0e-12)
+        percent = std::round (percent);
 
     if (! std::isnan (percent))
         d = (int) juce::jlimit ((double) std::numeric_limits<int>::min(),

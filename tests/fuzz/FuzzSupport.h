@@ -37,8 +37,8 @@ juce::String withEffectsSorted (const juce::String& text);
 
 // What differs between two steps, "" when nothing: kind, note value, octave shift,
 // strum, marker and effects must be the same; the velocities may differ by the part of
-// a percent that the step token's writer truncates ("V(57)" reads as 0.57, which it
-// writes as "V(56)").
+// a percent that the step token's writer truncates (a velocity from the "V1" to "V9"
+// table, 14/127, is written "V(11)").
 juce::String stepDifference (const StepData& a, const StepData& b);
 
 // The instance of flavour "1" that the harnesses of a process share, made on first use

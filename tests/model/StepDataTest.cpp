@@ -180,7 +180,7 @@ TEST (StepData, KindSettersKeepTheOtherFields)
 TEST (StepData, VelocityIsWrittenTruncated)
 {
     const std::pair<double, const char*> cases[] = {
-        { 0.57, "0V(56)" }, { 1.0, "0" }, { 1.005, "0" }, { 0.0, "0V(0)" }, { 2.5, "0V(250)" },
+        { 0.569, "0V(56)" }, { 0.5699999, "0V(56)" }, { 1.0, "0" }, { 1.005, "0" }, { 0.0, "0V(0)" }, { 2.5, "0V(250)" },
         { -0.5, "0V(-50)" }, { 1.0e12, "0V(2147483647)" }, { std::nan (""), "0V(0)" },
     };
 
@@ -189,6 +189,17 @@ TEST (StepData, VelocityIsWrittenTruncated)
         StepData step ("0", 0, nullptr, false);
         step.setVelocityD (c.first);
         EXPECT_EQ (step.getString(), juce::String (c.second)) << c.first;
+    }
+}
+
+// What a velocity mark reads, the writer writes again: no percent is lost on each save.
+TEST (StepData, VelocityPercentReadsBackAsWritten)
+{
+    for (int percent = 0; percent <= 300; ++percent)
+    {
+        const auto token = "0V(" + juce::String (percent) + ")";
+        StepData step (token, 0, nullptr, false);
+        EXPECT_EQ (step.getString(), percent == 100 ? juce::String ("0") : token);
     }
 }
 
