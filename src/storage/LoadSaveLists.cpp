@@ -3,6 +3,7 @@
 
 #include "core/BuildConfig.h"
 #include "tools/FolderListing.h"
+#include "tools/SafePaths.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ juce::Array<juce::File> presetFilesDirectlyIn (const juce::File& folder)
 
 juce::File packageFolder (const juce::String& packageName)
 {
-    return packageName.isEmpty() ? LoadSave::presetsDirectory() : LoadSave::presetsDirectory().getChildFile (packageName);
+    return packageName.isEmpty() ? LoadSave::presetsDirectory() : SafePaths::childOf (LoadSave::presetsDirectory(), packageName);
 }
 }
 
@@ -124,7 +125,7 @@ juce::String LoadSave::getPresetNameOfFirstPresetInPackage (const juce::String& 
     {
         result = name;
 
-        if (folder.getChildFile (name + presetEnding).existsAsFile())
+        if (SafePaths::childOf (folder, name + presetEnding).existsAsFile())
             break;
     }
 

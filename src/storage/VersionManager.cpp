@@ -9,18 +9,23 @@ namespace
 const char* const packagesFolderName = "packagesToCopyToTX";
 
 // The framework's folder copy, on our listing: files first, then the sub-folders; stops at
-// the first failure.
+// the first failure. Names come from the archive, so each lands beside its source's name
+// inside target, never where a "~" name would take it.
 bool copyFolder (const juce::File& source, const juce::File& target)
 {
-    if (! source.isDirectory() || ! target.createDirectory().wasOk())
+    if (! source.isDirectory() || target == juce::File() || ! target.createDirectory().wasOk())
         return false;
 
     for (const auto& file : FolderListing::findChildFiles (source, juce::File::findFiles, false))
-        if (! file.copyFileTo (target.getChildFile (file.getFileName())))
+    {
+        const auto copy = SafePaths::childOf (target, file.getFileName());
+
+        if (copy == juce::File() || ! file.copyFileTo (copy))
             return false;
+    }
 
     for (const auto& folder : FolderListing::findChildFiles (source, juce::File::findDirectories, false))
-        if (! copyFolder (folder, target.getChildFile (folder.getFileName())))
+        if (! copyFolder (folder, SafePaths::childOf (target, folder.getFileName())))
             return false;
 
     return true;
@@ -131,9 +136,9 @@ void VersionManager::copyMissingPackages()
 
     for (const auto& package : FolderListing::findChildFiles (packagesFolder, juce::File::findDirectories, false))
     {
-        const auto target = presetsFolder.getChildFile (package.getFileName());
+        const auto target = SafePaths::childOf (presetsFolder, package.getFileName());
 
-        if (! target.exists())
+        if (target != juce::File() && ! target.exists())
             copyFolder (package, target);
     }
 }

@@ -117,6 +117,15 @@ juce::File SafePaths::resolveInside (const juce::File& folder, const juce::Strin
     return isInside (folder, target) ? target : juce::File();
 }
 
+juce::File SafePaths::childOf (const juce::File& folder, const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\") || ! isValidText (name)
+        || folder.getFullPathName().isEmpty())
+        return {};
+
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+}
+
 bool SafePaths::isInside (const juce::File& folder, const juce::File& target)
 {
     juce::StringArray folderParts, targetParts;

@@ -20,6 +20,12 @@ public:
     // else juce::File().
     static juce::File resolveInside (const juce::File& folder, const juce::String& relativePath);
 
+    // The item named name directly in folder, built as text: juce::File::getChildFile
+    // would take a name that starts with "~" (a folder "~" in a package) for the home
+    // folder. juce::File() when name is empty, ".", "..", holds a separator or is not
+    // valid UTF-8.
+    static juce::File childOf (const juce::File& folder, const juce::String& name);
+
     // Whether target lies strictly below folder: their absolute paths, with "." and ".."
     // resolved, compared part by part under the platform's letter-case rule.
     static bool isInside (const juce::File& folder, const juce::File& target);

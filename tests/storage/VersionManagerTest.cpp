@@ -281,6 +281,30 @@ TEST_F (VersionManagerInstall, PackagesToCopyAreAddedToThePresetsFolderOnlyWhenM
     EXPECT_EQ (existing.getChildFile ("mine.pge").loadFileAsString(), juce::String ("mine"));
 }
 
+// A package may hold a folder or file named "~": it is copied as such, never into the
+// home folder.
+TEST_F (VersionManagerInstall, PackageItemsNamedLikeTheHomeFolderStayInThePresetsFolder)
+{
+    LoadSave::createFolders();
+
+    const auto archive = factoryarchive::makeArchive ({
+        { "data/packagesToCopyToTX/Pack/~/escaped.pge", "deep" },
+        { "data/packagesToCopyToTX/Pack/~x.pge", "file named like a user's home" },
+        { "data/packagesToCopyToTX/~/top.pge", "top" },
+    });
+
+    auto installer = makeInstaller();
+    installer->setArchive (archive.getData(), archive.getSize());
+    installer->copyFiles (nullptr);
+
+    const auto presets = LoadSave::presetsDirectory();
+    EXPECT_FALSE (home.getChildFile ("escaped.pge").exists());
+    EXPECT_FALSE (home.getChildFile ("top.pge").exists());
+    EXPECT_EQ (juce::File (presets.getFullPathName() + "/~/top.pge").loadFileAsString(), juce::String ("top"));
+    EXPECT_EQ (juce::File (presets.getFullPathName() + "/Pack/~/escaped.pge").loadFileAsString(), juce::String ("deep"));
+    EXPECT_EQ (juce::File (presets.getFullPathName() + "/Pack/~x.pge").loadFileAsString(), juce::String ("file named like a user's home"));
+}
+
 TEST_F (VersionManagerInstall, AnEntryThatCannotBeWrittenIsSkippedAndTheRestInstalled)
 {
     LoadSave::createFolders();

@@ -111,6 +111,33 @@ TEST (SafePathsTest, InsideIsDecidedOnWholeParts)
     EXPECT_TRUE (SafePaths::isInside (juce::File ("/"), juce::File ("/x")));
 }
 
+// Names listed from a folder become children as they are: "~" is a folder name like any
+// other, not the home folder.
+TEST (SafePathsTest, ChildrenAreNamedDirectlyInTheFolder)
+{
+    const juce::File folder ("/base/folder");
+
+    const std::pair<std::string, const char*> cases[] = {
+        { "x.pge", "/base/folder/x.pge" },
+        { "~", "/base/folder/~" },
+        { "~root", "/base/folder/~root" },
+        { "~/x", "" },
+        { "a/b", "" },
+        { "a\\b", "" },
+        { "..", "" },
+        { ".", "" },
+        { "", "" },
+        { "..x", "/base/folder/..x" },
+        { "caf\xe9", "" },
+    };
+
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ (SafePaths::childOf (folder, testenv::stringOfBytes (name)).getFullPathName(), juce::String (expected))
+            << testenv::printableBytes (name);
+
+    EXPECT_EQ (SafePaths::childOf (juce::File(), "x"), juce::File());
+}
+
 TEST (SafePathsTest, LinksOnTheWayLeadOut)
 {
     const auto folder = freshFolder ("links-base");
