@@ -1,5 +1,7 @@
 #include "core/ProductVariables.h"
 
+#include "storage/LeadingNumbers.h"
+
 namespace
 {
 enum class ValueType { text, integer, decimal, colour };
@@ -42,15 +44,6 @@ int leadingInt (const juce::String& text)
     result = negative ? -result : result;
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                (juce::int64) std::numeric_limits<int>::max(), result);
-}
-
-// The longest valid beginning of a decimal number; nothing valid gives 0.
-double leadingDouble (const juce::String& text)
-{
-    const auto utf8 = text.trimStart().toStdString();
-    char* end = nullptr;
-    const double v = std::strtod (utf8.c_str(), &end);
-    return end == utf8.c_str() ? 0.0 : v;
 }
 }
 
@@ -114,7 +107,7 @@ void ProductVariables::parse (const juce::String& text)
             }
             case ValueType::decimal:
             {
-                const double v = leadingDouble (stripTypeWord (value, "double "));
+                const double v = LeadingNumbers::readDouble (stripTypeWord (value, "double "));
                 doubleVariables[name] = append ? doubleVariables[name] + v : v;
                 break;
             }

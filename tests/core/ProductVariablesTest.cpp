@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/ProductVariables.h"
+#include "support/DecimalCommaLocale.h"
 
 namespace
 {
@@ -87,3 +88,19 @@ TEST (ProductVariables, GettersFallBackToDefaultsAndNeverConvertBetweenMaps)
     EXPECT_EQ (v.getColour ("col", "#FF000000").getARGB(), 0xFF102030u);
     EXPECT_EQ (v.getInt ("num", 0), 4);
 }
+
+// A host may set a locale with a decimal comma; the built-in numbers read the same.
+TEST (ProductVariables, DecimalsReadTheSameUnderADecimalCommaLocale)
+{
+    testenv::DecimalCommaLocale comma;
+    ASSERT_TRUE (testenv::DecimalCommaLocale::isActive());
+
+    ProductVariables v;
+    v.parse ("a = double 0.42\nb = double -1.5e2\nc = double 7\nd = double .5x\n");
+
+    EXPECT_DOUBLE_EQ (v.getDouble ("a", 0.0), 0.42);
+    EXPECT_DOUBLE_EQ (v.getDouble ("b", 0.0), -150.0);
+    EXPECT_DOUBLE_EQ (v.getDouble ("c", 0.0), 7.0);
+    EXPECT_DOUBLE_EQ (v.getDouble ("d", 0.0), 0.5);
+}
+

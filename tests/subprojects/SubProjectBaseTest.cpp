@@ -1,14 +1,10 @@
 // The sub-project base: checksums, the regeneration timer, page switches, seeds, the
 // generate-variation conditions and the "subProject" element of the page XML.
 #include "subprojects/SubProjectTestSupport.h"
+#include "support/DecimalCommaLocale.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <locale>
-#include <sstream>
 
 using subtest::pump;
 using subtest::stepsOf;
@@ -87,56 +83,6 @@ struct SubProjectBaseModel : ::testing::Test
 
 juce::String md5 (const juce::String& text) { return juce::MD5 (text.toUTF8()).toHexString(); }
 
-// For the life of the guard the process writes numbers with a decimal comma, as under a
-// host that set a German locale: the C++ global locale and the C locale's LC_NUMERIC.
-// Where de_DE.UTF-8 is not installed it is compiled into a folder of the test's own.
-class DecimalCommaLocale
-{
-public:
-    DecimalCommaLocale()
-    {
-        struct CommaPunct : std::numpunct<char>
-        {
-            char do_decimal_point() const override { return ','; }
-        };
-
-        previous = std::locale::global (std::locale (std::locale::classic(), new CommaPunct));
-
-        if (std::setlocale (LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-        {
-            const auto folder = testenv::homeFolder().getChildFile ("locales");
-            folder.createDirectory();
-            juce::ChildProcess localedef;
-            if (localedef.start ({ "localedef", "-i", "de_DE", "-f", "UTF-8", folder.getChildFile ("de_DE.UTF-8").getFullPathName() }))
-                localedef.waitForProcessToFinish (60000);
-            setenv ("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
-            setLocPath = true;
-            std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
-        }
-    }
-
-    ~DecimalCommaLocale()
-    {
-        std::setlocale (LC_NUMERIC, "C");
-        if (setLocPath)
-            unsetenv ("LOCPATH");
-        std::locale::global (previous);
-    }
-
-    // Both the C and the C++ formatting write "0,5".
-    static bool isActive()
-    {
-        char buffer[16];
-        std::snprintf (buffer, sizeof (buffer), "%g", 0.5);
-        std::ostringstream out;
-        out << 0.5;
-        return juce::String (buffer) == "0,5" && out.str() == "0,5";
-    }
-
-private:
-    std::locale previous;
-    bool setLocPath = false;
-};
 }
 
 TEST (SubProjectChecksum, NoParametersHashTheEmptyText)
@@ -180,8 +126,8 @@ TEST_F (SubProjectBaseModel, ChecksumTextIgnoresTheLocale)
     EXPECT_EQ (sub.getChecksumText (3), expected[0]);
     EXPECT_EQ (sub.getChecksumText (4), expected[1]);
 
-    DecimalCommaLocale comma;
-    ASSERT_TRUE (DecimalCommaLocale::isActive());
+    testenv::DecimalCommaLocale comma;
+    ASSERT_TRUE (testenv::DecimalCommaLocale::isActive());
     EXPECT_EQ (sub.getChecksumText (3), expected[0]);
     EXPECT_EQ (sub.getChecksumText (4), expected[1]);
     EXPECT_EQ (sub.getChecksumForParameters (3), md5 (expected[0]));
