@@ -2,15 +2,6 @@
 
 #include "storage/LeadingNumbers.h"
 
-namespace
-{
-// The framework's own attribute reader overflows an int on a ten-digit exponent.
-double doubleAttribute (const juce::XmlElement& xml, const char* name, double defaultValue)
-{
-    return xml.hasAttribute (name) ? LeadingNumbers::readDouble (xml.getStringAttribute (name)) : defaultValue;
-}
-}
-
 void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64, bool, juce::MidiBuffer*, double, int,
                                                   juce::Array<juce::MidiMessage>&)
 {
@@ -62,12 +53,12 @@ void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
     if (auto* general = xml.getChildByName ("general"))
     {
         currentPageIndex = general->getIntAttribute ("currentPageIndex", currentPageIndex);
-        bpm = doubleAttribute (*general, "bpm", bpm);
+        bpm = LeadingNumbers::readDoubleAttribute (*general, "bpm", bpm);
         if (bpm <= 0.0)
             bpm = 120.0;
-        swing = doubleAttribute (*general, "swing", swing);
+        swing = LeadingNumbers::readDoubleAttribute (*general, "swing", swing);
         swingType = general->getIntAttribute ("swingType", swingType);
-        speedModificator = doubleAttribute (*general, "speedModificator", speedModificator);
+        speedModificator = LeadingNumbers::readDoubleAttribute (*general, "speedModificator", speedModificator);
         externalInputChoice = general->getIntAttribute ("externalInputChoice", externalInputChoice);
         velocityInputChoice = general->getIntAttribute ("velocityInputChoice", velocityInputChoice);
         soundName = general->getStringAttribute ("soundName", soundName);
@@ -81,7 +72,7 @@ void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
         selectedTags = juce::StringArray::fromTokens (general->getStringAttribute ("selectedTags"), "|", "");
         selectedTags.removeEmptyStrings();
         activePatchModelName = general->getStringAttribute ("activePatchModelName", activePatchModelName);
-        outputGain = doubleAttribute (*general, "outputGain", outputGain);
+        outputGain = LeadingNumbers::readDoubleAttribute (*general, "outputGain", outputGain);
     }
 
     if (auto* progression = xml.getChildByName ("chordProgression"))

@@ -108,4 +108,9 @@ double readDouble (const juce::String& text)
 
     return juce::CharacterFunctions::getDoubleValue (juce::CharPointer_ASCII (number.c_str()));
 }
+
+double readDoubleAttribute (const juce::XmlElement& xml, const juce::String& name, double valueWhenMissing)
+{
+    return xml.hasAttribute (name) ? readDouble (xml.getStringAttribute (name)) : valueWhenMissing;
+}
 }

@@ -13,4 +13,8 @@ int readInt (const juce::String& text);
 // Leading blanks, an optional sign, digits with an optional fraction and an optional
 // exponent ("1.25abc" -> 1.25, ".5" -> 0.5, "nan" -> 0, "" -> 0).
 double readDouble (const juce::String& text);
+
+// readDouble of the attribute's text; valueWhenMissing when the element has no such
+// attribute.
+double readDoubleAttribute (const juce::XmlElement& xml, const juce::String& name, double valueWhenMissing = 0.0);
 }

@@ -9,7 +9,6 @@
 #include "tools/Tools.h"
 #include "tools/XmlInput.h"
 
-
 const char* const LoadSave::fileFormatNotCompatibleText = "File format not compatible.";
 const char* const LoadSave::newerVersionText = "The file was saved with a newer version. Please do an update to be able to load the file.";
 const char* const LoadSave::differentProductText = "The file was saved by a different product.";
@@ -51,7 +50,6 @@ StaticFolders& staticFolders()
     static StaticFolders folders = computeStaticFolders();
     return folders;
 }
-
 }
 
 //==============================================================================

@@ -29,7 +29,7 @@ int intAttribute (const juce::XmlElement& xml, const char* name)
 
 double doubleAttribute (const juce::XmlElement& xml, const char* name)
 {
-    return LeadingNumbers::readDouble (xml.getStringAttribute (name));
+    return LeadingNumbers::readDoubleAttribute (xml, name);
 }
 
 // True when the file's version differs from ours and is the bigger one.

@@ -25,8 +25,9 @@ public:
     juce::String getString();
 
     // Resets everything and reads a text of the form above. Unknown keys and malformed
-    // events are skipped; a tempo beyond the range of a double reads as 0; note events become channel-1 messages inserted in time order
-    // (note-ons and note-offs are not paired here).
+    // events are skipped; a tempo beyond the range of a double reads as 0; note events
+    // become channel-1 messages inserted in time order (note-ons and note-offs are not
+    // paired here).
     void setFromString (juce::String text);
 
 private:

@@ -139,8 +139,7 @@ void SubProjectParameterDouble::writeToXml (juce::XmlElement& xml, int page) con
 
 void SubProjectParameterDouble::readFromXml (const juce::XmlElement& xml, int page)
 {
-    setValue (xml.hasAttribute (key) ? LeadingNumbers::readDouble (xml.getStringAttribute (key)) : defaultValue,
-              page, false);
+    setValue (LeadingNumbers::readDoubleAttribute (xml, key, defaultValue), page, false);
 }
 
 //==============================================================================

@@ -79,9 +79,8 @@ juce::Array<juce::File> FolderListing::findChildFiles (const juce::File& folder,
                                                        const juce::String& wildcards)
 {
     const auto path = folder.getFullPathName();
-    const char* raw = path.toRawUTF8();
 
-    if (path.isEmpty() || ! TextInput::isValidUtf8 (raw, std::strlen (raw)))
+    if (path.isEmpty() || ! TextInput::isValidUtf8 (path))
         return {};
 
     Search search;
@@ -91,7 +90,7 @@ juce::Array<juce::File> FolderListing::findChildFiles (const juce::File& folder,
     search.wildcards.trim();
     search.wildcards.removeEmptyStrings();
 
-    const std::string start (raw);
+    const std::string start (path.toRawUTF8());
     search.markListed (start);
     search.list (start);
     return search.results;

@@ -2,19 +2,10 @@
 
 #include "tools/TextInput.h"
 
-#include <cstring>
 #include <sys/stat.h>
 
 namespace
 {
-// A juce::String may hold bytes that are not UTF-8; its own walk over them can run past
-// the end, so they are checked as bytes first.
-bool isValidText (const juce::String& text)
-{
-    const char* raw = text.toRawUTF8();
-    return TextInput::isValidUtf8 (raw, std::strlen (raw));
-}
-
 bool looksAbsolute (const juce::String& path)
 {
     if (path.isEmpty())
@@ -70,7 +61,7 @@ bool absoluteParts (const juce::File& file, juce::StringArray& parts)
 {
     const auto& path = file.getFullPathName();
 
-    if (! path.startsWithChar ('/') || ! isValidText (path))
+    if (! path.startsWithChar ('/') || ! TextInput::isValidUtf8 (path))
         return false;
 
     return resolveParts (path, false, true, parts);
@@ -93,7 +84,7 @@ bool isLink (const std::string& path, bool& exists)
 
 juce::StringArray SafePaths::partsOfRelativePath (const juce::String& relativePath)
 {
-    if (! isValidText (relativePath) || looksAbsolute (relativePath))
+    if (! TextInput::isValidUtf8 (relativePath) || looksAbsolute (relativePath))
         return {};
 
     juce::StringArray parts;
@@ -119,7 +110,7 @@ juce::File SafePaths::resolveInside (const juce::File& folder, const juce::Strin
 
 juce::File SafePaths::childOf (const juce::File& folder, const juce::String& name)
 {
-    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\") || ! isValidText (name)
+    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\") || ! TextInput::isValidUtf8 (name)
         || folder.getFullPathName().isEmpty())
         return {};
 

@@ -1,5 +1,7 @@
 #include "tools/TextInput.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr juce::uint8 bom[] = { 0xef, 0xbb, 0xbf };
@@ -58,6 +60,12 @@ bool TextInput::isValidUtf8 (const void* data, size_t numBytes)
     }
 
     return true;
+}
+
+bool TextInput::isValidUtf8 (const juce::String& text)
+{
+    const char* raw = text.toRawUTF8();
+    return isValidUtf8 (raw, std::strlen (raw));
 }
 
 juce::String TextInput::fromUtf8 (const void* data, size_t numBytes)

@@ -16,6 +16,8 @@ public:
 
     // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no NUL.
     static bool isValidUtf8 (const void* data, size_t numBytes);
+    // The bytes a juce::String holds, which may be anything a framework call put there.
+    static bool isValidUtf8 (const juce::String& text);
 
     // The text of the bytes; a leading byte-order mark is skipped, every invalid
     // sequence and every NUL becomes U+FFFD.
