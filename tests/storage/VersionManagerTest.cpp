@@ -21,6 +21,15 @@ std::unique_ptr<VersionManager> makeInstaller (const juce::String& identity = "T
     return std::make_unique<VersionManager> (LoadSave::baseDirectory(), LoadSave::settingsDirectory(), markers,
                                              identity, flavour);
 }
+
+// A product-"1" installer that has unpacked the given archive.
+std::unique_ptr<VersionManager> installArchive (const juce::MemoryBlock& archive)
+{
+    auto installer = makeInstaller();
+    installer->setArchive (archive.getData(), archive.getSize());
+    installer->copyFiles (nullptr);
+    return installer;
+}
 }
 
 using VersionManagerInstall = FreshDocumentsFolder;
@@ -188,9 +197,7 @@ TEST_F (VersionManagerInstall, EntriesThatWouldLandOutsideTheBaseFolderAreRefuse
         { "data/../presets/inside-again.pge", "inside" },
     });
 
-    auto installer = makeInstaller();
-    installer->setArchive (archive.getData(), archive.getSize());
-    installer->copyFiles (nullptr);
+    auto installer = installArchive (archive);
 
     EXPECT_EQ (base.getChildFile ("presets/ok.pge").loadFileAsString(), juce::String ("inside"));
     EXPECT_FALSE (tavernel().getChildFile ("parent.txt").exists());
@@ -270,9 +277,7 @@ TEST_F (VersionManagerInstall, PackagesToCopyAreAddedToThePresetsFolderOnlyWhenM
         { "data/packagesToCopyToTX/Existing/other.pge", "other" },
     });
 
-    auto installer = makeInstaller();
-    installer->setArchive (archive.getData(), archive.getSize());
-    installer->copyFiles (nullptr);
+    auto installer = installArchive (archive);
 
     const auto fresh = LoadSave::presetsDirectory().getChildFile ("Fresh");
     EXPECT_EQ (fresh.getChildFile ("one.pge").loadFileAsString(), juce::String ("one"));
@@ -293,9 +298,7 @@ TEST_F (VersionManagerInstall, PackageItemsNamedLikeTheHomeFolderStayInThePreset
         { "data/packagesToCopyToTX/~/top.pge", "top" },
     });
 
-    auto installer = makeInstaller();
-    installer->setArchive (archive.getData(), archive.getSize());
-    installer->copyFiles (nullptr);
+    auto installer = installArchive (archive);
 
     const auto presets = LoadSave::presetsDirectory();
     EXPECT_FALSE (home.getChildFile ("escaped.pge").exists());
@@ -317,9 +320,7 @@ TEST_F (VersionManagerInstall, AnEntryThatCannotBeWrittenIsSkippedAndTheRestInst
         { "presets/after.pge", "after" },
     });
 
-    auto installer = makeInstaller();
-    installer->setArchive (archive.getData(), archive.getSize());
-    installer->copyFiles (nullptr);
+    auto installer = installArchive (archive);
 
     EXPECT_TRUE (LoadSave::presetsDirectory().getChildFile ("blocked.pge").isDirectory());
     EXPECT_EQ (LoadSave::presetsDirectory().getChildFile ("after.pge").loadFileAsString(), juce::String ("after"));
@@ -359,9 +360,7 @@ TEST_F (VersionManagerInstall, EntriesWithNamesThatAreNotUtf8AreSkipped)
                 bytes[i + name.find ('X')] = '\xe9';
     }
 
-    auto installer = makeInstaller();
-    installer->setArchive (archive.getData(), archive.getSize());
-    installer->copyFiles (nullptr);
+    auto installer = installArchive (archive);
 
     EXPECT_EQ (LoadSave::presetsDirectory().getChildFile ("ok.pge").loadFileAsString(), juce::String ("inside"));
     EXPECT_EQ (installer->getNumberOfSkippedEntries(), 2);
