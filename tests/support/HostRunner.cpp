@@ -41,12 +41,19 @@ juce::String HostRun::value (const juce::String& key) const
     return "(missing " + key + ")";
 }
 
-// ChildProcess reports a crash as exit code 0, so the host runs under the shell,
-// which reports the real status (128 + signal number for a crash).
-HostRun runHost (const juce::StringArray& args, int timeLimitSeconds)
+namespace
 {
-    const auto limit = timeLimitSeconds > 0 ? "timeout -s KILL " + juce::String (timeLimitSeconds) + " " : juce::String();
-    juce::StringArray command { "/bin/sh", "-c", limit + "\"$0\" \"$@\" 2>&1; echo \"[exit $?]\"",
+juce::String timeLimit (int seconds)
+{
+    return seconds > 0 ? "timeout -s KILL " + juce::String (seconds) + " " : juce::String();
+}
+
+// ChildProcess reports a crash as exit code 0, so the host runs under the shell, which
+// reports the real status (128 + signal number for a crash). In script the host is "$0"
+// and its arguments are "$@".
+HostRun runHostInShell (const juce::String& script, const juce::StringArray& args)
+{
+    juce::StringArray command { "/bin/sh", "-c", script + " 2>&1; echo \"[exit $?]\"",
                                 binFolder().getChildFile ("tonalyx-host").getFullPathName() };
     command.addArray (args);
 
@@ -69,6 +76,35 @@ HostRun runHost (const juce::StringArray& args, int timeLimitSeconds)
         run.output = text;
     }
     return run;
+}
+}
+
+HostRun runHost (const juce::StringArray& args, int timeLimitSeconds)
+{
+    return runHostInShell (timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+}
+
+HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager, const juce::File& home,
+                          int timeLimitSeconds)
+{
+    // twm needs a moment to take over the display; it prints font warnings, not errors.
+    const juce::String onDisplay = withWindowManager
+        ? "twm >/dev/null 2>&1 & wm=$!; sleep 1; \"$0\" \"$@\"; status=$?; "
+          "kill $wm 2>/dev/null || echo twm was not running; exit $status"
+        : "\"$0\" \"$@\"";
+
+    return runHostInShell ("HOME=" + home.getFullPathName().quoted ('\'') + " " + timeLimit (timeLimitSeconds)
+                               + "xvfb-run -a -s '-screen 0 1280x1024x24' /bin/sh -c '" + onDisplay + "' \"$0\" \"$@\"",
+                           args);
+}
+
+bool programOnPath (const juce::String& name)
+{
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (folder.isNotEmpty() && juce::File (folder).getChildFile (name).existsAsFile())
+            return true;
+
+    return false;
 }
 
 WavInfo readWav (const juce::File& file)

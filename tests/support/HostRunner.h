@@ -29,6 +29,15 @@ struct HostRun
 // With a time limit the host is killed when it runs longer (exit code 137).
 HostRun runHost (const juce::StringArray& args, int timeLimitSeconds = 0);
 
+// The same on a virtual display of its own (xvfb-run), optionally with a window manager
+// (twm) started on it first, and with home as the host's home folder. A window manager
+// that is gone when the host ends leaves the line "twm was not running".
+HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager, const juce::File& home,
+                          int timeLimitSeconds);
+
+// True when a program of this name is on the PATH.
+bool programOnPath (const juce::String& name);
+
 struct WavInfo
 {
     int channels = 0;

@@ -1,5 +1,6 @@
-// tonalyx-host: a headless VST3 host. Loads a bundle, plays a MIDI file into it under
-// a transport that it drives, and writes the plug-in's MIDI and audio to files.
+// tonalyx-host: a VST3 host for tests. Loads a bundle, plays a MIDI file into it under
+// a transport that it drives, writes the plug-in's MIDI and audio to files, and can
+// show the plug-in's editor in a window for a while.
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "DisplayErrors.h"
+#include "EditorWindow.h"
 #include "HostOptions.h"
 #include "MidiSchedule.h"
 #include "PluginSession.h"
@@ -138,6 +141,10 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
         std::cout << "stateRestoreSeconds: " << juce::String (seconds, 3) << "\n";
     }
 
+    if (options.opensEditor())
+        if (const auto editorError = showEditorFor (*plugin, options.openEditorMs); editorError.isNotEmpty())
+            return fail ("cannot open the editor of " + options.plugin.getFullPathName() + ": " + editorError);
+
     if (options.plays())
         if (const auto status = play (*plugin, options, input); status != 0)
             return status;
@@ -180,6 +187,12 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    if (options.help)
+    {
+        std::cout << hostUsage() << std::endl;
+        return 0;
+    }
+
     // Inputs are checked before the plug-in is loaded, which takes a while.
     if (! options.plugin.exists())
         return fail ("cannot read plug-in bundle " + options.plugin.getFullPathName() + ": no such file or folder");
@@ -209,6 +222,23 @@ int main (int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    // Watches the display from before the plug-in is loaded (it opens a connection of
+    // its own then) until the instance is gone.
+    std::unique_ptr<DisplayErrors> displayErrors;
+    if (options.opensEditor())
+    {
+        displayErrors = std::make_unique<DisplayErrors>();
+        if (! displayErrors->hasDisplay())
+            return fail ("cannot open the editor: no display (DISPLAY is '"
+                         + juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}) + "')");
+    }
+
     // The plug-in instance lives and dies inside run(), before JUCE shuts down.
-    return run (options, input, stateIn.isEmpty() ? nullptr : &stateIn);
+    const auto status = run (options, input, stateIn.isEmpty() ? nullptr : &stateIn);
+
+    if (displayErrors != nullptr && displayErrors->count() > 0)
+        return fail ("the display reported " + juce::String (displayErrors->count()) + " X error(s)");
+
+    return status;
 }

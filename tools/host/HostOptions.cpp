@@ -23,7 +23,13 @@ juce::String hostUsage()
            "           [--rate 44100] [--block 512] [--bpm 120] [--loop-bars N] [--bars N]\n"
            "           [--tail-ms MS] [--bits 16|24] [--stopped]\n"
            "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
-           "       tonalyx-host --plugin BUNDLE.vst3 [--state-in FILE] [--info] [--print-state] [--state-out FILE]";
+           "           [--open-editor-ms MS]\n"
+           "       tonalyx-host --plugin BUNDLE.vst3 [--state-in FILE] [--info] [--print-state] [--state-out FILE]\n"
+           "           [--open-editor-ms MS]\n"
+           "       tonalyx-host --help\n"
+           "\n"
+           "  --open-editor-ms MS  open the plug-in's editor in a window on the display, run for MS\n"
+           "                       milliseconds and close it again (before playing, if --midi is given)";
 }
 
 juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options)
@@ -35,6 +41,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         if (name == "--stopped")     { options.stopped = true;    continue; }
         if (name == "--info")        { options.info = true;       continue; }
         if (name == "--print-state") { options.printState = true; continue; }
+        if (name == "--help" || name == "-h") { options.help = true; return {}; }
 
         if (i + 1 >= args.size())
             return "missing value after " + name;
@@ -75,6 +82,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         else if (name == "--loop-bars") error = integer (1, 10000, options.loopBars);
         else if (name == "--bars")      error = integer (1, 10000, options.bars);
         else if (name == "--tail-ms")   error = number (0.0, 600000.0, options.tailMs);
+        else if (name == "--open-editor-ms") error = integer (0, 3600000, options.openEditorMs);
         else if (name == "--bits")
         {
             error = integer (16, 24, options.bitsPerSample);
@@ -96,9 +104,9 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         if (options.outMidi == juce::File() || options.outWav == juce::File())
             return "--out-midi and --out-wav are required with --midi";
     }
-    else if (! options.info && ! options.printState && options.stateOut == juce::File())
+    else if (! options.info && ! options.printState && options.stateOut == juce::File() && ! options.opensEditor())
     {
-        return "--midi is required (or one of --info, --print-state, --state-out)";
+        return "--midi is required (or one of --info, --print-state, --state-out, --open-editor-ms)";
     }
 
     return {};

@@ -23,8 +23,11 @@ struct HostOptions
     bool stopped = false;
     bool info = false;
     bool printState = false;
+    int openEditorMs = -1;  // below 0: the editor is not opened
+    bool help = false;
 
     bool plays() const { return midi != juce::File(); }
+    bool opensEditor() const { return openEditorMs >= 0; }
 };
 
 // Fills options from the arguments (without the program name). Returns an error
