@@ -16,6 +16,7 @@
 #include "subprojects/SubProject.h"
 #include "tools/SafePaths.h"
 #include "tools/Tools.h"
+#include "tools/UserInteraction.h"
 #include "ui/PageBorderComponent.h"
 #include "ui/PluginLookAndFeel.h"
 #include "BinaryData.h"
@@ -539,7 +540,7 @@ void PluginModel::actionListenerCallback (const juce::String& message)
         const auto text = juce::String ("Error: It is not possible to write to the settings directory.\n"
                                         "This is a severe error that means that the product cannot be used properly.")
                         + "\n\nSettings directory:\n" + LoadSave::settingsDirectory().getFullPathName();
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention", text, "OK", editor);
+        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention", text, "OK", editor);
     }
     else if (message == "updateSettingsInAllInstances")
     {

@@ -137,3 +137,177 @@ juce::String JuceUserInteraction::getTextFromClipboard()
     const auto text = juce::SystemClipboard::getTextFromClipboard();
     return TextInput::fromUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
+
+//==============================================================================
+int JuceUserInteraction::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+{
+   #if JUCE_MODAL_LOOPS_PERMITTED
+    auto copy = menu;
+    return copy.showMenu (options);
+   #else
+    juce::ignoreUnused (menu, options);
+    return 0;
+   #endif
+}
+
+void JuceUserInteraction::showPopupMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                                              std::function<void (int)> onChosen)
+{
+    auto copy = menu;
+    copy.showMenuAsync (options, [onChosen = std::move (onChosen)] (int result)
+    {
+        if (onChosen)
+            onChosen (result);
+    });
+}
+
+namespace
+{
+// Holds a modal window's content; deletes itself when the window ends.
+class ModalWindowHolder : public juce::Component
+{
+public:
+    explicit ModalWindowHolder (std::unique_ptr<UserInteraction::ModalWindowContent> c) : content (std::move (c))
+    {
+        setOpaque (false);
+        setSize (content->getWidth(), content->getHeight());
+        addAndMakeVisible (*content);
+    }
+
+    void resized() override { content->setBounds (getLocalBounds()); }
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (getLookAndFeel().findColour (juce::AlertWindow::backgroundColourId));
+    }
+
+    std::unique_ptr<UserInteraction::ModalWindowContent> content;
+};
+}
+
+void JuceUserInteraction::showModalWindow (ModalWindowRequest request, std::function<void (int)> onClosed)
+{
+    if (request.content == nullptr)
+        return;
+
+    auto* holder = new ModalWindowHolder (std::move (request.content));
+    holder->setName (request.title);
+    holder->setAlwaysOnTop (request.alwaysOnTop);
+
+    juce::Component::SafePointer<juce::Component> safeHolder (holder);
+    holder->content->closer = [safeHolder] (int result)
+    {
+        if (auto* h = safeHolder.getComponent())
+            h->exitModalState (result);
+    };
+
+    auto* centre = request.centreOn != nullptr ? request.centreOn : request.owner;
+
+    if (request.owner != nullptr)
+    {
+        request.owner->addAndMakeVisible (holder);
+        auto area = centre->getLocalBounds();
+        if (centre != request.owner)
+            area = request.owner->getLocalArea (centre, area);
+        holder->setBounds (area.withSizeKeepingCentre (holder->getWidth(), holder->getHeight()));
+    }
+    else
+    {
+        holder->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasDropShadow);
+        holder->centreWithSize (holder->getWidth(), holder->getHeight());
+        holder->setVisible (true);
+    }
+
+    holder->toFront (true);
+    holder->enterModalState (true, juce::ModalCallbackFunction::create ([onClosed = std::move (onClosed)] (int result)
+    {
+        if (onClosed)
+            onClosed (result);
+    }), true);
+}
+
+bool JuceUserInteraction::openUrl (const juce::URL& url)
+{
+    return url.launchInDefaultBrowser();
+}
+
+namespace
+{
+// The framework's progress window, launched without a modal loop of its own.
+class ProgressWindowTask : public juce::ThreadWithProgressWindow,
+                           public UserInteraction::ProgressReporter
+{
+public:
+    ProgressWindowTask (UserInteraction::ProgressTaskRequest r, std::shared_ptr<bool> aliveFlag)
+        : juce::ThreadWithProgressWindow (r.title, true, r.canCancel, 10000, {}, r.owner),
+          request (std::move (r)), alive (std::move (aliveFlag))
+    {
+    }
+
+    void run() override
+    {
+        if (request.work)
+            request.work (*this);
+    }
+
+    // Called from the window's timer: the result goes out from the message loop, so the
+    // callback may delete this task.
+    void threadComplete (bool userPressedCancel) override
+    {
+        std::weak_ptr<bool> weak = alive;
+        juce::MessageManager::callAsync ([weak, cb = request.onFinished, userPressedCancel]
+        {
+            if (weak.lock() != nullptr && cb)
+                cb (userPressedCancel);
+        });
+    }
+
+    bool shouldExit() const override { return threadShouldExit(); }
+    void setProgress (double p) override { juce::ThreadWithProgressWindow::setProgress (p); }
+    void setStatusMessage (const juce::String& t) override { juce::ThreadWithProgressWindow::setStatusMessage (t); }
+
+private:
+    UserInteraction::ProgressTaskRequest request;
+    std::shared_ptr<bool> alive;
+};
+
+class ProgressWindowHandle : public UserInteraction::TaskHandle
+{
+public:
+    ~ProgressWindowHandle() override
+    {
+        alive.reset();
+        task.reset();    // stops the thread and waits for it
+    }
+
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    std::unique_ptr<ProgressWindowTask> task;
+};
+}
+
+std::unique_ptr<UserInteraction::TaskHandle> JuceUserInteraction::runTaskWithProgress (ProgressTaskRequest request)
+{
+    auto handle = std::make_unique<ProgressWindowHandle>();
+    handle->task = std::make_unique<ProgressWindowTask> (std::move (request), handle->alive);
+    handle->task->launchThread();
+    return handle;
+}
+
+bool JuceUserInteraction::performExternalDragDropOfFiles (const juce::StringArray& files, bool canMoveFiles,
+                                                          juce::Component* source)
+{
+    return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, canMoveFiles, source);
+}
+
+void JuceUserInteraction::startInternalDrag (juce::DragAndDropContainer& container, const juce::var& description,
+                                             juce::Component* source)
+{
+    container.startDragging (description, source, juce::ScaledImage(), false);
+}
+
+std::optional<juce::Rectangle<int>> JuceUserInteraction::getUsableDisplayArea (juce::Point<int> near)
+{
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (near))
+        return display->userArea;
+
+    return std::nullopt;
+}

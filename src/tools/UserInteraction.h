@@ -4,6 +4,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 struct AlertWindowInfo;
 
@@ -15,8 +17,9 @@ public:
     virtual ~FileChooserHandle() = default;
 };
 
-// Everything the plug-in asks of the user and of the system clipboard goes through this
-// layer: alert windows, message boxes, file dialogs and clipboard text. The plug-in uses
+// Everything the plug-in asks of the user and of the platform goes through this layer:
+// alert windows, message boxes, file dialogs, clipboard text, popup menus, modal windows,
+// the web browser, progress windows, drag and drop and the display's size. The plug-in uses
 // the framework's own implementation; tests install a scripted one that answers from a
 // queue and records what was shown, so that every path runs without a display.
 // Message thread only.
@@ -79,6 +82,96 @@ public:
     virtual juce::String getTextFromClipboard() = 0;
 
     //==============================================================================
+    // Popup menus. A chosen item's own action (if it has one) runs from the message loop,
+    // as the framework does it.
+
+    // Blocks; the chosen item's id, 0 when the menu was dismissed.
+    virtual int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) = 0;
+    // Returns at once; onChosen gets the id (0 when dismissed) later on the message thread.
+    virtual void showPopupMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                                     std::function<void (int)> onChosen) = 0;
+
+    //==============================================================================
+    // Modal windows with content of the caller's.
+
+    // The content of a modal window: it ends the window with closeWindow.
+    class ModalWindowContent : public juce::Component
+    {
+    public:
+        // Ends the window; its callback gets the result. Does nothing once it has ended.
+        void closeWindow (int result)
+        {
+            if (auto c = std::exchange (closer, nullptr))
+                c (result);
+        }
+
+        std::function<void (int)> closer;   // set by the implementation that shows it
+    };
+
+    struct ModalWindowRequest
+    {
+        juce::String title;
+        std::unique_ptr<ModalWindowContent> content;    // sized by itself
+        juce::Component* owner = nullptr;               // shown inside it, centred; null: on the desktop
+        juce::Component* centreOn = nullptr;            // centred on this one instead, when given
+        bool alwaysOnTop = false;
+    };
+
+    // Shows the window and returns at once. onClosed gets the content's result on the
+    // message thread after the window has gone; the window is deleted with its owner.
+    virtual void showModalWindow (ModalWindowRequest request, std::function<void (int)> onClosed) = 0;
+
+    //==============================================================================
+    // The default web browser.
+    virtual bool openUrl (const juce::URL& url) = 0;
+
+    //==============================================================================
+    // Work on a thread of its own under a progress window that never nests a modal loop.
+
+    class ProgressReporter
+    {
+    public:
+        virtual ~ProgressReporter() = default;
+        virtual bool shouldExit() const = 0;
+        virtual void setProgress (double proportion) = 0;
+        virtual void setStatusMessage (const juce::String& text) = 0;
+    };
+
+    // Deleting the handle stops the work (asking it to exit and waiting); onFinished is
+    // then never called. Deleting it after the work has finished does nothing.
+    class TaskHandle
+    {
+    public:
+        virtual ~TaskHandle() = default;
+    };
+
+    struct ProgressTaskRequest
+    {
+        juce::String title;
+        juce::Component* owner = nullptr;
+        bool canCancel = false;
+        std::function<void (ProgressReporter&)> work;           // runs on the task's thread
+        std::function<void (bool cancelled)> onFinished;        // message thread, from the message loop
+    };
+
+    virtual std::unique_ptr<TaskHandle> runTaskWithProgress (ProgressTaskRequest request) = 0;
+
+    //==============================================================================
+    // Drag and drop.
+
+    // Hands files to the operating system's drag and drop.
+    virtual bool performExternalDragDropOfFiles (const juce::StringArray& files, bool canMoveFiles,
+                                                 juce::Component* source) = 0;
+    // Starts a drag inside the framework from source (the container makes the image).
+    virtual void startInternalDrag (juce::DragAndDropContainer& container, const juce::var& description,
+                                    juce::Component* source) = 0;
+
+    //==============================================================================
+    // The usable area of the display nearest to a point, in logical pixels; none when
+    // there is no display (a headless host).
+    virtual std::optional<juce::Rectangle<int>> getUsableDisplayArea (juce::Point<int> near) = 0;
+
+    //==============================================================================
     // The implementation in use: the installed one, else the framework's.
     static UserInteraction& get();
 
@@ -106,4 +199,12 @@ public:
     juce::Array<juce::File> runFileChooser (const FileChooserRequest&) override;
     void copyTextToClipboard (const juce::String& text) override;
     juce::String getTextFromClipboard() override;
+    int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+    void showPopupMenuAsync (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)>) override;
+    void showModalWindow (ModalWindowRequest, std::function<void (int)>) override;
+    bool openUrl (const juce::URL& url) override;
+    std::unique_ptr<TaskHandle> runTaskWithProgress (ProgressTaskRequest) override;
+    bool performExternalDragDropOfFiles (const juce::StringArray&, bool, juce::Component*) override;
+    void startInternalDrag (juce::DragAndDropContainer&, const juce::var&, juce::Component*) override;
+    std::optional<juce::Rectangle<int>> getUsableDisplayArea (juce::Point<int>) override;
 };

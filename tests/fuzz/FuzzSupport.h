@@ -9,7 +9,8 @@
 class ArdentixAudioProcessor;
 class PageModel;
 class StepData;
-namespace testenv { class ScriptedUserInteraction; }
+class RecordingUserInteraction;
+namespace testenv { using ScriptedUserInteraction = RecordingUserInteraction; }
 
 // What the fuzz harnesses share: the input as text, one plug-in instance and folders of
 // the process, the message loop, and the verdict when a harness finds a fault that no

@@ -1,0 +1,3 @@
+#include "ui/border/MainScreenBorderComponent.h"
+
+MainScreenBorderComponent::MainScreenBorderComponent (PluginModel* m) : model (m) {}

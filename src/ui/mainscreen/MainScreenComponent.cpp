@@ -1,0 +1,3 @@
+#include "ui/mainscreen/MainScreenComponent.h"
+
+MainScreenComponent::MainScreenComponent (PluginModel* m) : model (m) {}
