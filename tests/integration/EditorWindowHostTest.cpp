@@ -1,10 +1,10 @@
 // Opens each bundle's editor in a real window through tonalyx-host, on a display of its
 // own, with and without a window manager.
 #include <gtest/gtest.h>
-#include <cstdlib>
 #include <ostream>
 
 #include "support/HostRunner.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 using namespace hosttest;
 
@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P (Bundles, HostEditorWindowTest,
 
 TEST (HostEditorWindow, WithoutADisplayFailsWithTheReason)
 {
-    // The host inherits the environment; whatever display the tests have is hidden from it.
-    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-    ::unsetenv ("DISPLAY");
-    const auto run = runHost ({ "--plugin", bundle ("1").getFullPathName(), "--open-editor-ms", "10" });
-    if (display.isNotEmpty())
-        ::setenv ("DISPLAY", display.toRawUTF8(), 1);
+    // Whatever display the tests have is hidden from the host.
+    const auto run = [&]
+    {
+        const testenv::ScopedEnvironmentVariable noDisplay ("DISPLAY");
+        return runHost ({ "--plugin", bundle ("1").getFullPathName(), "--open-editor-ms", "10" });
+    }();
 
     EXPECT_EQ (run.exitCode, 1) << run.output;
     EXPECT_TRUE (run.output.contains ("cannot open the editor: no display")) << run.output;

@@ -48,13 +48,13 @@ juce::String timeLimit (int seconds)
     return seconds > 0 ? "timeout -s KILL " + juce::String (seconds) + " " : juce::String();
 }
 
-// ChildProcess reports a crash as exit code 0, so the host runs under the shell, which
-// reports the real status (128 + signal number for a crash). In script the host is "$0"
+// ChildProcess reports a crash as exit code 0, so the program runs under the shell, which
+// reports the real status (128 + signal number for a crash). In script the program is "$0"
 // and its arguments are "$@".
-HostRun runHostInShell (const juce::String& script, const juce::StringArray& args)
+HostRun runInShell (const char* program, const juce::String& script, const juce::StringArray& args)
 {
     juce::StringArray command { "/bin/sh", "-c", script + " 2>&1; echo \"[exit $?]\"",
-                                binFolder().getChildFile ("tonalyx-host").getFullPathName() };
+                                binFolder().getChildFile (program).getFullPathName() };
     command.addArray (args);
 
     HostRun run;
@@ -81,7 +81,12 @@ HostRun runHostInShell (const juce::String& script, const juce::StringArray& arg
 
 HostRun runHost (const juce::StringArray& args, int timeLimitSeconds)
 {
-    return runHostInShell (timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+    return runInShell ("tonalyx-host", timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+}
+
+HostRun runTool (const juce::StringArray& args, int timeLimitSeconds)
+{
+    return runInShell ("tonalyx", timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
 }
 
 HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager, const juce::File& home,
@@ -93,7 +98,7 @@ HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager,
           "kill $wm 2>/dev/null || echo twm was not running; exit $status"
         : "\"$0\" \"$@\"";
 
-    return runHostInShell ("HOME=" + home.getFullPathName().quoted ('\'') + " " + timeLimit (timeLimitSeconds)
+    return runInShell ("tonalyx-host", "HOME=" + home.getFullPathName().quoted ('\'') + " " + timeLimit (timeLimitSeconds)
                                + "xvfb-run -a -s '-screen 0 1280x1024x24' /bin/sh -c '" + onDisplay + "' \"$0\" \"$@\"",
                            args);
 }

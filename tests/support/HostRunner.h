@@ -1,6 +1,6 @@
 #pragma once
 
-// Runs our headless host as a child process and reads what it writes.
+// Runs our programs (the host, the tonalyx tool) as child processes and reads what they write.
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 #include <memory>
@@ -34,6 +34,9 @@ HostRun runHost (const juce::StringArray& args, int timeLimitSeconds = 0);
 // that is gone when the host ends leaves the line "twm was not running".
 HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager, const juce::File& home,
                           int timeLimitSeconds);
+
+// The tonalyx tool, the same way.
+HostRun runTool (const juce::StringArray& args, int timeLimitSeconds = 0);
 
 // True when a program of this name is on the PATH.
 bool programOnPath (const juce::String& name);

@@ -1,0 +1,165 @@
+// Runs `tonalyx ui` and checks the pictures and lines it writes.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <ostream>
+#include <vector>
+
+#include "core/PluginModel.h"
+#include "support/HostRunner.h"
+#include "support/ScopedEnvironmentVariable.h"
+#include "tonalyx/UiScaling.h"
+
+using namespace hosttest;
+
+namespace
+{
+// Runs the tool with its temporary folders (the default home among them) in tmp.
+HostRun runToolIn (const juce::File& tmp, const juce::StringArray& args)
+{
+    tmp.createDirectory();
+    const testenv::ScopedEnvironmentVariable temporaryFolder ("TMPDIR", tmp.getFullPathName().toRawUTF8());
+    return runTool (args, 180);
+}
+
+bool isMilliseconds (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("0123456789.");
+}
+}
+
+//==============================================================================
+struct UiCase
+{
+    const char* flavour;
+    int width, height;  // the editor's own size
+};
+
+void PrintTo (const UiCase& c, std::ostream* out) { *out << "flavour " << c.flavour; }
+
+class TonalyxUiTest : public ::testing::TestWithParam<UiCase> {};
+
+TEST_P (TonalyxUiTest, WritesTheEditorAtItsSizeFromAFreshHomeThatGoesAgain)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    const auto tmp = dir.getChildFile ("tmp");
+    const auto png = dir.getChildFile ("editor.png");
+
+    const auto run = runToolIn (tmp, { "ui", "--flavour", c.flavour, "--png", png.getFullPathName(), "--time" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto size = juce::String (c.width) + "x" + juce::String (c.height);
+    EXPECT_EQ (run.value ("png"), png.getFullPathName() + " " + size) << run.output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (png);
+    ASSERT_TRUE (image.isValid()) << run.output;
+    EXPECT_EQ (image.getWidth(), c.width);
+    EXPECT_EQ (image.getHeight(), c.height);
+    EXPECT_TRUE (image.getPixelAt (c.width / 2, c.height / 2).isOpaque()) << "the editor painted nothing";
+
+    // Closing and opening the editor again in the same instance is quick.
+    ASSERT_TRUE (isMilliseconds (run.value ("firstOpenMs"))) << run.output;
+    ASSERT_TRUE (isMilliseconds (run.value ("secondOpenMs"))) << run.output;
+    EXPECT_LT (run.value ("secondOpenMs").getDoubleValue(), 100.0) << run.output;
+
+    // The temporary home is removed at the end.
+    EXPECT_EQ (tmp.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Flavours, TonalyxUiTest,
+                          ::testing::Values (UiCase { "0", 1100, 660 }, UiCase { "1", 900, 510 },
+                                             UiCase { "2", 900, 510 }, UiCase { "3", 1100, 660 }),
+                          [] (const auto& info) { return std::string ("Flavour") + info.param.flavour; });
+
+//==============================================================================
+TEST (TonalyxUi, SizeResizesTheEditorAndAGivenHomeIsKept)
+{
+    const auto dir = workFolder();
+    const auto home = dir.getChildFile ("home");
+    const auto png = dir.getChildFile ("editor.png");
+
+    const auto run = runToolIn (dir.getChildFile ("tmp"), { "ui", "--flavour", "3", "--size", "700x450", "--home",
+                                                            home.getFullPathName(), "--png", png.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.value ("png"), png.getFullPathName() + " 700x450");
+    EXPECT_EQ (juce::ImageFileFormat::loadFrom (png).getBounds(), juce::Rectangle<int> (0, 0, 700, 450));
+
+    // The editor opened in that home and left its marker there.
+    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, true, "wasShownAtLeastOnce.dat").size(), 1) << run.output;
+}
+
+TEST (TonalyxUi, ScaleInTheVst3WrapperZoomsThePictureWhereTheModelCanScale)
+{
+    const auto dir = workFolder();
+    const auto png = dir.getChildFile ("editor.png");
+    const auto run = runToolIn (dir.getChildFile ("tmp"), { "ui", "--flavour", "1", "--scale", "1.5", "--wrapper", "vst3",
+                                                            "--png", png.getFullPathName() });
+
+    if constexpr (HasUiScaling<PluginModel>::value)
+    {
+        // 900x510 of content, zoomed by the editor's transform.
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.value ("png"), png.getFullPathName() + " 1350x765");
+        EXPECT_EQ (juce::ImageFileFormat::loadFrom (png).getBounds(), juce::Rectangle<int> (0, 0, 1350, 765));
+    }
+    else
+    {
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("--scale is not available")) << run.output;
+        EXPECT_FALSE (png.exists());
+    }
+}
+
+//==============================================================================
+struct RefusedCase
+{
+    const char* name;
+    std::vector<const char*> args;  // "PNG" stands for a file in the test's folder
+    int exitCode;
+    const char* message;
+};
+
+void PrintTo (const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class TonalyxRefusesTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P (TonalyxRefusesTest, ExitsNonZeroWithTheReason)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    const auto png = dir.getChildFile ("editor.png");
+
+    juce::StringArray args;
+    for (auto* a : c.args)
+        args.add (juce::String (a) == "PNG" ? png.getFullPathName() : juce::String (a));
+
+    const auto run = runToolIn (dir.getChildFile ("tmp"), args);
+    EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+    EXPECT_TRUE (run.output.contains (c.message)) << run.output;
+    EXPECT_FALSE (png.exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (CommandLines, TonalyxRefusesTest, ::testing::Values (
+    RefusedCase { "BadFlavour", { "ui", "--flavour", "7", "--png", "PNG" }, 2,
+                  "tonalyx ui: bad value for --flavour: '7' (expected 0, 1, 2 or 3)" },
+    RefusedCase { "NoFlavour", { "ui", "--png", "PNG" }, 2, "tonalyx ui: --flavour is required" },
+    RefusedCase { "BadSize", { "ui", "--flavour", "1", "--size", "900", "--png", "PNG" }, 2, "bad value for --size: '900'" },
+    RefusedCase { "UnknownOption", { "ui", "--flavour", "1", "--colour", "red", "--png", "PNG" }, 2, "unknown option --colour" },
+    RefusedCase { "UnknownSubcommand", { "paint" }, 2, "tonalyx: unknown subcommand 'paint'" },
+    RefusedCase { "NothingToClick", { "ui", "--flavour", "1", "--click", "No Such Thing", "--png", "PNG" }, 1,
+                  "cannot click: nothing in the editor is called 'No Such Thing'" },
+    RefusedCase { "MissingState", { "ui", "--flavour", "1", "--state-xml", "/nonexistent/state.xml", "--png", "PNG" }, 1,
+                  "cannot read state XML /nonexistent/state.xml: no such file" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (TonalyxUi, HelpPrintsTheUsage)
+{
+    const auto tool = runTool ({ "--help" });
+    EXPECT_EQ (tool.exitCode, 0) << tool.output;
+    EXPECT_TRUE (tool.output.startsWith ("usage: tonalyx <subcommand>")) << tool.output;
+    EXPECT_TRUE (tool.lines().contains ("  ui        opens a flavour's editor without a window and writes it as a PNG")) << tool.output;
+
+    const auto ui = runTool ({ "ui", "--help" });
+    EXPECT_EQ (ui.exitCode, 0) << ui.output;
+    EXPECT_TRUE (ui.output.startsWith ("usage: tonalyx ui --flavour 0|1|2|3 --png FILE")) << ui.output;
+}

@@ -1,0 +1,110 @@
+// tonalyx: the command-line tool. `tonalyx <subcommand> [options]`.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+
+#include "Subcommand.h"
+#include "ToolBuildConfig.h"
+#include "ToolHome.h"
+#include "UiCommand.h"
+
+namespace
+{
+BuildConfig& runConfig()
+{
+    static BuildConfig config { "Tonalyx", "1" };
+    return config;
+}
+
+struct Entry
+{
+    const char* name;
+    const char* summary;
+    std::function<juce::String()> usage;
+    std::function<std::unique_ptr<Subcommand>()> make;
+};
+
+const Entry subcommands[] = {
+    { "ui", "opens a flavour's editor without a window and writes it as a PNG",
+      [] { return UiCommand::usage(); }, [] { return std::make_unique<UiCommand>(); } },
+};
+
+juce::String toolUsage()
+{
+    juce::String text = "usage: tonalyx <subcommand> [options] [--home DIR]\n"
+                        "       tonalyx <subcommand> --help\n\nsubcommands:\n";
+    for (const auto& entry : subcommands)
+        text << "  " << juce::String (entry.name).paddedRight (' ', 10) << entry.summary << "\n";
+    return text.trimEnd();
+}
+}
+
+const BuildConfig& tonalyxBuildConfig() { return runConfig(); }
+const BuildConfig& toolBuildConfig() { return runConfig(); }
+void useToolFlavour (const juce::String& flavour) { runConfig().buildFlavour = flavour; }
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h")
+    {
+        (args.isEmpty() ? std::cerr : std::cout) << toolUsage() << std::endl;
+        return args.isEmpty() ? 2 : 0;
+    }
+
+    const Entry* entry = nullptr;
+    for (const auto& e : subcommands)
+        if (args[0] == e.name)
+            entry = &e;
+
+    if (entry == nullptr)
+    {
+        std::cerr << "tonalyx: unknown subcommand '" << args[0] << "'\n" << toolUsage() << std::endl;
+        return 2;
+    }
+
+    args.remove (0);
+    const auto prefix = juce::String ("tonalyx ") + entry->name + ": ";
+
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << entry->usage() << std::endl;
+        return 0;
+    }
+
+    // --home belongs to every subcommand.
+    juce::String homeFolder;
+    if (const auto index = args.indexOf ("--home"); index >= 0)
+    {
+        if (index + 1 >= args.size())
+        {
+            std::cerr << prefix << "missing value after --home\n" << entry->usage() << std::endl;
+            return 2;
+        }
+        homeFolder = args[index + 1];
+        args.removeRange (index, 2);
+    }
+
+    auto subcommand = entry->make();
+    if (const auto error = subcommand->parse (args); error.isNotEmpty())
+    {
+        std::cerr << prefix << error << "\n" << entry->usage() << std::endl;
+        return 2;
+    }
+
+    // The home outlives the framework and everything that writes into it.
+    ToolHome home;
+    if (const auto error = home.use (homeFolder); error.isNotEmpty())
+    {
+        std::cerr << prefix << error << std::endl;
+        return 1;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    return subcommand->run();
+}

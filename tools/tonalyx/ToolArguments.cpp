@@ -1,0 +1,63 @@
+#include "ToolArguments.h"
+
+juce::String ToolArguments::parse (const juce::StringArray& args, std::initializer_list<Option> options)
+{
+    given.clear();
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& name = args[i];
+        const Option* option = nullptr;
+
+        for (const auto& o : options)
+            if (name == o.name)
+                option = &o;
+
+        if (option == nullptr)
+            return name.startsWith ("-") ? "unknown option " + name : "unexpected argument '" + name + "'";
+
+        if (! option->takesValue)
+        {
+            given.emplace_back (name, juce::String());
+            continue;
+        }
+
+        if (i + 1 >= args.size())
+            return "missing value after " + name;
+
+        given.emplace_back (name, args[++i]);
+    }
+
+    return {};
+}
+
+bool ToolArguments::has (const juce::String& name) const
+{
+    for (const auto& g : given)
+        if (g.first == name)
+            return true;
+
+    return false;
+}
+
+juce::String ToolArguments::value (const juce::String& name) const
+{
+    juce::String result;
+
+    for (const auto& g : given)
+        if (g.first == name)
+            result = g.second;
+
+    return result;
+}
+
+juce::StringArray ToolArguments::values (const juce::String& name) const
+{
+    juce::StringArray result;
+
+    for (const auto& g : given)
+        if (g.first == name)
+            result.add (g.second);
+
+    return result;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+// The options of one command line: "--name" switches and "--name value" pairs, in the
+// order given. Only the options a subcommand declares are accepted.
+class ToolArguments
+{
+public:
+    struct Option
+    {
+        const char* name;       // with the leading "--"
+        bool takesValue;
+    };
+
+    // Returns an error text, empty when every argument is a declared option with its value.
+    juce::String parse (const juce::StringArray& args, std::initializer_list<Option> options);
+
+    bool has (const juce::String& name) const;
+    // The last value given for the option; empty when it was not given.
+    juce::String value (const juce::String& name) const;
+    // Every value given for a repeatable option, in order.
+    juce::StringArray values (const juce::String& name) const;
+
+private:
+    std::vector<std::pair<juce::String, juce::String>> given;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The user folder a run works in: set as HOME before anything looks for folders. Without
+// a folder of the user's a fresh temporary one is made and removed again when this object
+// goes, which must be after everything that writes into it.
+class ToolHome
+{
+public:
+    ToolHome() = default;
+    ~ToolHome();
+
+    // folder empty: a fresh temporary folder. Returns an error text, empty on success.
+    juce::String use (const juce::String& folder);
+
+    juce::File folder;
+
+private:
+    bool temporary = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ToolHome)
+};

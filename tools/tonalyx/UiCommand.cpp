@@ -1,0 +1,223 @@
+#include "UiCommand.h"
+
+#include <iostream>
+
+#include "EditorClicker.h"
+#include "EditorPicture.h"
+#include "ToolArguments.h"
+#include "ToolBuildConfig.h"
+#include "UiScaling.h"
+#include "core/PluginProcessor.h"
+#include "tools/RecordingUserInteraction.h"
+#include "tools/XmlInput.h"
+
+namespace
+{
+juce::File fileArgument (const juce::String& text)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+}
+
+bool isWholeNumber (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 6;
+}
+
+// Lets timers and posted callbacks (a button's click among them) run.
+void pumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+}
+
+int fail (const juce::String& message)
+{
+    std::cerr << "tonalyx ui: " << message << std::endl;
+    return 1;
+}
+
+double millisecondsSince (double start)
+{
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+}
+
+juce::String UiCommand::usage()
+{
+    return "usage: tonalyx ui --flavour 0|1|2|3 --png FILE [--size WxH] [--scale F] [--wrapper vst3|other]\n"
+           "                  [--page N] [--state-xml FILE] [--click NAME]... [--time] [--home DIR]\n"
+           "\n"
+           "Opens the editor of a flavour without a window and writes what it shows as a PNG.\n"
+           "  --flavour F       the build flavour of the instance\n"
+           "  --png FILE        where the picture goes; prints \"png: FILE WxH\"\n"
+           "  --size WxH        resizes the editor\n"
+           "  --scale F         the editor's zoom, set as the user would (0.5 to 2)\n"
+           "  --wrapper W       the plug-in format the instance believes it runs in (default vst3)\n"
+           "  --page N          the main screen page the editor shows\n"
+           "  --state-xml FILE  a plug-in state as XML, restored before the editor opens\n"
+           "  --click NAME      clicks the component with this component ID or name, or the button\n"
+           "                    with this text, in order; fails when nothing matches\n"
+           "  --time            prints the milliseconds of a first and of a second opening\n"
+           "  --home DIR        the user folder to work in (default: a fresh temporary folder)\n"
+           "Prints one line per box, menu, window, URL, drag or file dialog the editor asked for.";
+}
+
+juce::String UiCommand::parse (const juce::StringArray& args)
+{
+    ToolArguments arguments;
+    if (auto error = arguments.parse (args, { { "--flavour", true }, { "--png", true }, { "--size", true },
+                                              { "--scale", true }, { "--wrapper", true }, { "--page", true },
+                                              { "--state-xml", true }, { "--click", true }, { "--time", false } });
+        error.isNotEmpty())
+        return error;
+
+    flavour = arguments.value ("--flavour");
+    if (! juce::StringArray { "0", "1", "2", "3" }.contains (flavour))
+        return arguments.has ("--flavour") ? "bad value for --flavour: '" + flavour + "' (expected 0, 1, 2 or 3)"
+                                           : juce::String ("--flavour is required");
+
+    if (! arguments.has ("--png"))
+        return "--png is required";
+    png = fileArgument (arguments.value ("--png"));
+
+    if (arguments.has ("--size"))
+    {
+        const auto size = arguments.value ("--size");
+        const auto w = size.upToFirstOccurrenceOf ("x", false, false);
+        const auto h = size.fromFirstOccurrenceOf ("x", false, false);
+        if (! isWholeNumber (w) || ! isWholeNumber (h) || w.getIntValue() < 1 || h.getIntValue() < 1
+            || w.getIntValue() > 8192 || h.getIntValue() > 8192)
+            return "bad value for --size: '" + size + "' (expected WxH, each from 1 to 8192)";
+        width = w.getIntValue();
+        height = h.getIntValue();
+    }
+
+    if (arguments.has ("--scale"))
+    {
+        const auto text = arguments.value ("--scale");
+        scale = text.getDoubleValue();
+        if (! text.containsOnly ("0123456789.") || text.indexOfChar ('.') != text.lastIndexOfChar ('.')
+            || scale < 0.5 || scale > 2.0)
+            return "bad value for --scale: '" + text + "' (expected 0.5 to 2)";
+    }
+
+    if (arguments.has ("--wrapper"))
+    {
+        const auto wrapper = arguments.value ("--wrapper");
+        if (wrapper != "vst3" && wrapper != "other")
+            return "bad value for --wrapper: '" + wrapper + "' (expected vst3 or other)";
+        vst3Wrapper = wrapper == "vst3";
+    }
+
+    if (arguments.has ("--page"))
+    {
+        const auto text = arguments.value ("--page");
+        if (! isWholeNumber (text))
+            return "bad value for --page: '" + text + "' (expected a whole number)";
+        page = text.getIntValue();
+    }
+
+    if (arguments.has ("--state-xml"))
+        stateXml = fileArgument (arguments.value ("--state-xml"));
+
+    clicks = arguments.values ("--click");
+    time = arguments.has ("--time");
+    return {};
+}
+
+juce::String UiCommand::restoreState (ArdentixAudioProcessor& processor) const
+{
+    if (! stateXml.existsAsFile())
+        return "cannot read state XML " + stateXml.getFullPathName() + ": no such file";
+
+    const auto xml = XmlInput::parseFile (stateXml);
+    if (xml == nullptr)
+        return "cannot read state XML " + stateXml.getFullPathName() + ": not a plain XML document";
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    return {};
+}
+
+int UiCommand::run()
+{
+    // Installed before the instance exists: whatever it asks of the user is recorded.
+    RecordingUserInteraction interaction;
+
+    useToolFlavour (flavour);
+    ArdentixAudioProcessor processor (toolBuildConfig());
+    auto& model = processor.pluginModel;
+
+    if (stateXml != juce::File())
+        if (const auto error = restoreState (processor); error.isNotEmpty())
+            return fail (error);
+
+    model.isVst3Wrapper = vst3Wrapper;
+    model.isAudioUnitWrapper = false;
+
+    auto start = juce::Time::getMillisecondCounterHiRes();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    const auto firstOpenMs = millisecondsSince (start);
+    if (editor == nullptr)
+        return fail ("the processor made no editor");
+
+    pumpMessages();
+
+    if (time)
+    {
+        editor.reset();
+        pumpMessages();
+
+        start = juce::Time::getMillisecondCounterHiRes();
+        editor.reset (processor.createEditorIfNeeded());
+        const auto secondOpenMs = millisecondsSince (start);
+        if (editor == nullptr)
+            return fail ("the processor made no second editor");
+
+        std::cout << "firstOpenMs: " << juce::String (firstOpenMs, 1) << "\n"
+                  << "secondOpenMs: " << juce::String (secondOpenMs, 1) << "\n";
+        pumpMessages();
+    }
+
+    // Set after opening: the first opening in a home shows the welcome page.
+    if (page >= 0)
+    {
+        model.setMainScreenPage (page);
+        pumpMessages();
+    }
+
+    if (scale > 0.0)
+    {
+        if (const auto error = applyUiScaling (model, scale); error.isNotEmpty())
+            return fail (error);
+        pumpMessages();
+    }
+
+    if (width > 0)
+    {
+        editor->setSize (width, height);
+        pumpMessages();
+    }
+
+    EditorClicker clicker (*editor);
+    for (const auto& name : clicks)
+    {
+        if (const auto error = clicker.click (name); error.isNotEmpty())
+            return fail ("cannot click: " + error);
+        pumpMessages();
+    }
+
+    const auto image = EditorPicture::paint (*editor);
+    if (const auto error = EditorPicture::writePng (image, png); error.isNotEmpty())
+        return fail ("cannot write " + png.getFullPathName() + ": " + error);
+
+    std::cout << "png: " << png.getFullPathName() << " " << image.getWidth() << "x" << image.getHeight() << "\n";
+
+    for (const auto& line : interaction.lines)
+        std::cout << line << "\n";
+
+    std::cout.flush();
+    editor.reset();
+    pumpMessages();
+    return 0;
+}
