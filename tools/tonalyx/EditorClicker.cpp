@@ -11,17 +11,20 @@ bool matches (juce::Component& c, const juce::String& name)
     return button != nullptr && button->getButtonText() == name;
 }
 
-juce::Component* findVisible (juce::Component& c, const juce::String& name)
+// Depth first below c; hidden children and everything inside them are skipped.
+juce::Component* findVisibleChild (juce::Component& c, const juce::String& name)
 {
-    if (! c.isVisible())
-        return nullptr;
-
-    if (matches (c, name))
-        return &c;
-
     for (auto* child : c.getChildren())
-        if (auto* found = findVisible (*child, name))
+    {
+        if (! child->isVisible())
+            continue;
+
+        if (matches (*child, name))
+            return child;
+
+        if (auto* found = findVisibleChild (*child, name))
             return found;
+    }
 
     return nullptr;
 }
@@ -38,7 +41,8 @@ juce::MouseEvent leftMouseEvent (juce::Component& target, juce::Point<float> at,
 
 juce::Component* EditorClicker::find (const juce::String& name) const
 {
-    return findVisible (root, name);
+    // The editor itself is not made visible until a host puts it in a window.
+    return matches (root, name) ? &root : findVisibleChild (root, name);
 }
 
 juce::String EditorClicker::click (const juce::String& name)

@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Clicks components of an editor that is not on the display, by name: the first visible
-// component, depth first, whose component ID or name is the name, or a button whose
-// text is. A button is clicked as the framework does for a click (triggerClick); any
+// Clicks components of an editor that is not on the display, by name: the editor, or
+// else the first visible component below it, depth first, whose component ID or name is
+// the name, or a button whose text is. A button is clicked as the framework does for a click (triggerClick); any
 // other component gets a left mouse-down and mouse-up at its centre. Message thread.
 class EditorClicker
 {
