@@ -1,5 +1,6 @@
 #include "UiCommand.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "EditorClicker.h"
@@ -141,6 +142,10 @@ juce::String UiCommand::restoreState (ArdentixAudioProcessor& processor) const
 
 int UiCommand::run()
 {
+    // Never a display, whatever the environment has: the framework then sees the same
+    // machine as the recorder below, and the picture is the same everywhere.
+    ::unsetenv ("DISPLAY");
+
     // Installed before the instance exists: whatever it asks of the user is recorded.
     RecordingUserInteraction interaction;
 
