@@ -353,7 +353,7 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
         }
     }
 
-    pluginModel.sendActionMessage ("repaintEverything");
+    pluginModel.sendActionMessage (PluginModel::repaintEverythingMessage);
 }
 
 void ArdentixAudioProcessor::parameterValueChanged (int, float)
