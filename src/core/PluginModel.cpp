@@ -17,7 +17,7 @@
 #include "tools/SafePaths.h"
 #include "tools/Tools.h"
 #include "ui/PageBorderComponent.h"
-#include "ui/PluginLookAndFeel.h"
+#include "ui/shared/PluginLookAndFeel.h"
 #include "BinaryData.h"
 
 #include <bitset>
