@@ -18,7 +18,7 @@
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
 #include "ui/PageBorderComponent.h"
-#include "ui/PluginLookAndFeel.h"
+#include "ui/shared/PluginLookAndFeel.h"
 #include "BinaryData.h"
 
 #include <bitset>

@@ -10,6 +10,7 @@
 #include "tools/XmlInput.h"
 #include "ui/PageBorderComponent.h"
 #include "ui/PluginEditor.h"
+#include "ui/shared/PluginLookAndFeel.h"
 
 namespace
 {
