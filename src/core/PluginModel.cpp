@@ -18,7 +18,7 @@
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
 #include "ui/PageBorderComponent.h"
-#include "ui/PluginLookAndFeel.h"
+#include "ui/shared/PluginLookAndFeel.h"
 #include "BinaryData.h"
 
 #include <bitset>
@@ -30,8 +30,7 @@ static_assert (PluginModel::maxSequencers == SequencerPool::capacity, "one slot 
 namespace
 {
 const char* const versionText = "2.6.0";
-const char* const supportAddress = "https://tavernel.example/support";
-const char* const updateServiceAddress = "https://tavernel.example/ud/";
+const char* const makerSiteAddress = "https://tavernel.example/";
 constexpr double quietPeriodMs = 10500.0;
 constexpr double freeRunningStopMs = 1500.0;
 constexpr double oneDayMs = 86400999.0;
@@ -53,6 +52,11 @@ int channelNibble (int channel) noexcept
     if (channel < 1)  return 0;
     return channel - 1;
 }
+}
+
+juce::String PluginModel::makerSiteUrl (const juce::String& path)
+{
+    return makerSiteAddress + path;
 }
 
 //==============================================================================
@@ -377,7 +381,7 @@ void PluginModel::checkSettingsFolderIsWritable()
     settingsFolderErrorText = juce::String ("Error: It is not possible to write to the settings directory.\n"
                                             "This is a severe error that means that the product won't work properly.")
                             + "\n\nSettings directory:\n" + folder.getFullPathName()
-                            + "\n\nYou can contact the Tavernel support here:\n" + supportAddress;
+                            + "\n\nYou can contact the Tavernel support here:\n" + makerSiteUrl ("support");
 }
 
 void PluginModel::setUpNewsService()
@@ -389,7 +393,7 @@ void PluginModel::setUpNewsService()
 
     news.settingsFile = news.folder.getChildFile ("settings.dat");
     news.protocolVersion = "1";
-    news.baseAddress = updateServiceAddress;
+    news.baseAddress = makerSiteUrl ("ud/");
     news.productCode = productCodeFor (productIdentity());
     news.productName = productIdentity();
     news.version = versionText;
@@ -465,7 +469,7 @@ void PluginModel::setCurrentPageNumber (int page, bool force)
     if (subProject != nullptr)
         subProject->setPageNumber (page, false);
 
-    postMessage ("pageChange");
+    postMessage (pageChangeMessage);
 }
 
 void PluginModel::setMainScreenPage (int page)
@@ -481,7 +485,11 @@ void PluginModel::setMainScreenPage (int page)
     }
 
     mainScreenPage = page;
-    sendActionMessage ("mainScreenPageChange");
+    sendActionMessage (mainScreenPageChangeMessage);
+}
+
+void PluginModel::theUiOpensAndIsVisibleNow()
+{
 }
 
 void PluginModel::informHostAboutChanges()
@@ -525,14 +533,14 @@ void PluginModel::actionListenerCallback (const juce::String& message)
             if (file != juce::File())
                 loadPageFromFilename (file.getFullPathName());
         }
-        sendActionMessage ("scrollSequencerPageToTop");
+        sendActionMessage (scrollSequencerPageToTopMessage);
     }
     else if (message == "tagBrowserDoubleclick")
     {
         if (mainScreenPage != 0)
         {
             mainScreenPage = 0;
-            sendActionMessage ("mainScreenPageChange");
+            sendActionMessage (mainScreenPageChangeMessage);
         }
     }
     else if (message == "versionManagerTestWriteDidntWork")
@@ -936,7 +944,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                     currentPageNumber = note;
                     if (subProject != nullptr)
                         subProject->setPageNumber (note, false);
-                    postMessage ("pageChange");
+                    postMessage (pageChangeMessage);
                 }
             }
         }

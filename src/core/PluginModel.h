@@ -127,9 +127,23 @@ public:
     void removeNoteFromPlayingNotes (int channel, int note);
 
     //==============================================================================
+    // Messages the model broadcasts to its views
+    static constexpr const char* pageChangeMessage = "pageChange";
+    static constexpr const char* mainScreenPageChangeMessage = "mainScreenPageChange";
+    static constexpr const char* scrollSequencerPageToTopMessage = "scrollSequencerPageToTop";
+    static constexpr const char* repaintEverythingMessage = "repaintEverything";
+    // Sent through the model by the editor's frame each time it has been laid out.
+    static constexpr const char* calledByFullscreenPaintMessage = "calledByFullscreenPaint";
+
+    // A page of the maker's web site: its address followed by path.
+    static juce::String makerSiteUrl (const juce::String& path);
+
+    //==============================================================================
     // Pages, patterns and host notification
     void setCurrentPageNumber (int page, bool force);
     void setMainScreenPage (int page);
+    // Called by the main screen each time the editor's content has been laid out.
+    void theUiOpensAndIsVisibleNow();
     void informHostAboutChanges();
     void setInternalChangeNumber (int n);
     PatternModel* getPatternModelForId (int id) const;

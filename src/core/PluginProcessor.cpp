@@ -10,6 +10,7 @@
 #include "tools/XmlInput.h"
 #include "ui/PageBorderComponent.h"
 #include "ui/PluginEditor.h"
+#include "ui/shared/PluginLookAndFeel.h"
 
 namespace
 {
@@ -353,7 +354,7 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
         }
     }
 
-    pluginModel.sendActionMessage ("repaintEverything");
+    pluginModel.sendActionMessage (PluginModel::repaintEverythingMessage);
 }
 
 void ArdentixAudioProcessor::parameterValueChanged (int, float)

@@ -186,7 +186,7 @@ void SubProject::catchUpWithPageSwitch()
 
 void SubProject::actionListenerCallback (const juce::String& message)
 {
-    if (message == "pageChange")
+    if (message == PluginModel::pageChangeMessage)
         catchUpWithPageSwitch();
 }
 

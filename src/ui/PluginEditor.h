@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "ui/PluginLookAndFeel.h"
+#include "ui/shared/PluginLookAndFeel.h"
 
 class PluginModel;
 

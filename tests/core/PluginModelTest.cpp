@@ -6,6 +6,7 @@
 #include "model/PatternModel.h"
 #include "storage/LoadSave.h"
 #include "support/BlockDriver.h"
+#include "support/BlockedSettingsWriteTest.h"
 #include "support/MessageRecorder.h"
 #include "storage/FreshDocumentsFolder.h"
 
@@ -88,18 +89,14 @@ TEST (PluginModel, CreatesFoldersAndPassesTheWriteTest)
 
 TEST (PluginModel, WriteTestFailureKeepsAnErrorText)
 {
-    LoadSave::createFolders();
-    auto testWrite = LoadSave::settingsDirectory().getChildFile ("testWrite");
-    testWrite.deleteRecursively();
-    ASSERT_TRUE (testWrite.createDirectory()); // a folder of that name can't be replaced by a file
-    ASSERT_TRUE (testWrite.getChildFile ("keep").replaceWithText ("x"));
+    testenv::BlockedSettingsWriteTest blockedWriteTest;
+    ASSERT_TRUE (blockedWriteTest.blocked);
 
     PluginModel model (plainPlayer);
     EXPECT_TRUE (model.settingsFolderNotWritable);
     EXPECT_TRUE (model.settingsFolderErrorText.startsWith ("Error: It is not possible to write to the settings directory."));
     EXPECT_TRUE (model.settingsFolderErrorText.contains (LoadSave::settingsDirectory().getFullPathName()));
     EXPECT_TRUE (model.settingsFolderErrorText.contains ("You can contact the Tavernel support here:\n"));
-    testWrite.deleteRecursively();
 }
 
 TEST (PluginModel, ProductCodes)

@@ -6,4 +6,34 @@
 // colour ids from these; views use findColour or a constant from here.
 namespace Palette
 {
+//==============================================================================
+// Look and feel
+
+// Window, alert, tooltip, bubble, property-row and popup-menu background.
+inline const juce::Colour windowBackground { 0xff3a3a3a };
+
+// Background of progress bars, lists, text editors and the file browser's boxes.
+inline const juce::Colour boxBackground { 0xff303030 };
+
+// The one accent: progress bar fill, slider thumb and track, scroll-bar thumb, button when on.
+inline const juce::Colour accent { 0xff20828a };
+
+// Slider background and text box, highlighted popup item, button and combo box.
+inline const juce::Colour control { 0xff4e4e4e };
+
+// Outline of combo boxes, buttons, lists, text editors, slider text boxes and rotary sliders.
+inline const juce::Colour outline { 0xff1c1c1c };
+
+inline const juce::Colour tooltipOutline { 0xff777777 };
+
+// What a disabled button fills with, whatever its own colour.
+inline const juce::Colour disabledButton { 0xff303030 };
+
+// Text of a small button joined to a neighbour, toggled on and off.
+inline const juce::Colour joinedButtonTextOn { 0xff000000 };
+inline const juce::Colour joinedButtonTextOff { 0xe6000000 };
+
+inline const juce::Colour popupMenuSeparator { 0xff5a5a5a };
+
+//==============================================================================
 }
