@@ -4,54 +4,9 @@
 #include "tools/ComponentTools.h"
 #include "tools/GraphicTools.h"
 #include "support/HostileXml.h"
+#include "support/ViewHarness.h"
 
-namespace
-{
-juce::Image paintComponent (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-struct InkBox
-{
-    int left = std::numeric_limits<int>::max(), right = -1, top = std::numeric_limits<int>::max(), bottom = -1;
-    int pixels = 0;
-    juce::Colour strongest;   // the most opaque pixel
-};
-
-InkBox inkOf (const juce::Image& image)
-{
-    InkBox box;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            if (c.getAlpha() == 0)
-                continue;
-
-            ++box.pixels;
-            box.left = juce::jmin (box.left, x);
-            box.right = juce::jmax (box.right, x);
-            box.top = juce::jmin (box.top, y);
-            box.bottom = juce::jmax (box.bottom, y);
-
-            if (c.getAlpha() > box.strongest.getAlpha())
-                box.strongest = c;
-        }
-
-    return box;
-}
-
-bool sameColour (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
-        && std::abs (a.getBlue() - b.getBlue()) <= 2;
-}
-}
+using namespace viewharness;
 
 //==============================================================================
 TEST (ClickableLabelButtons, DrawOnlyTheTextInTheLabelColour)
