@@ -37,8 +37,10 @@ struct InkBox
     int height() const { return pixels > 0 ? bottom - top + 1 : 0; }
 };
 
-// The pixels of the image (or of area) that are not fully transparent.
-inline InkBox inkOf (const juce::Image& image, juce::Rectangle<int> area = {})
+// The pixels of the image (or of area) that count as ink: by default every pixel that is
+// not fully transparent.
+inline InkBox inkOf (const juce::Image& image, juce::Rectangle<int> area = {},
+                     const std::function<bool (juce::Colour)>& isInk = {})
 {
     if (area.isEmpty())
         area = image.getBounds();
@@ -49,7 +51,7 @@ inline InkBox inkOf (const juce::Image& image, juce::Rectangle<int> area = {})
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto c = image.getPixelAt (x, y);
-            if (c.getAlpha() == 0)
+            if (isInk ? ! isInk (c) : c.getAlpha() == 0)
                 continue;
 
             ++box.pixels;
@@ -78,4 +80,70 @@ inline bool sameColourAndAlpha (juce::Colour a, juce::Colour b, int tolerance = 
 {
     return sameColour (a, b, tolerance) && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
+
+// inkOf over the whole image with a test of which pixels count.
+inline InkBox inkOf (const juce::Image& image, const std::function<bool (juce::Colour)>& isInk)
+{
+    return inkOf (image, {}, isInk);
+}
+
+inline juce::Component* findChildNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+
+    return nullptr;
+}
+
+// A left click (press and release) at a local point, made from the desktop's main mouse
+// source and handed straight to the component.
+inline void click (juce::Component& c, juce::Point<float> position)
+{
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+
+    auto event = [&] (juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (source, position, mods, juce::MouseInputSource::defaultPressure,
+                                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
+                                 &c, &c, now, position, now, 1, false);
+    };
+
+    c.mouseDown (event (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    c.mouseUp (event (juce::ModifierKeys()));
+}
+
+inline void click (juce::Component& c)
+{
+    click (c, c.getLocalBounds().getCentre().toFloat());
+}
+
+// Counts the repaints a component asks for while it is visible. It takes the component's
+// cached-image slot, so the component paints nothing while a counter is attached.
+struct RepaintCounter
+{
+    explicit RepaintCounter (juce::Component& c) : component (c)
+    {
+        c.setCachedComponentImage (new Probe (count));
+        count = 0;   // attaching repaints once
+    }
+
+    ~RepaintCounter() { component.setCachedComponentImage (nullptr); }
+
+    juce::Component& component;
+    int count = 0;
+
+private:
+    struct Probe : juce::CachedComponentImage
+    {
+        explicit Probe (int& n) : repaints (n) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++repaints; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return true; }
+        void releaseResources() override {}
+        int& repaints;
+    };
+};
 }

@@ -6,7 +6,7 @@
 // colour ids from these; views use findColour or a constant from here.
 namespace Palette
 {
-//==============================================================================
+//=======================================================================
 // Look and feel
 
 // Window, alert, tooltip, bubble, property-row and popup-menu background.
@@ -36,4 +36,7 @@ inline const juce::Colour joinedButtonTextOff { 0xe6000000 };
 inline const juce::Colour popupMenuSeparator { 0xff5a5a5a };
 
 //==============================================================================
+// Caption label
+inline const juce::Colour captionBackground { 0xff1d1d1d };   // pill and arrow
+inline const juce::Colour captionText { 0xffa5a5a5 };
 }
