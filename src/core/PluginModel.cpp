@@ -484,6 +484,10 @@ void PluginModel::setMainScreenPage (int page)
     sendActionMessage ("mainScreenPageChange");
 }
 
+void PluginModel::setUiScaling (double, bool)
+{
+}
+
 void PluginModel::informHostAboutChanges()
 {
     auto* page = getCurrentPage();

@@ -130,6 +130,8 @@ public:
     // Pages, patterns and host notification
     void setCurrentPageNumber (int page, bool force);
     void setMainScreenPage (int page);
+    // Sizes the editor for a UI scale factor; onlyApply false also keeps the factor in the settings.
+    void setUiScaling (double scale, bool onlyApply);
     void informHostAboutChanges();
     void setInternalChangeNumber (int n);
     PatternModel* getPatternModelForId (int id) const;
