@@ -7,12 +7,14 @@
 #include <functional>
 #include <limits>
 
+#include "support/MessageRecorder.h"
+
 namespace viewharness
 {
 // The component and its children as they would appear on screen.
 inline juce::Image paintComponent (juce::Component& c)
 {
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
     juce::Graphics g (image);
     c.paintEntireComponent (g, false);
     return image;
@@ -96,28 +98,70 @@ inline juce::Component* findChildNamed (juce::Component& parent, const juce::Str
     return nullptr;
 }
 
-// A left click (press and release) at a local point, made from the desktop's main mouse
-// source and handed straight to the component.
-inline void click (juce::Component& c, juce::Point<float> position)
+// A mouse event at a position of component c (its own coordinates), made from the main
+// mouse source as the framework makes them.
+inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> position,
+                                      juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, position, now, 1, false);
+}
 
-    auto event = [&] (juce::ModifierKeys mods)
-    {
-        return juce::MouseEvent (source, position, mods, juce::MouseInputSource::defaultPressure,
-                                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                                 &c, &c, now, position, now, 1, false);
-    };
-
-    c.mouseDown (event (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
-    c.mouseUp (event (juce::ModifierKeys()));
+// A press and release at a local point of c, handed straight to receiver (c itself, or a
+// mouse listener of c).
+inline void click (juce::Component& c, juce::Point<float> position,
+                   juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                   juce::MouseListener* receiver = nullptr)
+{
+    auto* target = receiver != nullptr ? receiver : &c;
+    target->mouseDown (mouseEventAt (c, position, mods));
+    target->mouseUp (mouseEventAt (c, position, juce::ModifierKeys()));
 }
 
 inline void click (juce::Component& c)
 {
     click (c, c.getLocalBounds().getCentre().toFloat());
+}
+
+inline void rightClick (juce::Component& c, juce::Point<float> position, juce::MouseListener* receiver = nullptr)
+{
+    click (c, position, juce::ModifierKeys::rightButtonModifier, receiver);
+}
+
+// Clicks a button as a user does and lets the message loop deliver what follows.
+inline void clickButton (juce::Button& b)
+{
+    b.triggerClick();
+    testenv::MessageRecorder::pump();
+}
+
+// The first child (at any depth) of type T that matches.
+template <typename T>
+T* findChild (juce::Component& parent, std::function<bool (T&)> matches = {})
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* t = dynamic_cast<T*> (child))
+            if (! matches || matches (*t))
+                return t;
+
+        if (auto* deeper = findChild<T> (*child, matches))
+            return deeper;
+    }
+
+    return nullptr;
+}
+
+// The button whose text or component name is this.
+inline juce::Button* findButton (juce::Component& parent, const juce::String& textOrName)
+{
+    return findChild<juce::Button> (parent, [&] (juce::Button& b)
+    {
+        return b.getButtonText() == textOrName || b.getName() == textOrName;
+    });
 }
 
 // Counts the repaints a component asks for while it is visible. It takes the component's
