@@ -8,10 +8,6 @@
 
 namespace
 {
-constexpr const char* pageChangeMessage = "pageChange";
-constexpr const char* mainScreenPageChangeMessage = "mainScreenPageChange";
-constexpr const char* synthChangeMessage = "synthChange";
-
 constexpr int numPageButtons = 12;
 constexpr int margin = 22;
 constexpr int pageButtonWidth = 28;
@@ -149,7 +145,8 @@ void MainScreenBorderComponent::setDisplayFromModel()
 
 void MainScreenBorderComponent::actionListenerCallback (const juce::String& message)
 {
-    if (message == pageChangeMessage || message == mainScreenPageChangeMessage || message == synthChangeMessage)
+    if (message == PluginModel::pageChangeMessage || message == PluginModel::mainScreenPageChangeMessage
+        || message == SynthAudioSource::synthChangeMessage)
         setDisplayFromModel();
 }
 

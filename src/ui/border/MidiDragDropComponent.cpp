@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr const char* noteChangeMessage = "noteChange";
 constexpr int fileBufferSize = 16384;
 constexpr int maxNameAttempts = 64;
 constexpr float handleWidth = 46.0f;
@@ -135,7 +134,7 @@ void MidiDragDropComponent::writeFinishedRecording()
 //==============================================================================
 void MidiDragDropComponent::actionListenerCallback (const juce::String& message)
 {
-    if (message == noteChangeMessage)
+    if (message == MidiFileRecorder::noteChangeMessage)
     {
         if (showNoteBars)
             repaint();
