@@ -164,7 +164,7 @@ void MidiFileRecorder::addNoteOn (int channel, int note, int velocity, double le
     if (note >= 0 && note < 128)
         ++noteCounters[(size_t) note];
 
-    post ("noteChange");
+    post (noteChangeMessage);
 }
 
 bool MidiFileRecorder::storeNoteOff (int channel, int note, double lead, juce::MidiMessageSequence* target)
@@ -188,7 +188,7 @@ bool MidiFileRecorder::storeNoteOff (int channel, int note, double lead, juce::M
         counter.store (juce::jmax (0, counter.load() - 1));
     }
 
-    post ("noteChange");
+    post (noteChangeMessage);
     return true;
 }
 

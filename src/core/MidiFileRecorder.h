@@ -24,6 +24,7 @@
 class MidiFileRecorder : public juce::ActionBroadcaster
 {
 public:
+    static constexpr const char* noteChangeMessage = "noteChange";
     // Sends one of the recorder's messages to its listeners from whatever thread records.
     // Empty: the recorder sends them itself with sendActionMessage (message thread only).
     using MessagePoster = std::function<void (juce::ActionBroadcaster&, ModelMessage)>;

@@ -492,6 +492,10 @@ void PluginModel::theUiOpensAndIsVisibleNow()
 {
 }
 
+void PluginModel::setUiScaling (double, bool)
+{
+}
+
 void PluginModel::informHostAboutChanges()
 {
     auto* page = getCurrentPage();

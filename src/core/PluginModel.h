@@ -144,6 +144,8 @@ public:
     void setMainScreenPage (int page);
     // Called by the main screen each time the editor's content has been laid out.
     void theUiOpensAndIsVisibleNow();
+    // Sizes the editor for a UI scale factor; onlyApply false also keeps the factor in the settings.
+    void setUiScaling (double scale, bool onlyApply);
     void informHostAboutChanges();
     void setInternalChangeNumber (int n);
     PatternModel* getPatternModelForId (int id) const;

@@ -83,7 +83,7 @@ SynthAudioSource::SynthAudioSource (const SoundFontFolders& soundFolders)
 
     soundMode = 0;
     suspended = true;
-    sendActionMessage ("synthChange");
+    sendActionMessage (synthChangeMessage);
 }
 
 SynthAudioSource::~SynthAudioSource() = default;
@@ -98,7 +98,7 @@ void SynthAudioSource::setSoundNumber (int number)
         case 0:
             soundMode = 0;
             suspended = true;
-            sendActionMessage ("synthChange");
+            sendActionMessage (synthChangeMessage);
             break;
 
         case 2:
@@ -124,7 +124,7 @@ void SynthAudioSource::setUsingSineWaveSound()
     synthesiser.allNotesOff (0, false);
     synthesiser.addSound (new SineWaveSound());
     suspended = false;
-    sendActionMessage ("synthChange");
+    sendActionMessage (synthChangeMessage);
 }
 
 void SynthAudioSource::setUsingSoundFontSound()
@@ -176,7 +176,7 @@ void SynthAudioSource::setUsingSoundFontSound()
 
     soundMode = 3;
     suspended = false;
-    sendActionMessage ("synthChange");
+    sendActionMessage (synthChangeMessage);
 }
 
 juce::StringArray SynthAudioSource::getAvailableSoundFontNames()

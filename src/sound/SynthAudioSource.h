@@ -43,6 +43,7 @@ class SynthAudioSource : public juce::AudioSource,
                          public juce::ActionBroadcaster
 {
 public:
+    static constexpr const char* synthChangeMessage = "synthChange";
     explicit SynthAudioSource (const SoundFontFolders& folders);
     ~SynthAudioSource() override;
 

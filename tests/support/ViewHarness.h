@@ -7,12 +7,14 @@
 #include <functional>
 #include <limits>
 
+#include "support/MessageRecorder.h"
+
 namespace viewharness
 {
 // The component and its children as they would appear on screen.
 inline juce::Image paintComponent (juce::Component& c)
 {
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
     juce::Graphics g (image);
     c.paintEntireComponent (g, false);
     return image;
@@ -37,8 +39,10 @@ struct InkBox
     int height() const { return pixels > 0 ? bottom - top + 1 : 0; }
 };
 
-// The pixels of the image (or of area) that are not fully transparent.
-inline InkBox inkOf (const juce::Image& image, juce::Rectangle<int> area = {})
+// The pixels of the image (or of area) that count as ink: by default every pixel that is
+// not fully transparent.
+inline InkBox inkOf (const juce::Image& image, juce::Rectangle<int> area = {},
+                     const std::function<bool (juce::Colour)>& isInk = {})
 {
     if (area.isEmpty())
         area = image.getBounds();
@@ -49,7 +53,7 @@ inline InkBox inkOf (const juce::Image& image, juce::Rectangle<int> area = {})
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto c = image.getPixelAt (x, y);
-            if (c.getAlpha() == 0)
+            if (isInk ? ! isInk (c) : c.getAlpha() == 0)
                 continue;
 
             ++box.pixels;
@@ -78,4 +82,112 @@ inline bool sameColourAndAlpha (juce::Colour a, juce::Colour b, int tolerance = 
 {
     return sameColour (a, b, tolerance) && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
+
+// inkOf over the whole image with a test of which pixels count.
+inline InkBox inkOf (const juce::Image& image, const std::function<bool (juce::Colour)>& isInk)
+{
+    return inkOf (image, {}, isInk);
+}
+
+inline juce::Component* findChildNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+
+    return nullptr;
+}
+
+// A mouse event at a position of component c (its own coordinates), made from the main
+// mouse source as the framework makes them.
+inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> position,
+                                      juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, position, now, 1, false);
+}
+
+// A press and release at a local point of c, handed straight to receiver (c itself, or a
+// mouse listener of c).
+inline void click (juce::Component& c, juce::Point<float> position,
+                   juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                   juce::MouseListener* receiver = nullptr)
+{
+    auto* target = receiver != nullptr ? receiver : &c;
+    target->mouseDown (mouseEventAt (c, position, mods));
+    target->mouseUp (mouseEventAt (c, position, juce::ModifierKeys()));
+}
+
+inline void click (juce::Component& c)
+{
+    click (c, c.getLocalBounds().getCentre().toFloat());
+}
+
+inline void rightClick (juce::Component& c, juce::Point<float> position, juce::MouseListener* receiver = nullptr)
+{
+    click (c, position, juce::ModifierKeys::rightButtonModifier, receiver);
+}
+
+// Clicks a button as a user does and lets the message loop deliver what follows.
+inline void clickButton (juce::Button& b)
+{
+    b.triggerClick();
+    testenv::MessageRecorder::pump();
+}
+
+// The first child (at any depth) of type T that matches.
+template <typename T>
+T* findChild (juce::Component& parent, std::function<bool (T&)> matches = {})
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* t = dynamic_cast<T*> (child))
+            if (! matches || matches (*t))
+                return t;
+
+        if (auto* deeper = findChild<T> (*child, matches))
+            return deeper;
+    }
+
+    return nullptr;
+}
+
+// The button whose text or component name is this.
+inline juce::Button* findButton (juce::Component& parent, const juce::String& textOrName)
+{
+    return findChild<juce::Button> (parent, [&] (juce::Button& b)
+    {
+        return b.getButtonText() == textOrName || b.getName() == textOrName;
+    });
+}
+
+// Counts the repaints a component asks for while it is visible. It takes the component's
+// cached-image slot, so the component paints nothing while a counter is attached.
+struct RepaintCounter
+{
+    explicit RepaintCounter (juce::Component& c) : component (c)
+    {
+        c.setCachedComponentImage (new Probe (count));
+        count = 0;   // attaching repaints once
+    }
+
+    ~RepaintCounter() { component.setCachedComponentImage (nullptr); }
+
+    juce::Component& component;
+    int count = 0;
+
+private:
+    struct Probe : juce::CachedComponentImage
+    {
+        explicit Probe (int& n) : repaints (n) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++repaints; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return true; }
+        void releaseResources() override {}
+        int& repaints;
+    };
+};
 }

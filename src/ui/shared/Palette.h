@@ -36,4 +36,16 @@ inline const juce::Colour joinedButtonTextOff { 0xe6000000 };
 inline const juce::Colour popupMenuSeparator { 0xff5a5a5a };
 
 //==============================================================================
+// Caption label
+inline const juce::Colour captionBackground { 0xff1d1d1d };   // pill and arrow
+inline const juce::Colour captionText { 0xffa5a5a5 };
+
+//==============================================================================
+// Border bar of the main screen and its MIDI drag area
+inline const juce::Colour borderBarBackground { 0xff3b3f40 };
+inline const juce::Colour borderBarOutline { 0xff101010 };
+inline const juce::Colour midiDragRecordingBox { 0xff313131 };
+inline const juce::Colour midiDragReadyBox { 0xffb44567 };      // also the note bars while recording
+inline const juce::Colour midiDragOutline { 0xff1c1c1c };
+inline const juce::Colour midiDragText { 0xffffffff };
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+// The views' icons: our own SVG files of resources/icons, embedded in the binary.
+class EmbeddedIcons
+{
+public:
+    EmbeddedIcons() = delete;
+
+    // Resource names ("name.svg" is embedded as "name_svg").
+    static constexpr const char* loudspeaker = "loudspeaker_svg";          // 384 x 512, black
+    static constexpr const char* loudspeakerMenu = "loudspeaker_menu_svg"; // 53 x 25 with a chevron, black
+    static constexpr const char* drag = "drag_svg";                        // 11 x 11, white
+    static constexpr const char* gear = "gear_svg";                        // 24 x 24, white
+    static constexpr const char* arrowLeft = "arrow_left_svg";
+    static constexpr const char* arrowRight = "arrow_right_svg";
+    static constexpr const char* clipboard = "clipboard_svg";
+    static constexpr const char* folder = "folder_svg";
+
+    // The drawable of an embedded icon; null when there is no such resource or it cannot be read.
+    static std::unique_ptr<juce::Drawable> create (const char* resourceName);
+
+    // The same with black replaced by white (for the icons drawn in black).
+    static std::unique_ptr<juce::Drawable> createWhite (const char* resourceName);
+};

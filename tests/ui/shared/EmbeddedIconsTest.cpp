@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "support/ViewHarness.h"
+#include "ui/shared/EmbeddedIcons.h"
+
+namespace
+{
+// The icon drawn at its own size (or fitted into the size given) on a clear image.
+juce::Image drawIcon (const juce::Drawable& icon, int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    icon.drawWithin (g, { 0.0f, 0.0f, (float) width, (float) height }, juce::RectanglePlacement::centred, 1.0f);
+    return image;
+}
+
+// Every pixel with ink has this colour (antialiased edges only fade its alpha).
+bool inkIsAll (const juce::Image& image, juce::Colour colour, int& inkPixels)
+{
+    inkPixels = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+
+            if (c.getAlpha() < 0x80)
+                continue;
+
+            ++inkPixels;
+            if (! viewharness::sameColourAndAlpha (c.withAlpha ((juce::uint8) 0xff), colour, 8))
+                return false;
+        }
+
+    return true;
+}
+}
+
+TEST (EmbeddedIcons, EveryIconReadsFitsItsViewBoxAndDrawsInItsColour)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;  // the view box
+        bool drawnBlack;    // black in the file, white once createWhite replaced it
+    };
+
+    const Case cases[] = {
+        { EmbeddedIcons::loudspeaker, 384, 512, true },
+        { EmbeddedIcons::loudspeakerMenu, 53, 25, true },
+        { EmbeddedIcons::drag, 11, 11, false },
+        { EmbeddedIcons::gear, 24, 24, false },
+        { EmbeddedIcons::arrowLeft, 24, 24, false },
+        { EmbeddedIcons::arrowRight, 24, 24, false },
+        { EmbeddedIcons::clipboard, 24, 24, false },
+        { EmbeddedIcons::folder, 24, 24, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto icon = EmbeddedIcons::create (c.name);
+        ASSERT_NE (icon, nullptr) << c.name;
+
+        const auto bounds = icon->getDrawableBounds();
+        EXPECT_FALSE (bounds.isEmpty()) << c.name;
+        EXPECT_TRUE (juce::Rectangle<float> (-1.0f, -1.0f, c.width + 2.0f, c.height + 2.0f).contains (bounds)) << c.name;
+
+        int ink = 0;
+        EXPECT_TRUE (inkIsAll (drawIcon (*icon, c.width, c.height), c.drawnBlack ? juce::Colours::black : juce::Colours::white, ink))
+            << c.name;
+        EXPECT_GT (ink, c.width * c.height / 10) << c.name;
+
+        const auto white = EmbeddedIcons::createWhite (c.name);
+        ASSERT_NE (white, nullptr) << c.name;
+        EXPECT_TRUE (inkIsAll (drawIcon (*white, c.width, c.height), juce::Colours::white, ink)) << c.name;
+    }
+
+    // The drag icon fills its 11 x 11 box, so that it is drawn pixel for pixel.
+    EXPECT_EQ (EmbeddedIcons::create (EmbeddedIcons::drag)->getDrawableBounds(), juce::Rectangle<float> (0.0f, 0.0f, 11.0f, 11.0f));
+    EXPECT_EQ (EmbeddedIcons::create ("no_such_icon_svg"), nullptr);
+}
