@@ -4,10 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "core/PluginModel.h"
 #include "support/HostRunner.h"
 #include "support/ScopedEnvironmentVariable.h"
-#include "tonalyx/UiScaling.h"
 
 using namespace hosttest;
 
@@ -88,26 +86,17 @@ TEST (TonalyxUi, SizeResizesTheEditorAndAGivenHomeIsKept)
     EXPECT_EQ (home.findChildFiles (juce::File::findFiles, true, "wasShownAtLeastOnce.dat").size(), 1) << run.output;
 }
 
-TEST (TonalyxUi, ScaleInTheVst3WrapperZoomsThePictureWhereTheModelCanScale)
+TEST (TonalyxUi, ScaleInTheVst3WrapperZoomsThePicture)
 {
     const auto dir = workFolder();
     const auto png = dir.getChildFile ("editor.png");
     const auto run = runToolIn (dir.getChildFile ("tmp"), { "ui", "--flavour", "1", "--scale", "1.5", "--wrapper", "vst3",
                                                             "--png", png.getFullPathName() });
 
-    if constexpr (HasUiScaling<PluginModel>::value)
-    {
-        // 900x510 of content, zoomed by the editor's transform.
-        ASSERT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_EQ (run.value ("png"), png.getFullPathName() + " 1350x765");
-        EXPECT_EQ (juce::ImageFileFormat::loadFrom (png).getBounds(), juce::Rectangle<int> (0, 0, 1350, 765));
-    }
-    else
-    {
-        EXPECT_EQ (run.exitCode, 1) << run.output;
-        EXPECT_TRUE (run.output.contains ("--scale is not available")) << run.output;
-        EXPECT_FALSE (png.exists());
-    }
+    // 900x510 of content, zoomed by the editor's transform.
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.value ("png"), png.getFullPathName() + " 1350x765");
+    EXPECT_EQ (juce::ImageFileFormat::loadFrom (png).getBounds(), juce::Rectangle<int> (0, 0, 1350, 765));
 }
 
 //==============================================================================

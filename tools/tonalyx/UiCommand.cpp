@@ -7,7 +7,6 @@
 #include "EditorPicture.h"
 #include "ToolArguments.h"
 #include "ToolBuildConfig.h"
-#include "UiScaling.h"
 #include "core/PluginProcessor.h"
 #include "tools/RecordingUserInteraction.h"
 #include "tools/XmlInput.h"
@@ -193,8 +192,7 @@ int UiCommand::run()
 
     if (scale > 0.0)
     {
-        if (const auto error = applyUiScaling (model, scale); error.isNotEmpty())
-            return fail (error);
+        model.setUiScaling (scale, false);
         pumpMessages();
     }
 
