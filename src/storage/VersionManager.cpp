@@ -80,7 +80,7 @@ bool VersionManager::isSafeEntryPath (const juce::String& entryPath)
     return true;
 }
 
-void VersionManager::copyFiles (juce::ThreadWithProgressWindow* progressWindow)
+void VersionManager::copyFiles (UserInteraction::ProgressReporter* progress)
 {
     if (getMainMarkerFile().exists() || ! hasArchive())
         return;
@@ -93,8 +93,13 @@ void VersionManager::copyFiles (juce::ThreadWithProgressWindow* progressWindow)
 
     for (int i = 0; i < numEntries; ++i)
     {
-        if (progressWindow != nullptr)
-            progressWindow->setProgress ((double) i / (double) numEntries);
+        if (progress != nullptr)
+        {
+            if (progress->shouldExit())
+                return;
+
+            progress->setProgress ((double) i / (double) numEntries);
+        }
 
         const auto* entry = zip.getEntry (i);
 

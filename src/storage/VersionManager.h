@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "tools/UserInteraction.h"
+
 // Installs the factory content that is embedded in the plug-in (a zip archive whose
 // entries are relative to the product's base folder) once per program version, and
 // marks the installation with a marker file named after the version in the settings
@@ -26,8 +28,9 @@ public:
     // Unpacks the archive into the base folder (replacing files of the same path), copies
     // the package folders of "data/packagesToCopyToTX" that are missing from "presets",
     // and writes the main marker. Single entries that fail are skipped; entries that would
-    // land outside the base folder are refused. The window, when given, shows i / n.
-    void copyFiles (juce::ThreadWithProgressWindow* progressWindow);
+    // land outside the base folder are refused. The reporter, when given, shows i / n; when
+    // it asks to exit, unpacking stops and no marker is written, so the next start goes on.
+    void copyFiles (UserInteraction::ProgressReporter* progress);
 
     juce::File getMainMarkerFile() const { return getMarkerFile (0); }
     juce::File getMarkerFile (int index) const { return settingsDirectory.getChildFile (markerFileNames[index]); }
@@ -63,12 +66,16 @@ private:
 
 // Unpacks due factory content on a worker thread under a modal progress window titled
 // "<identity>: Extracting new content...".
-class WorkerTask : public juce::ThreadWithProgressWindow
+class WorkerTask : public juce::ThreadWithProgressWindow,
+                   public UserInteraction::ProgressReporter
 {
 public:
     WorkerTask (VersionManager* versionManager, const juce::String& productIdentity);
 
     void run() override;
+    bool shouldExit() const override { return threadShouldExit(); }
+    void setProgress (double p) override { juce::ThreadWithProgressWindow::setProgress (p); }
+    void setStatusMessage (const juce::String& t) override { juce::ThreadWithProgressWindow::setStatusMessage (t); }
 
 private:
     VersionManager* versionManager;
