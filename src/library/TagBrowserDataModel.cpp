@@ -39,13 +39,3 @@ void TagBrowserDataModel::scanBaseDirectoryNonThreaded (UserInteraction::Progres
     if (directory.isDirectory())
         xml.writeTo (getDatabaseFile());
 }
-
-ScanTask::ScanTask (TagBrowserDataModel& m)
-    : juce::ThreadWithProgressWindow ("Scanning presets...", true, false), model (m)
-{
-}
-
-void ScanTask::run()
-{
-    model.scanBaseDirectoryNonThreaded (this);
-}

@@ -1,16 +1,22 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "tools/UserInteraction.h"
 
 class LoadSave;
 
 // The tagged preset database of the presets folder ("fileData.xml").
+//
+// Threads: message thread, except a scan that the plug-in model runs on the thread of a
+// progress task; while it runs, the model starts no other scan.
 class TagBrowserDataModel : public juce::ActionBroadcaster
 {
 public:
+    // Sent after the scan of the editor's first opening or of the first visit of the
+    // presets page, so that the browser builds its lists again.
+    static constexpr const char* rescanPackageBrowserMessage = "rescanPackageBrowser";
+
     TagBrowserDataModel (const juce::File& presetsDirectory, const juce::String& filePattern,
                          const juce::String& selectionMessage, LoadSave* loadSave);
 
@@ -30,19 +36,4 @@ public:
     juce::String selectedFileName;
     bool hasBeenScanned = false;
     juce::StringArray files; // relative paths of the known preset files
-};
-
-// Rescans the preset folder into the database under a progress window.
-class ScanTask : public juce::ThreadWithProgressWindow,
-                 public UserInteraction::ProgressReporter
-{
-public:
-    explicit ScanTask (TagBrowserDataModel& model);
-    void run() override;
-    bool shouldExit() const override { return threadShouldExit(); }
-    void setProgress (double p) override { juce::ThreadWithProgressWindow::setProgress (p); }
-    void setStatusMessage (const juce::String& t) override { juce::ThreadWithProgressWindow::setStatusMessage (t); }
-
-private:
-    TagBrowserDataModel& model;
 };

@@ -147,21 +147,3 @@ void VersionManager::copyMissingPackages()
             copyFolder (package, target);
     }
 }
-
-//==============================================================================
-WorkerTask::WorkerTask (VersionManager* manager, const juce::String& productIdentity)
-    : juce::ThreadWithProgressWindow (productIdentity + ": Extracting new content...", true, false, 10000, {}, nullptr),
-      versionManager (manager)
-{
-}
-
-void WorkerTask::run()
-{
-    // Above 1 the bar runs without a position until the first entry is unpacked.
-    setProgress (2.0);
-
-    if (versionManager != nullptr)
-        versionManager->copyFiles (this);
-
-    juce::Thread::sleep (400);
-}

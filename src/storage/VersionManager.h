@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "tools/UserInteraction.h"
 
@@ -11,7 +10,7 @@
 // folder. It sends no messages of its own; the plug-in model listens to it.
 //
 // Threads: shouldWork runs on the message thread; copyFiles runs either there (from the
-// model's constructor) or on a WorkerTask thread while its progress window is shown.
+// model's constructor) or on the thread of a progress task (the editor's first opening).
 class VersionManager : public juce::ActionBroadcaster
 {
 public:
@@ -62,21 +61,4 @@ private:
     int skippedEntries = 0;
 
     JUCE_DECLARE_NON_COPYABLE (VersionManager)
-};
-
-// Unpacks due factory content on a worker thread under a modal progress window titled
-// "<identity>: Extracting new content...".
-class WorkerTask : public juce::ThreadWithProgressWindow,
-                   public UserInteraction::ProgressReporter
-{
-public:
-    WorkerTask (VersionManager* versionManager, const juce::String& productIdentity);
-
-    void run() override;
-    bool shouldExit() const override { return threadShouldExit(); }
-    void setProgress (double p) override { juce::ThreadWithProgressWindow::setProgress (p); }
-    void setStatusMessage (const juce::String& t) override { juce::ThreadWithProgressWindow::setStatusMessage (t); }
-
-private:
-    VersionManager* versionManager;
 };
