@@ -262,6 +262,10 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
 PluginModel::~PluginModel()
 {
     isBeingDestroyed = true;
+    masterReference.clear();
+    // Work on a progress task's thread stops before the models it uses go.
+    firstOpenTask.reset();
+    presetScanTask.reset();
     messagePump.reset();
     stopTimer();
 
@@ -477,23 +481,11 @@ void PluginModel::setMainScreenPage (int page)
     if (page == mainScreenPage)
         return;
 
-    if (page == 1 && ! tagBrowserDataModel->hasBeenScanned)
-    {
-        ScanTask scan (*tagBrowserDataModel);
-        scan.runThread (juce::Thread::Priority::normal);
-        tagBrowserDataModel->hasBeenScanned = true;
-    }
-
     mainScreenPage = page;
     sendActionMessage (mainScreenPageChangeMessage);
-}
 
-void PluginModel::theUiOpensAndIsVisibleNow()
-{
-}
-
-void PluginModel::setUiScaling (double, bool)
-{
+    if (page == 1 && ! tagBrowserDataModel->hasBeenScanned && presetScanTask == nullptr)
+        scanPresetDatabase();
 }
 
 void PluginModel::informHostAboutChanges()

@@ -10,6 +10,7 @@
 #include "core/BuildConfig.h"
 #include "core/ModelMessages.h"
 #include "core/ProductVariables.h"
+#include "tools/UserInteraction.h"
 
 class PageModel;
 class PatternModel;
@@ -141,11 +142,9 @@ public:
     //==============================================================================
     // Pages, patterns and host notification
     void setCurrentPageNumber (int page, bool force);
+    // Switches the main screen (0 pages, 1 presets, 2 settings). The first visit of the
+    // presets page then scans the preset database under a progress window.
     void setMainScreenPage (int page);
-    // Called by the main screen each time the editor's content has been laid out.
-    void theUiOpensAndIsVisibleNow();
-    // Sizes the editor for a UI scale factor; onlyApply false also keeps the factor in the settings.
-    void setUiScaling (double scale, bool onlyApply);
     void informHostAboutChanges();
     void setInternalChangeNumber (int n);
     PatternModel* getPatternModelForId (int id) const;
@@ -182,6 +181,39 @@ public:
     // Set by the editor frame: shows its MIDI converter dialog.
     std::function<void()> showMidiConverterDialog;
     // End of the page and pattern commands
+
+    //==============================================================================
+    // Editor hooks (message thread)
+
+    // The editor's size before UI scaling, at the origin: the sub-project's wish (-1 gives
+    // 1100 wide or 660 high), else "uiWidth" x "uiHeight" when both are above 10, else
+    // 1100 x 660.
+    juce::Rectangle<int> getEditorBaseSize() const;
+    // Sizes the editor for a UI scale factor and, unless onlyApply, keeps the factor in the
+    // settings. Does nothing while no editor exists.
+    void setUiScaling (double scale, bool onlyApply);
+    // What follows each layout of the editor: the generator's refresh, the sub-project's
+    // boarding instructions (once per instance) and, after a first start, the onboarding
+    // dialog, which is shown without waiting for it.
+    void theUiOpensAndIsVisibleNow();
+    // Called by the editor's frame from its resized: sends calledByFullscreenPaintMessage,
+    // which the main screen answers with theUiOpensAndIsVisibleNow.
+    void fullScreenWasLaidOut();
+    // The example chord progression of the onboarding dialog: the plain file name in the
+    // variable "demoFileName" inside data/chord progressions; juce::File() for any other name.
+    juce::File getExampleChordsFile() const;
+    // Loads a chord-progression data string into the generator; empty until the generator
+    // can load one. Called when the user starts with the example chords.
+    std::function<void (const juce::String&)> loadChordProgressionIntoGenerator;
+
+    // Called by the processor for each editor it creates. While firstOpenWorkDue is set,
+    // the factory content and, in flavour "0", the preset database are brought up to date
+    // from the message loop once the editor is open, under progress windows; an editor
+    // that closes before that leaves the work to the next one.
+    void scheduleFirstOpenWork();
+    bool firstOpenWorkDue = false;
+    // The work under a progress window that runs now; deleting a handle stops its work.
+    std::unique_ptr<UserInteraction::TaskHandle> firstOpenTask, presetScanTask;
 
     //==============================================================================
     // Product variables
@@ -315,6 +347,14 @@ private:
     void clockReset();
     void checkSettingsFolderIsWritable();
     void setUpNewsService();
+    void startFirstOpenWork();
+    void updatePresetDatabaseAfterFirstOpen (bool contentWasDue);
+    void scanPresetDatabase();
+    void presetDatabaseWasScanned();
+    void showOnboardingDialog();
+
+    bool firstOpenWorkScheduled = false;
+    bool presetRescanRequested = false;
 
     // Per-tick bookkeeping of writeTickMessages, by (channel, note) key.
     struct TickKeys
@@ -333,6 +373,7 @@ private:
     std::unique_ptr<MessagePump> messagePump;
     ModelMessageQueue messageQueue;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PluginModel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginModel)
 };
 

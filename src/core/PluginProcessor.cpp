@@ -4,12 +4,10 @@
 #include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
-#include "storage/VersionManager.h"
-#include "library/TagBrowserDataModel.h"
 #include "subprojects/SubProject.h"
 #include "tools/XmlInput.h"
 #include "ui/PageBorderComponent.h"
-#include "ui/PluginEditor.h"
+#include "ui/frame/ArdentixAudioProcessorEditor.h"
 #include "ui/shared/PluginLookAndFeel.h"
 
 namespace
@@ -185,45 +183,7 @@ bool ArdentixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* ArdentixAudioProcessor::createEditor()
 {
-    auto* ed = new ArdentixAudioProcessorEditor (*this, pluginModel);
-    pluginModel.lookAndFeel = &ed->lookAndFeel;
-    pluginModel.editor = ed;
-
-    if (pluginModel.isFlavour ("3"))
-    {
-        ed->setResizable (true, true);
-        ed->setResizeLimits (550, 400, 1000000, 1000000);
-    }
-
-    pluginModel.variables.setDouble ("originalGlobalScaleFactor", juce::Desktop::getInstance().getGlobalScaleFactor());
-
-    ed->fullScreenComponent.setLookAndFeel (&ed->lookAndFeel);
-    ed->fullScreenComponent.setVisible (true);
-    ed->addAndMakeVisible (ed->fullScreenComponent);
-    juce::LookAndFeel::setDefaultLookAndFeel (&ed->lookAndFeel);
-    ed->tooltipWindow.setMillisecondsBeforeTipAppears (250);
-
-    int width = 1100, height = 660;
-
-    if (auto* sub = pluginModel.subProject.get())
-    {
-        width = sub->preferredEditorWidth == -1 ? 1100 : sub->preferredEditorWidth;
-        height = sub->preferredEditorHeight == -1 ? 660 : sub->preferredEditorHeight;
-    }
-    else
-    {
-        const int w = pluginModel.getIntVariable ("uiWidth", 0);
-        const int h = pluginModel.getIntVariable ("uiHeight", 0);
-        if (w > 10 && h > 10)
-        {
-            width = w;
-            height = h;
-        }
-    }
-
-    ed->setSize (width, height);
-    juce::Desktop::getInstance().setGlobalScaleFactor ((float) pluginModel.getDoubleVariable ("uiScaleFactor", 1.0));
-    pluginModel.mainContentComponent = &ed->fullScreenComponent;
+    auto* editor = new ArdentixAudioProcessorEditor (*this);
 
     const auto marker = LoadSave::settingsDirectory().getChildFile ("wasShownAtLeastOnce.dat");
     if (! marker.existsAsFile())
@@ -233,43 +193,16 @@ juce::AudioProcessorEditor* ArdentixAudioProcessor::createEditor()
         pluginModel.showOnboardingWhenUiOpens = true;
     }
 
+    // The host waits for this call: the first-open work starts from the message loop once
+    // the window is open, and nothing here waits for the user or for a thread.
     if (! pluginModel.editorCreatedOnce)
     {
         pluginModel.editorCreatedOnce = true;
-        auto& versions = *pluginModel.versionManager;
-        const bool contentWasDue = versions.shouldWork (false);
-
-        if (versions.shouldWork (false))
-        {
-            WorkerTask task (pluginModel.versionManager.get(), pluginModel.productIdentity());
-            task.runThread (juce::Thread::Priority::normal);
-            pluginModel.factoryContentWasInstalled();
-        }
-
-        if (pluginModel.isFlavour ("0"))
-        {
-            auto& db = *pluginModel.tagBrowserDataModel;
-            const bool databaseExists = db.getDatabaseFile().existsAsFile();
-
-            if (databaseExists && ! contentWasDue)
-            {
-                db.scanBaseDirectoryNonThreaded (nullptr);
-            }
-            else
-            {
-                if (databaseExists)
-                    db.initFilesFromDatabase();
-
-                ScanTask scan (db);
-                scan.runThread (juce::Thread::Priority::normal);
-            }
-
-            db.hasBeenScanned = true;
-            db.sendActionMessage ("rescanPackageBrowser");
-        }
+        pluginModel.firstOpenWorkDue = true;
     }
 
-    return ed;
+    pluginModel.scheduleFirstOpenWork();
+    return editor;
 }
 
 std::unique_ptr<juce::XmlElement> ArdentixAudioProcessor::createGeneratorStateXml() const

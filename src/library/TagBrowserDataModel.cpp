@@ -19,14 +19,18 @@ void TagBrowserDataModel::initFilesFromDatabase()
                 files.add (e->getStringAttribute ("file"));
 }
 
-void TagBrowserDataModel::scanBaseDirectoryNonThreaded (juce::ThreadWithProgressWindow*)
+void TagBrowserDataModel::scanBaseDirectoryNonThreaded (UserInteraction::ProgressReporter* progress)
 {
-    files.clear();
+    juce::StringArray found;
 
     for (const auto& file : FolderListing::findChildFiles (directory, juce::File::findFiles, true, filePattern))
-        files.add (file.getRelativePathFrom (directory));
+        found.add (file.getRelativePathFrom (directory));
 
-    files.sort (true);
+    if (progress != nullptr && progress->shouldExit())
+        return;
+
+    found.sort (true);
+    files = found;
 
     juce::XmlElement xml ("fileData");
     for (const auto& f : files)
@@ -34,14 +38,4 @@ void TagBrowserDataModel::scanBaseDirectoryNonThreaded (juce::ThreadWithProgress
 
     if (directory.isDirectory())
         xml.writeTo (getDatabaseFile());
-}
-
-ScanTask::ScanTask (TagBrowserDataModel& m)
-    : juce::ThreadWithProgressWindow ("Scanning presets...", true, false), model (m)
-{
-}
-
-void ScanTask::run()
-{
-    model.scanBaseDirectoryNonThreaded (this);
 }

@@ -20,4 +20,5 @@ void TvlUpdatesAndMessages::addTag (const juce::String& tag)
 void TvlUpdatesAndMessages::run()
 {
     // The message fetch itself belongs to the news subsystem; a disabled service fetches nothing.
+    ++passCounter;
 }

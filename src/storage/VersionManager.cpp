@@ -80,7 +80,7 @@ bool VersionManager::isSafeEntryPath (const juce::String& entryPath)
     return true;
 }
 
-void VersionManager::copyFiles (juce::ThreadWithProgressWindow* progressWindow)
+void VersionManager::copyFiles (UserInteraction::ProgressReporter* progress)
 {
     if (getMainMarkerFile().exists() || ! hasArchive())
         return;
@@ -93,8 +93,13 @@ void VersionManager::copyFiles (juce::ThreadWithProgressWindow* progressWindow)
 
     for (int i = 0; i < numEntries; ++i)
     {
-        if (progressWindow != nullptr)
-            progressWindow->setProgress ((double) i / (double) numEntries);
+        if (progress != nullptr)
+        {
+            if (progress->shouldExit())
+                return;
+
+            progress->setProgress ((double) i / (double) numEntries);
+        }
 
         const auto* entry = zip.getEntry (i);
 
@@ -141,22 +146,4 @@ void VersionManager::copyMissingPackages()
         if (target != juce::File() && ! target.exists())
             copyFolder (package, target);
     }
-}
-
-//==============================================================================
-WorkerTask::WorkerTask (VersionManager* manager, const juce::String& productIdentity)
-    : juce::ThreadWithProgressWindow (productIdentity + ": Extracting new content...", true, false, 10000, {}, nullptr),
-      versionManager (manager)
-{
-}
-
-void WorkerTask::run()
-{
-    // Above 1 the bar runs without a position until the first entry is unpacked.
-    setProgress (2.0);
-
-    if (versionManager != nullptr)
-        versionManager->copyFiles (this);
-
-    juce::Thread::sleep (400);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "tools/UserInteraction.h"
 
 // Installs the factory content that is embedded in the plug-in (a zip archive whose
 // entries are relative to the product's base folder) once per program version, and
@@ -9,7 +10,7 @@
 // folder. It sends no messages of its own; the plug-in model listens to it.
 //
 // Threads: shouldWork runs on the message thread; copyFiles runs either there (from the
-// model's constructor) or on a WorkerTask thread while its progress window is shown.
+// model's constructor) or on the thread of a progress task (the editor's first opening).
 class VersionManager : public juce::ActionBroadcaster
 {
 public:
@@ -26,8 +27,9 @@ public:
     // Unpacks the archive into the base folder (replacing files of the same path), copies
     // the package folders of "data/packagesToCopyToTX" that are missing from "presets",
     // and writes the main marker. Single entries that fail are skipped; entries that would
-    // land outside the base folder are refused. The window, when given, shows i / n.
-    void copyFiles (juce::ThreadWithProgressWindow* progressWindow);
+    // land outside the base folder are refused. The reporter, when given, shows i / n; when
+    // it asks to exit, unpacking stops and no marker is written, so the next start goes on.
+    void copyFiles (UserInteraction::ProgressReporter* progress);
 
     juce::File getMainMarkerFile() const { return getMarkerFile (0); }
     juce::File getMarkerFile (int index) const { return settingsDirectory.getChildFile (markerFileNames[index]); }
@@ -59,17 +61,4 @@ private:
     int skippedEntries = 0;
 
     JUCE_DECLARE_NON_COPYABLE (VersionManager)
-};
-
-// Unpacks due factory content on a worker thread under a modal progress window titled
-// "<identity>: Extracting new content...".
-class WorkerTask : public juce::ThreadWithProgressWindow
-{
-public:
-    WorkerTask (VersionManager* versionManager, const juce::String& productIdentity);
-
-    void run() override;
-
-private:
-    VersionManager* versionManager;
 };

@@ -2,6 +2,7 @@
 
 #include "library/TagBrowserDataModel.h"
 #include "support/HostileXml.h"
+#include "support/ScriptedProgress.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -29,6 +30,28 @@ TEST (TagBrowserDataModel, DatabaseListsThePresetFilesAndReadsBack)
     TagBrowserDataModel read (folder, "*.pge", {}, nullptr);
     read.initFilesFromDatabase();
     EXPECT_EQ (read.files, expected);
+    folder.deleteRecursively();
+}
+
+// A scan that is asked to exit (its instance is going) leaves the database as it was.
+TEST (TagBrowserDataModel, AStoppedScanChangesNothing)
+{
+    const auto folder = freshPresetsFolder();
+    folder.getChildFile ("a.pge").replaceWithText ("<page/>");
+    TagBrowserDataModel database (folder, "*.pge", {}, nullptr);
+    database.scanBaseDirectoryNonThreaded (nullptr);
+    const auto written = database.getDatabaseFile().loadFileAsString();
+
+    folder.getChildFile ("b.pge").replaceWithText ("<page/>");
+    testenv::ScriptedProgress stopped (0);
+    database.scanBaseDirectoryNonThreaded (&stopped);
+
+    EXPECT_EQ (database.files, juce::StringArray { "a.pge" });
+    EXPECT_EQ (database.getDatabaseFile().loadFileAsString(), written);
+
+    testenv::ScriptedProgress running;
+    database.scanBaseDirectoryNonThreaded (&running);
+    EXPECT_EQ (database.files, (juce::StringArray { "a.pge", "b.pge" }));
     folder.deleteRecursively();
 }
 

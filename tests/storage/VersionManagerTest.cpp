@@ -6,6 +6,7 @@
 #include "storage/LoadSave.h"
 #include "storage/VersionManager.h"
 #include "support/RawFileNames.h"
+#include "support/ScriptedProgress.h"
 
 #include <cstring>
 
@@ -179,6 +180,32 @@ TEST_F (VersionManagerInstall, WithTheMarkerPresentCopyFilesDoesNothing)
     makeInstaller()->copyFiles (nullptr);
 
     EXPECT_FALSE (LoadSave::dataDirectory().getChildFile ("chords").exists());
+}
+
+// The editor's first opening unpacks under a progress window: the bar follows the
+// entries, and an instance that goes meanwhile stops the work and leaves the rest to the
+// next start.
+TEST_F (VersionManagerInstall, UnpackingShowsItsProgressAndStopsWhenAsked)
+{
+    const auto entries = factoryarchive::readEntries (factoryarchive::embeddedArchive());
+    ASSERT_GT (entries.size(), 3u);
+    const int n = (int) entries.size();
+
+    auto installer = makeInstaller();
+    testenv::ScriptedProgress stopping (2);
+    installer->copyFiles (&stopping);
+
+    EXPECT_EQ (stopping.shown, (juce::Array<double> { 0.0, 1.0 / n }));
+    EXPECT_FALSE (marker().exists());
+    EXPECT_TRUE (installer->shouldWork (false));
+
+    testenv::ScriptedProgress watching;
+    installer->copyFiles (&watching);
+
+    EXPECT_TRUE (marker().existsAsFile());
+    ASSERT_EQ (watching.shown.size(), n);
+    for (int i = 0; i < n; ++i)
+        EXPECT_DOUBLE_EQ (watching.shown[i], (double) i / n) << i;
 }
 
 TEST_F (VersionManagerInstall, EntriesThatWouldLandOutsideTheBaseFolderAreRefused)

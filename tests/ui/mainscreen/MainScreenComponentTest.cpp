@@ -175,8 +175,7 @@ TEST (MainScreen, UnwritableSettingsFolderShowsOnlyTheErrorText)
     EXPECT_NEAR (ink.getCentreY(), 330, 30);
 }
 
-// Enable once PluginModel::theUiOpensAndIsVisibleNow marks the editor as opened.
-TEST (MainScreen, DISABLED_LayoutOfTheFrameTellsTheModelTheUiIsVisible)
+TEST (MainScreen, LayoutOfTheFrameTellsTheModelTheUiIsVisible)
 {
     PluginModel model (player);
     MainScreenComponent screen (&model);

@@ -1,0 +1,338 @@
+// What the plug-in model does for its editor: the editor's size and UI scaling, the
+// actions that follow each layout of the editor, and the work of the editor's first
+// opening and of the first visit of the presets page, which runs under progress windows
+// from the message loop and never inside the host's call that creates the editor.
+#include "core/PluginModel.h"
+
+#include "generator/GeneratorModel.h"
+#include "library/TagBrowserDataModel.h"
+#include "storage/LoadSave.h"
+#include "storage/VersionManager.h"
+#include "subprojects/SubProject.h"
+#include "tools/SafePaths.h"
+
+namespace
+{
+// Time after createEditor before the first-open work starts: the host shows the editor first.
+constexpr int firstOpenDelayMs = 100;
+constexpr int minimumProgressWindowMs = 400;
+constexpr juce::uint32 exampleChordsButtonColour = 0xff586c8c;
+
+// A progress window stays up a moment after quick work, so that it does not just flash.
+void keepProgressWindowUp (UserInteraction::ProgressReporter& progress)
+{
+    for (int waited = 0; waited < minimumProgressWindowMs && ! progress.shouldExit(); waited += 20)
+        juce::Thread::sleep (20);
+}
+
+// Starts work on a thread of its own under a progress window and keeps its handle in
+// slot, which the work's owner deletes to stop it. From the message loop afterwards the
+// slot is emptied and, unless the work was cancelled, whenDone runs.
+void runUnderProgressWindow (std::unique_ptr<UserInteraction::TaskHandle>& slot, const juce::String& title,
+                             std::function<void (UserInteraction::ProgressReporter&)> work,
+                             std::function<void()> whenDone)
+{
+    UserInteraction::ProgressTaskRequest request;
+    request.title = title;
+    request.work = [work = std::move (work)] (UserInteraction::ProgressReporter& progress)
+    {
+        // Above 1 the bar runs without a position until the work reports one.
+        progress.setProgress (2.0);
+        work (progress);
+        keepProgressWindowUp (progress);
+    };
+    request.onFinished = [&slot, whenDone = std::move (whenDone)] (bool cancelled)
+    {
+        slot.reset();
+
+        if (! cancelled)
+            whenDone();
+    };
+
+    slot = UserInteraction::get().runTaskWithProgress (std::move (request));
+}
+
+// The onboarding dialog: the instructions picture with "OK" (result 2) below it and, when
+// the example chords exist, "Start with example chords" (result 3).
+class OnboardingContent : public UserInteraction::ModalWindowContent
+{
+public:
+    OnboardingContent (const juce::Image& picture, bool offerExampleChords)
+    {
+        const int pictureWidth = picture.getWidth(), pictureHeight = picture.getHeight();
+        setSize (pictureWidth + 2, pictureHeight + 58);
+
+        image.setImage (picture, juce::RectanglePlacement::doNotResize);
+        image.setBounds (1, 1, pictureWidth, pictureHeight);
+        addAndMakeVisible (image);
+
+        const int buttonY = pictureHeight + 8;
+        const int middle = getWidth() / 2;
+
+        ok.onClick = [this] { closeWindow (2); };
+        addAndMakeVisible (ok);
+
+        if (! offerExampleChords)
+        {
+            ok.setBounds (middle - 40, buttonY, 80, 40);
+            return;
+        }
+
+        ok.setBounds (middle - 142, buttonY, 80, 40);
+        exampleChords.setColour (juce::TextButton::buttonColourId, juce::Colour (exampleChordsButtonColour));
+        exampleChords.onClick = [this] { closeWindow (3); };
+        exampleChords.setBounds (middle - 58, buttonY, 200, 40);
+        addAndMakeVisible (exampleChords);
+    }
+
+private:
+    juce::ImageComponent image;
+    juce::TextButton ok { "OK" }, exampleChords { "Start with example chords" };
+};
+}
+
+//==============================================================================
+juce::Rectangle<int> PluginModel::getEditorBaseSize() const
+{
+    if (auto* sub = subProject.get())
+        return { sub->preferredEditorWidth == -1 ? 1100 : sub->preferredEditorWidth,
+                 sub->preferredEditorHeight == -1 ? 660 : sub->preferredEditorHeight };
+
+    const int width = getIntVariable ("uiWidth", 0);
+    const int height = getIntVariable ("uiHeight", 0);
+
+    if (width > 10 && height > 10)
+        return { width, height };
+
+    return { 1100, 660 };
+}
+
+void PluginModel::setUiScaling (double scale, bool onlyApply)
+{
+    if (editor == nullptr)
+        return;
+
+    const auto base = getEditorBaseSize();
+    const int w = base.getWidth(), h = base.getHeight();
+    auto& desktop = juce::Desktop::getInstance();
+
+    if (isVst3Wrapper)
+    {
+        // The host scales the window by the global factor; the content makes up the rest.
+        const double global = desktop.getGlobalScaleFactor();
+
+        if (mainContentComponent != nullptr)
+            mainContentComponent->setTransform ({});
+
+        editor->setSize ((int) (w * scale * (1.0 / global)), (int) (h * scale * (1.0 / global)));
+
+        if (mainContentComponent != nullptr)
+        {
+            mainContentComponent->setSize (w, h);
+            mainContentComponent->resized();
+            mainContentComponent->setTransform (juce::AffineTransform::scale ((float) (scale / global)));
+            mainContentComponent->resized();
+        }
+    }
+    else if (isAudioUnitWrapper)
+    {
+        if (! onlyApply)
+        {
+            editor->setSize (w, h);
+            desktop.setGlobalScaleFactor (1.0f);
+            desktop.setGlobalScaleFactor ((float) scale);
+        }
+
+        if (mainContentComponent != nullptr)
+            mainContentComponent->repaint();
+    }
+    else
+    {
+        if (! onlyApply)
+        {
+            editor->setSize (w, h);
+            desktop.setGlobalScaleFactor (1.0f);
+        }
+
+        editor->setSize ((int) (w * scale), (int) (h * scale));
+
+        if (! onlyApply)
+            desktop.setGlobalScaleFactor ((float) scale);
+
+        if (mainContentComponent != nullptr)
+            mainContentComponent->repaint();
+    }
+
+    if (! onlyApply)
+    {
+        variables.setDouble ("uiScaleFactor", scale);
+        loadSave->saveSettings();
+    }
+}
+
+void PluginModel::fullScreenWasLaidOut()
+{
+    sendActionMessage (calledByFullscreenPaintMessage);
+}
+
+void PluginModel::theUiOpensAndIsVisibleNow()
+{
+    if (auto* generator = generatorModel.get(); generator != nullptr && generator->sendMessages)
+        generator->sendActionMessage ("gmScrollToCurrentPatchIfPossible");
+
+    if (! uiHasBeenOpened)
+    {
+        uiHasBeenOpened = true;
+
+        if (subProject != nullptr)
+            subProject->showBoardingInstructions();
+    }
+
+    if (showOnboardingWhenUiOpens)
+    {
+        showOnboardingWhenUiOpens = false;
+        showOnboardingDialog();
+    }
+}
+
+juce::File PluginModel::getExampleChordsFile() const
+{
+    auto name = getStringVariable ("demoFileName", {});
+    if (name.isEmpty())
+        name = "fileNotFound";
+
+    return SafePaths::childOf (LoadSave::dataDirectory().getChildFile ("chord progressions"), name);
+}
+
+void PluginModel::showOnboardingDialog()
+{
+    const auto pictureFile = LoadSave::dataDirectory().getChildFile ("boardingInstructions.png");
+
+    if (editor == nullptr || ! pictureFile.existsAsFile())
+        return;
+
+    const auto picture = juce::ImageFileFormat::loadFrom (pictureFile);
+    if (! picture.isValid())
+        return;
+
+    UserInteraction::ModalWindowRequest request;
+    request.content = std::make_unique<OnboardingContent> (picture, getExampleChordsFile().existsAsFile());
+    request.owner = editor;
+    request.centreOn = mainContentComponent;
+    request.alwaysOnTop = isAudioUnitWrapper;
+
+    // The answer may come after the editor, or the whole instance, has gone.
+    UserInteraction::get().showModalWindow (std::move (request),
+        [model = juce::WeakReference<PluginModel> (this), shownOver = juce::Component::SafePointer<juce::Component> (editor)] (int result)
+        {
+            auto* m = model.get();
+
+            if (result != 3 || m == nullptr || shownOver == nullptr || m->editor != shownOver.getComponent())
+                return;
+
+            const auto file = m->getExampleChordsFile();
+
+            if (file.existsAsFile() && m->generatorModel != nullptr && m->loadChordProgressionIntoGenerator)
+                m->loadChordProgressionIntoGenerator (file.loadFileAsString().trim());
+        });
+}
+
+//==============================================================================
+void PluginModel::scheduleFirstOpenWork()
+{
+    if (! firstOpenWorkDue || firstOpenWorkScheduled)
+        return;
+
+    firstOpenWorkScheduled = true;
+
+    juce::Timer::callAfterDelay (firstOpenDelayMs, [model = juce::WeakReference<PluginModel> (this)]
+    {
+        if (auto* m = model.get())
+            m->startFirstOpenWork();
+    });
+}
+
+void PluginModel::startFirstOpenWork()
+{
+    firstOpenWorkScheduled = false;
+
+    if (! firstOpenWorkDue || editor == nullptr)
+        return;
+
+    firstOpenWorkDue = false;
+
+    if (! versionManager->shouldWork (false))
+    {
+        updatePresetDatabaseAfterFirstOpen (false);
+        return;
+    }
+
+    runUnderProgressWindow (firstOpenTask, productIdentity() + ": Extracting new content...",
+                            [installer = versionManager.get()] (UserInteraction::ProgressReporter& progress)
+                            {
+                                installer->copyFiles (&progress);
+                            },
+                            [this]
+                            {
+                                factoryContentWasInstalled();
+                                updatePresetDatabaseAfterFirstOpen (true);
+                            });
+}
+
+void PluginModel::updatePresetDatabaseAfterFirstOpen (bool contentWasDue)
+{
+    if (! isFlavour ("0"))
+        return;
+
+    auto& database = *tagBrowserDataModel;
+
+    if (presetScanTask != nullptr)
+    {
+        presetRescanRequested = true;
+        return;
+    }
+
+    const bool databaseExists = database.getDatabaseFile().existsAsFile();
+
+    if (databaseExists && ! contentWasDue)
+    {
+        // Nothing new arrived: a quick scan without a window.
+        database.scanBaseDirectoryNonThreaded (nullptr);
+        presetDatabaseWasScanned();
+        return;
+    }
+
+    if (databaseExists)
+        database.initFilesFromDatabase();
+
+    scanPresetDatabase();
+}
+
+void PluginModel::scanPresetDatabase()
+{
+    // One scan at a time: a request meanwhile scans again when the running one ends.
+    if (presetScanTask != nullptr)
+    {
+        presetRescanRequested = true;
+        return;
+    }
+
+    runUnderProgressWindow (presetScanTask, productIdentity() + ": Updating preset database...",
+                            [database = tagBrowserDataModel.get()] (UserInteraction::ProgressReporter& progress)
+                            {
+                                database->scanBaseDirectoryNonThreaded (&progress);
+                            },
+                            [this]
+                            {
+                                if (std::exchange (presetRescanRequested, false))
+                                    scanPresetDatabase();
+                                else
+                                    presetDatabaseWasScanned();
+                            });
+}
+
+void PluginModel::presetDatabaseWasScanned()
+{
+    tagBrowserDataModel->hasBeenScanned = true;
+    tagBrowserDataModel->sendActionMessage (TagBrowserDataModel::rescanPackageBrowserMessage);
+}

@@ -1,0 +1,111 @@
+#include "ui/frame/FullScreenComponent.h"
+
+#include "core/PluginModel.h"
+#include "library/TvlUpdatesAndMessages.h"
+
+namespace
+{
+// An empty component that holds the place of a view still to come.
+std::unique_ptr<juce::Component> placeholder (const juce::String& id)
+{
+    auto component = std::make_unique<juce::Component>();
+    component->setComponentID (id);
+    return component;
+}
+}
+
+FullScreenComponent::FullScreenComponent (PluginModel* m)
+    : model (m), mainScreen (m)
+{
+    jassert (model != nullptr);
+
+    mainScreen.setComponentID (mainScreenId);
+    patternPage.setComponentID (patternPageId);
+    newsBanner.setComponentID (newsBannerId);
+
+    // The generator and the converter flavours cover the window with their own view.
+    mainScreen.setVisible (! (model->isFlavour ("2") || model->isFlavour ("3")));
+    addChildComponent (mainScreen);
+    addChildComponent (patternPage);
+
+    juce::Component* ownView = nullptr;
+
+    if (model->isAlverineIdentity)
+        ownView = (alverineSlot = placeholder (alverineHolderId)).get();
+    else if (model->isFlavour ("2"))
+        ownView = (generatorSlot = placeholder (generatorViewId)).get();
+
+    if (ownView != nullptr)
+    {
+        ownView->setVisible (! model->settingsFolderNotWritable);
+        addChildComponent (ownView);
+    }
+
+    for (auto* slot : { &generatorSlot, &alverineSlot })
+    {
+        if (*slot == nullptr)
+        {
+            *slot = std::make_unique<juce::Component>();
+            addChildComponent (slot->get());
+        }
+    }
+
+    addChildComponent (newsBanner);
+
+    // The news service makes one pass per instance; later editors show what it found.
+    auto& news = *model->updatesAndMessages;
+    news.addActionListener (this);
+
+    if (news.passCounter < 1)
+        news.startThread();
+    else if (news.showInformation)
+        newsBanner.setVisible (true);
+
+    midiConverter = placeholder (midiConverterId);
+    midiConverter->setVisible (model->isFlavour ("3"));
+    addChildComponent (*midiConverter);
+    model->showMidiConverterDialog = [this] { midiConverter->setVisible (true); };
+
+    stepEffectsEditor = placeholder (stepEffectsEditorId);
+    addChildComponent (*stepEffectsEditor);
+}
+
+FullScreenComponent::~FullScreenComponent()
+{
+    stepEffectsEditor.reset();
+    generatorSlot.reset();
+    alverineSlot.reset();
+    midiConverter.reset();
+    model->showMidiConverterDialog = nullptr;
+    model->updatesAndMessages->removeActionListener (this);
+}
+
+void FullScreenComponent::paint (juce::Graphics& g)
+{
+    // The main screen shows this text in flavours "0" and "1"; the generator's frame shows it here.
+    if (model->isFlavour ("2") && model->settingsFolderNotWritable)
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (14.0f);
+        g.drawMultiLineText (model->settingsFolderErrorText, 0, getHeight() / 2, getWidth(), juce::Justification::centred);
+    }
+}
+
+void FullScreenComponent::resized()
+{
+    const int w = getWidth(), h = getHeight();
+
+    patternPage.setBounds (0, 0, w, h);
+    newsBanner.setBounds ((w - 480) / 2, h - 145, 480, 135);
+
+    for (auto* view : { generatorSlot.get(), alverineSlot.get(), midiConverter.get(), static_cast<juce::Component*> (&mainScreen) })
+        view->setBounds (0, 0, w, h);
+
+    model->fullScreenWasLaidOut();
+}
+
+void FullScreenComponent::actionListenerCallback (const juce::String& message)
+{
+    if (message == TvlUpdatesAndMessages::showInformationMessage && ! newsBanner.isVisible())
+        newsBanner.setVisible (true);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+#include "ui/mainscreen/MainScreenComponent.h"
+
+class PluginModel;
+
+// The editor's whole content: every view that can cover the window, stacked in the order
+// they are added, from the main screen at the bottom to the MIDI import dialog on top.
+// Which of them shows follows from the build flavour, the product identity and the
+// model. Views that are still to come stand here as plain components whose component ID
+// names them, so that they can be swapped in one at a time.
+//
+// Message thread only.
+class FullScreenComponent : public juce::Component,
+                            public juce::ActionListener
+{
+public:
+    static constexpr const char* mainScreenId = "mainScreen";
+    static constexpr const char* patternPageId = "patternPage";
+    static constexpr const char* generatorViewId = "generatorView";
+    static constexpr const char* alverineHolderId = "alverineHolder";
+    static constexpr const char* newsBannerId = "newsBanner";
+    static constexpr const char* midiConverterId = "midiConverter";
+    static constexpr const char* stepEffectsEditorId = "stepEffectsEditor";
+
+    explicit FullScreenComponent (PluginModel* model);
+    ~FullScreenComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    // Shows the news banner when the news service has information for it.
+    void actionListenerCallback (const juce::String& message) override;
+
+    // The generator view (flavour "2") and the holder of the Alverine identity; a slot
+    // that neither fills holds an empty component.
+    std::unique_ptr<juce::Component> generatorSlot;
+    std::unique_ptr<juce::Component> alverineSlot;
+    PluginModel* model = nullptr;
+    MainScreenComponent mainScreen;
+    juce::Component patternPage;
+    juce::Component newsBanner;
+    std::unique_ptr<juce::Component> midiConverter;
+    // The step-effects editor opens above everything else.
+    std::unique_ptr<juce::Component> stepEffectsEditor;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FullScreenComponent)
+};

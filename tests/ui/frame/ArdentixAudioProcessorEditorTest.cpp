@@ -1,0 +1,134 @@
+#include "ui/frame/EditorFixture.h"
+
+#include "subprojects/SubProject.h"
+
+namespace
+{
+BuildConfig flavour (const char* f) { return { "Tonalyx", f }; }
+}
+
+using ArdentixAudioProcessorEditorTest = EditorFixture;
+
+TEST_F (ArdentixAudioProcessorEditorTest, OpensAtTheSizeItsFlavourAsksFor)
+{
+    struct Case
+    {
+        const char* flavour;
+        int uiWidth, uiHeight;              // stored variables, 0: left alone
+        int subWidth, subHeight;            // the sub-project's wish, 0: left alone
+        int width, height;
+    };
+
+    const Case cases[] = {
+        { "0", 0, 0, 0, 0, 1100, 660 },
+        { "0", 11, 10, 0, 0, 1100, 660 },
+        { "0", 10, 11, 0, 0, 1100, 660 },
+        { "0", 11, 11, 0, 0, 11, 11 },
+        { "2", 0, 0, 0, 0, 900, 510 },      // the generator's own variables
+        { "1", 0, 0, 0, 0, 900, 510 },      // the chord-row sub-project
+        { "1", 11, 11, -1, 510, 1100, 510 },
+        { "1", 0, 0, 700, -1, 700, 660 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.flavour) + " " + juce::String (c.uiWidth) + "x" + juce::String (c.uiHeight)
+                      + " sub " + juce::String (c.subWidth) + "x" + juce::String (c.subHeight));
+        makeProcessor (flavour (c.flavour));
+
+        if (c.uiWidth != 0)
+        {
+            model().variables.setInt ("uiWidth", c.uiWidth);
+            model().variables.setInt ("uiHeight", c.uiHeight);
+        }
+
+        if (c.subWidth != 0)
+        {
+            ASSERT_NE (model().subProject, nullptr);
+            model().subProject->preferredEditorWidth = c.subWidth;
+            model().subProject->preferredEditorHeight = c.subHeight;
+        }
+
+        auto& ed = openEditor();
+        EXPECT_EQ (ed.getWidth(), c.width);
+        EXPECT_EQ (ed.getHeight(), c.height);
+        EXPECT_EQ (ed.fullScreen.getBounds(), ed.getLocalBounds());
+        EXPECT_EQ (model().getEditorBaseSize(), juce::Rectangle<int> (c.width, c.height));
+    }
+}
+
+TEST_F (ArdentixAudioProcessorEditorTest, TheModelReachesTheWindowOnlyWhileItIsOpen)
+{
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.25f);
+    auto& ed = open (flavour ("1"));
+
+    EXPECT_EQ (model().editor, &ed);
+    EXPECT_EQ (model().lookAndFeel, &ed.lookAndFeel);
+    EXPECT_EQ (model().mainContentComponent, &ed.fullScreen);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &ed.lookAndFeel);
+    EXPECT_EQ (&ed.fullScreen.getLookAndFeel(), &ed.lookAndFeel);
+    EXPECT_EQ (ed.tooltipWindow.getDelay(), 250);
+    EXPECT_EQ (ed.tooltipWindow.getParentComponent(), nullptr);
+    EXPECT_DOUBLE_EQ (model().getDoubleVariable ("originalGlobalScaleFactor", 0.0), 1.25);
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);    // the stored "uiScaleFactor"
+    EXPECT_TRUE ((bool) model().showMidiConverterDialog);
+
+    const auto* closedLookAndFeel = &ed.lookAndFeel;
+    editor.reset();
+
+    EXPECT_EQ (model().editor, nullptr);
+    EXPECT_EQ (model().lookAndFeel, nullptr);
+    EXPECT_EQ (model().mainContentComponent, nullptr);
+    EXPECT_FALSE ((bool) model().showMidiConverterDialog);
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), closedLookAndFeel);
+
+    // What reaches for the window through the model now finds none.
+    model().setUiScaling (1.5, false);
+    model().actionListenerCallback ("updateSettingsInAllInstances");
+    EXPECT_DOUBLE_EQ (model().getDoubleVariable ("uiScaleFactor", 1.0), 1.0);
+
+    auto& again = openEditor();
+    EXPECT_EQ (model().editor, &again);
+    EXPECT_EQ (model().mainContentComponent, &again.fullScreen);
+}
+
+TEST_F (ArdentixAudioProcessorEditorTest, OnlyTheConverterWindowCanBeResized)
+{
+    for (const char* f : { "0", "1", "2", "3" })
+    {
+        SCOPED_TRACE (f);
+        auto& ed = open (flavour (f));
+        const bool converter = juce::String (f) == "3";
+        EXPECT_EQ (ed.isResizable(), converter);
+
+        if (! converter)
+            continue;
+
+        auto* limits = ed.getConstrainer();
+        ASSERT_NE (limits, nullptr);
+        EXPECT_EQ (limits->getMinimumWidth(), 550);
+        EXPECT_EQ (limits->getMinimumHeight(), 400);
+        EXPECT_EQ (limits->getMaximumWidth(), 1000000);
+        EXPECT_EQ (limits->getMaximumHeight(), 1000000);
+
+        ed.setBoundsConstrained ({ 0, 0, 300, 200 });
+        EXPECT_EQ (ed.getLocalBounds(), juce::Rectangle<int> (550, 400));
+        ed.setBoundsConstrained ({ 0, 0, 1400, 900 });
+        EXPECT_EQ (ed.fullScreen.getBounds(), juce::Rectangle<int> (1400, 900));
+    }
+}
+
+// A host that resizes a scaled window keeps the content scaled, not cut off.
+TEST_F (ArdentixAudioProcessorEditorTest, AResizedScaledWindowKeepsTheContentScaled)
+{
+    auto& ed = open (flavour ("3"));
+    model().isVst3Wrapper = true;
+    model().setUiScaling (1.5, true);
+    ASSERT_EQ (ed.getLocalBounds(), juce::Rectangle<int> (1650, 990));
+
+    ed.setSize (1500, 900);
+
+    EXPECT_EQ (ed.fullScreen.getBounds(), juce::Rectangle<int> (1000, 600));
+    EXPECT_FLOAT_EQ (ed.fullScreen.getTransform().mat00, 1.5f);
+    EXPECT_EQ (ed.fullScreen.getBoundsInParent(), juce::Rectangle<int> (1500, 900));
+}

@@ -1,0 +1,241 @@
+#include "ui/frame/EditorFixture.h"
+
+#include "library/TvlUpdatesAndMessages.h"
+#include "model/PageModel.h"
+
+using testenv::MessageRecorder;
+
+namespace
+{
+// The frame's children from bottom to top: component ID ("empty" for none), "+" when visible.
+juce::String stackOf (const juce::Component& frame)
+{
+    juce::StringArray parts;
+
+    for (auto* child : frame.getChildren())
+        parts.add ((child->getComponentID().isEmpty() ? juce::String ("empty") : child->getComponentID())
+                   + (child->isVisible() ? "+" : "-"));
+
+    return parts.joinIntoString (" ");
+}
+
+juce::Component* child (juce::Component& frame, const char* id)
+{
+    return frame.findChildWithID (id);
+}
+
+// Pixels of a painting that are nearly white, and the rows they lie in.
+struct WhiteInk
+{
+    int pixels = 0;
+    int top = -1, bottom = -1;
+};
+
+WhiteInk whiteInkOf (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        c.paint (g);
+    }
+
+    WhiteInk ink;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (const auto p = data.getPixelColour (x, y); p.getAlpha() > 0x80 && p.getBrightness() > 0.9f)
+            {
+                ++ink.pixels;
+                ink.top = ink.top < 0 ? y : ink.top;
+                ink.bottom = y;
+            }
+
+    return ink;
+}
+}
+
+using FullScreenComponentTest = EditorFixture;
+
+TEST_F (FullScreenComponentTest, StacksItsViewsByFlavourAndIdentity)
+{
+    struct Case
+    {
+        const char* identity;
+        const char* flavour;
+        bool settingsWritable;
+        const char* stack;
+    };
+
+    const Case cases[] = {
+        { "Tonalyx", "0", true, "mainScreen+ patternPage- empty- empty- newsBanner- midiConverter- stepEffectsEditor-" },
+        { "Tonalyx", "1", true, "mainScreen+ patternPage- empty- empty- newsBanner- midiConverter- stepEffectsEditor-" },
+        { "Tonalyx", "2", true, "mainScreen- patternPage- generatorView+ empty- newsBanner- midiConverter- stepEffectsEditor-" },
+        { "Tonalyx", "2", false, "mainScreen- patternPage- generatorView- empty- newsBanner- midiConverter- stepEffectsEditor-" },
+        { "Tonalyx", "3", true, "mainScreen- patternPage- empty- empty- newsBanner- midiConverter+ stepEffectsEditor-" },
+        { "Alverine", "1", true, "mainScreen+ patternPage- alverineHolder+ empty- newsBanner- midiConverter- stepEffectsEditor-" },
+        { "Alverine", "1", false, "mainScreen+ patternPage- alverineHolder- empty- newsBanner- midiConverter- stepEffectsEditor-" },
+        { "Alverine", "2", true, "mainScreen- patternPage- alverineHolder+ empty- newsBanner- midiConverter- stepEffectsEditor-" },
+        { "Alverine", "3", true, "mainScreen- patternPage- alverineHolder+ empty- newsBanner- midiConverter+ stepEffectsEditor-" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.identity) + " " + c.flavour + (c.settingsWritable ? "" : " read-only"));
+
+        if (! c.settingsWritable)
+            blockSettingsFolderWrites();
+
+        auto& ed = open ({ c.identity, c.flavour });
+        EXPECT_EQ (model().settingsFolderNotWritable, ! c.settingsWritable);
+        EXPECT_EQ (stackOf (ed.fullScreen), c.stack);
+        EXPECT_EQ (ed.getNumChildComponents(), juce::String (c.flavour) == "3" ? 2 : 1);   // the converter has its resize corner
+        EXPECT_EQ (ed.getChildComponent (0), &ed.fullScreen);
+
+        // The step-effects editor is there before the first paint, and painting adds nothing.
+        whiteInkOf (ed.fullScreen);
+        EXPECT_EQ (stackOf (ed.fullScreen), c.stack);
+
+        editor.reset();
+        processor.reset();
+        LoadSave::settingsDirectory().getChildFile ("testWrite").deleteRecursively();
+    }
+}
+
+TEST_F (FullScreenComponentTest, LaysOutItsViewsAndHasTheModelTellItsListeners)
+{
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> banner;
+    };
+
+    // The banner is centred (the half rounded towards zero) 10 pixels above the bottom edge.
+    const Case cases[] = {
+        { 1100, 660, { 310, 515, 480, 135 } },
+        { 1001, 600, { 260, 455, 480, 135 } },
+        { 401, 300, { -39, 155, 480, 135 } },
+    };
+
+    auto& frame = open ({ "Tonalyx", "1" }).fullScreen;
+    MessageRecorder laidOut (model());
+    MessageRecorder::pump();
+    laidOut.messages.clear();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        frame.setSize (c.width, c.height);
+
+        EXPECT_EQ (laidOut.count (PluginModel::calledByFullscreenPaintMessage), 0);   // delivered from the message loop
+        MessageRecorder::pump();
+        EXPECT_EQ (laidOut.count (PluginModel::calledByFullscreenPaintMessage), 1);
+        laidOut.messages.clear();
+
+        EXPECT_EQ (child (frame, "newsBanner")->getBounds(), c.banner);
+        EXPECT_EQ (c.banner.getBottom(), c.height - 10);
+
+        for (auto* view : frame.getChildren())
+            if (view->getComponentID() != "newsBanner" && view->getComponentID() != "stepEffectsEditor")
+                EXPECT_EQ (view->getBounds(), juce::Rectangle<int> (c.width, c.height)) << view->getComponentID();
+    }
+
+    EXPECT_EQ (juce::String (PluginModel::calledByFullscreenPaintMessage), "calledByFullscreenPaint");
+}
+
+TEST_F (FullScreenComponentTest, TheNewsServiceMakesOnePassAndItsInformationShowsInTheBanner)
+{
+    open ({ "Tonalyx", "1" });
+    auto& news = *model().updatesAndMessages;
+    ASSERT_TRUE (pumpUntil ([&] { return news.passCounter >= 1 && ! news.isThreadRunning(); }));
+    auto* banner = child (editor->fullScreen, "newsBanner");
+    EXPECT_FALSE (banner->isVisible());
+
+    news.sendActionMessage ("somethingElse");
+    MessageRecorder::pump();
+    EXPECT_FALSE (banner->isVisible());
+
+    news.sendActionMessage (TvlUpdatesAndMessages::showInformationMessage);
+    MessageRecorder::pump();
+    EXPECT_TRUE (banner->isVisible());
+
+    // A later window shows what the pass found and starts no second pass.
+    news.showInformation = true;
+    openEditor();
+    EXPECT_TRUE (child (editor->fullScreen, "newsBanner")->isVisible());
+    MessageRecorder::pump (100);
+    EXPECT_EQ (news.passCounter.load(), 1);
+
+    news.showInformation = false;
+    openEditor();
+    EXPECT_FALSE (child (editor->fullScreen, "newsBanner")->isVisible());
+
+    // A closed window hears nothing more.
+    editor.reset();
+    news.sendActionMessage (TvlUpdatesAndMessages::showInformationMessage);
+    MessageRecorder::pump();
+}
+
+TEST_F (FullScreenComponentTest, TheModelOpensTheConverterDialogOfTheOpenWindow)
+{
+    open ({ "Tonalyx", "1" });
+    auto* pattern = model().getPatternModelForId (model().getCurrentPage()->patternIds[0]);
+    ASSERT_NE (pattern, nullptr);
+    auto* converter = child (editor->fullScreen, "midiConverter");
+    ASSERT_FALSE (converter->isVisible());
+
+    model().showMidiConverterComponent (pattern);
+    EXPECT_TRUE (converter->isVisible());
+
+    // Once the window has gone the model opens nothing.
+    editor.reset();
+    model().showMidiConverterComponent (pattern);
+
+    openEditor();
+    EXPECT_FALSE (child (editor->fullScreen, "midiConverter")->isVisible());
+}
+
+TEST_F (FullScreenComponentTest, TheGeneratorFrameShowsTheSettingsErrorText)
+{
+    struct Case
+    {
+        const char* flavour;
+        bool settingsWritable;
+        bool text;
+    };
+
+    // The main screen shows the text in flavours "0" and "1"; the generator's frame itself.
+    const Case cases[] = {
+        { "2", false, true },
+        { "2", true, false },
+        { "1", false, false },
+        { "3", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.flavour) + (c.settingsWritable ? "" : " read-only"));
+
+        if (! c.settingsWritable)
+            blockSettingsFolderWrites();
+
+        auto& frame = open ({ "Tonalyx", c.flavour }).fullScreen;
+        const auto ink = whiteInkOf (frame);
+
+        if (c.text)
+        {
+            EXPECT_GT (ink.pixels, 200);
+            // The first line's baseline lies at half the height.
+            EXPECT_LT (ink.top, frame.getHeight() / 2);
+            EXPECT_GT (ink.top, frame.getHeight() / 2 - 20);
+        }
+        else
+        {
+            EXPECT_EQ (ink.pixels, 0);
+        }
+
+        editor.reset();
+        processor.reset();
+        LoadSave::settingsDirectory().getChildFile ("testWrite").deleteRecursively();
+    }
+}
