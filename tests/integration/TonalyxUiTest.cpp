@@ -86,6 +86,30 @@ TEST (TonalyxUi, SizeResizesTheEditorAndAGivenHomeIsKept)
     EXPECT_EQ (home.findChildFiles (juce::File::findFiles, true, "wasShownAtLeastOnce.dat").size(), 1) << run.output;
 }
 
+TEST (TonalyxUi, AClickedButtonIsPaintedAtRest)
+{
+    // Clicking the page button of the page shown changes nothing, so the picture must
+    // be the one without the click, not one with the button still pressed.
+    const auto dir = workFolder();
+    const auto plain = dir.getChildFile ("plain.png"), clicked = dir.getChildFile ("clicked.png");
+
+    const auto first = runToolIn (dir.getChildFile ("tmp"), { "ui", "--flavour", "1", "--png", plain.getFullPathName() });
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+    const auto second = runToolIn (dir.getChildFile ("tmp"), { "ui", "--flavour", "1", "--click", "1",
+                                                               "--png", clicked.getFullPathName() });
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+
+    const auto a = juce::ImageFileFormat::loadFrom (plain), b = juce::ImageFileFormat::loadFrom (clicked);
+    ASSERT_EQ (a.getBounds(), b.getBounds());
+
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+}
+
 TEST (TonalyxUi, ScaleInTheVst3WrapperZoomsThePicture)
 {
     const auto dir = workFolder();

@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 ToolHome::~ToolHome()
 {
-    if (temporary)
-        folder.deleteRecursively();
+    if (temporary && ! folder.deleteRecursively())
+        std::cerr << "tonalyx: cannot remove the temporary home " << folder.getFullPathName() << std::endl;
 }
 
 juce::String ToolHome::use (const juce::String& path)

@@ -210,6 +210,15 @@ int UiCommand::run()
         pumpMessages();
     }
 
+    // A clicked button shows itself pressed until it has been painted once and its
+    // 100 ms timer has run; a display would have painted it long before.
+    if (! clicks.isEmpty())
+    {
+        EditorPicture::paint (*editor);
+        pumpMessages();
+        pumpMessages();
+    }
+
     const auto image = EditorPicture::paint (*editor);
     if (const auto error = EditorPicture::writePng (image, png); error.isNotEmpty())
         return fail ("cannot write " + png.getFullPathName() + ": " + error);
