@@ -1,6 +1,8 @@
 // The benchmark program: every figure in one run.
 #include <juce_events/juce_events.h>
+#include <cstdio>
 #include "core/BuildConfig.h"
+#include "EditorOpenBench.h"
 #include "PreviewSoundBench.h"
 #include "ProcessBlockBench.h"
 #include "ReportTable.h"
@@ -13,8 +15,18 @@ const BuildConfig& tonalyxBuildConfig()
     return config;
 }
 
-int main()
+int main (int argc, char** argv)
 {
+    if (argc > 1)
+    {
+        const bool help = juce::String (argv[1]) == "--help";
+        std::fprintf (help ? stdout : stderr,
+                      "Usage: tonalyx-bench\n"
+                      "Times the plug-in's block processing, preview sound, state restores and window opening\n"
+                      "in one run and prints every figure with the floors it is compared against.\n");
+        return help ? 0 : 2;
+    }
+
     // Keep the benchmark away from the user's own product folder.
     auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonalyx-bench-home");
     home.createDirectory();
@@ -33,5 +45,8 @@ int main()
 
     table.printSection ("Preview synthesiser alone, 12 notes struck again every 86 blocks");
     synthbench::run (table);
+
+    table.printSection ("Opening the plug-in's window, message thread");
+    editoropenbench::run (table);
     return 0;
 }
