@@ -131,6 +131,21 @@ inline void rightClick (juce::Component& c, juce::Point<float> position, juce::M
     click (c, position, juce::ModifierKeys::rightButtonModifier, receiver);
 }
 
+// A left click on whatever child of view lies at p (view's coordinates); returns that child.
+inline juce::Component* clickAt (juce::Component& view, juce::Point<int> p)
+{
+    auto* target = view.getComponentAt (p);
+    if (target != nullptr)
+        click (*target, target->getLocalPoint (&view, p).toFloat());
+    return target;
+}
+
+// The window background of the default look and feel.
+inline juce::Colour windowBackground()
+{
+    return juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+}
+
 // Clicks a button as a user does and lets the message loop deliver what follows.
 inline void clickButton (juce::Button& b)
 {

@@ -6,7 +6,7 @@
 #include "support/BlockedSettingsWriteTest.h"
 #include "support/MessageRecorder.h"
 #include "ui/mainscreen/MainScreenComponent.h"
-#include "ui/mainscreen/MainScreenTestSupport.h"
+#include "support/ViewHarness.h"
 
 using testenv::MessageRecorder;
 
@@ -121,9 +121,9 @@ TEST (MainScreen, WithASubProjectItsViewStandsInForAllThreeViews)
     }
 
     // The placeholder covers the area below the bar with the window background.
-    const auto image = mainscreentest::paint (screen);
+    const auto image = viewharness::paintComponent (screen);
     for (auto p : { juce::Point<int> (5, 55), juce::Point<int> (550, 400), juce::Point<int> (1095, 655) })
-        EXPECT_TRUE (mainscreentest::near (image.getPixelAt (p.x, p.y), mainscreentest::windowBackground())) << p.toString();
+        EXPECT_TRUE (viewharness::sameColour (image.getPixelAt (p.x, p.y), viewharness::windowBackground(), 6)) << p.toString();
 }
 
 TEST (MainScreen, ShowsTheSubProjectsOwnViewWithoutOwningIt)
@@ -161,13 +161,13 @@ TEST (MainScreen, UnwritableSettingsFolderShowsOnlyTheErrorText)
     switchMainScreenPage (model, 2);   // it does not listen: nothing comes up
     EXPECT_EQ (screen.getNumChildComponents(), 0);
 
-    const auto image = mainscreentest::paint (screen);
-    EXPECT_TRUE (mainscreentest::near (image.getPixelAt (2, 2), mainscreentest::windowBackground()));
+    const auto image = viewharness::paintComponent (screen);
+    EXPECT_TRUE (viewharness::sameColour (image.getPixelAt (2, 2), viewharness::windowBackground(), 6));
 
     juce::Rectangle<int> ink;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (mainscreentest::near (image.getPixelAt (x, y), juce::Colours::white, 40))
+            if (viewharness::sameColour (image.getPixelAt (x, y), juce::Colours::white, 40))
                 ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
 
     ASSERT_FALSE (ink.isEmpty());

@@ -4,10 +4,10 @@
 #include "support/ScriptedUserInteraction.h"
 #include "ui/mainscreen/MainScreenPresetsComponent.h"
 #include "ui/mainscreen/MainScreenSettingsComponent.h"
-#include "ui/mainscreen/MainScreenTestSupport.h"
+#include "support/ViewHarness.h"
 #include "ui/mainscreen/OverlayComponent.h"
 
-using namespace mainscreentest;
+using namespace viewharness;
 
 namespace
 {
@@ -37,7 +37,7 @@ TEST (MainScreenPresets, TagBrowserKeepsItsMarginsAndNeverGetsANegativeSize)
     }
 
     view.setSize (200, 100);
-    EXPECT_TRUE (near (paint (view).getPixelAt (5, 5), windowBackground()));
+    EXPECT_TRUE (sameColour (paintComponent (view).getPixelAt (5, 5), windowBackground(), 6));
 }
 
 TEST (MainScreenHelp, LinkAreasOpenTheTutorialsAndTheManual)
@@ -124,13 +124,13 @@ TEST (MainScreenHelp, PictureIsScaledUniformlyAndCentred)
     {
         SCOPED_TRACE (juce::String (c.w) + "x" + juce::String (c.h));
         view.setSize (c.w, c.h);
-        const auto image = paint (view);
+        const auto image = paintComponent (view);
         const auto p = (accentInPicture * c.scale + c.offset).toInt();
-        EXPECT_TRUE (near (image.getPixelAt (p.x, p.y), pictureAccent)) << image.getPixelAt (p.x, p.y).toString();
+        EXPECT_TRUE (sameColour (image.getPixelAt (p.x, p.y), pictureAccent, 6)) << image.getPixelAt (p.x, p.y).toString();
 
         // Beside a picture that does not fill the view: the window background.
         if (c.offset != juce::Point<float>())
-            EXPECT_TRUE (near (image.getPixelAt (2, 2), windowBackground()));
+            EXPECT_TRUE (sameColour (image.getPixelAt (2, 2), windowBackground(), 6));
     }
 }
 
@@ -143,7 +143,7 @@ TEST (Overlay, InvisibleUnlessGivenAnOpacity)
         OverlayComponent overlay;
         overlay.alpha = alpha;
         overlay.setSize (20, 10);
-        const auto image = paint (overlay);
+        const auto image = paintComponent (overlay);
 
         for (auto p : { juce::Point<int> (0, 0), juce::Point<int> (19, 9) })
         {
