@@ -1,0 +1,13 @@
+#pragma once
+
+class SubProject;
+
+// Gives every parameter of a sub-project the control that shows it (slider, combo box,
+// toggle, action button) and its caption, by the parameter's kind and style.
+class SubProjectControlFactory
+{
+public:
+    SubProjectControlFactory() = delete;
+
+    static void createControls (SubProject& subProject);
+};
