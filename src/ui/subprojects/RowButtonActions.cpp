@@ -1,0 +1,7 @@
+#include "ui/subprojects/RowButtonActions.h"
+
+#include "subprojects/SubProjectTonalyx.h"
+
+void RowButtonActions::connect (SubProjectTonalyx&)
+{
+}
