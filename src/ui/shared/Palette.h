@@ -48,4 +48,10 @@ inline const juce::Colour midiDragRecordingBox { 0xff313131 };
 inline const juce::Colour midiDragReadyBox { 0xffb44567 };      // also the note bars while recording
 inline const juce::Colour midiDragOutline { 0xff1c1c1c };
 inline const juce::Colour midiDragText { 0xffffffff };
+
+//==============================================================================
+// Controls of the sub-project parameters
+inline const juce::Colour parameterSliderTrack { 0xffffd800 };
+inline const juce::Colour parameterSliderText { 0xff101010 };
+inline const juce::Colour parameterButtonOn { 0xff4a7082 };   // toggle when on
 }

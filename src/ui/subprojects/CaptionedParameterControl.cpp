@@ -1,0 +1,5 @@
+#include "ui/subprojects/CaptionedParameterControl.h"
+
+CaptionedParameterControl::CaptionedParameterControl (SubProjectParameter& parameter) : caption (parameter)
+{
+}
