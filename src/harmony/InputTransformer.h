@@ -7,7 +7,6 @@
 
 #include "harmony/ResultCache.h"
 
-namespace juce { class Component; }
 class PluginModel;
 class ScaleModel;
 
@@ -67,11 +66,6 @@ public:
     // The recognised chord in closed root position with its root at pitch class + a,
     // one octave up when below b; empty when not recognised.
     static juce::Array<int> getCalculatedClosedRootChord (const juce::Array<int>& chord, int a, int b);
-
-    // Modal editor of a data string; returns the new data string or "cancel".
-    // (Defined with the editor dialog.)
-    static juce::String editInputTransformerData (const juce::String& dataString, bool showChordChange,
-                                                  juce::Component* parent, PluginModel* model);
 
     //==============================================================================
     // Process-wide chord table: pitch-class set -> chord in closed root position.
