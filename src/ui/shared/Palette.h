@@ -48,4 +48,10 @@ inline const juce::Colour midiDragRecordingBox { 0xff313131 };
 inline const juce::Colour midiDragReadyBox { 0xffb44567 };      // also the note bars while recording
 inline const juce::Colour midiDragOutline { 0xff1c1c1c };
 inline const juce::Colour midiDragText { 0xffffffff };
+
+//==============================================================================
+// Row editing buttons of the chord-row sub-project ("Edit", "CFX", "Page CFX")
+inline const juce::Colour rowButtonActive { 0xff43506d };   // Edit enabled; CFX holding a transformation
+inline const juce::Colour rowButtonIdle { 0xff4e4e4e };     // CFX without a transformation
+inline const juce::Colour rowButtonOn { 0xff4a7082 };
 }
