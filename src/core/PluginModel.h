@@ -28,6 +28,7 @@ class SubProject;
 class GeneratorModel;
 class PatchModel;
 class TvlUpdatesAndMessages;
+class CallBackReceiver;
 struct ChordChangeInfo;
 
 // A held input note with the sequencer it started or joined.
@@ -205,6 +206,13 @@ public:
     // Loads a chord-progression data string into the generator; empty until the generator
     // can load one. Called when the user starts with the example chords.
     std::function<void (const juce::String&)> loadChordProgressionIntoGenerator;
+
+    // Set by the pattern page editor: opens it full-screen on a pattern of the current page;
+    // false when it did not open. On confirm the editor calls the receiver's callback with
+    // the pattern text ("" when it equals referenceText) and its finalize with "OK"; on
+    // leaving it restores the page from pageBackupString, drops the cached state and
+    // switches page selection by notes on again. While empty, a row's Edit does nothing.
+    std::function<bool (PatternModel& pattern, const juce::String& referenceText, CallBackReceiver& receiver)> openPatternEditor;
 
     // Called by the processor for each editor it creates. While firstOpenWorkDue is set,
     // the factory content and, in flavour "0", the preset database are brought up to date

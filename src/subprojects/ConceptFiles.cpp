@@ -79,7 +79,7 @@ juce::StringArray ConceptFiles::getAllConceptNamesForDirectory (const juce::File
     return names;
 }
 
-bool ConceptFiles::readIntoPage (LoadSave& loadSave, PageModel& page, const juce::File& file)
+bool ConceptFiles::readIntoPage (LoadSave& loadSave, PageModel& page, const juce::File& file, bool withPageSettings)
 {
     if (! file.existsAsFile())
         return false;
@@ -92,5 +92,5 @@ bool ConceptFiles::readIntoPage (LoadSave& loadSave, PageModel& page, const juce
     while (auto* child = xml->getChildByName ("subProject"))
         xml->removeChildElement (child, true);
 
-    return loadSave.setPageModelFromXml (&page, xml.get(), true, true);
+    return loadSave.setPageModelFromXml (&page, xml.get(), withPageSettings, true);
 }

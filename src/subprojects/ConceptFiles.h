@@ -30,8 +30,9 @@ public:
     // quotes group a part), a last part of digits only dropped, joined with single blanks.
     static juce::String getConceptNameForFileName (const juce::String& fileNameWithoutExtension);
 
-    // Reads a concept file into a page (its settings and patterns, channels included).
-    // False when the file is missing, does not parse or is refused by the page reader.
-    // A "subProject" element in the file is ignored: concepts supply patterns only.
-    static bool readIntoPage (LoadSave& loadSave, PageModel& page, const juce::File& file);
+    // Reads a concept file into a page (its patterns, channels included, and unless
+    // withPageSettings is clear the page's settings). False when the file is missing, does
+    // not parse or is refused by the page reader. A "subProject" element in the file is
+    // ignored: concepts supply patterns only.
+    static bool readIntoPage (LoadSave& loadSave, PageModel& page, const juce::File& file, bool withPageSettings = true);
 };

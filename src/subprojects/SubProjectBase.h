@@ -75,6 +75,9 @@ public:
     // The text that getChecksumForParameters hashes.
     juce::String getChecksumText (int page);
     void calculateGenerateButtonActiveState();
+    // Releases the input notes, stops the continuous sequencers and resets the pitch-bend
+    // queue, as a generation does before it replaces the page.
+    void stopWhatThePagePlays();
     void addRandomizeCondition (SubProjectParameterString* parameter, const juce::String& op, const juce::String& value);
 
     //==============================================================================
@@ -129,7 +132,6 @@ protected:
     // under the callback lock and records the checksum.
     PageModel* beginGeneration();
     void finishGeneration();
-    void stopWhatThePagePlays();
 
     // The page whose values a generation reads: the page it started for, even when a
     // page switch on the audio thread moves the current page meanwhile; -1 otherwise.

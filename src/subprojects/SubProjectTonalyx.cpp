@@ -397,6 +397,54 @@ int SubProjectTonalyx::getOctaveShiftForRow (const juce::String& row) const
     return 0;
 }
 
+void SubProjectTonalyx::leaveOutRepeatedStops (PatternModel& pattern)
+{
+    bool afterStop = false;
+
+    for (int i = 0; i < pattern.length && i < pattern.steps.size(); ++i)
+    {
+        auto* step = pattern.steps[i];
+
+        if (step->isNote)
+            afterStop = false;
+        else if (step->isStop && afterStop)
+            step->setAsEmpty();
+        else if (step->isStop)
+            afterStop = true;
+    }
+}
+
+void SubProjectTonalyx::scaleVelocities (PatternModel& pattern, double factor)
+{
+    if (factor == 1.0)
+        return;
+
+    for (int i = 0; i < pattern.length && i < pattern.steps.size(); ++i)
+        if (auto* step = pattern.steps[i]; step->isNote)
+            step->setVelocityD (juce::jlimit (0.0, 1.0, step->velocity * factor));
+}
+
+void SubProjectTonalyx::addRowOctave (PatternModel& pattern, int rowOctave)
+{
+    if (rowOctave != 0)
+        pattern.setOctShift (juce::jlimit (-4, 4, pattern.octShift + rowOctave));
+}
+
+void SubProjectTonalyx::applySpeed (PatternModel& pattern, const juce::String& speed)
+{
+    if (speed != "2x" && speed != "0.5x")
+        return;
+
+    int ticks = (int) (pattern.noteLength * (speed == "2x" ? 0.5 : 2.0));
+
+    if (ticks < 3)
+        ticks = 2;
+    else if (ticks > 384)
+        ticks = 384;
+
+    pattern.setNoteLength (ticks);
+}
+
 //==============================================================================
 // Buttons, presets and variations
 
@@ -489,45 +537,15 @@ void SubProjectTonalyx::treatWrittenPattern (PatternModel& pattern, const RowPla
     applyFx (1, row.name, &transformer, false);
     applyFx (2, row.name, &transformer, false);
 
-    // A stop that follows a stop with no note between them is left out.
-    bool afterStop = false;
-
-    for (int i = 0; i < pattern.length && i < pattern.steps.size(); ++i)
-    {
-        auto* step = pattern.steps[i];
-
-        if (step->isNote)
-            afterStop = false;
-        else if (step->isStop && afterStop)
-            step->setAsEmpty();
-        else if (step->isStop)
-            afterStop = true;
-    }
-
+    leaveOutRepeatedStops (pattern);
     transformer.sanitizeVelocity();
-
-    if (row.velocity != 1.0)
-        for (int i = 0; i < pattern.length && i < pattern.steps.size(); ++i)
-            if (auto* step = pattern.steps[i]; step->isNote)
-                step->setVelocityD (juce::jlimit (0.0, 1.0, step->velocity * row.velocity));
-
-    if (row.octave != 0)
-        pattern.setOctShift (juce::jlimit (-4, 4, pattern.octShift + row.octave));
+    scaleVelocities (pattern, row.velocity);
+    addRowOctave (pattern, row.octave);
 
     if (tripletize.getValue (pageForValues()) == "On")
         transformer.tripletize();
 
-    if (row.speed == "2x" || row.speed == "0.5x")
-    {
-        int ticks = (int) (pattern.noteLength * (row.speed == "2x" ? 0.5 : 2.0));
-
-        if (ticks < 3)
-            ticks = 2;
-        else if (ticks > 384)
-            ticks = 384;
-
-        pattern.setNoteLength (ticks);
-    }
+    applySpeed (pattern, row.speed);
 
     if (silenced)
     {

@@ -59,6 +59,16 @@ public:
     // The octave chosen for the row ("top", "chords", "bottom", "extra") on the current page.
     int getOctaveShiftForRow (const juce::String& row) const;
 
+    // Row settings applied to a pattern, shared by generation and the pattern editor.
+    // A stop that follows a stop with no note between them becomes an empty step.
+    static void leaveOutRepeatedStops (PatternModel& pattern);
+    // Note velocities times factor, limited to 0 ... 1 (nothing for exactly 1).
+    static void scaleVelocities (PatternModel& pattern, double factor);
+    // The pattern's octave shift plus the row's, limited to -4 ... 4 (nothing for 0).
+    static void addRowOctave (PatternModel& pattern, int rowOctave);
+    // "2x" halves the ticks per step, "0.5x" doubles them (2 ... 384); anything else keeps them.
+    static void applySpeed (PatternModel& pattern, const juce::String& speed);
+
     // Refreshes the Edit and CFX buttons of all rows.
     void checkTheEditAndInputTransformButtons();
 

@@ -53,5 +53,10 @@ inline const juce::Colour midiDragText { 0xffffffff };
 // Controls of the sub-project parameters
 inline const juce::Colour parameterSliderTrack { 0xffffd800 };
 inline const juce::Colour parameterSliderText { 0xff101010 };
-inline const juce::Colour parameterButtonOn { 0xff4a7082 };   // toggle when on
+inline const juce::Colour parameterButtonOn { 0xff4a7082 };   // toggle and row button when on
+
+//==============================================================================
+// Row editing buttons of the chord-row sub-project ("Edit", "CFX", "Page CFX")
+inline const juce::Colour rowButtonActive { 0xff43506d };   // Edit enabled; CFX holding a transformation
+inline const juce::Colour rowButtonIdle { 0xff4e4e4e };     // CFX without a transformation
 }
