@@ -48,4 +48,9 @@ inline const juce::Colour midiDragRecordingBox { 0xff313131 };
 inline const juce::Colour midiDragReadyBox { 0xffb44567 };      // also the note bars while recording
 inline const juce::Colour midiDragOutline { 0xff1c1c1c };
 inline const juce::Colour midiDragText { 0xffffffff };
+
+//==============================================================================
+// Page header (its background and outline are those of the border bar)
+inline const juce::Colour pageHeaderAccent { 0xff45b46a };                 // slider tracks, the swing grid button that is on
+inline const juce::Colour pageHeaderSliderTextBoxOutline { 0x004e4e4e };   // none: fully transparent
 }
