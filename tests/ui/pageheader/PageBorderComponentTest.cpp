@@ -1,5 +1,6 @@
 #include "ui/pageheader/PageHeaderFixture.h"
 
+#include "model/PatternModel.h"
 #include "subprojects/SubProjectBase.h"
 #include "ui/shared/Palette.h"
 
@@ -197,4 +198,64 @@ TEST_F (PageHeaderTest, TheGeneratorFlavourIgnoresMessages)
     page().setOctaveShift (2);
     pump();
     EXPECT_DOUBLE_EQ (slider ("octaveSlider").getValue(), 0.0);
+}
+
+TEST_F (PageHeaderTest, TheScaleChooserShowsWhenThePageNeedsAScale)
+{
+    struct Case
+    {
+        const char* identity;
+        const char* flavour;
+        bool needsScale;
+        bool chooserShown, tonicCaptionShown;
+    };
+
+    const Case cases[] = {
+        { "Tonalyx", "0", false, false, false },
+        { "Tonalyx", "0", true, true, true },
+        { "Zindo", "0", false, true, false },    // other products show it in the player anyway
+        { "Zindo", "1", false, false, false },
+        { "Zindo", "1", true, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.identity) + " " + c.flavour + (c.needsScale ? " needs a scale" : ""));
+        makeModel ({ c.identity, c.flavour });
+        page().setPatternTriggerType (1);
+        page().inputTransformer.setValuesFromString (c.needsScale ? "3,5,0,0,0,0,0_1000" : "");
+        page().inputTransformer.calculateNeedsAScale();
+        ASSERT_EQ (page().needsAScale(), c.needsScale);
+        makeHeader();
+
+        EXPECT_EQ (viewharness::findChild<ScaleChooserComponent> (*header)->isVisible(), c.chooserShown);
+        EXPECT_EQ (control (*header, "Tonic")->isVisible(), c.tonicCaptionShown);
+    }
+}
+
+TEST_F (PageHeaderTest, ATonicOnlyChooserSharesItsPlaceWithTheCaption)
+{
+    makeModel ({ "Tonalyx", "1" });
+    model->subProject->scaleChooserStyle = 1;
+    makeHeader();
+
+    EXPECT_EQ (viewharness::findChild<ScaleChooserComponent> (*header)->getBounds(), R (200, 11, 200, 14));
+    EXPECT_EQ (control (*header, "Tonic")->getBounds(), R (200, 27, 200, 12));
+}
+
+TEST_F (PageHeaderTest, ATriggerTypeChangeReachesThePatternRowsToo)
+{
+    makeHeader();
+    auto* pattern = model->getPatternModelForId (page().patternIds[0]);
+    ASSERT_NE (pattern, nullptr);
+    testenv::MessageRecorder patternMessages (*pattern);
+
+    page().setPatternTriggerType (page().patternTriggerType == 0 ? 1 : 0);
+    pump();
+    EXPECT_EQ (patternMessages.count ("patternTriggerTypeChange"), 1);
+
+    // Another page's change does not reach the patterns of the header's page.
+    model->pages[1]->setPatternTriggerType (model->pages[1]->patternTriggerType == 0 ? 1 : 0);
+    pump();
+    EXPECT_EQ (patternMessages.count ("patternTriggerTypeChange"), 1);
 }
