@@ -17,7 +17,7 @@
 #include "tools/SafePaths.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
-#include "ui/PageBorderComponent.h"
+#include "ui/pageheader/PageBorderComponent.h"
 #include "ui/shared/PluginLookAndFeel.h"
 #include "BinaryData.h"
 

@@ -6,7 +6,7 @@
 #include "storage/LoadSave.h"
 #include "subprojects/SubProject.h"
 #include "tools/XmlInput.h"
-#include "ui/PageBorderComponent.h"
+#include "ui/pageheader/PageBorderComponent.h"
 #include "ui/frame/ArdentixAudioProcessorEditor.h"
 #include "ui/shared/PluginLookAndFeel.h"
 

@@ -11,7 +11,7 @@
 #include "storage/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "tools/Tools.h"
-#include "ui/PageBorderComponent.h"
+#include "ui/pageheader/PageBorderComponent.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <juce_cryptography/juce_cryptography.h>
 #include <set>
 
-#include "ui/PageBorderComponent.h"
+#include "ui/pageheader/PageBorderComponent.h"
 
 using subtest::activePatterns;
 using subtest::notesIn;

@@ -59,4 +59,9 @@ inline const juce::Colour parameterButtonOn { 0xff4a7082 };   // toggle and row 
 // Row editing buttons of the chord-row sub-project ("Edit", "CFX", "Page CFX")
 inline const juce::Colour rowButtonActive { 0xff43506d };   // Edit enabled; CFX holding a transformation
 inline const juce::Colour rowButtonIdle { 0xff4e4e4e };     // CFX without a transformation
+
+//==============================================================================
+// Page header (its background and outline are those of the border bar)
+inline const juce::Colour pageHeaderAccent { 0xff45b46a };                 // slider tracks, the swing grid button that is on
+inline const juce::Colour pageHeaderSliderTextBoxOutline { 0x004e4e4e };   // none: fully transparent
 }
