@@ -48,4 +48,9 @@ inline const juce::Colour midiDragRecordingBox { 0xff313131 };
 inline const juce::Colour midiDragReadyBox { 0xffb44567 };      // also the note bars while recording
 inline const juce::Colour midiDragOutline { 0xff1c1c1c };
 inline const juce::Colour midiDragText { 0xffffffff };
+
+//==============================================================================
+// Chord-row view
+inline const juce::Colour generateVariationButton { 0xff5187ad };
+inline const juce::Colour rowHintText { 0x80000000 };         // black at half alpha
 }
