@@ -429,26 +429,26 @@ void SubProjectTonalyx::checkTheEditAndInputTransformButtons()
         button->calculateDataString (-1);
 
     // Rows not in use show their hint labels instead of their settings; the Pattern box
-    // and the Edit button always stay.
+    // and the Edit button always stay. Indices follow the hint labels: top, chords,
+    // bottom, extra; the rows are refreshed as they stand on screen.
     SubProjectTonalyxRow* const rows[] = { &top, &chords, &bottom, &extra };
 
-    for (auto* row : { &chords, &top, &extra, &bottom })
+    for (int index : { 1, 0, 3, 2 })
     {
-        const bool inUse = isRowInUse (*row);
+        auto& row = *rows[index];
+        const bool inUse = isRowInUse (row);
 
-        for (SubProjectParameter* p : { (SubProjectParameter*) &row->velocity, (SubProjectParameter*) &row->octave,
-                                        (SubProjectParameter*) &row->speed, (SubProjectParameter*) &row->solo,
-                                        (SubProjectParameter*) &row->mute, (SubProjectParameter*) &row->channel,
-                                        (SubProjectParameter*) &row->fx1, (SubProjectParameter*) &row->fx2,
-                                        (SubProjectParameter*) &row->inputTransform })
+        for (SubProjectParameter* p : { (SubProjectParameter*) &row.velocity, (SubProjectParameter*) &row.octave,
+                                        (SubProjectParameter*) &row.speed, (SubProjectParameter*) &row.solo,
+                                        (SubProjectParameter*) &row.mute, (SubProjectParameter*) &row.channel,
+                                        (SubProjectParameter*) &row.fx1, (SubProjectParameter*) &row.fx2,
+                                        (SubProjectParameter*) &row.inputTransform })
             showParameter (*p, inUse);
 
-        if (row == &chords)
+        if (&row == &chords)
             checkVisibilitiesEtc();
         else
-            showParameter (row->repeat, inUse);
-
-        const auto index = (int) (std::find (std::begin (rows), std::end (rows), row) - std::begin (rows));
+            showParameter (row.repeat, inUse);
 
         for (auto* label : hintLabels[index])
             if (label != nullptr)
@@ -492,11 +492,23 @@ void SubProjectTonalyx::mainComponentWasResized()
 
 void SubProjectTonalyx::showBoardingInstructions()
 {
-    if (boardingInstructionsShown)
+    if (boardingInstructionsShown || pluginModel == nullptr)
         return;
 
     boardingInstructionsShown = true;
 
+    // Shown from the message loop a moment later, never inside the host's call that
+    // creates the editor; an editor that has gone by then leaves it to the next instance.
+    juce::Timer::callAfterDelay (welcomeDelayMs, [model = juce::WeakReference<PluginModel> (pluginModel)]
+    {
+        if (auto* m = model.get(); m != nullptr && m->editor != nullptr)
+            if (auto* self = dynamic_cast<SubProjectTonalyx*> (m->subProject.get()))
+                self->showWelcomeBox();
+    });
+}
+
+void SubProjectTonalyx::showWelcomeBox()
+{
     const auto marker = LoadSave::settingsDirectory().getChildFile (welcomeMarkerFileName);
 
     if (marker.existsAsFile())
@@ -510,8 +522,7 @@ void SubProjectTonalyx::showBoardingInstructions()
                                        "The presets and extra packages will already give you a lot of material to work with.\n")
                              + "\nIt is highly recommended to watch the short quickstart tutorial.\n"
                              + "Within a few minutes, you will learn to create your own chord transformers.",
-                         pluginModel != nullptr ? pluginModel->editor : nullptr,
-                         juce::MessageBoxIconType::NoIcon, 2,
+                         pluginModel->editor, juce::MessageBoxIconType::NoIcon, 2,
                          juce::ModalCallbackFunction::create ([] (int result)
                          {
                              if (result == 1)

@@ -43,7 +43,8 @@ public:
     explicit SubProjectTonalyx (PluginModel* model);
     ~SubProjectTonalyx() override;
 
-    // The welcome box, once per instance and once per machine (marker file in the settings folder).
+    // The welcome box, once per instance and once per machine (marker file in the settings
+    // folder), shown over the editor welcomeDelayMs later.
     void showBoardingInstructions() override;
     juce::String getProjectName() const override { return "Tonalyx"; }
     void generate() override;
@@ -77,6 +78,7 @@ public:
     // The base lines of the rows in the order top, chords, bottom, extra.
     static constexpr int rowBaseLines[4] = { 100, 31, 169, 238 };
     static constexpr const char* welcomeMarkerFileName = "instructionsShown.dat";
+    static constexpr int welcomeDelayMs = 50;
 
     // The folder below which "chords" and "merged" are looked for; empty (the default)
     // means LoadSave::dataDirectory(). Read when a sub-project is constructed.
@@ -103,6 +105,7 @@ public:
     juce::Component* hintLabels[4][3] = {};
 
 private:
+    void showWelcomeBox();
 
     struct RowPlan;
     void treatWrittenPattern (PatternModel& pattern, const RowPlan& row, int repeat, int activeCount,

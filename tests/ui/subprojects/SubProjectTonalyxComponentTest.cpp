@@ -97,6 +97,7 @@ struct ChordRowView : FreshDocumentsFolder
 
     subtest::ConceptRootGuard concepts;
     testenv::ScriptedUserInteraction ui;
+    juce::Component editor;   // stands in for the editor the welcome box is shown over
     std::unique_ptr<PluginModel> model;
     SubProjectTonalyx* sub = nullptr;
     SubProjectTonalyxComponent* view = nullptr;
@@ -446,40 +447,75 @@ TEST_F (ChordRowView, OnlyTheChangedParametersMessageShowsTheBusyBar)
 }
 
 //==============================================================================
+// The welcome box comes from the message loop a moment after the editor asked for it.
+bool welcomeBoxesBecome (testenv::ScriptedUserInteraction& ui, int count)
+{
+    subtest::pumpUntil ([&] { return ui.boxes.size() >= count; });
+    MessageRecorder::pump (SubProjectTonalyx::welcomeDelayMs + 50);   // time for one too many
+    return ui.boxes.size() == count;
+}
+
 TEST_F (ChordRowView, WelcomeBoxOncePerMachineAndPerInstance)
 {
     const auto marker = LoadSave::settingsDirectory().getChildFile ("instructionsShown.dat");
     ASSERT_FALSE (marker.exists());
+    model->editor = &editor;
 
     ui.answerBox ("Cancel");
     sub->showBoardingInstructions();
-    ASSERT_EQ (ui.boxes.size(), 1);
+    ASSERT_TRUE (welcomeBoxesBecome (ui, 1));
     const auto& box = ui.boxes.getReference (0);
     EXPECT_EQ (box.title, "Welcome!");
     EXPECT_EQ (box.message, welcomeText);
     EXPECT_EQ (box.buttons, (juce::StringArray { "Watch quickstart tutorial", "Cancel" }));
+    EXPECT_EQ (box.owner, &editor);
     EXPECT_FALSE (box.modal);
     EXPECT_TRUE (marker.existsAsFile());
     EXPECT_EQ (marker.getSize(), 0);
-
-    MessageRecorder::pump (20);
     EXPECT_TRUE (ui.urls.isEmpty());   // Cancel opens nothing
 
     // Once per instance, even without the marker; once per machine for new instances.
     marker.deleteFile();
     sub->showBoardingInstructions();
-    EXPECT_EQ (ui.boxes.size(), 1);
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
 
     PluginModel second (chordRowFlavour);
+    second.editor = &editor;
     ui.answerBox ("Watch quickstart tutorial");
     second.subProject->showBoardingInstructions();
-    ASSERT_EQ (ui.boxes.size(), 2);
-    MessageRecorder::pump (20);
+    ASSERT_TRUE (welcomeBoxesBecome (ui, 2));
     EXPECT_EQ (ui.urls, (juce::StringArray { PluginModel::makerSiteUrl ("embrosa-quickstart/") }));
 
     PluginModel third (chordRowFlavour);
+    third.editor = &editor;
     third.subProject->showBoardingInstructions();
-    EXPECT_EQ (ui.boxes.size(), 2);
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 2));
+}
+
+TEST_F (ChordRowView, AnEditorClosedBeforeTheWelcomeBoxLeavesItToTheNextInstance)
+{
+    const auto marker = LoadSave::settingsDirectory().getChildFile ("instructionsShown.dat");
+    model->editor = &editor;
+
+    sub->showBoardingInstructions();
+    model->editor = nullptr;
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 0));
+    EXPECT_FALSE (marker.exists());
+
+    PluginModel next (chordRowFlavour);
+    next.editor = &editor;
+    next.subProject->showBoardingInstructions();
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
+    EXPECT_TRUE (marker.existsAsFile());
+
+    // An instance that has gone by then shows nothing.
+    marker.deleteFile();
+    {
+        PluginModel gone (chordRowFlavour);
+        gone.editor = &editor;
+        gone.subProject->showBoardingInstructions();
+    }
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
 }
 
 TEST_F (ChordRowView, AMarkerThatCannotBeWrittenStillLetsTheBoxShow)
@@ -487,14 +523,15 @@ TEST_F (ChordRowView, AMarkerThatCannotBeWrittenStillLetsTheBoxShow)
     const auto marker = LoadSave::settingsDirectory().getChildFile ("instructionsShown.dat");
     ASSERT_TRUE (marker.createDirectory().wasOk());   // a folder that is not empty can't be replaced by a file
     ASSERT_TRUE (marker.getChildFile ("keep").replaceWithText ("x"));
+    model->editor = &editor;
 
     sub->showBoardingInstructions();
-    EXPECT_EQ (ui.boxes.size(), 1);
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
 
     PluginModel next (chordRowFlavour);
+    next.editor = &editor;
     next.subProject->showBoardingInstructions();
-    EXPECT_EQ (ui.boxes.size(), 2);
-    MessageRecorder::pump (20);
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 2));
 }
 
 //==============================================================================
