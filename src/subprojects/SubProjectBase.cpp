@@ -50,6 +50,7 @@ SubProject::SubProject (PluginModel* model) : pluginModel (model)
 
 SubProject::~SubProject()
 {
+    destroyView();
     stopTimer();
 
     if (pluginModel != nullptr)
@@ -77,6 +78,19 @@ void SubProject::setMainComponent (juce::Component* component)
 
     pageHeader->setNewPageModel (page);
     mainComponent->addAndMakeVisible (*pageHeader);
+}
+
+void SubProject::takeOwnershipOfView (std::unique_ptr<juce::Component> view)
+{
+    ownedView = std::move (view);
+}
+
+void SubProject::destroyView()
+{
+    if (ownedView != nullptr && mainComponent == ownedView.get())
+        mainComponent = nullptr;
+
+    ownedView.reset();
 }
 
 void SubProject::addParametersToMainComponent()

@@ -64,6 +64,13 @@ public:
     void addParametersToMainComponent();
     PageBorderComponent* getPageHeader() const noexcept { return pageHeader.get(); }
 
+    // The view made for this sub-project by the view layer, kept for the sub-project's
+    // life. destroyView deletes it (it stops listening in its own destructor) and clears
+    // mainComponent; a concrete sub-project calls it first in its destructor, while the
+    // parameters the view shows still exist.
+    void takeOwnershipOfView (std::unique_ptr<juce::Component> view);
+    void destroyView();
+
     // Moves the sub-project and its parameters to the page and restores the page's seed;
     // a page whose subProjectGeneratedDataBefore flag is clear is generated once (on the
     // message thread; from any other thread the generation is left to the message thread).
@@ -148,6 +155,7 @@ private:
     PerPageValues<juce::String> lastGenerateChecksums;
     PerPageValues<int> pageSeeds { 42 };
     std::unique_ptr<PageBorderComponent> pageHeader;
+    std::unique_ptr<juce::Component> ownedView;
     std::unique_ptr<PageModel> buildPage;
     std::atomic<bool> pageSwitchNeedsCatchUp { false };
 

@@ -8,6 +8,8 @@
 #include "storage/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "subprojects/ConceptFiles.h"
+#include "tools/Tools.h"
+#include "tools/UserInteraction.h"
 
 namespace
 {
@@ -69,6 +71,21 @@ int countActivePatterns (const PageModel& page)
             ++count;
 
     return count;
+}
+
+// Shows or hides a parameter's control and, when it shows one, its caption.
+void showParameter (SubProjectParameter& parameter, bool shown)
+{
+    parameter.isVisible = shown;
+
+    if (parameter.control == nullptr)
+        return;
+
+    if (auto* component = parameter.control->getComponent())
+        component->setVisible (shown);
+
+    if (auto* caption = parameter.showsDisplayName() ? parameter.control->getCaption() : nullptr)
+        caption->setVisible (shown);
 }
 
 void setCaption (SubProjectParameter& parameter, bool shown)
@@ -214,6 +231,8 @@ SubProjectTonalyx::SubProjectTonalyx (PluginModel* model)
 
 SubProjectTonalyx::~SubProjectTonalyx()
 {
+    // The view goes first: it shows the parameters, which go with this object.
+    destroyView();
     stopTimer();
     mainComponent = nullptr;
 }
@@ -456,6 +475,114 @@ void SubProjectTonalyx::checkTheEditAndInputTransformButtons()
     for (auto* button : { &top.inputTransform, &chords.inputTransform, &bottom.inputTransform,
                           &extra.inputTransform, &globalInputTransform })
         button->calculateDataString (-1);
+
+    // Rows not in use show their hint labels instead of their settings; the Pattern box
+    // and the Edit button always stay. Indices follow the hint labels: top, chords,
+    // bottom, extra; the rows are refreshed as they stand on screen.
+    SubProjectTonalyxRow* const rows[] = { &top, &chords, &bottom, &extra };
+
+    for (int index : { 1, 0, 3, 2 })
+    {
+        auto& row = *rows[index];
+        const bool inUse = isRowInUse (row);
+
+        for (SubProjectParameter* p : { (SubProjectParameter*) &row.velocity, (SubProjectParameter*) &row.octave,
+                                        (SubProjectParameter*) &row.speed, (SubProjectParameter*) &row.solo,
+                                        (SubProjectParameter*) &row.mute, (SubProjectParameter*) &row.channel,
+                                        (SubProjectParameter*) &row.fx1, (SubProjectParameter*) &row.fx2,
+                                        (SubProjectParameter*) &row.inputTransform })
+            showParameter (*p, inUse);
+
+        if (&row == &chords)
+            checkVisibilitiesEtc();
+        else
+            showParameter (row.repeat, inUse);
+
+        for (auto* label : hintLabels[index])
+            if (label != nullptr)
+                label->setVisible (! inUse);
+    }
+}
+
+void SubProjectTonalyx::checkVisibilitiesEtc()
+{
+    const bool multiPlayChosen = chords.fx1.getValue (-1).contains (multiPlay) || chords.fx2.getValue (-1).contains (multiPlay);
+    showParameter (chords.repeat, ! multiPlayChosen && isRowInUse (chords));
+}
+
+bool SubProjectTonalyx::isRowInUse (const SubProjectTonalyxRow& row)
+{
+    return row.pattern.getValue (-1) != nothing || row.solo.getValue (-1) == "On";
+}
+
+juce::Rectangle<int> SubProjectTonalyx::hintLabelBounds (int rowY, int which)
+{
+    switch (which)
+    {
+        case 0:  return { 97, rowY + 10, 57, 25 };     // over the Channel box
+        case 1:  return { 437, rowY + 10, 175, 25 };   // over Vel., Octave and Speed
+        default: return { 654, rowY + 10, 219, 25 };   // over the FX boxes
+    }
+}
+
+void SubProjectTonalyx::mainComponentWasResized()
+{
+    SubProject::mainComponentWasResized();
+
+    for (int row = 0; row < 4; ++row)
+        for (int which = 0; which < 3; ++which)
+            if (auto* label = hintLabels[row][which])
+                label->setBounds (hintLabelBounds (rowBaseLines[row], which));
+}
+
+//==============================================================================
+// The welcome box
+
+void SubProjectTonalyx::showBoardingInstructions()
+{
+    if (boardingInstructionsShown || pluginModel == nullptr)
+        return;
+
+    boardingInstructionsShown = true;
+
+    // Shown from the message loop a moment later, never inside the host's call that
+    // creates the editor; an editor that has gone by then leaves it to the next instance.
+    juce::Timer::callAfterDelay (welcomeDelayMs, [model = juce::WeakReference<PluginModel> (pluginModel)]
+    {
+        if (auto* m = model.get(); m != nullptr && m->editor != nullptr)
+            if (auto* self = dynamic_cast<SubProjectTonalyx*> (m->subProject.get()))
+                self->showWelcomeBox();
+    });
+}
+
+void SubProjectTonalyx::showWelcomeBox()
+{
+    const auto marker = LoadSave::settingsDirectory().getChildFile (welcomeMarkerFileName);
+
+    if (marker.existsAsFile())
+        return;
+
+    // Written before the box shows: whatever the answer, it is shown once per machine.
+    marker.replaceWithText ({});
+
+    AlertWindowInfo box ("Welcome!",
+                         juce::String ("Tonalyx is a flexible and powerful songwriting quorvel.\n"
+                                       "The presets and extra packages will already give you a lot of material to work with.\n")
+                             + "\nIt is highly recommended to watch the short quickstart tutorial.\n"
+                             + "Within a few minutes, you will learn to create your own chord transformers.",
+                         pluginModel->editor, juce::MessageBoxIconType::NoIcon, 2,
+                         juce::ModalCallbackFunction::create ([] (int result)
+                         {
+                             if (result == 1)
+                                 UserInteraction::get().openUrl (juce::URL (PluginModel::makerSiteUrl ("embrosa-quickstart/")));
+                         }),
+                         false);
+    box.firstButtonText = "Watch quickstart tutorial";
+    box.secondButtonText = "Cancel";
+    box.show();
+
+    // A box that was not handed on still owns its callback.
+    delete box.resultCallback;
 }
 
 void SubProjectTonalyx::callBeforeCalculateGenerateButtonActiveState()

@@ -43,6 +43,9 @@ public:
     explicit SubProjectTonalyx (PluginModel* model);
     ~SubProjectTonalyx() override;
 
+    // The welcome box, once per instance and once per machine (marker file in the settings
+    // folder), shown over the editor welcomeDelayMs later.
+    void showBoardingInstructions() override;
     juce::String getProjectName() const override { return "Tonalyx"; }
     void generate() override;
     void callBeforePresetLoad() override;
@@ -50,6 +53,8 @@ public:
     void callBeforeCalculateGenerateButtonActiveState() override;
     // A new seed for the current page, then a generation.
     void generateNewVariation() override;
+    // The base's layout, then the hint labels.
+    void mainComponentWasResized() override;
 
     // The effect lists of the FX boxes: "chords", "nonchords" or "fx".
     static juce::StringArray getFxList (const juce::String& kind);
@@ -69,8 +74,21 @@ public:
     // "2x" halves the ticks per step, "0.5x" doubles them (2 ... 384); anything else keeps them.
     static void applySpeed (PatternModel& pattern, const juce::String& speed);
 
-    // Refreshes the Edit and CFX buttons of all rows.
+    // Refreshes the Edit and CFX buttons of all rows, then shows the controls of the rows
+    // in use and the hint labels of the others.
     void checkTheEditAndInputTransformButtons();
+    // The chords row's Repeat button shows only while the row is in use and no FX of the
+    // row makes it MultiPlay (which brings its own repeat mode).
+    void checkVisibilitiesEtc();
+    // A row is in use on the current page when it plays a concept or is soloed.
+    static bool isRowInUse (const SubProjectTonalyxRow& row);
+
+    // Where the view puts hint label `which` (0 to 2) of the row whose base line is rowY.
+    static juce::Rectangle<int> hintLabelBounds (int rowY, int which);
+    // The base lines of the rows in the order top, chords, bottom, extra.
+    static constexpr int rowBaseLines[4] = { 100, 31, 169, 238 };
+    static constexpr const char* welcomeMarkerFileName = "instructionsShown.dat";
+    static constexpr int welcomeDelayMs = 50;
 
     // The folder below which "chords" and "merged" are looked for; empty (the default)
     // means LoadSave::dataDirectory(). Read when a sub-project is constructed.
@@ -92,7 +110,13 @@ public:
     SubProjectParameterString fx1;
     SubProjectParameterString fx2;
 
+    // The view's hint labels, three per row in the row order top, chords, bottom, extra;
+    // set and cleared by the view, which owns them.
+    juce::Component* hintLabels[4][3] = {};
+
 private:
+    void showWelcomeBox();
+
     struct RowPlan;
     void treatWrittenPattern (PatternModel& pattern, const RowPlan& row, int repeat, int activeCount,
                               juce::Random& random, bool silenced);

@@ -52,6 +52,10 @@ TEST_P (HostEditorWindowTest, OpensAndClosesTheEditorWithoutDisplayErrors)
     // The editor was really made: the first open leaves its marker in the home.
     EXPECT_TRUE (home.findChildFiles (juce::File::findFiles, true, "wasShownAtLeastOnce.dat").size() == 1)
         << run.output;
+
+    // The chord-row product greets a new machine with a box over the open editor.
+    if (juce::String (c.flavour) == "1")
+        EXPECT_EQ (home.findChildFiles (juce::File::findFiles, true, "instructionsShown.dat").size(), 1) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostEditorWindowTest,

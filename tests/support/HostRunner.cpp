@@ -93,8 +93,15 @@ HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager,
                           int timeLimitSeconds)
 {
     // twm needs a moment to take over the display; it prints font warnings, not errors.
+    // Left to its defaults it places each new window where a mouse click says, holding a
+    // grab of the whole display until then, so that any request of the host that waits for
+    // an answer never returns; told to place windows itself, it behaves like a desktop's.
+    const auto twmSettings = home.getChildFile (".twmrc");
+    if (withWindowManager)
+        twmSettings.replaceWithText ("RandomPlacement\nUsePPosition \"on\"\n");
+
     const juce::String onDisplay = withWindowManager
-        ? "twm >/dev/null 2>&1 & wm=$!; sleep 1; \"$0\" \"$@\"; status=$?; "
+        ? "twm -f " + twmSettings.getFullPathName().quoted() + " >/dev/null 2>&1 & wm=$!; sleep 1; \"$0\" \"$@\"; status=$?; "
           "kill $wm 2>/dev/null || echo twm was not running; exit $status"
         : "\"$0\" \"$@\"";
 

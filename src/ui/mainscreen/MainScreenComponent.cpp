@@ -2,8 +2,9 @@
 #include "core/PluginModel.h"
 #include "subprojects/SubProjectBase.h"
 #include "ui/mainscreen/WindowBackground.h"
+#include "ui/subprojects/SubProjectViewBuilder.h"
 
-// Takes the place of a sub-project's view that has not been made yet.
+// Takes the place of the view of a sub-project that has none.
 class MainScreenComponent::SubProjectPlaceholder : public juce::Component
 {
 public:
@@ -28,7 +29,7 @@ MainScreenComponent::MainScreenComponent (PluginModel* m)
 
     if (model->subProject != nullptr)
     {
-        subProjectView = model->subProject->mainComponent;
+        subProjectView = SubProjectViewBuilder::ensureViewFor (*model);
 
         if (subProjectView == nullptr)
         {

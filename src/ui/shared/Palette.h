@@ -64,4 +64,9 @@ inline const juce::Colour rowButtonIdle { 0xff4e4e4e };     // CFX without a tra
 // Page header (its background and outline are those of the border bar)
 inline const juce::Colour pageHeaderAccent { 0xff45b46a };                 // slider tracks, the swing grid button that is on
 inline const juce::Colour pageHeaderSliderTextBoxOutline { 0x004e4e4e };   // none: fully transparent
+
+//==============================================================================
+// Chord-row view
+inline const juce::Colour generateVariationButton { 0xff5187ad };
+inline const juce::Colour rowHintText { 0x80000000 };         // black at half alpha
 }

@@ -102,27 +102,29 @@ TEST (MainScreen, WithASubProjectItsViewStandsInForAllThreeViews)
 {
     PluginModel model (withSubProject);
     ASSERT_NE (model.subProject, nullptr);
-    ASSERT_EQ (model.subProject->mainComponent, nullptr);   // no view made yet: a placeholder shows
+    ASSERT_EQ (model.subProject->mainComponent, nullptr);   // made when the first screen opens
 
     MainScreenComponent screen (&model);
     screen.setSize (1100, 660);
-    auto& placeholder = child (screen, "subProjectView");
-    EXPECT_EQ (screen.getChildComponent (screen.getNumChildComponents() - 1), &placeholder);
+    auto& view = child (screen, "subProjectView");
+    EXPECT_EQ (model.subProject->mainComponent, &view);
+    EXPECT_EQ (screen.getChildComponent (screen.getNumChildComponents() - 1), &view);
 
     for (int page : { 0, 1, 2 })
     {
         switchMainScreenPage (model, page);
         SCOPED_TRACE (page);
-        EXPECT_TRUE (placeholder.isVisible());
+        EXPECT_TRUE (view.isVisible());
         EXPECT_TRUE (child (screen, "border").isVisible());
 
         for (const auto* id : { "pagesView", "presetsView", "settingsView" })
             EXPECT_FALSE (child (screen, id).isVisible()) << id;
     }
 
-    // The placeholder covers the area below the bar with the window background.
+    // Without a theme the view covers the area below the bar with the window background
+    // where it has no controls.
     const auto image = viewharness::paintComponent (screen);
-    for (auto p : { juce::Point<int> (5, 55), juce::Point<int> (550, 400), juce::Point<int> (1095, 655) })
+    for (auto p : { juce::Point<int> (5, 55), juce::Point<int> (550, 360), juce::Point<int> (1095, 150) })
         EXPECT_TRUE (viewharness::sameColour (image.getPixelAt (p.x, p.y), viewharness::windowBackground(), 6)) << p.toString();
 }
 

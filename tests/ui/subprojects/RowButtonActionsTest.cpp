@@ -331,6 +331,10 @@ TEST_F (RowButtonActionsTest, TransformButtonsStoreWhatTheEditorReturns)
 
     const juce::String transformation ("2,0,0,0,0,0,0_0");
 
+    // A row shows its CFX button only while it is in use; a soloed row is.
+    for (auto* row : { &sub.top, &sub.chords, &sub.bottom, &sub.extra })
+        set (row->solo, "On");
+
     for (const auto& c : cases)
     {
         ScriptedTransformEditor script;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class SubProjectTonalyx;
+
+// The view of the chord-row sub-project: the parameter controls and captions (added by
+// the sub-project), the page header, the "Generate new variation" button with the busy
+// bar below it, and three hint labels per row that stand in for the settings of a row
+// not in use. The sub-project owns it and places the controls; the view paints the
+// background, shows the busy bar while pages are generated and refreshes the rows on
+// every message of the sub-project.
+//
+// Message thread only.
+class SubProjectTonalyxComponent : public juce::Component,
+                                   public juce::ActionListener,
+                                   public juce::Timer
+{
+public:
+    static constexpr int busyFirstPeriodMs = 700;
+    static constexpr int busyRepeatPeriodMs = 100;
+
+    explicit SubProjectTonalyxComponent (SubProjectTonalyx& owner);
+    ~SubProjectTonalyxComponent() override;
+
+    // Adds the hint labels above the controls and hands them to the sub-project, which
+    // places and shows them; called once the controls are in.
+    void addHintLabels();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+    void actionListenerCallback (const juce::String& message) override;
+
+    // Brings the rows and the button in line with the current page.
+    void setDisplayFromModel();
+
+    // Shows the busy bar for at least one first period.
+    void showBusyIndicator();
+
+    SubProjectTonalyx& owner;
+    juce::TextButton generateButton { "Generate new variation" };
+    double progress = 0.0;
+    juce::ProgressBar progressBar { progress };
+    juce::OwnedArray<juce::Label> hintLabels;   // row order top, chords, bottom, extra; three each
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (SubProjectTonalyxComponent)
+};
