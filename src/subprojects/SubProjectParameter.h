@@ -89,6 +89,7 @@ public:
     std::atomic<int> currentPage { 0 };
     bool showDisplayName = false;
     juce::Rectangle<int> labelBounds;   // of the caption
+    bool labelLeftAligned = false;      // caption text left-aligned instead of centred
     bool resetOnCaptionClick = true;
     std::unique_ptr<SubProjectParameterControl> control;
     SubProject* subProject = nullptr;

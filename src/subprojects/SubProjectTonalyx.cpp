@@ -215,16 +215,26 @@ SubProjectTonalyx::SubProjectTonalyx (PluginModel* model)
     {
         const auto& b = row->pattern.bounds;
         row->pattern.labelBounds = { b.getX() + 12, b.getBottom() + 5, b.getWidth() - 12, 15 };
+        row->pattern.labelLeftAligned = true;
 
         for (auto* fx : { &row->fx1, &row->fx2 })
+        {
             fx->labelBounds = { fx->bounds.getX() - 33, fx->bounds.getY(), 33, 21 };
+            fx->labelLeftAligned = true;
+        }
     }
 
     for (auto* box : { &operationMode, &arpMode })
+    {
         box->labelBounds = { box->bounds.getX() - 47, box->bounds.getY(), 47, 21 };
+        box->labelLeftAligned = true;
+    }
 
     for (auto* fx : { &fx1, &fx2 })
+    {
         fx->labelBounds = { fx->bounds.getX() - 33, fx->bounds.getY(), 33, 21 };
+        fx->labelLeftAligned = true;
+    }
 
     respondsToParameterChanges = true;
 }

@@ -5,7 +5,7 @@
 ResetClickLabel::ResetClickLabel (SubProjectParameter& p)
     : juce::Label ("displayLabel", p.displayName), parameter (p)
 {
-    setJustificationType (juce::Justification::centred);
+    setJustificationType (p.labelLeftAligned ? juce::Justification::centredLeft : juce::Justification::centred);
 }
 
 void ResetClickLabel::mouseDown (const juce::MouseEvent& e)

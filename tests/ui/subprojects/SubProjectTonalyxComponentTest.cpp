@@ -220,6 +220,23 @@ TEST_F (ChordRowView, EveryControlCaptionAndHintLabelSitsAtItsPlace)
     }
 }
 
+TEST_F (ChordRowView, PatternModeArpAndFxCaptionsAreLeftAlignedTheOthersCentred)
+{
+    // A centred "Pattern" caption would run under the row's Repeat button.
+    const std::pair<const char*, juce::Justification> captions[] {
+        { "chordsPattern", juce::Justification::centredLeft }, { "topFx1", juce::Justification::centredLeft },
+        { "operationMode", juce::Justification::centredLeft }, { "arpMode", juce::Justification::centredLeft },
+        { "fx2", juce::Justification::centredLeft }, { "chordsOctave", juce::Justification::centred },
+        { "topChannel", juce::Justification::centred }, { "extraSpeed", juce::Justification::centred } };
+
+    for (const auto& [key, justification] : captions)
+    {
+        auto* caption = dynamic_cast<juce::Label*> (parameter (key).control->getCaption());
+        ASSERT_NE (caption, nullptr) << key;
+        EXPECT_EQ (caption->getJustificationType().getFlags(), justification.getFlags()) << key;
+    }
+}
+
 TEST_F (ChordRowView, HintLabelsAreFaintCentredAndAboveTheControls)
 {
     const juce::String texts[] { "xxxxxx", "xxxxxxxxxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx" };
