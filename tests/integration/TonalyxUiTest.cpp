@@ -110,6 +110,47 @@ TEST (TonalyxUi, AClickedButtonIsPaintedAtRest)
     EXPECT_EQ (differing, 0);
 }
 
+TEST (TonalyxUi, GenerateNewVariationRegeneratesARandomPageAndIsOffForFixedConcepts)
+{
+    const auto dir = workFolder();
+
+    // A fresh instance's state, with the chords row of its current page on a random concept.
+    const auto fresh = runHost ({ "--plugin", bundle ("1").getFullPathName(), "--print-state" });
+    ASSERT_EQ (fresh.exitCode, 0) << fresh.output;
+    auto state = printedState (fresh);
+    ASSERT_NE (state, nullptr) << fresh.output;
+    auto* subProject = state->getChildByName ("page") != nullptr ? state->getChildByName ("page")->getChildByName ("subProject")
+                                                                   : nullptr;
+    ASSERT_NE (subProject, nullptr);
+    ASSERT_EQ (subProject->getStringAttribute ("chordsPattern"), "04s beat");
+
+    const auto fixedState = dir.getChildFile ("fixed.xml");
+    ASSERT_TRUE (state->writeTo (fixedState));
+    subProject->setAttribute ("chordsPattern", "Random 08s groove");
+    const auto randomState = dir.getChildFile ("random.xml");
+    ASSERT_TRUE (state->writeTo (randomState));
+
+    const juce::String button ("Generate new variation");
+    const auto png = dir.getChildFile ("view.png").getFullPathName();
+
+    const auto random = runToolIn (dir.getChildFile ("tmp"), { "ui", "--flavour", "1", "--state-xml", randomState.getFullPathName(),
+                                                               "--click", button, "--click", button, "--png", png });
+    ASSERT_EQ (random.exitCode, 0) << random.output;
+    juce::StringArray checksums { random.value ("page") };
+    for (const auto& line : random.lines())
+        if (line.startsWith ("page after " + button + ": "))
+            checksums.add (line.fromLastOccurrenceOf (": ", false, false));
+
+    ASSERT_EQ (checksums.size(), 3) << random.output;
+    EXPECT_NE (checksums[0], checksums[1]) << random.output;
+    EXPECT_NE (checksums[1], checksums[2]) << random.output;
+
+    const auto fixed = runToolIn (dir.getChildFile ("tmp"), { "ui", "--flavour", "1", "--state-xml", fixedState.getFullPathName(),
+                                                              "--click", button, "--png", png });
+    EXPECT_NE (fixed.exitCode, 0);
+    EXPECT_TRUE (fixed.output.contains ("'Generate new variation' is disabled")) << fixed.output;
+}
+
 TEST (TonalyxUi, ScaleInTheVst3WrapperZoomsThePicture)
 {
     const auto dir = workFolder();

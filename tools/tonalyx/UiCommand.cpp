@@ -1,5 +1,6 @@
 #include "UiCommand.h"
 
+#include <juce_cryptography/juce_cryptography.h>
 #include <cstdlib>
 #include <iostream>
 
@@ -8,6 +9,8 @@
 #include "ToolArguments.h"
 #include "ToolBuildConfig.h"
 #include "core/PluginProcessor.h"
+#include "model/PageModel.h"
+#include "storage/LoadSave.h"
 #include "tools/RecordingUserInteraction.h"
 #include "tools/XmlInput.h"
 
@@ -35,6 +38,14 @@ int fail (const juce::String& message)
     return 1;
 }
 
+// A fingerprint of the current page as it would be saved: it changes when the page does.
+juce::String pageChecksum (PluginModel& model)
+{
+    const int index = model.currentPageNumber.load();
+    const auto xml = model.loadSave->getXmlForPageModel (model.getCurrentPage(), index, true);
+    return xml != nullptr ? juce::MD5 (xml->toString().toUTF8()).toHexString() : juce::String ("none");
+}
+
 double millisecondsSince (double start)
 {
     return juce::Time::getMillisecondCounterHiRes() - start;
@@ -55,7 +66,8 @@ juce::String UiCommand::usage()
            "  --page N          the main screen page the editor shows\n"
            "  --state-xml FILE  a plug-in state as XML, restored before the editor opens\n"
            "  --click NAME      clicks the component with this component ID or name, or the button\n"
-           "                    with this text, in order; fails when nothing matches\n"
+           "                    with this text, in order; fails when nothing matches or it is\n"
+           "                    disabled; prints a checksum of the current page before and after each\n"
            "  --time            prints the milliseconds of a first and of a second opening\n"
            "  --home DIR        the user folder to work in (default: a fresh temporary folder)\n"
            "Prints one line per box, menu, window, URL, drag or file dialog the editor asked for.";
@@ -203,11 +215,15 @@ int UiCommand::run()
     }
 
     EditorClicker clicker (*editor);
+    if (! clicks.isEmpty())
+        std::cout << "page: " << pageChecksum (model) << "\n";
+
     for (const auto& name : clicks)
     {
         if (const auto error = clicker.click (name); error.isNotEmpty())
             return fail ("cannot click: " + error);
         pumpMessages();
+        std::cout << "page after " << name << ": " << pageChecksum (model) << "\n";
     }
 
     // A clicked button shows itself pressed until it has been painted once and its
