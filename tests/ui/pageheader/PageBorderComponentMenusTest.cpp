@@ -1,3 +1,4 @@
+#include "ui/inputtransform/InputTransformEditorContent.h"
 #include "ui/pageheader/PageHeaderFixture.h"
 
 #include "harmony/InputTransformer.h"
@@ -201,10 +202,36 @@ TEST_F (PageHeaderMenus, DefaultTransformationOnlyWhenEnabled)
     EXPECT_EQ (item->id, 1 + 17);
     EXPECT_TRUE (item->ticked);
 
-    // A cancelled edit changes nothing.
+    // The editor opens on the model's transformation; Cancel changes nothing.
     const auto before = model->inputTransformer->dataString;
     choose ("settingsButton", "Default CFX");
+    ASSERT_EQ (ui.openWindowContents.size(), 1u);
+    auto* editor = dynamic_cast<InputTransformEditorContent*> (ui.openWindowContents.begin()->second.get());
+    ASSERT_NE (editor, nullptr);
+    editor->cancelButton.triggerClick();
+    pump();
     EXPECT_EQ (model->inputTransformer->dataString, before);
+}
+
+TEST_F (PageHeaderMenus, DefaultTransformationConfirmedIsKeptInTheSettings)
+{
+    model->variables.setInt ("enableDefaultCFX", 1);
+    model->inputTransformer->setValuesFromString ("3,5,0,0,0,0,0_1000");
+    choose ("settingsButton", "Default CFX");
+    ASSERT_EQ (ui.openWindowContents.size(), 1u);
+    auto* editor = dynamic_cast<InputTransformEditorContent*> (ui.openWindowContents.begin()->second.get());
+    ASSERT_NE (editor, nullptr);
+
+    // A preset of the editor's, confirmed, becomes the plug-in's own transformation.
+    ui.chooseMenuItem ("Open chords");
+    editor->presetsButton.triggerClick();
+    pump();
+    editor->okButton.triggerClick();
+    pump();
+
+    const auto edited = model->inputTransformer->dataString;
+    EXPECT_TRUE (edited.startsWith ("9,20,2,0,0")) << edited;
+    EXPECT_TRUE (LoadSave::settingsDirectory().getChildFile ("settings.xml").loadFileAsString().contains (edited)) << edited;
 }
 
 //==============================================================================
