@@ -232,6 +232,43 @@ TEST_F (RowButtonActionsTest, TheEditedPatternIsWhatTheRowPlaysAfterwards)
     EXPECT_EQ (buttonOf (sub.chords.edit).getButtonText(), "* Edit *");
 }
 
+TEST_F (RowButtonActionsTest, AnOwnPatternIsScaledByTheRowsVelocityOnceHoweverOftenItIsConfirmed)
+{
+    // Generation makes the loudest note full before the row's velocity scales the pattern,
+    // so an own pattern keeps its dynamics and confirming it again changes nothing heard.
+    sub.chords.velocity.setValue (0.5, -1, false);
+
+    const auto playedVelocities = [&]
+    {
+        auto* played = subtest::activePatterns (page)[0];
+        return std::make_pair (played->steps[0]->velocity, played->steps[2]->velocity);
+    };
+
+    FakePatternEditor first (model);
+    click (sub.chords.edit);
+    ASSERT_EQ (first.opened, 1);
+    first.confirm ([&] (PatternModel& p)
+                   {
+                       p.setFromPatternString ("3|-|3|-");
+                       p.steps[0]->setVelocityD (0.8);
+                       p.steps[2]->setVelocityD (0.4);
+                   });
+    subtest::pumpUntil ([&] { return stepsOf (*subtest::activePatterns (page)[0]) == "3|-|3|-"; });
+
+    for (int confirmation = 0; confirmation < 3; ++confirmation)
+    {
+        const auto [loud, soft] = playedVelocities();
+        EXPECT_NEAR (loud, 0.5, 0.01) << confirmation;
+        EXPECT_NEAR (soft, 0.25, 0.01) << confirmation;
+
+        FakePatternEditor again (model);
+        click (sub.chords.edit);
+        ASSERT_EQ (again.opened, 1);
+        again.confirm ([] (PatternModel&) {});
+        subtest::pump (600);   // past the sub-project's parameter timer: the page is generated again
+    }
+}
+
 TEST_F (RowButtonActionsTest, AConceptGoneSinceTheRefreshIsNotEdited)
 {
     struct Case
