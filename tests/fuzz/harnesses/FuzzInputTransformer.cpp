@@ -1,5 +1,6 @@
 // Input-transformation texts ("<slot0>,...,<slot6>_<action>") as page, pattern and
 // settings XML hand them to InputTransformer, and the chords it then transforms.
+// The editor dialog, opened on the text and confirmed unchanged, keeps every value.
 // Input: line 1 the text, line 2 a scale string, each further line a chord of
 // comma-separated notes.
 #include "fuzz/FuzzHarnesses.h"
@@ -7,6 +8,7 @@
 #include "harmony/InputTransformer.h"
 #include "harmony/ScaleModel.h"
 #include "storage/LeadingNumbers.h"
+#include "ui/inputtransform/InputTransformEditorContent.h"
 
 namespace
 {
@@ -46,6 +48,21 @@ int fuzzInputTransformer (const uint8_t* data, size_t size)
     if (again.fxValues != transformer.fxValues || again.chordChangeValue != transformer.chordChangeValue
         || again.dataString != transformer.dataString)
         fuzzsupport::fail ("inputTransformer", "\"" + transformer.dataString + "\" reads back as \"" + again.dataString + "\"");
+
+    // Open and OK without a change gives back the same chain, shown or not.
+    for (const bool showChordChange : { true, false })
+    {
+        juce::String confirmed;
+        InputTransformEditorContent editor (lines[0], showChordChange, nullptr,
+                                            [&confirmed] (const juce::String& text) { confirmed = text; });
+        editor.okButton.onClick();
+
+        InputTransformer kept;
+        kept.setValuesFromString (confirmed);
+
+        if (kept.fxValues != transformer.fxValues || kept.chordChangeValue != transformer.chordChangeValue)
+            fuzzsupport::fail ("inputTransformer", "the editor confirmed \"" + transformer.dataString + "\" as \"" + confirmed + "\"");
+    }
 
     scale.init();
     scale.setFromScaleString (lines[1]);

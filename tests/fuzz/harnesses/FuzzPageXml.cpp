@@ -1,11 +1,13 @@
 // Page files: a ".pge" file chosen in the page load dialog (PluginModel::loadPage), read
-// by the page reader of LoadSave.
+// by the page reader of LoadSave; then the page header shows the page's preset name.
 #include "core/PluginProcessor.h"
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
 #include "model/PageModel.h"
 #include "storage/LoadSave.h"
 #include "support/ScriptedUserInteraction.h"
+#include "tools/SafePaths.h"
+#include "ui/pageheader/PageBorderComponent.h"
 
 namespace
 {
@@ -39,6 +41,19 @@ int fuzzPageXml (const uint8_t* data, size_t size)
         model.loadPage (&page, pageIndex);
         fuzzsupport::deliverMessages();
     }
+
+    // The preset name read from the file picks the folder the header lists: only the
+    // presets folder itself or a package folder directly inside it.
+    juce::String folder;
+    {
+        PageBorderComponent header (&model);
+        header.setNewPageModel (&page);
+        folder = header.getCurrentFolder();
+    }
+    const auto presets = LoadSave::presetsDirectory();
+
+    if (folder.isNotEmpty() && SafePaths::childOf (presets, folder).getParentDirectory() != presets)
+        fuzzsupport::fail ("pageXml", "the header lists the folder \"" + folder + "\" for preset \"" + page.presetName + "\"");
 
     // Whatever the page holds now, it writes and reads back to the same page.
     const auto written = loadSave.getXmlForPageModel (&page, pageIndex, true);
