@@ -10,6 +10,7 @@
 #include "model/PatternModel.h"
 #include "storage/LeadingNumbers.h"
 #include "storage/LoadSave.h"
+#include "BinaryData.h"
 #include "tools/Tools.h"
 #include "ui/pageheader/PageBorderComponent.h"
 
@@ -62,6 +63,17 @@ SubProject::~SubProject()
 
 //==============================================================================
 // The view
+
+juce::Image SubProject::getBuiltInBackground() const
+{
+    if (pluginModel == nullptr)
+        return {};
+
+    int size = 0;
+    const auto name = "backgroundSubProject" + pluginModel->productIdentity() + "_png";
+    const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+    return data != nullptr && size > 0 ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+}
 
 void SubProject::setMainComponent (juce::Component* component)
 {

@@ -61,6 +61,9 @@ public:
     //==============================================================================
     // The view: the page header is made for it when one of the header flags is set.
     void setMainComponent (juce::Component* component);
+    // The view's built-in background: the embedded picture "backgroundSubProject" + the
+    // product identity + "_png"; invalid when the build has none.
+    juce::Image getBuiltInBackground() const;
     void addParametersToMainComponent();
     PageBorderComponent* getPageHeader() const noexcept { return pageHeader.get(); }
 

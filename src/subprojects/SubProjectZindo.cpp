@@ -1,6 +1,5 @@
 #include "subprojects/SubProjectZindo.h"
 
-#include "BinaryData.h"
 #include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
@@ -254,11 +253,8 @@ void SubProjectZindoComponent::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 
-    int size = 0;
-    const auto name = "backgroundSubProject" + owner.pluginModel->productIdentity() + "_png";
-
-    if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size); data != nullptr && size > 0)
-        g.drawImageAt (juce::ImageCache::getFromMemory (data, size), 0, 0);
+    if (const auto image = owner.getBuiltInBackground(); image.isValid())
+        g.drawImageAt (image, 0, 0);
 }
 
 void SubProjectZindoComponent::resized()

@@ -1,6 +1,5 @@
 #include "ui/subprojects/SubProjectTonalyxComponent.h"
 
-#include <BinaryData.h>
 
 #include "core/PluginModel.h"
 #include "subprojects/SubProjectTonalyx.h"
@@ -92,15 +91,8 @@ void SubProjectTonalyxComponent::paint (juce::Graphics& g)
         return;
     }
 
-    if (owner.pluginModel == nullptr)
-        return;
-
-    int size = 0;
-    const auto name = "backgroundSubProject" + owner.pluginModel->productIdentity() + "_png";
-
-    if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size); data != nullptr && size > 0)
-        if (const auto image = juce::ImageCache::getFromMemory (data, size); image.isValid())
-            g.drawImageAt (image, 0, 0);
+    if (const auto image = owner.getBuiltInBackground(); image.isValid())
+        g.drawImageAt (image, 0, 0);
 }
 
 void SubProjectTonalyxComponent::resized()
