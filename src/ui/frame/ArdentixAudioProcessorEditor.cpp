@@ -1,4 +1,5 @@
 #include "ui/frame/ArdentixAudioProcessorEditor.h"
+#include "ui/shared/WindowBackground.h"
 
 #include "core/PluginProcessor.h"
 
@@ -54,8 +55,7 @@ ArdentixAudioProcessorEditor::~ArdentixAudioProcessorEditor()
 
 void ArdentixAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const auto id = juce::ResizableWindow::backgroundColourId;
-    g.fillAll (lookAndFeel.isColourSpecified (id) ? lookAndFeel.findColour (id) : juce::Colours::black);
+    g.fillAll (windowBackgroundOf (*this));
 }
 
 void ArdentixAudioProcessorEditor::resized()

@@ -1,7 +1,7 @@
 #include "ui/mainscreen/MainScreenComponent.h"
 #include "core/PluginModel.h"
 #include "subprojects/SubProjectBase.h"
-#include "ui/mainscreen/WindowBackground.h"
+#include "ui/shared/WindowBackground.h"
 #include "ui/subprojects/SubProjectViewBuilder.h"
 
 // Takes the place of the view of a sub-project that has none.

@@ -1,5 +1,5 @@
 #include "ui/mainscreen/MainScreenPresetsComponent.h"
-#include "ui/mainscreen/WindowBackground.h"
+#include "ui/shared/WindowBackground.h"
 
 MainScreenPresetsComponent::MainScreenPresetsComponent (PluginModel* m) : model (m)
 {

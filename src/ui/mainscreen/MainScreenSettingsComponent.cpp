@@ -1,7 +1,7 @@
 #include "ui/mainscreen/MainScreenSettingsComponent.h"
 #include "core/PluginModel.h"
 #include "tools/UserInteraction.h"
-#include "ui/mainscreen/WindowBackground.h"
+#include "ui/shared/WindowBackground.h"
 #include "BinaryData.h"
 
 MainScreenSettingsComponent::MainScreenSettingsComponent (PluginModel* m) : model (m)
