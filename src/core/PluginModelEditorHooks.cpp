@@ -15,15 +15,7 @@ namespace
 {
 // Time after createEditor before the first-open work starts: the host shows the editor first.
 constexpr int firstOpenDelayMs = 100;
-constexpr int minimumProgressWindowMs = 400;
 constexpr juce::uint32 exampleChordsButtonColour = 0xff586c8c;
-
-// A progress window stays up a moment after quick work, so that it does not just flash.
-void keepProgressWindowUp (UserInteraction::ProgressReporter& progress)
-{
-    for (int waited = 0; waited < minimumProgressWindowMs && ! progress.shouldExit(); waited += 20)
-        juce::Thread::sleep (20);
-}
 
 // Starts work on a thread of its own under a progress window and keeps its handle in
 // slot, which the work's owner deletes to stop it. From the message loop afterwards the
@@ -39,7 +31,6 @@ void runUnderProgressWindow (std::unique_ptr<UserInteraction::TaskHandle>& slot,
         // Above 1 the bar runs without a position until the work reports one.
         progress.setProgress (2.0);
         work (progress);
-        keepProgressWindowUp (progress);
     };
     request.onFinished = [&slot, whenDone = std::move (whenDone)] (bool cancelled)
     {

@@ -247,6 +247,10 @@ public:
     {
         if (request.work)
             request.work (*this);
+
+        // The window stays up a moment after quick work, so that it does not just flash.
+        for (int waited = 0; waited < minimumVisibleMs && ! threadShouldExit(); waited += 20)
+            juce::Thread::sleep (20);
     }
 
     // Called from the window's timer: the result goes out from the message loop, so the
@@ -266,6 +270,7 @@ public:
     void setStatusMessage (const juce::String& t) override { juce::ThreadWithProgressWindow::setStatusMessage (t); }
 
 private:
+    static constexpr int minimumVisibleMs = 400;
     UserInteraction::ProgressTaskRequest request;
     std::shared_ptr<bool> alive;
 };
