@@ -6,6 +6,9 @@
 #include "ui/shared/Palette.h"
 
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -71,10 +74,17 @@ juce::File MidiDragDropComponent::createUniqueFile() const
     {
         const auto file = folder.getChildFile (fileNameFor (nextNumber()));
 
-        if (file.exists())
-            continue;
+        // Made only if nobody has the name yet, in one step: the folder is shared.
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 
-        return file.create().wasOk() ? file : juce::File();
+        if (fd >= 0)
+        {
+            ::close (fd);
+            return file;
+        }
+
+        if (errno != EEXIST)
+            return {};
     }
 
     return {};
