@@ -171,6 +171,8 @@ public:
 
     // The page type ids that this identity and build flavour accept.
     static juce::StringArray getAcceptedPageTypeIds (const BuildConfig& config);
+    // The type id a product writes its page data strings with.
+    static juce::String getPageTypeId (const juce::String& productIdentity);
 
     //==============================================================================
     static const char* const fileFormatNotCompatibleText;   // "File format not compatible."

@@ -274,6 +274,15 @@ juce::StringArray LoadSave::getAcceptedPageTypeIds (const BuildConfig& config)
     return { "theType" };
 }
 
+juce::String LoadSave::getPageTypeId (const juce::String& productIdentity)
+{
+    if (productIdentity == "Tonalyx")
+        return "txp1";
+    if (productIdentity == "Embrosa")
+        return "emp1";
+    return "theType";
+}
+
 void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportToUser)
 {
     auto* model = page != nullptr ? page->pluginModel : nullptr;

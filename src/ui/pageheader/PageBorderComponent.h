@@ -76,9 +76,6 @@ public:
         loadPageItem, savePageItem, importPackageItem
     };
 
-    // The data-string type of a page copied by this product identity.
-    static juce::String pageDataStringType (const juce::String& productIdentity);
-
 private:
     struct PresetListItem
     {

@@ -37,15 +37,6 @@ juce::PopupMenu::Options PageBorderComponent::menuOptions() const
                                      .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 }
 
-juce::String PageBorderComponent::pageDataStringType (const juce::String& productIdentity)
-{
-    if (productIdentity == "Tonalyx")
-        return "txp1";
-    if (productIdentity == "Embrosa")
-        return "emp1";
-    return "theType";
-}
-
 //==============================================================================
 // Settings
 
@@ -216,7 +207,7 @@ void PageBorderComponent::copyPageToClipboard()
     if (xml == nullptr)
         return;
 
-    const auto text = LoadSave::convertStringToDatastring (xml->toString(), pageDataStringType (pluginModel->productIdentity()));
+    const auto text = LoadSave::convertStringToDatastring (xml->toString(), LoadSave::getPageTypeId (pluginModel->productIdentity()));
     UserInteraction::get().copyTextToClipboard (text);
 }
 

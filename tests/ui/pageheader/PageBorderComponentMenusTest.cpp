@@ -286,9 +286,9 @@ TEST_F (PageHeaderMenus, CopyToClipboardGivesADataStringThatReadsBackToThePage)
 
 TEST_F (PageHeaderMenus, DataStringTypeFollowsTheProduct)
 {
-    EXPECT_EQ (PageBorderComponent::pageDataStringType ("Tonalyx"), "txp1");
-    EXPECT_EQ (PageBorderComponent::pageDataStringType ("Embrosa"), "emp1");
-    EXPECT_EQ (PageBorderComponent::pageDataStringType ("Zindo"), "theType");
+    EXPECT_EQ (LoadSave::getPageTypeId ("Tonalyx"), "txp1");
+    EXPECT_EQ (LoadSave::getPageTypeId ("Embrosa"), "emp1");
+    EXPECT_EQ (LoadSave::getPageTypeId ("Zindo"), "theType");
 }
 
 TEST_F (PageHeaderMenus, FileItemsOpenTheirDialogs)
