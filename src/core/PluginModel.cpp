@@ -549,7 +549,7 @@ void PluginModel::actionListenerCallback (const juce::String& message)
     else if (message == "updateSettingsInAllInstances")
     {
         if (editor != nullptr)
-            if (auto* laf = dynamic_cast<PluginLookAndFeel*> (lookAndFeel))
+            if (auto* laf = PluginLookAndFeel::registeredWith (*this))
                 laf->themeManager.setThemeFromSettings();
 
         loadSave->loadSettings();

@@ -23,7 +23,7 @@ int uiScalePercent (int index) { return 50 + 10 * index; }
 
 ThemeManager* themeManagerOf (PluginModel& model)
 {
-    if (auto* lookAndFeel = dynamic_cast<PluginLookAndFeel*> (model.lookAndFeel))
+    if (auto* lookAndFeel = PluginLookAndFeel::registeredWith (model))
         return &lookAndFeel->themeManager;
 
     return nullptr;

@@ -1,4 +1,5 @@
 #include "ui/shared/PluginLookAndFeel.h"
+#include "core/PluginModel.h"
 
 #include "BinaryData.h"
 #include "storage/LoadSave.h"
@@ -423,4 +424,9 @@ juce::Rectangle<int> PluginLookAndFeel::getPropertyComponentContentPosition (juc
 {
     const int nameWidth = juce::jmin (22, component.getWidth() / 2);
     return { nameWidth, 0, component.getWidth() - nameWidth, component.getHeight() - 1 };
+}
+
+PluginLookAndFeel* PluginLookAndFeel::registeredWith (const PluginModel& model)
+{
+    return dynamic_cast<PluginLookAndFeel*> (model.lookAndFeel);
 }

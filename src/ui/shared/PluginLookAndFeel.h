@@ -5,6 +5,8 @@
 
 #include "ui/shared/ThemeManager.h"
 
+class PluginModel;
+
 // The drawing style of every view: the framework's dark style with one accent colour,
 // small corner radii, thin outlines, square scroll-bar thumbs and tooltips and flat bar
 // sliders. There is no shared instance: each view that wants the style owns one. Every
@@ -63,6 +65,10 @@ public:
     juce::Rectangle<int> getPropertyComponentContentPosition (juce::PropertyComponent&) override;
 
     ThemeManager themeManager;
+
+    // The look and feel an open editor registered with the model (whose theme counts);
+    // null while no editor is open.
+    static PluginLookAndFeel* registeredWith (const PluginModel& model);
 
 protected:
     // A button colour as the button's state shows it: the disabled colour when disabled,

@@ -15,7 +15,7 @@ const char* const hintTexts[] { "xxxxxx", "xxxxxxxxxxxxxxxxxxxxxxx", "xxxxxxxxxx
 const PluginLookAndFeel* themeSource (const PluginModel* model, juce::Component& view)
 {
     if (model != nullptr)
-        if (auto* registered = dynamic_cast<const PluginLookAndFeel*> (model->lookAndFeel))
+        if (auto* registered = PluginLookAndFeel::registeredWith (*model))
             return registered;
 
     return dynamic_cast<const PluginLookAndFeel*> (&view.getLookAndFeel());
