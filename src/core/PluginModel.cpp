@@ -575,10 +575,7 @@ bool PluginModel::loadPageFromFilename (const juce::String& fileName)
 
 int PluginModel::getNumHeldInputNotes() const noexcept
 {
-    int count = 0;
-    for (const auto& slot : heldInputNotes)
-        count += slot.held ? 1 : 0;
-    return count;
+    return numHeldInputNotes.load (std::memory_order_relaxed);
 }
 
 void PluginModel::holdInputNote (int note, juce::uint8 velocity)
@@ -587,6 +584,10 @@ void PluginModel::holdInputNote (int note, juce::uint8 velocity)
         return;
 
     auto& slot = heldInputNotes[(size_t) note];
+
+    if (! slot.held)
+        numHeldInputNotes.fetch_add (1, std::memory_order_relaxed);
+
     slot.held = true;
     slot.entry = { nullptr, note, velocity };
     slot.addOrder = ++heldNoteAddCounter;
@@ -594,14 +595,21 @@ void PluginModel::holdInputNote (int note, juce::uint8 velocity)
 
 void PluginModel::releaseHeldInputNote (int note)
 {
-    if (note >= 0 && note < 128)
-        heldInputNotes[(size_t) note] = {};
+    if (note < 0 || note > 127)
+        return;
+
+    if (heldInputNotes[(size_t) note].held)
+        numHeldInputNotes.fetch_sub (1, std::memory_order_relaxed);
+
+    heldInputNotes[(size_t) note] = {};
 }
 
 void PluginModel::clearHeldInputNotes()
 {
     for (auto& slot : heldInputNotes)
         slot = {};
+
+    numHeldInputNotes.store (0, std::memory_order_relaxed);
 }
 
 void PluginModel::recomputePendingInputNotes()

@@ -299,7 +299,10 @@ public:
     bool pendingInputNotes = false;
 
     bool isNoteHeld (int note) const noexcept { return note >= 0 && note < 128 && heldInputNotes[(size_t) note].held; }
+    // Kept as a count that views may read from the message thread while the audio
+    // thread holds and releases notes.
     int getNumHeldInputNotes() const noexcept;
+    std::atomic<int> numHeldInputNotes { 0 };
     void holdInputNote (int note, juce::uint8 velocity);
     void releaseHeldInputNote (int note);
     void clearHeldInputNotes();

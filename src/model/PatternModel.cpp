@@ -60,6 +60,7 @@ PatternModel::PatternModel (const juce::String& patternString, PluginModel* mode
 
 PatternModel::~PatternModel()
 {
+    contentListeners.call ([this] (ContentListener& l) { l.patternWillBeDeleted (*this); });
     inputTransformer.removeActionListener (this);
 }
 
@@ -254,6 +255,8 @@ juce::String PatternModel::removeDataPartFromPatternStringAndReturnMainString (c
 
 void PatternModel::setFromPatternString (const juce::String& patternString)
 {
+    contentListeners.call ([this] (ContentListener& l) { l.patternContentWillBeReplaced (*this); });
+
     const auto stepPart = removeDataPartFromPatternStringAndReturnMainString (patternString, true).trim();
 
     // Tokens beyond the longest pattern are not read.
@@ -380,6 +383,8 @@ juce::String PatternModel::getPatternStringForMarkedSteps (const juce::Array<int
 //==============================================================================
 void PatternModel::init (bool keepSettings, bool resetChannel)
 {
+    contentListeners.call ([this] (ContentListener& l) { l.patternContentWillBeReplaced (*this); });
+
     int numTokens = 0;
     auto parsed = parseTokens ("0|-|-|-", initialNumSteps, numTokens);
 

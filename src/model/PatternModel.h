@@ -31,6 +31,20 @@ class PatternModel : public juce::ActionBroadcaster,
 public:
     static constexpr int maxLength = 512;
 
+    // Told, synchronously and whatever the notification rule, before the pattern's steps
+    // are rewritten as a whole (init, setFromPatternString) and before the pattern goes.
+    // Views that keep a step of the pattern outside the message path unbind it here.
+    // Message thread only: listeners are added, removed and called there.
+    struct ContentListener
+    {
+        virtual ~ContentListener() = default;
+        virtual void patternContentWillBeReplaced (PatternModel& pattern) = 0;
+        virtual void patternWillBeDeleted (PatternModel& pattern) = 0;
+    };
+
+    void addContentListener (ContentListener* listener) { contentListeners.add (listener); }
+    void removeContentListener (ContentListener* listener) { contentListeners.remove (listener); }
+
     // model may be null (scratch patterns of tests and tools).
     PatternModel (const juce::String& patternString, PluginModel* model);
     ~PatternModel() override;
@@ -124,6 +138,7 @@ private:
     PluginModel* lockingModel() const noexcept { return constructing ? nullptr : pluginModel; }
 
     bool constructing = true;   // not yet reachable by the audio thread
+    juce::ListenerList<ContentListener> contentListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternModel)
 };

@@ -2,6 +2,7 @@
 
 #include "core/PluginModel.h"
 #include "library/TvlUpdatesAndMessages.h"
+#include "ui/patterneditor/PatternExtraDataComponent.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ std::unique_ptr<juce::Component> placeholder (const juce::String& id)
 }
 
 FullScreenComponent::FullScreenComponent (PluginModel* m)
-    : model (m), mainScreen (m)
+    : model (m), mainScreen (m), patternPage (m)
 {
     jassert (model != nullptr);
 
@@ -66,13 +67,13 @@ FullScreenComponent::FullScreenComponent (PluginModel* m)
     addChildComponent (*midiConverter);
     model->showMidiConverterDialog = [this] { midiConverter->setVisible (true); };
 
-    stepEffectsEditor = placeholder (stepEffectsEditorId);
-    addChildComponent (*stepEffectsEditor);
+    // Made with the frame rather than on its first paint, so nothing is added while painting.
+    PatternExtraDataComponent::createInstanceIfNeeded (model, *this);
 }
 
 FullScreenComponent::~FullScreenComponent()
 {
-    stepEffectsEditor.reset();
+    PatternExtraDataComponent::deleteInstance (model, *this);
     generatorSlot.reset();
     alverineSlot.reset();
     midiConverter.reset();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ui/mainscreen/MainScreenComponent.h"
+#include "ui/patterneditor/PatternPageComponent.h"
 
 class PluginModel;
 
@@ -24,7 +25,6 @@ public:
     static constexpr const char* alverineHolderId = "alverineHolder";
     static constexpr const char* newsBannerId = "newsBanner";
     static constexpr const char* midiConverterId = "midiConverter";
-    static constexpr const char* stepEffectsEditorId = "stepEffectsEditor";
 
     explicit FullScreenComponent (PluginModel* model);
     ~FullScreenComponent() override;
@@ -40,11 +40,11 @@ public:
     std::unique_ptr<juce::Component> alverineSlot;
     PluginModel* model = nullptr;
     MainScreenComponent mainScreen;
-    juce::Component patternPage;
+    PatternPageComponent patternPage;
     juce::Component newsBanner;
     std::unique_ptr<juce::Component> midiConverter;
-    // The step-effects editor opens above everything else.
-    std::unique_ptr<juce::Component> stepEffectsEditor;
+    // The step-effects editor (PatternExtraDataComponent) is added last, above everything
+    // else, and deleted with the frame.
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FullScreenComponent)
