@@ -540,3 +540,36 @@ TEST_F (PluginModelSettings, SavedSettingsAreReloadedByEveryInstance)
     EXPECT_EQ (b.inputTransformer->dataString, a.inputTransformer->dataString);
     EXPECT_DOUBLE_EQ (b.getDoubleVariable ("uiScaleFactor", 1.0), 1.5);
 }
+
+TEST (PluginModel, TheHeldNoteCountFollowsHoldingReleasingAndClearing)
+{
+    PluginModel model (plainPlayer);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        int expected;
+    };
+
+    const Step steps[] = {
+        { "hold 60", [&] { model.holdInputNote (60, 100); }, 1 },
+        { "hold 60 again", [&] { model.holdInputNote (60, 90); }, 1 },
+        { "hold 64", [&] { model.holdInputNote (64, 90); }, 2 },
+        { "out of range", [&] { model.holdInputNote (128, 90); model.releaseHeldInputNote (-1); }, 2 },
+        { "release 61 (not held)", [&] { model.releaseHeldInputNote (61); }, 2 },
+        { "release 60", [&] { model.releaseHeldInputNote (60); }, 1 },
+        { "release 60 again", [&] { model.releaseHeldInputNote (60); }, 1 },
+        { "hold 12, clear", [&] { model.holdInputNote (12, 1); model.clearHeldInputNotes(); }, 0 },
+    };
+
+    for (const auto& s : steps)
+    {
+        s.act();
+        EXPECT_EQ (model.getNumHeldInputNotes(), s.expected) << s.what;
+
+        int counted = 0;
+        for (int note = 0; note < 128; ++note)
+            counted += model.isNoteHeld (note) ? 1 : 0;
+        EXPECT_EQ (counted, s.expected) << s.what;
+    }
+}

@@ -477,3 +477,27 @@ TEST (PatternModel, StepPointersStayValid)
     EXPECT_EQ (step30->index, 30);
     EXPECT_TRUE (step30->isEmpty);
 }
+
+TEST (PatternModel, ContentListenersHearOfWholeRewritesAndOfTheEnd)
+{
+    struct Recorder : PatternModel::ContentListener
+    {
+        juce::StringArray heard;
+        void patternContentWillBeReplaced (PatternModel& p) override { heard.add ("replace " + p.getPatternStringForArea (0, p.length)); }
+        void patternWillBeDeleted (PatternModel& p) override { heard.add ("delete " + p.getPatternStringForArea (0, p.length)); }
+    } recorder;
+
+    auto pattern = std::make_unique<PatternModel> ("0|#", nullptr);
+    pattern->addContentListener (&recorder);
+
+    // Changes of single steps and of the length are not whole rewrites.
+    pattern->steps[0]->setNoteValue (3);
+    pattern->setLength (3);
+    EXPECT_TRUE (recorder.heard.isEmpty());
+
+    pattern->setFromPatternString ("1|2");   // told before the steps change
+    pattern->init (false, true);
+    pattern.reset();
+
+    EXPECT_EQ (recorder.heard.joinIntoString (", "), "replace 3|#|-, replace 1|2, delete 0|-|-|-");
+}
