@@ -1,7 +1,7 @@
 #pragma once
 
 // A model in a fresh home with a frame for its step-effects editor, and a step
-// sequencer 900 x 300 on the first pattern of page 0.
+// sequencer 900 x 300 on the first pattern of page 0, emptied to sixteen steps.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,9 @@ protected:
         model = std::make_unique<PluginModel> (BuildConfig { "Tonalyx", "0" });
         model->mainContentComponent = &frame;
         frame.setSize (1000, 600);
+
+        // The first pattern of a new page has notes; the tests start from sixteen empty steps.
+        pattern().setFromPatternString (juce::String::repeatedString ("-|", 15) + "-");
     }
 
     void TearDown() override
