@@ -220,4 +220,22 @@ TEST_F (StepSequencerComponentTest, APressOnTheBackgroundHidesTheEffectsEditor)
     viewharness::click (view (2), { 2.0f, 200.0f });
     EXPECT_FALSE (effectsEditorVisible());
 }
+
+TEST_F (StepSequencerComponentTest, InTheGeneratorFlavourTheViewsAreNotRefreshed)
+{
+    makeModel ({ "Tonalyx", "2" });
+    step (0).setFromString ("5");
+    makeSequencer();
+
+    ASSERT_EQ (sequencer->getNumStepViews(), 16);
+    EXPECT_EQ (view (0).stepData, &step (0));
+    EXPECT_EQ (view (0).mainButton.getButtonText(), "-");
+    EXPECT_EQ (view (0).stepLabel.getText(), "");
+    EXPECT_TRUE (sequencer->previousButton.isVisible());
+    EXPECT_TRUE (sequencer->nextButton.isVisible());
+
+    step (0).setNoteValue (7);
+    pump();
+    EXPECT_EQ (view (0).mainButton.getButtonText(), "-");
+}
 }

@@ -47,21 +47,36 @@ protected:
     {
         FreshDocumentsFolder::SetUp();
         LoadSave::createFolders();
-        model = std::make_unique<PluginModel> (BuildConfig { "Tonalyx", "0" });
-        model->mainContentComponent = &frame;
         frame.setSize (1000, 600);
+        makeModel ({ "Tonalyx", "0" });
+    }
+
+    void TearDown() override
+    {
+        dropModel();
+        FreshDocumentsFolder::TearDown();
+    }
+
+    void makeModel (const BuildConfig& config)
+    {
+        dropModel();
+        model = std::make_unique<PluginModel> (config);
+        model->mainContentComponent = &frame;
 
         // The first pattern of a new page has notes; the tests start from sixteen empty steps.
         pattern().setFromPatternString (juce::String::repeatedString ("-|", 15) + "-");
     }
 
-    void TearDown() override
+    void dropModel()
     {
         sequencer.reset();
+
+        if (model == nullptr)
+            return;
+
         PatternExtraDataComponent::deleteInstance (model.get(), frame);
         model->mainContentComponent = nullptr;
         model.reset();
-        FreshDocumentsFolder::TearDown();
     }
 
     PageModel& page() { return *model->pages[0]; }
