@@ -69,4 +69,15 @@ inline const juce::Colour pageHeaderSliderTextBoxOutline { 0x004e4e4e };   // no
 // Chord-row view
 inline const juce::Colour generateVariationButton { 0xff5187ad };
 inline const juce::Colour rowHintText { 0x80000000 };         // black at half alpha
+
+//==============================================================================
+// Step sequencer
+inline const juce::Colour stepSequencerPanel { 0xff313131 };
+inline const juce::Colour stepSequencerOutline { 0xff1c1c1c };       // panel and effects button
+inline const juce::Colour stepPagingButton { 0xff2d2d2d };           // "<" and ">"
+inline const juce::Colour stepSliderTrack { 0xff5c87c5 };            // velocity and strum
+inline const juce::Colour stepLabelLit { 0x17ffffff };               // number of a sounding step
+inline const juce::Colour stepEffectsBackground { 0xff3d3d3d };      // effects button of a step with effects
+inline const juce::Colour stepNoEffectsBackground { 0xff454545 };
+inline const juce::Colour stepDragHover { 0xffffffff };              // frame and "+" of a drop target
 }
