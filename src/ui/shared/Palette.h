@@ -69,4 +69,11 @@ inline const juce::Colour pageHeaderSliderTextBoxOutline { 0x004e4e4e };   // no
 // Chord-row view
 inline const juce::Colour generateVariationButton { 0xff5187ad };
 inline const juce::Colour rowHintText { 0x80000000 };         // black at half alpha
+
+//==============================================================================
+// Pattern page editor
+inline const juce::Colour patternPageOverlay { 0x99000000 };        // dims the window below
+inline const juce::Colour patternPagePanelOutline { 0x80808080 };   // grey at half alpha
+inline const juce::Colour patternPageScaleHint { 0xb2ffffff };
+inline const juce::Colour patternPageImportButton { 0xffff0000 };
 }
