@@ -81,7 +81,15 @@ std::vector<PatternActions::Action> makeTable()
     b.section = "Pattern transformation";
     b.add ("Shift steps +1", [] (PatternTransformer& t) { t.shiftSteps (1, false); });
     b.add ("Shift steps -1", [] (PatternTransformer& t) { t.shiftSteps (-1, false); });
-    b.add ("Stretch x2", [] (PatternTransformer& t) { t.stretchPatternByFactor (2); });
+    b.add ("Stretch x2", "Stretch x2", [] (PatternTransformer& t, PatternModel& p, const juce::String&)
+    {
+        // The transformer refuses a stretch beyond the longest pattern; the user gets the
+        // part that fits.
+        if (p.length * 2 > PatternModel::maxLength)
+            p.setLength (PatternModel::maxLength / 2);
+
+        t.stretchPatternByFactor (2);
+    });
     b.add ("Shrink x2", [] (PatternTransformer& t) { t.shrinkPatternByFactor (2); });
     b.add ("Reverse pattern", [] (PatternTransformer& t) { t.reversePattern(); });
 

@@ -56,7 +56,7 @@ struct Fixture : ::testing::Test
     {
         auto& p = pattern (slot);
         p.setFromPatternString (text);
-        pump();
+        pump (10);
         editor->bindPattern (&p);
         return p;
     }
