@@ -406,6 +406,30 @@ TEST_F (PatternPage, APatternThatGoesIsForgotten)
     editor.reset();   // nothing to unregister from
 }
 
+TEST_F (PatternPage, RepaintsWhenThePatternIsSwitchedOnOrOffOrMovedToAnotherSource)
+{
+    auto& p = bind ("0|1|2|3");
+    editor->setVisible (true);
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "gate", [&] { p.setGate (0.5); } },
+        { "active", [&] { p.setActive (p.active == 0 ? 1 : 0, false); } },
+        { "input source", [&] { p.setInputSource (-1); } },
+        { "doReset", [&] { p.sendActionMessage ("doReset"); } },
+        { "weight", [&] { p.setWeight (3); } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        viewharness::RepaintCounter repaints (*editor);
+        change();
+        pump();
+        EXPECT_EQ (repaints.count > 0, juce::String (what) != "gate" && juce::String (what) != "weight") << what;
+    }
+
+    editor->setVisible (false);
+}
+
 TEST_F (PatternPage, StepNumbersAreGroupedByThreeForTripletLengths)
 {
     for (const int ticks : { 2, 4, 8, 16, 32, 64 })
