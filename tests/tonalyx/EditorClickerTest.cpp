@@ -78,3 +78,26 @@ TEST (EditorClicker, MatchesByIdNameOrButtonTextAndSaysWhenNothingMatches)
     editor.save.setEnabled (false);
     EXPECT_EQ (clicker.click ("Save"), "'Save' is disabled");
 }
+
+TEST (EditorClicker, AnEnabledMatchIsPreferredToAnEarlierDisabledOne)
+{
+    // Like the rows of the chord-row view: every row has an "Edit", usable only in some.
+    juce::Component editor;
+    juce::TextButton first { "Edit" }, second { "Edit" };
+    int secondClicks = 0;
+    second.onClick = [&] { ++secondClicks; };
+
+    for (auto* b : { &first, &second })
+        editor.addAndMakeVisible (b);
+
+    first.setEnabled (false);
+    EditorClicker clicker (editor);
+
+    EXPECT_EQ (clicker.find ("Edit"), &second);
+    ASSERT_EQ (clicker.click ("Edit"), juce::String());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (secondClicks, 1);
+
+    second.setEnabled (false);
+    EXPECT_EQ (clicker.click ("Edit"), "'Edit' is disabled");
+}

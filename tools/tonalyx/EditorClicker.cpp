@@ -11,18 +11,19 @@ bool matches (juce::Component& c, const juce::String& name)
     return button != nullptr && button->getButtonText() == name;
 }
 
-// Depth first below c; hidden children and everything inside them are skipped.
-juce::Component* findVisibleChild (juce::Component& c, const juce::String& name)
+// Depth first below c; hidden children and everything inside them are skipped. With
+// onlyEnabled, disabled matches are passed over.
+juce::Component* findVisibleChild (juce::Component& c, const juce::String& name, bool onlyEnabled)
 {
     for (auto* child : c.getChildren())
     {
         if (! child->isVisible())
             continue;
 
-        if (matches (*child, name))
+        if (matches (*child, name) && (! onlyEnabled || child->isEnabled()))
             return child;
 
-        if (auto* found = findVisibleChild (*child, name))
+        if (auto* found = findVisibleChild (*child, name, onlyEnabled))
             return found;
     }
 
@@ -42,7 +43,14 @@ juce::MouseEvent leftMouseEvent (juce::Component& target, juce::Point<float> at,
 juce::Component* EditorClicker::find (const juce::String& name) const
 {
     // The editor itself is not made visible until a host puts it in a window.
-    return matches (root, name) ? &root : findVisibleChild (root, name);
+    if (matches (root, name))
+        return &root;
+
+    // Several rows may have a button of the same text of which only some can be used.
+    if (auto* enabled = findVisibleChild (root, name, true))
+        return enabled;
+
+    return findVisibleChild (root, name, false);
 }
 
 juce::String EditorClicker::click (const juce::String& name)

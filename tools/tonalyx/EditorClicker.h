@@ -4,8 +4,9 @@
 
 // Clicks components of an editor that is not on the display, by name: the editor, or
 // else the first visible component below it, depth first, whose component ID or name is
-// the name, or a button whose text is. A button is clicked as the framework does for a click (triggerClick); any
-// other component gets a left mouse-down and mouse-up at its centre. Message thread.
+// the name, or a button whose text is; an enabled one is preferred to a disabled one.
+// A button is clicked as the framework does for a click (triggerClick); any other
+// component gets a left mouse-down and mouse-up at its centre. Message thread.
 class EditorClicker
 {
 public:

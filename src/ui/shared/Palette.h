@@ -80,4 +80,11 @@ inline const juce::Colour stepLabelLit { 0x17ffffff };               // number o
 inline const juce::Colour stepEffectsBackground { 0xff3d3d3d };      // effects button of a step with effects
 inline const juce::Colour stepNoEffectsBackground { 0xff454545 };
 inline const juce::Colour stepDragHover { 0xffffffff };              // frame and "+" of a drop target
+
+//==============================================================================
+// Pattern page editor
+inline const juce::Colour patternPageOverlay { 0x99000000 };        // dims the window below
+inline const juce::Colour patternPagePanelOutline { 0x80808080 };   // grey at half alpha
+inline const juce::Colour patternPageScaleHint { 0xb2ffffff };
+inline const juce::Colour patternPageImportButton { 0xffff0000 };
 }
