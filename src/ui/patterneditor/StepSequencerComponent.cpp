@@ -39,7 +39,43 @@ StepSequencerComponent::StepSequencerComponent (PatternModel* pattern) : pattern
 
 StepSequencerComponent::~StepSequencerComponent()
 {
+    if (listenedPattern != nullptr)
+        listenedPattern->removeContentListener (this);
+
     stepViews.clear();
+}
+
+void StepSequencerComponent::followBoundPattern()
+{
+    if (listenedPattern == patternModel)
+        return;
+
+    if (listenedPattern != nullptr)
+        listenedPattern->removeContentListener (this);
+
+    listenedPattern = patternModel;
+
+    if (listenedPattern != nullptr)
+        listenedPattern->addContentListener (this);
+}
+
+void StepSequencerComponent::unbindStepViews()
+{
+    for (auto* view : stepViews)
+        view->bindStep (nullptr);
+}
+
+void StepSequencerComponent::patternWillBeDeleted (PatternModel& pattern)
+{
+    if (&pattern != listenedPattern)
+        return;
+
+    listenedPattern->removeContentListener (this);
+    listenedPattern = nullptr;
+    unbindStepViews();
+
+    if (patternModel == &pattern)
+        patternModel = nullptr;
 }
 
 void StepSequencerComponent::bindPattern (PatternModel* pattern)
@@ -47,6 +83,14 @@ void StepSequencerComponent::bindPattern (PatternModel* pattern)
     const bool hadPattern = patternModel != nullptr;
 
     patternModel = pattern;
+
+    if (patternModel == nullptr)
+    {
+        followBoundPattern();
+        unbindStepViews();
+        return;
+    }
+
     createStepDataIfPossibleAndNeeded();
     pageHasChanged();
     setDisplayFromModel();
@@ -68,6 +112,8 @@ void StepSequencerComponent::createStepDataIfPossibleAndNeeded()
 
 void StepSequencerComponent::pageHasChanged()
 {
+    followBoundPattern();
+
     if (patternModel == nullptr)
         return;
 

@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class PatternModel;
+#include "model/PatternModel.h"
+
 class StepComponent;
 
 // Sixteen consecutive steps of one pattern, each edited in place, with "<" and ">" to page
@@ -14,7 +15,8 @@ class StepComponent;
 //
 // Message thread only.
 class StepSequencerComponent : public juce::Component,
-                               public juce::DragAndDropContainer
+                               public juce::DragAndDropContainer,
+                               private PatternModel::ContentListener
 {
 public:
     explicit StepSequencerComponent (PatternModel* pattern = nullptr);
@@ -48,7 +50,14 @@ public:
     juce::TextButton previousButton { "<" }, nextButton { ">" };
 
 private:
+    // A pattern that goes takes its steps along: the views let go of them first.
+    void patternContentWillBeReplaced (PatternModel&) override {}
+    void patternWillBeDeleted (PatternModel& pattern) override;
+    void followBoundPattern();
+    void unbindStepViews();
+
     juce::OwnedArray<StepComponent> stepViews;
+    PatternModel* listenedPattern = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerComponent)
 };

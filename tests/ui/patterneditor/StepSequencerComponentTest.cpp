@@ -239,3 +239,24 @@ TEST_F (StepSequencerComponentTest, InTheGeneratorFlavourTheViewsAreNotRefreshed
     EXPECT_EQ (view (0).mainButton.getButtonText(), "-");
 }
 }
+
+TEST_F (StepSequencerComponentTest, LetsGoOfTheStepsOfAPatternThatGoes)
+{
+    auto scratch = std::make_unique<PatternModel> ("0|1|2", nullptr);
+    StepSequencerComponent steps (scratch.get());
+    steps.setSize (900, 300);
+    ASSERT_EQ (steps.getNumStepViews(), 16);
+    ASSERT_EQ (steps.getStepView (0)->stepData, scratch->steps[0]);
+
+    scratch.reset();
+
+    EXPECT_EQ (steps.patternModel, nullptr);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (steps.getStepView (i)->stepData, nullptr) << i;
+
+    // A new pattern binds as usual afterwards.
+    PatternModel next ("#|0", nullptr);
+    steps.bindPattern (&next);
+    EXPECT_EQ (steps.getStepView (1)->stepData, next.steps[1]);
+    EXPECT_EQ (steps.getStepView (0)->mainButton.getButtonText(), "#");
+}
