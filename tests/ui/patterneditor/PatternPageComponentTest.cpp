@@ -1,6 +1,7 @@
 // The pattern page editor: its layout and look, how it opens on a pattern, what OK and
 // Cancel hand back and restore, its refreshes, and the buttons around the step sequencer.
 #include "ui/patterneditor/PatternPageFixture.h"
+#include "ui/patterneditor/StepComponent.h"
 
 #include "converter/MidiConverterModel.h"
 #include "ui/shared/Palette.h"
@@ -437,6 +438,22 @@ TEST_F (PatternPage, StepNumbersAreGroupedByThreeForTripletLengths)
 
     for (const int ticks : { 1, 3, 6, 12, 24, 48, 96, 128 })
         EXPECT_EQ (PatternPageComponent::labelGroupingFor (ticks), 4) << ticks;
+
+    // What the step views make of it: bold numbers at the start of each group.
+    struct Case { int ticks; const char* bold; };
+    for (const auto& c : { Case { 32, "1 4 7 10 13 16" }, Case { 24, "1 5 9 13" } })
+    {
+        auto& p = bind ("0|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15");
+        p.setNoteLength (c.ticks);
+        editor->setDisplayFromModel();
+
+        juce::StringArray bold;
+        for (int i = 0; i < editor->stepSequencer.getNumStepViews(); ++i)
+            if (auto* view = editor->stepSequencer.getStepView (i); view->stepLabel.getFont().isBold())
+                bold.add (view->stepLabel.getText());
+
+        EXPECT_EQ (bold.joinIntoString (" "), c.bold) << c.ticks;
+    }
 }
 
 TEST_F (PatternPage, StrumSlidersShowForFullChordsOnAPageThatPlaysChords)
@@ -448,7 +465,18 @@ TEST_F (PatternPage, StrumSlidersShowForFullChordsOnAPageThatPlaysChords)
     };
 
     for (const auto& c : { Case { 2, 0, false }, Case { 2, 1, true }, Case { 2, 2, true }, Case { 1, 1, false }, Case { 5, 2, false } })
+    {
         EXPECT_EQ (PatternPageComponent::showsStrum (c.mode, c.triggerType), c.strum) << c.mode << " " << c.triggerType;
+
+        auto& p = bind ("0|1");
+        page().setPatternTriggerType (c.triggerType);
+        p.setMode (c.mode);
+        editor->setDisplayFromModel();
+        auto* first = editor->stepSequencer.getStepView (0);
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->showStrum, c.strum) << c.mode << " " << c.triggerType;
+        EXPECT_EQ (first->strumSlider.isVisible(), c.strum) << c.mode << " " << c.triggerType;
+    }
 }
 
 TEST_F (PatternPage, FlavourTwoDoesNotRefresh)
