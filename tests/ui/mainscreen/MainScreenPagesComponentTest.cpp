@@ -126,3 +126,24 @@ TEST_F (MainScreenPagesTest, PageSwitchMovesTheSubProjectsHeaderToo)
     pump();
     EXPECT_EQ (header->getPageModel(), &page (2));
 }
+
+TEST_F (MainScreenPagesTest, PageSwitchRepaintsOnlyRowsThatChangeTheirLook)
+{
+    auto& pageView = makeView();
+    // Page 0 starts with its first pattern on; on page 6 the first two are on, the third
+    // is a child, and the rest look as on page 0.
+    pattern (0, 6).setActive (1, false);
+    pattern (1, 6).setActive (1, false);
+    pattern (2, 6).setInputSource (-1);
+    pump();
+
+    std::vector<std::unique_ptr<viewharness::RepaintCounter>> counters;
+    for (auto* row : pageView.body.rows)
+        counters.push_back (std::make_unique<viewharness::RepaintCounter> (*row, true));
+
+    model->setCurrentPageNumber (6, false);
+    pump();
+
+    for (size_t i = 0; i < counters.size(); ++i)
+        EXPECT_EQ (counters[i]->count > 0, i == 1 || i == 2) << i;
+}
