@@ -180,12 +180,14 @@ inline juce::Button* findButton (juce::Component& parent, const juce::String& te
 }
 
 // Counts the repaints a component asks for while it is visible. It takes the component's
-// cached-image slot, so the component paints nothing while a counter is attached.
+// cached-image slot, so the component paints nothing while a counter is attached. With
+// wholeAreaOnly it counts only repaints of the whole component (its own repaint()), not
+// the areas its children repaint.
 struct RepaintCounter
 {
-    explicit RepaintCounter (juce::Component& c) : component (c)
+    explicit RepaintCounter (juce::Component& c, bool wholeAreaOnly = false) : component (c)
     {
-        c.setCachedComponentImage (new Probe (count));
+        c.setCachedComponentImage (new Probe (count, wholeAreaOnly));
         count = 0;   // attaching repaints once
     }
 
@@ -197,12 +199,13 @@ struct RepaintCounter
 private:
     struct Probe : juce::CachedComponentImage
     {
-        explicit Probe (int& n) : repaints (n) {}
+        Probe (int& n, bool wholeOnly) : repaints (n), wholeAreaOnly (wholeOnly) {}
         void paint (juce::Graphics&) override {}
         bool invalidateAll() override { ++repaints; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { repaints += wholeAreaOnly ? 0 : 1; return true; }
         void releaseResources() override {}
         int& repaints;
+        const bool wholeAreaOnly;
     };
 };
 }

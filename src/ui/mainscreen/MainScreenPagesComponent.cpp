@@ -1,13 +1,21 @@
 #include "ui/mainscreen/MainScreenPagesComponent.h"
+
 #include "core/PluginModel.h"
+#include "subprojects/SubProjectBase.h"
 
 MainScreenPagesComponent::MainScreenPagesComponent (PluginModel* m) : model (m)
 {
-    pageComponent.setComponentID ("pageComponent");
-    addAndMakeVisible (pageComponent);
+    if (model == nullptr)
+        return;
 
-    if (model != nullptr)
-        model->addActionListener (this);
+    if (auto* page = currentPage())
+    {
+        auto* view = pageComponents.add (new PageComponent (page));
+        view->setComponentID ("pageComponent");
+        addAndMakeVisible (view);
+    }
+
+    model->addActionListener (this);
 }
 
 MainScreenPagesComponent::~MainScreenPagesComponent()
@@ -16,16 +24,55 @@ MainScreenPagesComponent::~MainScreenPagesComponent()
         model->removeActionListener (this);
 }
 
+PageModel* MainScreenPagesComponent::currentPage() const
+{
+    return juce::isPositiveAndBelow (model->currentPageNumber.load(), model->pages.size()) ? model->getCurrentPage()
+                                                                                          : nullptr;
+}
+
 void MainScreenPagesComponent::resized()
 {
-    pageComponent.setBounds (getLocalBounds());
+    for (auto* view : pageComponents)
+        view->setBounds (getLocalBounds());
+}
+
+void MainScreenPagesComponent::showCurrentPage()
+{
+    auto* page = currentPage();
+
+    if (page == nullptr)
+        return;
+
+    for (auto* view : pageComponents)
+    {
+        view->setPageModel (page);
+        view->scrollToTop();
+    }
+
+    // The model has moved the sub-project to the page already; its header follows here.
+    if (auto* sub = model->subProject.get())
+    {
+        if (auto* header = sub->getPageHeader())
+            header->setNewPageModel (page);
+
+        sub->calculateGenerateButtonActiveState();
+    }
 }
 
 void MainScreenPagesComponent::actionListenerCallback (const juce::String& message)
 {
-    // The page view will rebind itself on a page change and scroll back to its top; the
-    // stand-in has only its drawing to bring up to date.
-    if (message == PluginModel::pageChangeMessage || message == PluginModel::scrollSequencerPageToTopMessage
-        || message == PluginModel::repaintEverythingMessage)
-        pageComponent.repaint();
+    if (message == PluginModel::pageChangeMessage)
+    {
+        showCurrentPage();
+    }
+    else if (message == PluginModel::scrollSequencerPageToTopMessage)
+    {
+        for (auto* view : pageComponents)
+            view->scrollToTop();
+    }
+    else if (message == PluginModel::repaintEverythingMessage)
+    {
+        for (auto* view : pageComponents)
+            view->repaintRows();
+    }
 }

@@ -18,10 +18,20 @@ public:
     static constexpr const char* arrowRight = "arrow_right_svg";
     static constexpr const char* clipboard = "clipboard_svg";
     static constexpr const char* folder = "folder_svg";
+    static constexpr const char* power = "power_svg";                      // 512 x 512, white
+    static constexpr const char* startHere = "start_here_svg";             // 512 x 512, white
+    static constexpr const char* link = "link_svg";                        // 24 x 12, white
+    static constexpr const char* repeatNew = "repeat_new_svg";             // 22 x 16, white
+    static constexpr const char* repeatOnce = "repeat_once_svg";           // 22 x 12, white
+    static constexpr const char* repeatKeep = "repeat_keep_svg";           // 22 x 15, white
 
     // The drawable of an embedded icon; null when there is no such resource or it cannot be read.
     static std::unique_ptr<juce::Drawable> create (const char* resourceName);
 
     // The same with black replaced by white (for the icons drawn in black).
     static std::unique_ptr<juce::Drawable> createWhite (const char* resourceName);
+
+    // The icon drawn to fill an image of width x height times scale (an invalid image
+    // when the icon cannot be read). For image buttons, which tint it as they draw it.
+    static juce::Image createImage (const char* resourceName, int width, int height, int scale);
 };

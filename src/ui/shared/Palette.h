@@ -87,4 +87,20 @@ inline const juce::Colour patternPageOverlay { 0x99000000 };        // dims the 
 inline const juce::Colour patternPagePanelOutline { 0x80808080 };   // grey at half alpha
 inline const juce::Colour patternPageScaleHint { 0xb2ffffff };
 inline const juce::Colour patternPageImportButton { 0xffff0000 };
+
+//==============================================================================
+// Pages view (the pattern rows of a page and the bar above them)
+inline const juce::Colour patternRowGreen { 0xff6cba7a };    // row colours, by pattern id modulo 4
+inline const juce::Colour patternRowRed { 0xffd0635f };
+inline const juce::Colour patternRowPurple { 0xffba6cac };
+inline const juce::Colour patternRowTeal { 0xff4db9be };
+inline const juce::Colour patternRowActive { 0xff353535 };      // row background, pattern on
+inline const juce::Colour patternRowInactive { 0xff303030 };    // row background, pattern off
+inline const juce::Colour patternRowOutline { 0xff3d3d3d };
+inline const juce::Colour patternRowChildStrip { 0xff1d1d1d };  // left strip of a child pattern
+inline const juce::Colour pagesBodyBackground { 0xff1c1c1c };
+inline const juce::Colour patternIconOff { 0xff959595 };        // icons and small image buttons at rest
+inline const juce::Colour patternIconOn { 0xffffffff };         // icons of buttons that are on
+inline const juce::Colour patternAccent { 0xff5c87c5 };         // slider tracks, image buttons pressed or selected
+inline const juce::Colour patternSliderTextBoxOutline { 0x004e4e4e };   // none: fully transparent
 }

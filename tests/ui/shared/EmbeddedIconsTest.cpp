@@ -54,6 +54,12 @@ TEST (EmbeddedIcons, EveryIconReadsFitsItsViewBoxAndDrawsInItsColour)
         { EmbeddedIcons::arrowRight, 24, 24, false },
         { EmbeddedIcons::clipboard, 24, 24, false },
         { EmbeddedIcons::folder, 24, 24, false },
+        { EmbeddedIcons::power, 512, 512, false },
+        { EmbeddedIcons::startHere, 512, 512, false },
+        { EmbeddedIcons::link, 24, 12, false },
+        { EmbeddedIcons::repeatNew, 22, 16, false },
+        { EmbeddedIcons::repeatOnce, 22, 12, false },
+        { EmbeddedIcons::repeatKeep, 22, 15, false },
     };
 
     for (const auto& c : cases)
@@ -78,4 +84,26 @@ TEST (EmbeddedIcons, EveryIconReadsFitsItsViewBoxAndDrawsInItsColour)
     // The drag icon fills its 11 x 11 box, so that it is drawn pixel for pixel.
     EXPECT_EQ (EmbeddedIcons::create (EmbeddedIcons::drag)->getDrawableBounds(), juce::Rectangle<float> (0.0f, 0.0f, 11.0f, 11.0f));
     EXPECT_EQ (EmbeddedIcons::create ("no_such_icon_svg"), nullptr);
+}
+
+TEST (EmbeddedIcons, ImagesFillTheirSizeWithTheViewBox)
+{
+    // The link icon's outline runs along the view box's left and right edges.
+    const auto image = EmbeddedIcons::createImage (EmbeddedIcons::link, 24, 12, 2);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 48, 24));
+
+    const auto ink = viewharness::inkOf (image, [] (juce::Colour c) { return c.getAlpha() > 0x80; });
+    EXPECT_LE (ink.left, 1);
+    EXPECT_GE (ink.right, 46);
+    EXPECT_LE (ink.top, 4);
+    EXPECT_GE (ink.bottom, 19);
+
+    // The power icon leaves a margin inside its view box.
+    const auto power = viewharness::inkOf (EmbeddedIcons::createImage (EmbeddedIcons::power, 32, 32, 1));
+    EXPECT_GT (power.left, 1);
+    EXPECT_LT (power.right, 30);
+
+    EXPECT_FALSE (EmbeddedIcons::createImage ("no_such_icon_svg", 24, 12, 2).isValid());
+    EXPECT_FALSE (EmbeddedIcons::createImage (EmbeddedIcons::link, 0, 12, 2).isValid());
 }
