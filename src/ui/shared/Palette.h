@@ -69,4 +69,9 @@ inline const juce::Colour pageHeaderSliderTextBoxOutline { 0x004e4e4e };   // no
 // Chord-row view
 inline const juce::Colour generateVariationButton { 0xff5187ad };
 inline const juce::Colour rowHintText { 0x80000000 };         // black at half alpha
+
+//==============================================================================
+// Step-effects editor (its effect colours are PatternExtraDataComponent::distinctColors)
+inline const juce::Colour stepEffectsOutline { 0xff808080 };
+inline const juce::Colour stepEffectsNoColour { 0x00000000 };   // a slider past the effect colours
 }
