@@ -72,11 +72,11 @@ public:
     void resized() override;
     void actionListenerCallback (const juce::String&) override {}
 
+private:
     // The effect rows in control order; the first three have no effect box.
     static constexpr const char* rowKeys = "-#rnvosma";
     static constexpr int numRows = 9, numBoxRows = 6, firstBoxRow = 3;
 
-private:
     void patternContentWillBeReplaced (PatternModel& pattern) override;
     void patternWillBeDeleted (PatternModel& pattern) override;
     void forgetPattern (PatternModel& pattern);
