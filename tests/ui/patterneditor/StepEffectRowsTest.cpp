@@ -26,17 +26,17 @@ juce::StringArray golden (std::initializer_list<const char*> items)
     return result;
 }
 
-const juce::StringArray noteItems = golden ({
+juce::StringArray noteItems() { return golden ({
     "+/- 1=1101", "+/- 2=1102", "+/- 3=1103", "+/- 4=1104", "+/- 5=1105", "+/- 6=1106", "+/- 7=1107",
     "+ 1=1001", "+ 2=1002", "+ 3=1003", "+ 4=1004", "+ 5=1005", "+ 6=1006", "+ 7=1007",
-    "- 1=999", "- 2=998", "- 3=997", "- 4=996", "- 5=995", "- 6=994", "- 7=993" });
+    "- 1=999", "- 2=998", "- 3=997", "- 4=996", "- 5=995", "- 6=994", "- 7=993" }); }
 
-const juce::StringArray sizeItems = golden ({
+juce::StringArray sizeItems() { return golden ({
     "Up/down S=1101", "Up/down M=1102", "Up/down L=1103", "Up/down XL=1104", "Up/down XXL=1105",
     "Up S=1001", "Up M=1002", "Up L=1003", "Up XL=1004", "Up XXL=1005",
-    "Down S=999", "Down M=998", "Down L=997", "Down XL=996", "Down XXL=995" });
+    "Down S=999", "Down M=998", "Down L=997", "Down XL=996", "Down XXL=995" }); }
 
-const juce::StringArray octaveItems = golden ({ "+/- 1=1101", "+/- 2=1102", "+ 1=1001", "+ 2=1002", "- 1=999", "- 2=998" });
+juce::StringArray octaveItems() { return golden ({ "+/- 1=1101", "+/- 2=1102", "+ 1=1001", "+ 2=1002", "- 1=999", "- 2=998" }); }
 
 juce::StringArray moveItems (bool withChordNotes)
 {
@@ -56,7 +56,7 @@ juce::StringArray moveItems (bool withChordNotes)
     return items;
 }
 
-const juce::StringArray addItems = golden ({
+juce::StringArray addItems() { return golden ({
     "Add extra note: + 1=1002", "Add extra note: + 2=1003", "Add extra note: + 3=1004", "Add extra note: + 4=1005",
     "Add extra note: + 5=1006",
     "Add extra note: - 1=1021", "Add extra note: - 2=1022", "Add extra note: - 3=1023", "Add extra note: - 4=1024",
@@ -64,13 +64,13 @@ const juce::StringArray addItems = golden ({
     "Add extra note: + 1 (+ Oct)=1041", "Add extra note: + 2 (+ Oct)=1042", "Add extra note: + 3 (+ Oct)=1043",
     "Add extra note: + 4 (+ Oct)=1044", "Add extra note: + 5 (+ Oct)=1045",
     "Add extra note: - 1 (+ Oct)=1061", "Add extra note: - 2 (+ Oct)=1062", "Add extra note: - 3 (+ Oct)=1063",
-    "Add extra note: - 4 (+ Oct)=1064", "Add extra note: - 5 (+ Oct)=1065" });
+    "Add extra note: - 4 (+ Oct)=1064", "Add extra note: - 5 (+ Oct)=1065" }); }
 
-const juce::StringArray lengthItems = golden ({ "1 step=1001", "2 steps=1002", "3 steps=1003", "4 steps=1004",
-                                                "5 steps=1005", "6 steps=1006", "7 steps=1007", "8 steps=1008" });
-const juce::StringArray curveItems = golden ({ "Linear=1001", "Smooth=1002", "Curve 1=1003", "Curve 2=1004" });
-const juce::StringArray directionItems = golden ({ "Pitch down to note=1001", "Pitch up to note=1002",
-                                                   "Pitch up and back=1003", "Pitch down and back=1004" });
+juce::StringArray lengthItems() { return golden ({ "1 step=1001", "2 steps=1002", "3 steps=1003", "4 steps=1004",
+                                                "5 steps=1005", "6 steps=1006", "7 steps=1007", "8 steps=1008" }); }
+juce::StringArray curveItems() { return golden ({ "Linear=1001", "Smooth=1002", "Curve 1=1003", "Curve 2=1004" }); }
+juce::StringArray directionItems() { return golden ({ "Pitch down to note=1001", "Pitch up to note=1002",
+                                                   "Pitch up and back=1003", "Pitch down and back=1004" }); }
 
 struct StepEffectRows : ::testing::Test
 {
@@ -90,9 +90,9 @@ struct StepEffectRows : ::testing::Test
 TEST_F (StepEffectRows, EveryBoxHoldsItsItemsInOrder)
 {
     const std::pair<const char*, juce::StringArray> boxes[] {
-        { "effect n", noteItems }, { "effect v", sizeItems }, { "effect o", octaveItems }, { "effect s", sizeItems },
-        { "effect m", moveItems (false) }, { "effect a", addItems },
-        { "pitch length", lengthItems }, { "pitch curve", curveItems }, { "pitch direction", directionItems } };
+        { "effect n", noteItems() }, { "effect v", sizeItems() }, { "effect o", octaveItems() }, { "effect s", sizeItems() },
+        { "effect m", moveItems (false) }, { "effect a", addItems() },
+        { "pitch length", lengthItems() }, { "pitch curve", curveItems() }, { "pitch direction", directionItems() } };
 
     for (auto& [name, items] : boxes)
         EXPECT_EQ (itemsOf (box (editor, name)).joinIntoString ("\n"), items.joinIntoString ("\n")) << name;
