@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/PatternModel.h"
+#include "ui/patterneditor/VST3InfoLabel.h"
 
 class PluginModel;
 class StepData;
@@ -57,6 +58,10 @@ public:
     void bindToStep (StepData* step);
     void unbind();
 
+    // What the Cancel button does: hides the panel and gives the bound step back the
+    // effects it had when the panel was opened for it (the binding stays).
+    void cancel();
+
     // Loads the bound step's effects into the controls without writing anything back.
     void setDisplayFromModel();
 
@@ -68,13 +73,44 @@ public:
     void actionListenerCallback (const juce::String&) override {}
 
 private:
+    // The effect rows in control order; the first three have no effect box.
+    static constexpr const char* rowKeys = "-#rnvosma";
+    static constexpr int numRows = 9, numBoxRows = 6, firstBoxRow = 3;
+
     void patternContentWillBeReplaced (PatternModel& pattern) override;
     void patternWillBeDeleted (PatternModel& pattern) override;
+    void forgetPattern (PatternModel& pattern);
+    // Below the step view (frame coordinates), kept inside the frame.
+    void placeBelow (juce::Component& stepView);
+
+    // The effect rows (PatternExtraDataComponentRows.cpp)
+    void buildRows();
+    void fillEffectBox (juce::ComboBox& box, juce::juce_wchar key) const;
+    void writeRow (int row);
+    void writePitch();
+    void layOutRows();
+
+    void resetEffects();
+    void copyEffects();
+    void pasteEffects();
 
     PluginModel* pluginModel = nullptr;
     StepData* stepData = nullptr;
     PatternModel* listenedPattern = nullptr;
     juce::String backupString;
+
+    juce::Slider probabilitySliders[numRows];
+    juce::Label rowLabels[numRows];
+    juce::Label probabilityHeading, effectHeading, noteSectionLabel;
+    juce::ComboBox effectBoxes[numBoxRows];
+
+    VST3InfoLabel vst3InfoLabel;
+    juce::Label pitchLabel, pitchProbabilityLabel, pitchIntensityLabel, pitchLengthLabel;
+    juce::Slider pitchProbabilitySlider, pitchIntensitySlider;
+    juce::ComboBox lengthBox, curveBox, directionBox;
+
+    juce::TextButton resetButton { "Reset" }, copyButton { "Copy" }, pasteButton { "Paste" },
+                     okButton { "OK" }, cancelButton { "Cancel" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternExtraDataComponent)
 };

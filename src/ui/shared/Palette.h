@@ -103,4 +103,9 @@ inline const juce::Colour patternIconOff { 0xff959595 };        // icons and sma
 inline const juce::Colour patternIconOn { 0xffffffff };         // icons of buttons that are on
 inline const juce::Colour patternAccent { 0xff5c87c5 };         // slider tracks, image buttons pressed or selected
 inline const juce::Colour patternSliderTextBoxOutline { 0x004e4e4e };   // none: fully transparent
+
+//==============================================================================
+// Step-effects editor (its effect colours are PatternExtraDataComponent::distinctColors)
+inline const juce::Colour stepEffectsOutline { 0xff808080 };
+inline const juce::Colour stepEffectsNoColour { 0x00000000 };   // a slider past the effect colours
 }
