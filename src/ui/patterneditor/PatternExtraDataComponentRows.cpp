@@ -13,8 +13,8 @@ namespace
 {
 constexpr int idOffset = 1000;   // a box item's code is its id minus this
 
-// The code a row's box stands for when it shows no item (a missing or unknown stored
-// code): the item a step without that effect opens with.
+// The code a row's box stands for when it shows no item and the step holds no code there
+// (its list is too short): the item a step without that effect opens with.
 int defaultCode (juce::juce_wchar key)
 {
     switch (key)
@@ -27,10 +27,15 @@ int defaultCode (juce::juce_wchar key)
 
 constexpr int defaultPitchLength = 2, defaultPitchCurve = 1, defaultPitchDirection = 1, defaultPitchIntensity = 50;
 
-int codeOf (const juce::ComboBox& box, int fallback)
+// The code of a box: its item's, else the step's stored code (one no item shows is
+// kept as it is), else the fallback.
+int codeOf (const juce::ComboBox& box, const StepData& step, juce::juce_wchar key, int valueIndex, int fallback)
 {
-    const int id = box.getSelectedId();
-    return id != 0 ? id - idOffset : fallback;
+    if (const int id = box.getSelectedId(); id != 0)
+        return id - idOffset;
+
+    const auto& effects = step.extraData;
+    return effects.getNumValues (key) > valueIndex ? effects.getValue (key, valueIndex, fallback) : fallback;
 }
 
 // The id that shows a stored code; an id no item has when the code is out of range.
@@ -246,7 +251,7 @@ void PatternExtraDataComponent::writeRow (int row)
     juce::Array<int> values { (int) probabilitySliders[row].getValue() };
 
     if (row >= firstBoxRow)
-        values.add (codeOf (effectBoxes[row - firstBoxRow], defaultCode (key)));
+        values.add (codeOf (effectBoxes[row - firstBoxRow], *stepData, key, 1, defaultCode (key)));
 
     stepData->setExtraDataValue (juce::String::charToString (key), values);
 }
@@ -257,8 +262,9 @@ void PatternExtraDataComponent::writePitch()
         return;
 
     stepData->setExtraDataValue ("p", { (int) pitchProbabilitySlider.getValue(), (int) pitchIntensitySlider.getValue(),
-                                        codeOf (lengthBox, defaultPitchLength), codeOf (curveBox, defaultPitchCurve),
-                                        codeOf (directionBox, defaultPitchDirection) });
+                                        codeOf (lengthBox, *stepData, 'p', 2, defaultPitchLength),
+                                        codeOf (curveBox, *stepData, 'p', 3, defaultPitchCurve),
+                                        codeOf (directionBox, *stepData, 'p', 4, defaultPitchDirection) });
 }
 
 void PatternExtraDataComponent::setDisplayFromModel()

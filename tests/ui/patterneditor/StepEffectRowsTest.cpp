@@ -238,7 +238,8 @@ TEST_F (StepEffectRows, ChordNoteMovesShowInOtherProducts)
 TEST_F (StepEffectRows, AnUnselectedBoxWritesItsRowsDefaultNeverMinus1000)
 {
     // A stored list too short for its boxes, or a code without an item: the boxes show
-    // nothing, and the next write of the row stores the row's default code.
+    // nothing; the next write of the row keeps a stored code and fills a missing one
+    // with the row's default code.
     struct Case { const char* effects; const char* control; juce::juce_wchar key; const char* list; };
     const Case cases[] {
         { "{n(40)}", "probability n", 'n', "60,101" },
@@ -247,8 +248,8 @@ TEST_F (StepEffectRows, AnUnselectedBoxWritesItsRowsDefaultNeverMinus1000)
         { "{s(40)}", "probability s", 's', "60,101" },
         { "{m(40)}", "probability m", 'm', "60,1" },
         { "{a(40)}", "probability a", 'a', "60,40" },
-        { "{v(40,7)}", "probability v", 'v', "60,101" },
-        { "{m(40,36)}", "probability m", 'm', "60,1" },
+        { "{v(40,7)}", "probability v", 'v', "60,7" },
+        { "{m(40,36)}", "probability m", 'm', "60,36" },
         { "{p(30)}", "pitch probability", 'p', "60,0,2,1,1" },
         { "{p(30,70,5)}", "pitch probability", 'p', "60,70,5,1,1" },
         { "{p(30,70)}", "pitch intensity", 'p', "30,60,2,1,1" },
