@@ -73,6 +73,7 @@ FullScreenComponent::FullScreenComponent (PluginModel* m)
 
 FullScreenComponent::~FullScreenComponent()
 {
+    listenToTheWindowsKeys (nullptr);
     PatternExtraDataComponent::deleteInstance (model, *this);
     generatorSlot.reset();
     alverineSlot.reset();
@@ -109,4 +110,45 @@ void FullScreenComponent::actionListenerCallback (const juce::String& message)
 {
     if (message == TvlUpdatesAndMessages::showInformationMessage && ! newsBanner.isVisible())
         newsBanner.setVisible (true);
+}
+
+void FullScreenComponent::parentHierarchyChanged()
+{
+    listenToTheWindowsKeys (getParentComponent() != nullptr ? getTopLevelComponent() : nullptr);
+}
+
+void FullScreenComponent::listenToTheWindowsKeys (juce::Component* topLevel)
+{
+    if (keysSource.getComponent() == topLevel)
+        return;
+
+    if (keysSource != nullptr)
+        keysSource->removeKeyListener (&escapeKeyListener);
+
+    keysSource = topLevel;
+
+    if (topLevel != nullptr)
+        topLevel->addKeyListener (&escapeKeyListener);
+}
+
+bool FullScreenComponent::handleEscapeKey()
+{
+    if (auto* effects = PatternExtraDataComponent::_instances[model]; effects != nullptr && effects->isVisible())
+    {
+        effects->cancel();
+        return true;
+    }
+
+    if (patternPage.isVisible())
+    {
+        patternPage.doCancel();
+        return true;
+    }
+
+    return false;
+}
+
+bool FullScreenComponent::EscapeKeyListener::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return key == juce::KeyPress::escapeKey && frame.handleEscapeKey();
 }

@@ -31,6 +31,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     // Shows the news banner when the news service has information for it.
     void actionListenerCallback (const juce::String& message) override;
 
@@ -46,6 +47,23 @@ public:
     // The step-effects editor (PatternExtraDataComponent) is added last, above everything
     // else, and deleted with the frame.
 
+    // Escape closes the innermost open panel: the step-effects editor (as its Cancel),
+    // else the pattern page editor (as its Cancel). False when neither is open.
+    bool handleEscapeKey();
+
+    // Hears the keys of the whole window: it listens to the top-level component, which
+    // gets every key that no focused component took (also when nothing has the focus).
+    struct EscapeKeyListener : juce::KeyListener
+    {
+        explicit EscapeKeyListener (FullScreenComponent& f) : frame (f) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+        FullScreenComponent& frame;
+    };
+    EscapeKeyListener escapeKeyListener { *this };
+
 private:
+    void listenToTheWindowsKeys (juce::Component* topLevel);
+    juce::Component::SafePointer<juce::Component> keysSource;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FullScreenComponent)
 };

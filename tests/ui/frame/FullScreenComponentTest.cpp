@@ -2,6 +2,9 @@
 
 #include "library/TvlUpdatesAndMessages.h"
 #include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "subprojects/RowButtons.h"
+#include "ui/patterneditor/PatternExtraDataComponent.h"
 
 using testenv::MessageRecorder;
 
@@ -237,5 +240,74 @@ TEST_F (FullScreenComponentTest, TheGeneratorFrameShowsTheSettingsErrorText)
         editor.reset();
         processor.reset();
         LoadSave::settingsDirectory().getChildFile ("testWrite").deleteRecursively();
+    }
+}
+
+TEST_F (FullScreenComponentTest, EscapeClosesTheInnermostOpenPanelAsItsCancelDoes)
+{
+    struct Receiver : CallBackReceiver
+    {
+        void callback (juce::String r) override { calls.add ("callback " + r); }
+        void finalize (juce::String r) override { calls.add ("finalize " + r); }
+        juce::StringArray calls;
+    };
+
+    struct Case
+    {
+        bool pageOpen, effectsOpen;
+        bool handled, pageOpenAfter;
+        const char* effectsAfter;
+    };
+
+    // The step starts with "{r(40)}"; the effects editor changes it to "{r(90)}" before Escape.
+    const Case cases[] = {
+        { false, false, false, false, "{r(40)}" },
+        { true, false, true, false, "{r(40)}" },
+        { false, true, true, false, "{r(40)}" },
+        { true, true, true, true, "{r(40)}" },   // only the effects editor closes
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("page ") + (c.pageOpen ? "open" : "closed") + ", effects " + (c.effectsOpen ? "open" : "closed"));
+        auto& frame = open ({ "Tonalyx", "1" }).fullScreen;
+        auto& m = model();
+        auto* page = m.getCurrentPage();
+        auto& pattern = *m.getPatternModelForId (page->patternIds[0]);
+        pattern.setFromPatternString ("0{r(40)}|1|2|3");
+        Receiver receiver;
+
+        if (c.pageOpen)
+        {
+            m.copyPage (page, -1, true);
+            ASSERT_TRUE (m.openPatternEditor (pattern, "0{r(40)}|1|2|3", receiver));
+            pattern.steps[1]->setNoteValue (7);   // an edit that Cancel throws away
+        }
+
+        auto* effects = PatternExtraDataComponent::getInstance (&m);
+        ASSERT_NE (effects, nullptr);
+        if (c.effectsOpen)
+        {
+            effects->bindToStep (pattern.steps[0]);
+            effects->setVisible (true);
+            pattern.steps[0]->setExtraDataValue ("r", { 90 });
+        }
+
+        EXPECT_EQ (frame.escapeKeyListener.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr), c.handled);
+        EXPECT_FALSE (frame.escapeKeyListener.keyPressed (juce::KeyPress ('a'), nullptr));
+
+        EXPECT_FALSE (effects->isVisible());
+        EXPECT_EQ (frame.patternPage.isVisible(), c.pageOpenAfter);
+        EXPECT_TRUE (receiver.calls.isEmpty());   // a cancel hands nothing back
+        EXPECT_EQ (pattern.steps[0]->getExtraDataString(), c.effectsAfter);
+
+        if (c.pageOpen && ! c.pageOpenAfter)
+            EXPECT_EQ (pattern.steps[1]->noteValue, 1);   // the page came back from its backup
+
+        if (frame.patternPage.isVisible())
+            frame.patternPage.doCancel();
+
+        editor.reset();
+        processor.reset();
     }
 }
