@@ -41,7 +41,8 @@ TEST_P (HostEditorWindowTest, OpensAndClosesTheEditorWithoutDisplayErrors)
     const auto home = workFolder().getChildFile ("home");
     ASSERT_TRUE (home.createDirectory());
 
-    const auto run = runHostOnDisplay ({ "--plugin", bundle (c.flavour).getFullPathName(), "--open-editor-ms", "1000" },
+    // Long enough for the greeting box on a loaded two-core machine.
+    const auto run = runHostOnDisplay ({ "--plugin", bundle (c.flavour).getFullPathName(), "--open-editor-ms", "2500" },
                                        c.windowManager, home, 180);
     EXPECT_EQ (run.exitCode, 0) << run.output;
 
