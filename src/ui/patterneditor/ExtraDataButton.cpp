@@ -6,6 +6,7 @@
 
 ExtraDataButton::ExtraDataButton (PluginModel* model) : StepDragButton (model, dragDescription)
 {
+    setName ("stepEffects");   // shows no text; tools and tests find it by this
 }
 
 ExtraDataButton::~ExtraDataButton() = default;

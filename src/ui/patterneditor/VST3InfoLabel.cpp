@@ -6,7 +6,7 @@
 VST3InfoLabel::VST3InfoLabel()
 {
     setText ("Attention: Not all DAWs support pitchbend output for VST3 plug-ins. Pitch bends are sent as "
-             "MIDI pitch-bend messages on the plug-in's output.\nMore info: " + helpAddress(),
+             "MIDI pitch-bend messages on the output.\nMore info: " + helpAddress(),
              juce::dontSendNotification);
     setFont (juce::Font (12.0f));
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

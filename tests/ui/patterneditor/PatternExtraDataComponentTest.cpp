@@ -405,6 +405,14 @@ TEST_F (StepEffectsEditor, UnderVst3ThePitchBlockStartsAt14WithTheNoticeBelowIt)
     ASSERT_NE (notice, nullptr);
     EXPECT_TRUE (notice->isVisible());
     EXPECT_EQ (notice->getBounds(), juce::Rectangle<int> (548, 121, 210, 80));
+
+    // The whole text, address included, fits the notice at its font, wrapped as a label
+    // wraps it (no squeezed or dropped lines).
+    const auto area = notice->getBorderSize().subtractedFrom (notice->getLocalBounds());
+    juce::GlyphArrangement wrapped;
+    wrapped.addJustifiedText (notice->getFont(), notice->getText(), 0.0f, 0.0f, (float) area.getWidth(), juce::Justification::left);
+    const auto lines = juce::roundToInt (wrapped.getBoundingBox (0, -1, true).getHeight() / notice->getFont().getHeight());
+    EXPECT_LE ((float) lines * notice->getFont().getHeight(), (float) area.getHeight()) << lines << " lines";
     EXPECT_EQ (labelWithText (e, "Pitch:")->getBounds(), juce::Rectangle<int> (548, 14, 72, 16));
     EXPECT_EQ (labelWithText (e, "Length")->getBounds(), juce::Rectangle<int> (548, 71, 72, 16));
     EXPECT_EQ (box (e, "pitch length").getBounds(), juce::Rectangle<int> (629, 70, 129, 18));
@@ -432,7 +440,7 @@ TEST_F (StepEffectsEditor, TheNoticeSaysHowPitchBendsLeaveAndOpensItsPageThrough
     const auto address = PluginModel::makerSiteUrl ("vst3-midi");
 
     EXPECT_EQ (notice.getText(), "Attention: Not all DAWs support pitchbend output for VST3 plug-ins. Pitch bends are sent "
-                                 "as MIDI pitch-bend messages on the plug-in's output.\nMore info: " + address);
+                                 "as MIDI pitch-bend messages on the output.\nMore info: " + address);
     EXPECT_FALSE (notice.getText().contains ("VST2"));
     EXPECT_TRUE (address.startsWith ("https://"));
     EXPECT_TRUE (address.endsWith ("/vst3-midi"));
