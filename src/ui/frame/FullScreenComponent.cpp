@@ -2,6 +2,7 @@
 
 #include "core/PluginModel.h"
 #include "library/TvlUpdatesAndMessages.h"
+#include "tools/UserInteraction.h"
 #include "ui/patterneditor/PatternExtraDataComponent.h"
 
 namespace
@@ -65,7 +66,7 @@ FullScreenComponent::FullScreenComponent (PluginModel* m)
     midiConverter = placeholder (midiConverterId);
     midiConverter->setVisible (model->isFlavour ("3"));
     addChildComponent (*midiConverter);
-    model->showMidiConverterDialog = [this] { midiConverter->setVisible (true); };
+    model->showMidiConverterDialog = [this] { showMidiConverter(); };
 
     // Made with the frame rather than on its first paint, so nothing is added while painting.
     PatternExtraDataComponent::createInstanceIfNeeded (model, *this);
@@ -110,6 +111,21 @@ void FullScreenComponent::actionListenerCallback (const juce::String& message)
 {
     if (message == TvlUpdatesAndMessages::showInformationMessage && ! newsBanner.isVisible())
         newsBanner.setVisible (true);
+}
+
+void FullScreenComponent::showMidiConverter()
+{
+    // The converter's own flavour shows it all the time. Until the dialog exists, an empty
+    // view over the window would only swallow the mouse: say so instead.
+    if (model->isFlavour ("3"))
+    {
+        midiConverter->setVisible (true);
+        return;
+    }
+
+    UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Import",
+                                                "Importing a MIDI file into a pattern is not available in this version yet.",
+                                                "OK", this);
 }
 
 void FullScreenComponent::parentHierarchyChanged()

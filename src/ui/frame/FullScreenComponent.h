@@ -62,6 +62,7 @@ public:
     EscapeKeyListener escapeKeyListener { *this };
 
 private:
+    void showMidiConverter();
     void listenToTheWindowsKeys (juce::Component* topLevel);
     juce::Component::SafePointer<juce::Component> keysSource;
 

@@ -179,25 +179,6 @@ TEST_F (FullScreenComponentTest, TheNewsServiceMakesOnePassAndItsInformationShow
     MessageRecorder::pump();
 }
 
-TEST_F (FullScreenComponentTest, TheModelOpensTheConverterDialogOfTheOpenWindow)
-{
-    open ({ "Tonalyx", "1" });
-    auto* pattern = model().getPatternModelForId (model().getCurrentPage()->patternIds[0]);
-    ASSERT_NE (pattern, nullptr);
-    auto* converter = child (editor->fullScreen, "midiConverter");
-    ASSERT_FALSE (converter->isVisible());
-
-    model().showMidiConverterComponent (pattern);
-    EXPECT_TRUE (converter->isVisible());
-
-    // Once the window has gone the model opens nothing.
-    editor.reset();
-    model().showMidiConverterComponent (pattern);
-
-    openEditor();
-    EXPECT_FALSE (child (editor->fullScreen, "midiConverter")->isVisible());
-}
-
 TEST_F (FullScreenComponentTest, TheGeneratorFrameShowsTheSettingsErrorText)
 {
     struct Case
@@ -308,6 +289,37 @@ TEST_F (FullScreenComponentTest, EscapeClosesTheInnermostOpenPanelAsItsCancelDoe
             frame.patternPage.doCancel();
 
         editor.reset();
+        processor.reset();
+    }
+}
+
+TEST_F (FullScreenComponentTest, ImportOpensTheConverterInItsFlavourAndElseSaysItIsNotThereYet)
+{
+    for (const char* flavour : { "0", "1", "3" })
+    {
+        SCOPED_TRACE (flavour);
+        auto& frame = open ({ "Tonalyx", flavour }).fullScreen;
+        auto& m = model();
+        auto& pattern = *m.getPatternModelForId (m.getCurrentPage()->patternIds[0]);
+        const auto before = pattern.getPatternStringForArea (0, pattern.length);
+        ui.lines.clear();
+
+        m.showMidiConverterComponent (&pattern);
+        MessageRecorder::pump();
+
+        const bool converterFlavour = juce::String (flavour) == "3";
+        EXPECT_EQ (child (frame, "midiConverter")->isVisible(), converterFlavour);
+        EXPECT_EQ (ui.lines.joinIntoString ("\n").contains ("not available in this version yet"), ! converterFlavour)
+            << ui.lines.joinIntoString ("\n");
+        EXPECT_EQ (pattern.getPatternStringForArea (0, pattern.length), before);
+
+        // Once the window has gone the model opens nothing.
+        editor.reset();
+        ui.lines.clear();
+        m.showMidiConverterComponent (&pattern);
+        MessageRecorder::pump();
+        EXPECT_TRUE (ui.lines.isEmpty());
+
         processor.reset();
     }
 }
