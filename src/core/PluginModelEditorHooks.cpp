@@ -171,13 +171,12 @@ void PluginModel::theUiOpensAndIsVisibleNow()
     if (auto* generator = generatorModel.get(); generator != nullptr && generator->sendMessages)
         generator->sendActionMessage ("gmScrollToCurrentPatchIfPossible");
 
-    if (! uiHasBeenOpened)
-    {
-        uiHasBeenOpened = true;
+    uiHasBeenOpened = true;
 
-        if (subProject != nullptr)
-            subProject->showBoardingInstructions();
-    }
+    // Once per instance; the sub-project keeps count, and an editor that closed before
+    // the instructions showed leaves them to the next one.
+    if (subProject != nullptr)
+        subProject->showBoardingInstructions();
 
     if (showOnboardingWhenUiOpens)
     {

@@ -43,6 +43,7 @@ public:
     ~SubProject() override;
 
     //==============================================================================
+    // Asked at every layout of an open editor; shows the instructions once per instance.
     virtual void showBoardingInstructions() {}
     virtual juce::String getProjectName() const = 0;
     // Fills the plug-in's current page from the parameters of the current page.

@@ -556,12 +556,18 @@ void SubProjectTonalyx::showBoardingInstructions()
     boardingInstructionsShown = true;
 
     // Shown from the message loop a moment later, never inside the host's call that
-    // creates the editor; an editor that has gone by then leaves it to the next instance.
+    // creates the editor. Hosts often close an editor right after making it and open
+    // another: an editor that has gone by then leaves the box to the next one.
     juce::Timer::callAfterDelay (welcomeDelayMs, [model = juce::WeakReference<PluginModel> (pluginModel)]
     {
-        if (auto* m = model.get(); m != nullptr && m->editor != nullptr)
+        if (auto* m = model.get())
             if (auto* self = dynamic_cast<SubProjectTonalyx*> (m->subProject.get()))
-                self->showWelcomeBox();
+            {
+                if (m->editor != nullptr)
+                    self->showWelcomeBox();
+                else
+                    self->boardingInstructionsShown = false;
+            }
     });
 }
 

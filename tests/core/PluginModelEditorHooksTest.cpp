@@ -329,7 +329,9 @@ TEST_F (PluginModelEditorHooks, TheExampleChordsAreAPlainFileOfTheirFolder)
     EXPECT_EQ (buttonIn (*openWindow(), "Start with example chords"), nullptr);
 }
 
-TEST_F (PluginModelEditorHooks, TheSubProjectsBoardingInstructionsComeOncePerInstance)
+// The sub-project shows its instructions once per instance (its own tests); it is asked at
+// every layout, so that an editor closed before they showed leaves them to the next one.
+TEST_F (PluginModelEditorHooks, TheSubProjectIsAskedForItsBoardingInstructionsAtEveryLayout)
 {
     makeProcessor (flavour ("1"));
     model().subProject.reset();
@@ -345,7 +347,7 @@ TEST_F (PluginModelEditorHooks, TheSubProjectsBoardingInstructionsComeOncePerIns
         editor.reset();
     }
 
-    EXPECT_EQ (sub.shown, 1);
+    EXPECT_EQ (sub.shown, 6);
     EXPECT_TRUE (model().uiHasBeenOpened);
 }
 

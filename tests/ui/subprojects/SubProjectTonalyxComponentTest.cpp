@@ -519,10 +519,18 @@ TEST_F (ChordRowView, AnEditorClosedBeforeTheWelcomeBoxLeavesItToTheNextInstance
     EXPECT_TRUE (welcomeBoxesBecome (ui, 0));
     EXPECT_FALSE (marker.exists());
 
+    // The instance's next editor shows it (hosts close and reopen editors right away).
+    model->editor = &editor;
+    sub->showBoardingInstructions();
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
+    EXPECT_TRUE (marker.existsAsFile());
+    marker.deleteFile();
+    model->editor = nullptr;
+
     PluginModel next (chordRowFlavour);
     next.editor = &editor;
     next.subProject->showBoardingInstructions();
-    EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 2));
     EXPECT_TRUE (marker.existsAsFile());
 
     // An instance that has gone by then shows nothing.
@@ -532,7 +540,7 @@ TEST_F (ChordRowView, AnEditorClosedBeforeTheWelcomeBoxLeavesItToTheNextInstance
         gone.editor = &editor;
         gone.subProject->showBoardingInstructions();
     }
-    EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
+    EXPECT_TRUE (welcomeBoxesBecome (ui, 2));
 }
 
 TEST_F (ChordRowView, AMarkerThatCannotBeWrittenStillLetsTheBoxShow)
