@@ -85,7 +85,7 @@ void setUpBarSlider (juce::Slider& slider, double minimum, double maximum)
 }
 
 PatternComponent::PatternComponent (PatternModel* p, bool first, PluginModel* model)
-    : stepView (p), pattern (p), pluginModel (model), isFirst (first)
+    : pattern (p), pluginModel (model), isFirst (first)
 {
     jassert (pattern != nullptr && pluginModel != nullptr);
 
@@ -94,9 +94,6 @@ PatternComponent::PatternComponent (PatternModel* p, bool first, PluginModel* mo
     setUpCaptions();
     addChildren();
     applyRowColour();
-
-    stepView.createStepDataIfPossibleAndNeeded();
-    stepView.pageHasChanged();
 
     pasteButton.setEnabled (pluginModel->patternCopyString.isNotEmpty());
 
@@ -250,7 +247,6 @@ void PatternComponent::setPatternModel (PatternModel* newPattern)
 
     pattern->removeActionListener (this);
     pattern = newPattern;
-    stepView.bindPattern (pattern);
     pattern->addActionListener (this);
     applyRowColour();
     setDisplayFromModel();
@@ -331,6 +327,11 @@ void PatternComponent::setDisplayFromModel()
     weightSlider.setValue (pattern->weight, juce::dontSendNotification);
 
     selectRepeatButton (pattern->repeat);
+
+    // The step view is made and bound only while it shows: a page has thirty rows, and
+    // most of them are off.
+    if (auto* shown = a ? pattern : nullptr; stepView.patternModel != shown)
+        stepView.bindPattern (shown);
 
     if (stepView.getNumStepViews() == 16)
         stepView.setLabelGrouping (groupsByThree (pattern->noteLength) ? 3 : 4);

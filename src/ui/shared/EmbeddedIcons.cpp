@@ -1,9 +1,27 @@
 #include "ui/shared/EmbeddedIcons.h"
 
+#include <map>
+
 #include "BinaryData.h"
 #include "tools/GraphicTools.h"
 
-std::unique_ptr<juce::Drawable> EmbeddedIcons::create (const char* resourceName)
+namespace
+{
+// Parsed icons and drawn images, kept until the framework shuts down (drawables are
+// components and must go before it does).
+struct IconCache : juce::DeletedAtShutdown
+{
+    ~IconCache() override { clearSingletonInstance(); }
+
+    std::map<juce::String, std::unique_ptr<juce::Drawable>> parsed;
+    std::map<juce::String, juce::Image> drawn;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (IconCache)
+};
+
+JUCE_IMPLEMENT_SINGLETON (IconCache)
+
+std::unique_ptr<juce::Drawable> parse (const char* resourceName)
 {
     int size = 0;
     const auto* data = BinaryData::getNamedResource (resourceName, size);
@@ -14,6 +32,18 @@ std::unique_ptr<juce::Drawable> EmbeddedIcons::create (const char* resourceName)
     // The resource is not zero-terminated.
     const auto text = juce::String::fromUTF8 (data, size);
     return GraphicTools::createDrawableFromSVG (text.toRawUTF8());
+}
+}
+
+std::unique_ptr<juce::Drawable> EmbeddedIcons::create (const char* resourceName)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& drawable = IconCache::getInstance()->parsed[juce::String (resourceName)];
+
+    if (drawable == nullptr)
+        drawable = parse (resourceName);
+
+    return drawable != nullptr ? drawable->createCopy() : nullptr;
 }
 
 std::unique_ptr<juce::Drawable> EmbeddedIcons::createWhite (const char* resourceName)
@@ -28,6 +58,13 @@ std::unique_ptr<juce::Drawable> EmbeddedIcons::createWhite (const char* resource
 
 juce::Image EmbeddedIcons::createImage (const char* resourceName, int width, int height, int scale)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& drawn = IconCache::getInstance()->drawn;
+    const auto key = juce::String (resourceName) + " " + juce::String (width) + "x" + juce::String (height) + "x" + juce::String (scale);
+
+    if (auto found = drawn.find (key); found != drawn.end())
+        return found->second;
+
     const auto drawable = create (resourceName);
 
     if (drawable == nullptr || width <= 0 || height <= 0 || scale <= 0)
@@ -42,5 +79,8 @@ juce::Image EmbeddedIcons::createImage (const char* resourceName, int width, int
     juce::Graphics g (image);
     drawable->draw (g, 1.0f, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                                  .getTransformToFit (area, image.getBounds().toFloat()));
+
+    // Shared by every button that shows it; nothing draws into it again.
+    drawn[key] = image;
     return image;
 }

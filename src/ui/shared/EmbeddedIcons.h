@@ -3,7 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-// The views' icons: our own SVG files of resources/icons, embedded in the binary.
+// The views' icons: our own SVG files of resources/icons, embedded in the binary. Each is
+// parsed, and each image drawn, once per process and copied from there (a page view holds
+// a few hundred of them). Message thread only.
 class EmbeddedIcons
 {
 public:

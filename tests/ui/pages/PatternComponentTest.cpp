@@ -1,6 +1,7 @@
 #include "ui/pages/PagesViewFixture.h"
 
 #include "converter/MidiConverterModel.h"
+#include "ui/patterneditor/StepComponent.h"
 #include "ui/shared/Palette.h"
 
 using namespace viewharness;
@@ -588,4 +589,41 @@ TEST_F (PagesViewTest, RowsOfTheGeneratorFlavourStayAsTheyWereBuilt)
         EXPECT_EQ (row.lengthSlider.getValue() == 9.0, refreshes) << flavour;
         EXPECT_EQ (row.modeBox.getNumItems() > 0, refreshes) << flavour;
     }
+}
+
+TEST_F (PagesViewTest, TheStepViewIsMadeAndBoundOnlyWhileThePatternIsOn)
+{
+    auto& p = pattern (1);
+    p.setFromPatternString ("0|1|#|3");
+    p.setActive (0, false);
+    pump();
+    auto& row = makeRow (1);
+
+    // Off: no step views yet, and nothing of the pattern is listened to.
+    EXPECT_EQ (row.stepView.patternModel, nullptr);
+    EXPECT_EQ (row.stepView.getNumStepViews(), 0);
+
+    p.setActive (1, true);
+    pump();
+    ASSERT_EQ (row.stepView.patternModel, &p);
+    ASSERT_EQ (row.stepView.getNumStepViews(), 16);
+    EXPECT_TRUE (row.stepView.isVisible());
+
+    // Switched off again, the views let go of the steps (a change there reaches no view).
+    p.setActive (0, true);
+    pump();
+    EXPECT_EQ (row.stepView.patternModel, nullptr);
+    EXPECT_FALSE (row.stepView.isVisible());
+    EXPECT_EQ (row.stepView.getNumStepViews(), 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (row.stepView.getStepView (i)->stepData, nullptr) << i;
+
+    // A page switch onto an active pattern binds it at once.
+    auto& other = pattern (1, 1);
+    other.setFromPatternString ("#|#|0");
+    other.setActive (1, true);
+    pump();
+    row.setPatternModel (&other);
+    EXPECT_EQ (row.stepView.patternModel, &other);
+    EXPECT_EQ (row.stepView.getStepView (2)->stepData, other.steps[2]);
 }

@@ -107,3 +107,26 @@ TEST (EmbeddedIcons, ImagesFillTheirSizeWithTheViewBox)
     EXPECT_FALSE (EmbeddedIcons::createImage ("no_such_icon_svg", 24, 12, 2).isValid());
     EXPECT_FALSE (EmbeddedIcons::createImage (EmbeddedIcons::link, 0, 12, 2).isValid());
 }
+
+TEST (EmbeddedIcons, EveryDrawableIsACopyOfItsOwn)
+{
+    // A button recolours the icon it is given; the next button must get it untouched.
+    auto first = EmbeddedIcons::create (EmbeddedIcons::power);
+    ASSERT_NE (first, nullptr);
+    first->replaceColour (juce::Colours::white, juce::Colours::red);
+
+    auto second = EmbeddedIcons::create (EmbeddedIcons::power);
+    ASSERT_NE (second, nullptr);
+    int ink = 0;
+    EXPECT_TRUE (inkIsAll (drawIcon (*second, 64, 64), juce::Colours::white, ink));
+    EXPECT_GT (ink, 100);
+    EXPECT_TRUE (inkIsAll (drawIcon (*first, 64, 64), juce::Colours::red, ink));
+
+    // Images of one size are drawn once and shared; another size is drawn anew.
+    const auto a = EmbeddedIcons::createImage (EmbeddedIcons::link, 24, 12, 2);
+    const auto b = EmbeddedIcons::createImage (EmbeddedIcons::link, 24, 12, 2);
+    const auto c = EmbeddedIcons::createImage (EmbeddedIcons::link, 24, 12, 1);
+    EXPECT_EQ (a, b);
+    EXPECT_EQ (c.getWidth(), 24);
+    EXPECT_EQ (a.getWidth(), 48);
+}
