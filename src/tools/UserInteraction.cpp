@@ -55,8 +55,42 @@ void JuceUserInteraction::showAlertWindow (AlertWindowInfo& box)
         return;
     }
 
-    window.release()->enterModalState (true, box.resultCallback, true);
-    box.resultCallback = nullptr;   // owned by the window from here on
+    std::unique_ptr<juce::ModalComponentManager::Callback> callback (box.resultCallback);
+    box.resultCallback = nullptr;
+
+    if (owner == nullptr || owner->isShowing())
+    {
+        window.release()->enterModalState (true, callback.release(), true);   // the window owns both now
+        return;
+    }
+
+    // A modal component that is not on screen is cancelled at once; a box asked for while
+    // the host has not yet put the editor on screen waits for that (or goes with the editor).
+    struct WaitForOwner : juce::Timer
+    {
+        juce::Component::SafePointer<juce::Component> owner;
+        std::unique_ptr<juce::AlertWindow> window;
+        std::unique_ptr<juce::ModalComponentManager::Callback> callback;
+        int triesLeft = 200;   // 10 s
+
+        void timerCallback() override
+        {
+            if (owner != nullptr && owner->isShowing())
+                window.release()->enterModalState (true, callback.release(), true);
+            else if (owner != nullptr && --triesLeft > 0)
+                return;
+
+            stopTimer();
+            delete this;
+        }
+    };
+
+    window->setVisible (false);
+    auto* wait = new WaitForOwner();
+    wait->owner = owner;
+    wait->callback = std::move (callback);
+    wait->window = std::move (window);
+    wait->startTimer (50);
 }
 
 bool JuceUserInteraction::showNativeOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
