@@ -261,7 +261,26 @@ void JuceUserInteraction::showModalWindow (ModalWindowRequest request, std::func
 
 bool JuceUserInteraction::openUrl (const juce::URL& url)
 {
+   #if JUCE_LINUX
+    // The framework hands the address to a shell ("sh -c xdg-open \"...\""), where "$(...)"
+    // or a quote in it would run. Here it is one argument of xdg-open, with no shell.
+    JUCE_ASSERT_MESSAGE_THREAD
+    static juce::OwnedArray<juce::ChildProcess> openers;
+
+    for (int i = openers.size(); --i >= 0;)
+        if (! openers.getUnchecked (i)->isRunning())   // reaps it
+            openers.remove (i);
+
+    auto opener = std::make_unique<juce::ChildProcess>();
+
+    if (! opener->start (juce::StringArray { "xdg-open", url.toString (true) }, 0))
+        return false;
+
+    openers.add (opener.release());
+    return true;
+   #else
     return url.launchInDefaultBrowser();
+   #endif
 }
 
 namespace

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+#include "support/TestEnvironment.h"
+#include "tools/UserInteraction.h"
+
+namespace
+{
+// Puts a stand-in "xdg-open" first on the PATH that writes its arguments, one per line.
+struct FakeOpener
+{
+    FakeOpener()
+    {
+        folder.createDirectory();
+        auto script = folder.getChildFile ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + record.getFullPathName() + "\"\n",
+                                false, false, "\n");
+        script.setExecutePermission (true);
+        oldPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
+        setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    }
+
+    ~FakeOpener()
+    {
+        setenv ("PATH", oldPath.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::String waitForRecord() const
+    {
+        for (int i = 0; i < 200 && ! record.existsAsFile(); ++i)
+            juce::Thread::sleep (10);
+        juce::Thread::sleep (20);
+        return record.loadFileAsString();
+    }
+
+    juce::File folder = juce::File::createTempFile ("opener");
+    juce::File record = folder.getSiblingFile (folder.getFileName() + "-record.txt");
+    juce::String oldPath;
+};
+}
+
+TEST (JuceUserInteraction, AnAddressReachesTheBrowserAsOneArgumentWithNoShellBetween)
+{
+    const auto marker = juce::File::createTempFile ("ran");
+    const juce::String hostile = "https://news.example/a$(touch " + marker.getFullPathName() + ")\"`touch " + marker.getFullPathName() + "`";
+
+    FakeOpener opener;
+    JuceUserInteraction ui;
+    ASSERT_TRUE (ui.openUrl (juce::URL (hostile)));
+
+    const auto args = juce::StringArray::fromLines (opener.waitForRecord().trimEnd());
+    ASSERT_EQ (args.size(), 1) << args.joinIntoString ("|");
+    EXPECT_TRUE (args[0].startsWith ("https://news.example/a")) << args[0];
+    EXPECT_TRUE (args[0].contains ("touch")) << args[0];
+    EXPECT_FALSE (marker.exists());
+    opener.record.deleteFile();
+}
