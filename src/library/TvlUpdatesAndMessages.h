@@ -21,6 +21,16 @@ public:
 
     void addTag (const juce::String& tag);
 
+    // Fills the information from the message file of this name and makes it the current one.
+    void loadThisInformation (const juce::String& name);
+    // The trimmed value of the loaded message's key, or the fallback when it lacks the key.
+    juce::String getInformationData (const juce::String& key, const juce::String& fallback) const;
+    bool thisInformationWasReadAlready (const juce::String& name) const;
+    // Writes the read marker and forgets the name as a waiting message.
+    void flagThisInformationAsRead (const juce::String& name);
+    // Rewrites settings.dat from the settings fields.
+    void storeSettingStates();
+
     juce::File folder;
     juce::File settingsFile;
     juce::String protocolVersion;
@@ -29,6 +39,13 @@ public:
     juce::String productName;
     juce::String version;
     juce::StringArray tags;
+    bool workWithGlobalInformation = true;
+    bool workWithProductInformation = true;
+    juce::String whenShouldWeCheckTheServerForInformationNextTime;
+    juce::String showThisFileGlobal;
+    juce::String showThisFileProduct;
+    juce::String currentInformationName;
+    juce::StringPairArray information;
     bool devMode = false;
     bool enabled = true;
     std::atomic<int> passCounter { 0 };            // written by the service's thread

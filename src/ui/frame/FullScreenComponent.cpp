@@ -17,7 +17,7 @@ std::unique_ptr<juce::Component> placeholder (const juce::String& id)
 }
 
 FullScreenComponent::FullScreenComponent (PluginModel* m)
-    : model (m), mainScreen (m), patternPage (m)
+    : model (m), mainScreen (m), patternPage (m), newsBanner (m->updatesAndMessages.get())
 {
     jassert (model != nullptr);
 
@@ -61,7 +61,7 @@ FullScreenComponent::FullScreenComponent (PluginModel* m)
     if (news.passCounter < 1)
         news.startThread();
     else if (news.showInformation)
-        newsBanner.setVisible (true);
+        showNewsBanner();
 
     midiConverter = placeholder (midiConverterId);
     midiConverter->setVisible (model->isFlavour ("3"));
@@ -110,7 +110,13 @@ void FullScreenComponent::resized()
 void FullScreenComponent::actionListenerCallback (const juce::String& message)
 {
     if (message == TvlUpdatesAndMessages::showInformationMessage && ! newsBanner.isVisible())
-        newsBanner.setVisible (true);
+        showNewsBanner();
+}
+
+void FullScreenComponent::showNewsBanner()
+{
+    newsBanner.setDisplayFromModel ({});
+    newsBanner.setVisible (true);
 }
 
 void FullScreenComponent::showMidiConverter()

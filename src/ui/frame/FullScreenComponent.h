@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ui/mainscreen/MainScreenComponent.h"
+#include "ui/news/TvlUpdatesAndMessagesComponent.h"
 #include "ui/patterneditor/PatternPageComponent.h"
 
 class PluginModel;
@@ -42,7 +43,7 @@ public:
     PluginModel* model = nullptr;
     MainScreenComponent mainScreen;
     PatternPageComponent patternPage;
-    juce::Component newsBanner;
+    TvlUpdatesAndMessagesComponent newsBanner;
     std::unique_ptr<juce::Component> midiConverter;
     // The step-effects editor (PatternExtraDataComponent) is added last, above everything
     // else, and deleted with the frame.
@@ -63,6 +64,7 @@ public:
 
 private:
     void showMidiConverter();
+    void showNewsBanner();
     void listenToTheWindowsKeys (juce::Component* topLevel);
     juce::Component::SafePointer<juce::Component> keysSource;
 

@@ -108,4 +108,14 @@ inline const juce::Colour patternSliderTextBoxOutline { 0x004e4e4e };   // none:
 // Step-effects editor (its effect colours are PatternExtraDataComponent::distinctColors)
 inline const juce::Colour stepEffectsOutline { 0xff808080 };
 inline const juce::Colour stepEffectsNoColour { 0x00000000 };   // a slider past the effect colours
+
+//==============================================================================
+// News banner (its close icon draws itself: resources/icons/close.svg)
+inline const juce::Colour newsBannerBackgroundBeforeDisplay { 0xffadd8e6 };   // light blue
+inline const juce::Colour newsBannerHeaderBeforeDisplay { 0xff00008b };       // dark blue
+inline const juce::Colour newsBannerBackground { 0xff57769d };
+inline const juce::Colour newsBannerHeader { 0xff4e6a8c };
+inline const juce::Colour newsBannerInfoButton { 0xff415258 };
+inline const juce::Colour newsBannerFrame { 0xff000000 };
+inline const juce::Colour newsBannerText { 0xffffffff };
 }

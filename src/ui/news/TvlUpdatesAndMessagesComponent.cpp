@@ -1,0 +1,174 @@
+#include "ui/news/TvlUpdatesAndMessagesComponent.h"
+
+#include "core/PluginModel.h"
+#include "library/TvlUpdatesAndMessages.h"
+#include "tools/UserInteraction.h"
+#include "ui/shared/EmbeddedIcons.h"
+#include "ui/shared/Palette.h"
+
+namespace
+{
+constexpr const char* defaultButtonText = "More info";
+
+// The characters of a URL (RFC 3986), except "$": the platform's opener hands the address
+// to a shell inside double quotes, where "$" expands. Quotes, backslashes, backquotes,
+// blanks and control characters are not URL characters at all.
+constexpr const char* urlCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                      "-._~:/?#[]@!&'()*+,;=%";
+
+enum MenuItem
+{
+    productNewsItem = 1,
+    generalNewsItem = 2
+};
+}
+
+TvlUpdatesAndMessagesComponent::TvlUpdatesAndMessagesComponent (TvlUpdatesAndMessages* s)
+    : service (s),
+      backgroundColour (Palette::newsBannerBackgroundBeforeDisplay),
+      headerColour (Palette::newsBannerHeaderBeforeDisplay)
+{
+    jassert (service != nullptr);
+
+    for (auto* label : { &headline, &secondLine })
+    {
+        label->setColour (juce::Label::textColourId, Palette::newsBannerText);
+        label->setBorderSize ({ 0, 2, 0, 2 });
+        label->setMinimumHorizontalScale (1.0f);
+        label->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*label);
+    }
+
+    headline.setFont (headline.getFont().boldened());
+
+    infoButton.onClick = [this] { openInformation(); };
+    addAndMakeVisible (infoButton);
+
+    auto icon = EmbeddedIcons::create (EmbeddedIcons::close);
+    std::unique_ptr<juce::Drawable> hoverIcon;
+    if (icon != nullptr)
+    {
+        hoverIcon = icon->createCopy();
+        hoverIcon->setAlpha (0.8f);
+    }
+    closeButton.setImages (icon.get(), hoverIcon.get());
+    closeButton.setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
+    closeButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+    closeButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    closeButton.onClick = [this] { dismiss(); };
+    addAndMakeVisible (closeButton);
+
+    settingsLabel.setName ("settingsLabel");
+    settingsLabel.setButtonText (service->tags.contains ("devMode") ? "DEV !" : "Settings");
+    settingsLabel.underline = true;
+    settingsLabel.fontHeightOffset = -1;
+    settingsLabel.onClick = [this] { showSettingsMenu(); };
+    addAndMakeVisible (settingsLabel);
+
+    setVisible (false);
+}
+
+TvlUpdatesAndMessagesComponent::~TvlUpdatesAndMessagesComponent() = default;
+
+void TvlUpdatesAndMessagesComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (backgroundColour);
+
+    g.setColour (headerColour);
+    g.fillRect (0, 0, getWidth(), headerHeight);
+
+    g.setColour (Palette::newsBannerFrame);
+    g.drawRect (getLocalBounds(), 1);
+}
+
+void TvlUpdatesAndMessagesComponent::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int t = headerHeight + (h - headerHeight - 72) / 2;
+    const int s = (headerHeight - 20) / 2;
+
+    headline.setBounds (15, t, w - 30, 15);
+    secondLine.setBounds (15, t + 20, w - 30, 15);
+    infoButton.setBounds (20, t + 47, 150, 25);
+    closeButton.setBounds (w - 28, s + 1, 20, 20);
+    settingsLabel.setBounds (w - 91, s + 4, 55, 14);
+}
+
+void TvlUpdatesAndMessagesComponent::actionListenerCallback (const juce::String& message)
+{
+    setDisplayFromModel (message);
+}
+
+void TvlUpdatesAndMessagesComponent::setDisplayFromModel (const juce::String&)
+{
+    headline.setText (service->getInformationData ("h1", {}), juce::dontSendNotification);
+    secondLine.setText (service->getInformationData ("h2", {}), juce::dontSendNotification);
+
+    // A message may give an empty button text on purpose.
+    if (const auto text = service->getInformationData ("buttonText", defaultButtonText); text != infoButton.getButtonText())
+        infoButton.setButtonText (text);
+
+    backgroundColour = Palette::newsBannerBackground;
+    headerColour = Palette::newsBannerHeader;
+    infoButton.setColour (juce::TextButton::buttonColourId, Palette::newsBannerInfoButton);
+
+    repaint();
+    resized();
+}
+
+juce::String TvlUpdatesAndMessagesComponent::addressToOpen (const juce::String& messageUrl, const juce::String& homePage)
+{
+    if (juce::URL (messageUrl).getScheme() != "https" || ! messageUrl.startsWith ("https://")
+        || ! messageUrl.containsOnly (urlCharacters))
+        return homePage;
+
+    // The host lies between any user information and any port of the authority, which
+    // ends at the first "/", "?" or "#".
+    const auto rest = messageUrl.substring (juce::String ("https://").length());
+    const auto end = rest.indexOfAnyOf ("/?#");
+    const auto authority = end < 0 ? rest : rest.substring (0, end);
+    const auto host = authority.fromLastOccurrenceOf ("@", false, false).upToFirstOccurrenceOf (":", false, false);
+
+    return host.isNotEmpty() ? messageUrl : homePage;
+}
+
+void TvlUpdatesAndMessagesComponent::openInformation()
+{
+    const auto homePage = PluginModel::makerSiteUrl ({});
+    const auto address = addressToOpen (service->getInformationData ("url", homePage), homePage);
+
+    // Unparsed, so that the browser gets the address exactly as it was checked.
+    UserInteraction::get().openUrl (juce::URL::createWithoutParsing (address));
+    dismiss();
+}
+
+void TvlUpdatesAndMessagesComponent::dismiss()
+{
+    service->flagThisInformationAsRead (service->currentInformationName);
+    service->showInformation = false;
+    setVisible (false);
+}
+
+void TvlUpdatesAndMessagesComponent::showSettingsMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (productNewsItem, juce::String ("Show product news").replace ("product", service->productName),
+                  true, service->workWithProductInformation);
+    menu.addItem (generalNewsItem, "Show general Tavernel news", true, service->workWithGlobalInformation);
+
+    const auto options = juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (100).withMousePosition();
+
+    UserInteraction::get().showPopupMenuAsync (menu, options, [safeThis = SafePointer (this)] (int id)
+    {
+        if (safeThis == nullptr || id == 0)
+            return;
+
+        auto& news = *safeThis->service;
+        if (id == productNewsItem)
+            news.workWithProductInformation = ! news.workWithProductInformation;
+        else if (id == generalNewsItem)
+            news.workWithGlobalInformation = ! news.workWithGlobalInformation;
+
+        news.storeSettingStates();
+    });
+}

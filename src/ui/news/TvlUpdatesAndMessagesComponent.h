@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "tools/ClickableLabelButton.h"
+
+class TvlUpdatesAndMessages;
+
+// The news banner: the message the news service chose, with a button that opens its web
+// address, a close button and a menu that switches the two kinds of messages on and off.
+// It reads everything from the service, which outlives it. Starts hidden; the frame shows
+// it. Message thread only.
+class TvlUpdatesAndMessagesComponent : public juce::Component,
+                                       public juce::ActionListener
+{
+public:
+    explicit TvlUpdatesAndMessagesComponent (TvlUpdatesAndMessages* service);
+    ~TvlUpdatesAndMessagesComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void actionListenerCallback (const juce::String& message) override;
+
+    // Fills the banner from the service's loaded message; the argument is not used.
+    void setDisplayFromModel (const juce::String& unused);
+
+    // The address the info button opens for what the message says: an absolute https
+    // address as it is, anything else gives the home page.
+    static juce::String addressToOpen (const juce::String& messageUrl, const juce::String& homePage);
+
+    static constexpr int headerHeight = 29;
+
+    TvlUpdatesAndMessages* service = nullptr;
+    juce::Colour backgroundColour;
+    juce::Colour headerColour;
+    juce::Label headline;
+    juce::Label secondLine;
+    juce::TextButton infoButton { "More info" };
+    juce::DrawableButton closeButton { "exitButton", juce::DrawableButton::ImageStretched };
+    ClickableLabelButton settingsLabel { false };
+
+private:
+    void openInformation();
+    void dismiss();
+    void showSettingsMenu();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TvlUpdatesAndMessagesComponent)
+};
