@@ -220,6 +220,9 @@ public:
     // that closes before that leaves the work to the next one.
     void scheduleFirstOpenWork();
     bool firstOpenWorkDue = false;
+    // Scans the preset database under a progress window (a request while one runs scans
+    // again after it), then sends the database's rescanPackageBrowserMessage.
+    void scanPresetDatabase();
     // The work under a progress window that runs now; deleting a handle stops its work.
     std::unique_ptr<UserInteraction::TaskHandle> firstOpenTask, presetScanTask;
 
@@ -360,7 +363,6 @@ private:
     void setUpNewsService();
     void startFirstOpenWork();
     void updatePresetDatabaseAfterFirstOpen (bool contentWasDue);
-    void scanPresetDatabase();
     void presetDatabaseWasScanned();
     void showOnboardingDialog();
 

@@ -1,0 +1,366 @@
+#include "library/PackageImporter.h"
+
+#include "tools/SafePaths.h"
+
+namespace
+{
+constexpr juce::uint32 endOfDirectorySignature = 0x06054b50;
+constexpr int endOfDirectorySize = 22;
+
+// The number of entries that the end record of a zip archive declares, or -1 when the
+// file has no such record in the place where the format puts it (it is no zip archive).
+int declaredEntryCount (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return -1;
+
+    const auto length = in.getTotalLength();
+    const auto tail = juce::jmin (length, (juce::int64) endOfDirectorySize + 0xffff);   // the record and its comment
+
+    if (tail < endOfDirectorySize || ! in.setPosition (length - tail))
+        return -1;
+
+    juce::MemoryBlock block;
+
+    if (in.readIntoMemoryBlock (block, (ssize_t) tail) != (size_t) tail)
+        return -1;
+
+    const auto* bytes = static_cast<const char*> (block.getData());
+
+    for (auto i = tail - endOfDirectorySize; i >= 0; --i)
+        if (juce::ByteOrder::littleEndianInt (bytes + i) == endOfDirectorySignature)
+            return juce::ByteOrder::littleEndianShort (bytes + i + 10);
+
+    return -1;
+}
+
+// Parts that the system's file names cannot hold on every platform, or that mean
+// something else than a name.
+bool isUsableName (const juce::String& part)
+{
+    if (part.isEmpty() || part == "." || part.containsAnyOf ("\\/:*?\"<>|"))
+        return false;
+
+    for (auto p = part.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7f)
+            return false;
+
+    return true;
+}
+
+juce::String withName (const char* text, const juce::String& name)
+{
+    return juce::String (text).replace ("%", name);
+}
+
+juce::String extensionOf (const juce::String& fileName)
+{
+    const auto dot = fileName.lastIndexOfChar ('.');
+    return dot < 0 ? juce::String() : fileName.substring (dot).toLowerCase();
+}
+}
+
+const juce::StringArray PackageImporter::allowedExtensions { ".pge", ".png", ".jpg", ".txt" };
+
+const char* const PackageImporter::notAZipText = "The file is not a zip file.";
+const char* const PackageImporter::emptyZipText = "Zip file is empty.";
+const char* const PackageImporter::damagedZipText = "The zip file is damaged.";
+const char* const PackageImporter::tooManyEntriesText = "The package holds more than 5000 files.";
+const char* const PackageImporter::tooLargeText = "The package is larger than 50 MB.";
+const char* const PackageImporter::symbolicLinkText = "The package holds a symbolic link: \"%\".";
+const char* const PackageImporter::absolutePathText = "The package holds an absolute path: \"%\".";
+const char* const PackageImporter::parentFolderText = "The package holds a path that leads out of its folder: \"%\".";
+const char* const PackageImporter::unusableNameText = "The package holds a name that can't be used: \"%\".";
+const char* const PackageImporter::notInOneFolderText = "All files of a package must lie in one folder, but \"%\" does not.";
+const char* const PackageImporter::fileTypeText = "The package holds a file that is no preset, picture or text: \"%\".";
+const char* const PackageImporter::nameTakenText = "The package's name \"%\" is taken by a file of the presets folder.";
+const char* const PackageImporter::uncompressText = "Couldn't uncompress the data.";
+const char* const PackageImporter::moveText = "Couldn't move the package into the presets folder.";
+
+PackageImporter::PackageImporter (const juce::File& folder) : presetsFolder (folder)
+{
+}
+
+PackageImporter::~PackageImporter()
+{
+    removeTemporaryFolders();
+}
+
+bool PackageImporter::prepare (const juce::File& zipFile)
+{
+    removeTemporaryFolders();
+    entries.clear();
+    packageName.clear();
+    errorText.clear();
+    wroteSomething = false;
+
+    const int declared = declaredEntryCount (zipFile);
+
+    if (declared < 0)
+        errorText = notAZipText;
+    else if (declared == 0)
+        errorText = emptyZipText;
+    else if (declared > maxEntries)
+        errorText = tooManyEntriesText;
+    // The reader loads the whole directory: an archive far beyond what it may unpack to
+    // is not opened at all.
+    else if (zipFile.getSize() > maxTotalBytes + (juce::int64) maxEntries * 1024)
+        errorText = tooLargeText;
+
+    if (errorText.isNotEmpty())
+        return false;
+
+    juce::ZipFile zip (zipFile);
+
+    if (zip.getNumEntries() != declared)
+        errorText = damagedZipText;
+    else
+        errorText = inspect (zip);
+
+    if (errorText.isEmpty() && ! unpack (zip))
+        errorText = uncompressText;
+
+    if (errorText.isEmpty())
+        return true;
+
+    removeTemporaryFolders();
+    packageName.clear();
+    return false;
+}
+
+juce::String PackageImporter::inspect (juce::ZipFile& zip)
+{
+    juce::int64 totalBytes = 0;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto& entry = *zip.getEntry (i);
+        const auto error = inspectEntry (entry, i);
+
+        if (error.isNotEmpty())
+            return error;
+
+        totalBytes += entry.uncompressedSize;
+
+        if (totalBytes > maxTotalBytes)
+            return tooLargeText;
+    }
+
+    const auto target = SafePaths::childOf (presetsFolder, packageName);
+
+    // A folder of that name would also block the database's own file.
+    if (target.existsAsFile() || packageName.equalsIgnoreCase ("fileData.xml"))
+        return withName (nameTakenText, packageName);
+
+    return {};
+}
+
+juce::String PackageImporter::inspectEntry (const juce::ZipFile::ZipEntry& zipEntry, int index)
+{
+    const auto& name = zipEntry.filename;
+
+    if (zipEntry.isSymbolicLink)
+        return withName (symbolicLinkText, name);
+
+    const auto first = name[0];
+
+    if (name.isEmpty() || first == '/' || first == '\\' || (name[1] == ':' && juce::CharacterFunctions::isLetter (first)))
+        return withName (absolutePathText, name);
+
+    Entry entry;
+    entry.index = index;
+    entry.isFolder = name.endsWithChar ('/') || name.endsWithChar ('\\');
+    entry.parts.addTokens (entry.isFolder ? name.dropLastCharacters (1) : name, "/\\", {});
+
+    if (entry.parts.contains (".."))
+        return withName (parentFolderText, name);
+
+    for (const auto& part : entry.parts)
+        if (! isUsableName (part) || SafePaths::childOf (presetsFolder, part) == juce::File())
+            return withName (unusableNameText, name);
+
+    const auto top = entry.parts[0];
+
+    if ((entry.parts.size() == 1 && ! entry.isFolder) || (packageName.isNotEmpty() && top != packageName))
+        return withName (notInOneFolderText, name);
+
+    packageName = top;
+
+    if (! entry.isFolder && ! allowedExtensions.contains (extensionOf (entry.parts[entry.parts.size() - 1])))
+        return withName (fileTypeText, name);
+
+    entry.parts.remove (0);
+    entries.add (entry);
+    return {};
+}
+
+juce::File PackageImporter::fileBelow (const juce::File& folder, const juce::StringArray& parts) const
+{
+    auto file = folder;
+
+    for (const auto& part : parts)
+        file = SafePaths::childOf (file, part);
+
+    return file;
+}
+
+bool PackageImporter::unpack (juce::ZipFile& zip)
+{
+    // Beside the presets folder, so that the package moves in by renaming it.
+    unpackFolder = presetsFolder.getParentDirectory().getNonexistentChildFile (".package import", {}, false);
+
+    const auto packageFolder = SafePaths::childOf (unpackFolder.getChildFile ("new"), packageName);
+
+    if (! packageFolder.createDirectory())
+        return false;
+
+    for (const auto& entry : entries)
+    {
+        const auto target = fileBelow (packageFolder, entry.parts);
+
+        if (entry.isFolder ? ! target.createDirectory() : ! unpackFile (zip, entry, target))
+            return false;
+    }
+
+    return true;
+}
+
+bool PackageImporter::unpackFile (juce::ZipFile& zip, const Entry& entry, const juce::File& target)
+{
+    // Two entries of the same name: the archive is not what it claims to be.
+    if (target.exists() || ! target.getParentDirectory().createDirectory())
+        return false;
+
+    const auto& zipEntry = *zip.getEntry (entry.index);
+    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (entry.index));
+
+    if (in == nullptr)
+        return false;
+
+    {
+        // Unbuffered: the chunks are large, and a failed write shows at once.
+        juce::FileOutputStream out (target, 0);
+
+        if (! out.openedOk())
+            return false;
+
+        // Never more than the directory declared (the totals were checked on those sizes),
+        // and not less either: a short entry is broken.
+        constexpr int bufferSize = 65536;
+        juce::HeapBlock<char> buffer (bufferSize);
+        juce::int64 written = 0;
+
+        for (;;)
+        {
+            const auto wanted = (int) juce::jmin ((juce::int64) bufferSize, zipEntry.uncompressedSize - written + 1);
+            const auto got = in->read (buffer, wanted);
+
+            if (got <= 0)
+                break;
+
+            written += got;
+
+            if (written > zipEntry.uncompressedSize || ! out.write (buffer, (size_t) got))
+                return false;
+        }
+
+        if (out.getStatus().failed() || written != zipEntry.uncompressedSize)
+            return false;
+    }
+
+    // The database then sees the archive's times, so a second import of the same archive
+    // finds its presets unchanged.
+    target.setLastModificationTime (zipEntry.fileTime);
+    return true;
+}
+
+bool PackageImporter::packageExists() const
+{
+    const auto target = SafePaths::childOf (presetsFolder, packageName);
+    return target != juce::File() && (target.exists() || target.isSymbolicLink());
+}
+
+bool PackageImporter::install()
+{
+    errorText.clear();
+
+    const auto source = SafePaths::childOf (unpackFolder.getChildFile ("new"), packageName);
+    const auto target = SafePaths::childOf (presetsFolder, packageName);
+
+    if (packageName.isEmpty() || ! source.isDirectory() || target == juce::File())
+    {
+        errorText = moveText;
+        return false;
+    }
+
+    if (target.existsAsFile())
+    {
+        errorText = withName (nameTakenText, packageName);
+        return false;
+    }
+
+    if (! presetsFolder.isDirectory())
+    {
+        if (! presetsFolder.createDirectory())
+        {
+            errorText = moveText;
+            return false;
+        }
+
+        wroteSomething = true;
+    }
+
+    // The package it replaces waits beside the new one until the new one is in place.
+    const auto replaced = unpackFolder.getChildFile ("old");
+
+    if (packageExists())
+    {
+        if (! target.moveFileTo (replaced))
+        {
+            errorText = moveText;
+            return false;
+        }
+
+        wroteSomething = true;
+    }
+
+    if (source.moveFileTo (target))
+    {
+        wroteSomething = true;
+        removeTemporaryFolders();
+        return true;
+    }
+
+    // Renaming fails across volumes; a copy then does it.
+    if (source.copyDirectoryTo (target))
+    {
+        wroteSomething = true;
+        removeTemporaryFolders();
+        return true;
+    }
+
+    errorText = moveText;
+
+    if (target.exists())
+    {
+        wroteSomething = true;
+        target.deleteRecursively();
+    }
+
+    // When the old package can't go back, the temporary folder stays where it is rather
+    // than take it along.
+    if ((replaced.exists() || replaced.isSymbolicLink()) && ! replaced.moveFileTo (target))
+        unpackFolder = juce::File();
+
+    return false;
+}
+
+void PackageImporter::removeTemporaryFolders()
+{
+    if (unpackFolder != juce::File())
+        unpackFolder.deleteRecursively();
+
+    unpackFolder = juce::File();
+}

@@ -1,0 +1,132 @@
+#include "ui/presets/PackageBrowserComponent.h"
+
+#include "BinaryData.h"
+#include "storage/TagGenerator.h"
+#include "tools/FolderListing.h"
+
+#include <cmath>
+
+namespace
+{
+// A package's cover through the image cache. The key holds the file's time and size, so a
+// cover replaced by a new import of the package is read again.
+juce::Image coverOf (const juce::File& packageFolder)
+{
+    const auto cover = packageFolder.getChildFile ("cover.png");
+
+    if (! cover.existsAsFile())
+        return PackageBrowserComponent::noCoverPicture();
+
+    const auto key = cover.hashCode64()
+                   ^ (cover.getLastModificationTime().toMilliseconds() * 31)
+                   ^ (cover.getSize() << 20);
+    auto image = juce::ImageCache::getFromHashCode (key);
+
+    if (image.isNull())
+    {
+        image = juce::ImageFileFormat::loadFrom (cover);
+
+        if (image.isValid())
+            juce::ImageCache::addImageToCache (image, key);
+    }
+
+    return image;
+}
+}
+
+bool PackageBrowserComponent::NameOrder::operator() (const juce::String& a, const juce::String& b) const
+{
+    const auto natural = a.compareNatural (b);
+    return natural != 0 ? natural < 0 : a.compare (b) < 0;
+}
+
+PackageBrowserComponent::PackageBrowserComponent() = default;
+
+PackageBrowserComponent::~PackageBrowserComponent()
+{
+    deleteDisplayedImages();
+}
+
+juce::Image PackageBrowserComponent::allPackagesPicture()
+{
+    return juce::ImageCache::getFromMemory (BinaryData::allPackagesPicture_png, BinaryData::allPackagesPicture_pngSize);
+}
+
+juce::Image PackageBrowserComponent::noCoverPicture()
+{
+    return juce::ImageCache::getFromMemory (BinaryData::noCoverPicture_png, BinaryData::noCoverPicture_pngSize);
+}
+
+juce::ImageButton* PackageBrowserComponent::addButton (const juce::Image& picture, const juce::String& tag,
+                                                       const juce::String& info)
+{
+    auto* button = new juce::ImageButton();
+    const auto none = juce::Colours::transparentBlack;
+    button->setImages (true, true, true, picture, 1.0f, none, picture, 1.0f, none, picture, 1.0f, none, 0.0f);
+    button->onClick = [this, picture, tag, info]
+    {
+        clickedImage = picture;
+        clickedTag = tag;
+        clickedInfo = info;
+        sendActionMessage (packageClickedMessage);
+    };
+    addAndMakeVisible (button);
+    return button;
+}
+
+int PackageBrowserComponent::initAndReturnHeight (const juce::File& folder, TagGenerator* tagGenerator)
+{
+    const auto packageFolders = FolderListing::findChildFiles (folder, juce::File::findDirectories, false);
+
+    deleteDisplayedImages();
+    allPackagesButton.reset (addButton (allPackagesPicture(), {}, {}));
+
+    for (const auto& packageFolder : packageFolders)
+    {
+        const auto tag = tagGenerator != nullptr ? tagGenerator->getPackageTagStringForFileOrDirectory (packageFolder)
+                                                 : juce::String();
+        const auto infoFile = packageFolder.getChildFile ("info.txt");
+        const auto info = infoFile.existsAsFile() ? infoFile.loadFileAsString() : juce::String();
+
+        packageButtons[packageFolder.getFileName()].reset (addButton (coverOf (packageFolder), tag, info));
+    }
+
+    const auto rows = (int) std::ceil ((double) (packageButtons.size() + 1) / 2.0);
+    return rows * (buttonHeight + buttonGap);
+}
+
+void PackageBrowserComponent::deleteDisplayedImages()
+{
+    for (auto& [name, button] : packageButtons)
+        removeChildComponent (button.get());
+
+    packageButtons.clear();
+
+    if (allPackagesButton != nullptr)
+    {
+        removeChildComponent (allPackagesButton.get());
+        allPackagesButton.reset();
+    }
+}
+
+void PackageBrowserComponent::paint (juce::Graphics&)
+{
+    // The buttons and the browser's background show.
+}
+
+void PackageBrowserComponent::resized()
+{
+    const int x0 = (getWidth() - 2 * buttonWidth - columnGap) / 2;
+
+    if (allPackagesButton != nullptr)
+        allPackagesButton->setBounds (x0, buttonGap, buttonWidth, buttonHeight);
+
+    int e = 1;
+
+    for (auto& [name, button] : packageButtons)
+    {
+        const int x = e % 2 == 1 ? x0 + buttonWidth + columnGap : x0;
+        button->setBounds (x, buttonGap + (e / 2) * (buttonHeight + buttonGap), buttonWidth, buttonHeight);
+        ++e;
+    }
+}

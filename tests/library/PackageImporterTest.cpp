@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include "library/PackageImporter.h"
+#include "library/PackageZipSupport.h"
+#include "support/FolderContents.h"
+#include "support/TestEnvironment.h"
+
+using namespace packagezips;
+using testenv::FolderContents;
+
+namespace
+{
+juce::String withName (const char* text, const juce::String& name) { return juce::String (text).replace ("%", name); }
+}
+
+// A base folder with a presets folder that already holds a database, a loose preset, a
+// package with a cover and a plain file; archives are written to a folder of their own.
+class PackageImporterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base = testenv::homeFolder().getNonexistentChildFile ("package base", "", false);
+        zips = testenv::homeFolder().getNonexistentChildFile ("package zips", "", false);
+        ASSERT_TRUE (zips.createDirectory().wasOk());
+        ASSERT_TRUE (presets().getChildFile ("Existing").createDirectory().wasOk());
+        presets().getChildFile ("fileData.xml").replaceWithText ("<files/>");
+        presets().getChildFile ("top.pge").replaceWithText ("<page/>");
+        presets().getChildFile ("Existing/a.pge").replaceWithText ("old a");
+        presets().getChildFile ("Existing/cover.png").replaceWithText ("not really a picture");
+        presets().getChildFile ("Taken").replaceWithText ("a file");
+    }
+
+    void TearDown() override
+    {
+        base.deleteRecursively();
+        zips.deleteRecursively();
+    }
+
+    juce::File presets() const { return base.getChildFile ("presets"); }
+
+    juce::File write (const juce::MemoryBlock& bytes)
+    {
+        const auto file = zips.getNonexistentChildFile ("package", ".zip", false);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file;
+    }
+
+    juce::File base, zips;
+};
+
+namespace
+{
+struct HostileZip
+{
+    const char* what;
+    std::function<juce::MemoryBlock()> make;
+    juce::String message;
+};
+
+std::vector<HostileZip> hostileZips()
+{
+    const juce::String big (juce::String::repeatedString ("x", 100000));
+
+    return {
+        { "symbolic link", []
+          {
+              auto zip = makeZip ({ text ("Pack/a.pge"), text ("Pack/link.pge", "../../../etc/passwd") });
+              makeSymbolicLink (zip, 1);
+              return zip;
+          }, withName (PackageImporter::symbolicLinkText, "Pack/link.pge") },
+        { "absolute path", [] { return makeZip ({ text ("/tmp/evil.pge") }); },
+          withName (PackageImporter::absolutePathText, "/tmp/evil.pge") },
+        { "absolute path with a backslash", [] { return makeZip ({ text ("\\evil.pge") }); },
+          withName (PackageImporter::absolutePathText, "\\evil.pge") },
+        { "drive letter", [] { return makeZip ({ text ("C:/evil.pge") }); },
+          withName (PackageImporter::absolutePathText, "C:/evil.pge") },
+        { "parent folder", [] { return makeZip ({ text ("Pack/a.pge"), text ("Pack/../../evil.pge") }); },
+          withName (PackageImporter::parentFolderText, "Pack/../../evil.pge") },
+        { "parent folder with backslashes", [] { return makeZip ({ text ("Pack\\..\\evil.pge") }); },
+          withName (PackageImporter::parentFolderText, "Pack\\..\\evil.pge") },
+        { "two top-level folders", [] { return makeZip ({ text ("Pack/a.pge"), text ("Other/b.pge") }); },
+          withName (PackageImporter::notInOneFolderText, "Other/b.pge") },
+        { "a second top-level folder only", [] { return makeZip ({ text ("Pack/a.pge"), text ("Other/") }); },
+          withName (PackageImporter::notInOneFolderText, "Other/") },
+        { "a bare top-level file", [] { return makeZip ({ text ("Pack/a.pge"), text ("b.pge") }); },
+          withName (PackageImporter::notInOneFolderText, "b.pge") },
+        { "only a bare file", [] { return makeZip ({ text ("fileData.xml", "<files/>") }); },
+          withName (PackageImporter::notInOneFolderText, "fileData.xml") },
+        { "a program", [] { return makeZip ({ text ("Pack/a.pge"), text ("Pack/setup.exe", "MZ") }); },
+          withName (PackageImporter::fileTypeText, "Pack/setup.exe") },
+        { "a database file in the package", [] { return makeZip ({ text ("Pack/fileData.xml", "<files/>") }); },
+          withName (PackageImporter::fileTypeText, "Pack/fileData.xml") },
+        { "a hidden file", [] { return makeZip ({ text ("Pack/a.pge"), text ("Pack/.hidden") }); },
+          withName (PackageImporter::fileTypeText, "Pack/.hidden") },
+        { "a package named like the database", [] { return makeZip ({ text ("fileData.xml/a.pge") }); },
+          withName (PackageImporter::nameTakenText, "fileData.xml") },
+        { "a package named like a file", [] { return makeZip ({ text ("Taken/a.pge") }); },
+          withName (PackageImporter::nameTakenText, "Taken") },
+        { "an empty name part", [] { return makeZip ({ text ("Pack//a.pge") }); },
+          withName (PackageImporter::unusableNameText, "Pack//a.pge") },
+        { "a dot part", [] { return makeZip ({ text ("./Pack/a.pge") }); },
+          withName (PackageImporter::unusableNameText, "./Pack/a.pge") },
+        { "a colon", [] { return makeZip ({ text ("Pack/a:b.pge") }); },
+          withName (PackageImporter::unusableNameText, "Pack/a:b.pge") },
+        { "more than 50 MB in all", []
+          {
+              auto zip = makeZip ({ text ("Pack/a.pge"), text ("Pack/b.pge") });
+              declareSize (zip, 0, 25 * 1024 * 1024);
+              declareSize (zip, 1, 25 * 1024 * 1024 + 1);
+              return zip;
+          }, PackageImporter::tooLargeText },
+        { "more than 5000 entries", []
+          {
+              std::vector<Entry> entries;
+              for (int i = 0; i <= PackageImporter::maxEntries; ++i)
+                  entries.push_back (text ("Pack/" + juce::String (i) + ".txt", "x"));
+              return makeZip (entries, 0);
+          }, PackageImporter::tooManyEntriesText },
+        { "an entry larger than it says", [big]
+          {
+              auto zip = makeZip ({ text ("Pack/first.pge"), text ("Pack/big.pge", big) });
+              declareSize (zip, 1, 10);
+              return zip;
+          }, PackageImporter::uncompressText },
+        { "an entry shorter than it says", []
+          {
+              auto zip = makeZip ({ text ("Pack/first.pge"), text ("Pack/short.pge") });
+              declareSize (zip, 1, 1000);
+              return zip;
+          }, PackageImporter::uncompressText },
+        { "two entries of one name", [] { return makeZip ({ text ("Pack/a.pge"), text ("Pack/a.pge", "second") }); },
+          PackageImporter::uncompressText },
+        { "a directory that lost an entry", []
+          {
+              auto zip = makeZip ({ text ("Pack/a.pge"), text ("Pack/b.pge") });
+              declareEntryCount (zip, 3);
+              return zip;
+          }, PackageImporter::damagedZipText },
+        { "a zip without entries", [] { return makeZip ({}); }, PackageImporter::emptyZipText },
+        { "a text file", [] { return text ("x", "This is no archive.\n").bytes; }, PackageImporter::notAZipText },
+        { "an empty file", [] { return juce::MemoryBlock(); }, PackageImporter::notAZipText },
+        { "a refused archive for an existing package", []
+          {
+              return makeZip ({ text ("Existing/a.pge", "new a"), text ("Existing/run.sh", "rm -rf ~") });
+          }, withName (PackageImporter::fileTypeText, "Existing/run.sh") },
+    };
+}
+}
+
+// Each hostile archive is refused with its own message before anything is written: the
+// presets folder and the folder around it stay as they were, byte for byte.
+TEST_F (PackageImporterTest, HostileArchivesAreRefusedAndChangeNothing)
+{
+    for (const auto& hostile : hostileZips())
+    {
+        SCOPED_TRACE (hostile.what);
+        const auto zipFile = write (hostile.make());
+        const FolderContents before (base);
+
+        {
+            PackageImporter importer (presets());
+            EXPECT_FALSE (importer.prepare (zipFile));
+            EXPECT_EQ (importer.errorText, hostile.message);
+            EXPECT_FALSE (importer.wroteSomething);
+            EXPECT_EQ (FolderContents (base).differencesTo (before), juce::StringArray());
+        }
+
+        EXPECT_EQ (FolderContents (base).differencesTo (before), juce::StringArray());
+    }
+}
+
+// The limits themselves are allowed: 5000 entries, and 50 MB in all (declared; the data
+// then fails to match, which is a later, different refusal).
+TEST_F (PackageImporterTest, ArchivesAtTheLimitsPassTheChecks)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < PackageImporter::maxEntries; ++i)
+        entries.push_back (text ("Many/" + juce::String (i) + ".txt", "x"));
+
+    PackageImporter many (presets());
+    ASSERT_TRUE (many.prepare (write (makeZip (entries, 0)))) << many.errorText;
+    ASSERT_TRUE (many.install());
+    EXPECT_EQ (presets().getChildFile ("Many").getNumberOfChildFiles (juce::File::findFiles), PackageImporter::maxEntries);
+
+    auto full = makeZip ({ text ("Full/a.pge"), text ("Full/b.pge") });
+    declareSize (full, 0, 25 * 1024 * 1024);
+    declareSize (full, 1, 25 * 1024 * 1024);
+    PackageImporter sized (presets());
+    EXPECT_FALSE (sized.prepare (write (full)));
+    EXPECT_EQ (sized.errorText, PackageImporter::uncompressText);
+}
+
+TEST_F (PackageImporterTest, AGoodPackageMovesInWithItsFilesAndTimes)
+{
+    const auto cover = pngOfColour (juce::Colours::green);
+    const auto zipFile = write (makeZip ({ text ("New Pack/"), text ("New Pack/a.pge", "<page>a</page>"),
+                                           text ("New Pack/Deeper/b.PGE", "<page>b</page>"),
+                                           { "New Pack/cover.png", cover }, text ("New Pack/info.txt", "About it"),
+                                           text ("New Pack/photo.JPG", "jpg") }));
+    const FolderContents before (base), presetsBefore (presets());
+
+    PackageImporter importer (presets());
+    ASSERT_TRUE (importer.prepare (zipFile)) << importer.errorText;
+    EXPECT_EQ (importer.getPackageName(), "New Pack");
+    EXPECT_FALSE (importer.packageExists());
+    EXPECT_EQ (FolderContents (presets()).differencesTo (presetsBefore), juce::StringArray());
+
+    ASSERT_TRUE (importer.install());
+    EXPECT_TRUE (importer.wroteSomething);
+
+    const auto package = presets().getChildFile ("New Pack");
+    EXPECT_EQ (package.getChildFile ("a.pge").loadFileAsString(), "<page>a</page>");
+    EXPECT_EQ (package.getChildFile ("Deeper/b.PGE").loadFileAsString(), "<page>b</page>");
+    EXPECT_EQ (package.getChildFile ("info.txt").loadFileAsString(), "About it");
+    juce::MemoryBlock coverRead;
+    package.getChildFile ("cover.png").loadFileAsData (coverRead);
+    EXPECT_EQ (coverRead, cover);
+    EXPECT_EQ (package.getChildFile ("a.pge").getLastModificationTime(), entryTime());
+    EXPECT_EQ (package.getChildFile ("Deeper/b.PGE").getLastModificationTime(), entryTime());
+
+    // Only the package came in, and no temporary folder stayed behind.
+    auto after = FolderContents (base).differencesTo (before);
+    after.sort (true);
+    EXPECT_EQ (after.joinIntoString ("\n"), (juce::StringArray { "presets/New Pack", "presets/New Pack/a.pge", "presets/New Pack/cover.png",
+                                           "presets/New Pack/Deeper", "presets/New Pack/Deeper/b.PGE",
+                                           "presets/New Pack/info.txt", "presets/New Pack/photo.JPG" }).joinIntoString ("\n"));
+}
+
+// The package is unpacked beside the presets folder; until it is installed the presets
+// folder does not change, and an importer that goes without installing leaves nothing.
+TEST_F (PackageImporterTest, APreparedPackageThatIsNotInstalledLeavesNothing)
+{
+    const auto zipFile = write (makeZip ({ text ("Existing/b.pge") }));
+    const FolderContents before (base), presetsBefore (presets());
+
+    {
+        PackageImporter importer (presets());
+        ASSERT_TRUE (importer.prepare (zipFile));
+        EXPECT_TRUE (importer.packageExists());
+        EXPECT_EQ (FolderContents (presets()).differencesTo (presetsBefore), juce::StringArray());
+        EXPECT_NE (FolderContents (base).differencesTo (before), juce::StringArray());   // unpacked beside it
+    }
+
+    EXPECT_EQ (FolderContents (base).differencesTo (before), juce::StringArray());
+}
+
+TEST_F (PackageImporterTest, ReplacingAPackageReplacesItWhole)
+{
+    PackageImporter importer (presets());
+    ASSERT_TRUE (importer.prepare (write (makeZip ({ text ("Existing/b.pge", "new b") }))));
+    ASSERT_TRUE (importer.packageExists());
+    ASSERT_TRUE (importer.install());
+
+    const auto package = presets().getChildFile ("Existing");
+    EXPECT_EQ (package.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1);
+    EXPECT_EQ (package.getChildFile ("b.pge").loadFileAsString(), "new b");
+    EXPECT_EQ (base.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);   // only the presets folder
+}
+
+// A second import of the same archive gives the presets the same times, so the database
+// finds them unchanged.
+TEST_F (PackageImporterTest, ImportingTheSameArchiveTwiceKeepsTheTimes)
+{
+    const auto zipFile = write (makeZip ({ text ("Twice/a.pge") }));
+    const auto preset = presets().getChildFile ("Twice/a.pge");
+
+    for (int i = 0; i < 2; ++i)
+    {
+        PackageImporter importer (presets());
+        ASSERT_TRUE (importer.prepare (zipFile));
+        EXPECT_EQ (importer.packageExists(), i == 1);
+        ASSERT_TRUE (importer.install());
+        EXPECT_EQ (preset.getLastModificationTime(), entryTime());
+    }
+}
+
+TEST_F (PackageImporterTest, AMissingPresetsFolderIsMade)
+{
+    presets().deleteRecursively();
+    PackageImporter importer (presets());
+    ASSERT_TRUE (importer.prepare (write (makeZip ({ text ("First/a.pge") }))));
+    ASSERT_TRUE (importer.install());
+    EXPECT_TRUE (presets().getChildFile ("First/a.pge").existsAsFile());
+}
+
+// A package folder that is a link is replaced as a link: what it points to stays.
+TEST_F (PackageImporterTest, ReplacingALinkedPackageLeavesItsTargetAlone)
+{
+    const auto elsewhere = zips.getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+    elsewhere.getChildFile ("keep.pge").replaceWithText ("keep");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (presets().getChildFile ("Linked"), false));
+
+    PackageImporter importer (presets());
+    ASSERT_TRUE (importer.prepare (write (makeZip ({ text ("Linked/new.pge") }))));
+    ASSERT_TRUE (importer.packageExists());
+    ASSERT_TRUE (importer.install());
+
+    EXPECT_FALSE (presets().getChildFile ("Linked").isSymbolicLink());
+    EXPECT_TRUE (presets().getChildFile ("Linked/new.pge").existsAsFile());
+    EXPECT_EQ (elsewhere.getChildFile ("keep.pge").loadFileAsString(), "keep");
+}
