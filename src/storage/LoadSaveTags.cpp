@@ -38,17 +38,41 @@ const char* containsOrWithout (bool found, const char* contains, const char* wit
 {
     return found ? contains : without;
 }
+
+// The page that one scan reads its files into.
+class ScratchPage : public TagGenerator::Scratch
+{
+public:
+    explicit ScratchPage (PluginModel* model) : page (model, scratchPageNumber) {}
+
+    PageModel page;
+};
 }
 
-juce::StringArray LoadSave::generateTags (const juce::File& file, const juce::String&)
+std::unique_ptr<TagGenerator::Scratch> LoadSave::makeScratch()
 {
     if (pluginModel == nullptr)
         return {};
 
-    if (scratchPage == nullptr)
-        scratchPage = std::make_unique<PageModel> (pluginModel, scratchPageNumber);
+    return std::make_unique<ScratchPage> (pluginModel);
+}
 
-    auto& page = *scratchPage;
+juce::StringArray LoadSave::generateTags (const juce::File& file, const juce::String&, Scratch* scratch)
+{
+    std::unique_ptr<Scratch> ownScratch;
+
+    if (scratch == nullptr)
+    {
+        ownScratch = makeScratch();
+        scratch = ownScratch.get();
+    }
+
+    auto* scratchPage = dynamic_cast<ScratchPage*> (scratch);
+
+    if (scratchPage == nullptr)
+        return {};
+
+    auto& page = scratchPage->page;
     page.muted = true;
 
     auto xml = XmlInput::parseFile (file);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "storage/FreshDocumentsFolder.h"
@@ -116,14 +118,38 @@ TEST_F (LoadSaveTags, TaggingLeavesTheInstanceAlone)
     const int counter = model->internalChangeNumber;
     auto* page = model->getCurrentPage();
     const auto before = model->loadSave->getXmlForPageModel (page, 0, true)->toString();
+    const auto patterns = model->patternRegistry.size();
 
     for (auto* name : { "Piano Pack/soft chords.pge", "Piano Pack/sub/melodic.pge", "trigger three.pge" })
         EXPECT_FALSE (tagsOf (name).isEmpty()) << name;
 
     EXPECT_EQ (model->internalChangeNumber, counter);
     EXPECT_EQ (model->loadSave->getXmlForPageModel (page, 0, true)->toString(), before);
-    ASSERT_NE (model->loadSave->scratchPage, nullptr);
-    EXPECT_EQ (model->loadSave->scratchPage->index, 42);
+    // Each call read into a page of its own, which took its patterns with it.
+    EXPECT_EQ (model->patternRegistry.size(), patterns);
+}
+
+// A scan's scratch page is made before it starts and serves all its files: tagging on a
+// worker thread adds nothing to the model's pattern registry.
+TEST_F (LoadSaveTags, AScanReadsEveryFileIntoItsOwnScratchPage)
+{
+    auto scratch = model->loadSave->makeScratch();
+    ASSERT_NE (scratch, nullptr);
+    const auto patterns = model->patternRegistry.size();
+    const auto expected = tagsOf ("Piano Pack/sub/melodic.pge");
+
+    juce::StringArray onWorker;
+    std::thread worker ([&]
+    {
+        for (auto* name : { "Piano Pack/soft chords.pge", "Piano Pack/sub/melodic.pge" })
+            onWorker = model->loadSave->generateTags (presetData (name), {}, scratch.get());
+    });
+    worker.join();
+
+    EXPECT_EQ (onWorker, expected);
+    EXPECT_EQ (model->patternRegistry.size(), patterns);
+    scratch.reset();
+    EXPECT_EQ (model->patternRegistry.size(), patterns - PageModel::numPatterns);
 }
 
 TEST_F (LoadSaveTags, PackageIsTheFolderBelowPresets)
