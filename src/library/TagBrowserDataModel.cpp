@@ -3,17 +3,22 @@
 #include "tools/FolderListing.h"
 #include "tools/XmlInput.h"
 
+#include <map>
+#include <set>
+
 namespace
 {
-// Each text once, in the order met; sorted (letter case counts) when there are two or more.
-juce::StringArray sortedOnce (juce::StringArray texts)
+// Each text once, sorted as the framework sorts with letter case counting (code point by
+// code point, which is also the order of String's operator<).
+juce::StringArray toArray (const std::set<juce::String>& texts)
 {
-    texts.removeDuplicates (false);
+    juce::StringArray array;
+    array.ensureStorageAllocated ((int) texts.size());
 
-    if (texts.size() > 1)
-        texts.sort (false);
+    for (const auto& text : texts)
+        array.add (text);
 
-    return texts;
+    return array;
 }
 
 juce::String tagsText (const FileInfo& info)
@@ -178,26 +183,20 @@ void TagBrowserDataModel::runScan (UserInteraction::ProgressReporter* window)
             built.changed = true;
     }
 
-    juce::StringArray allCategories;
+    std::map<juce::String, std::set<juce::String>> valuesOf;
 
     for (FileMap::Iterator i (built.files); i.next();)
         for (const auto& tag : i.getValue().tags)
             if (tag.category.isNotEmpty())
-                allCategories.add (tag.category);
+                valuesOf[tag.category].insert (tag.value);
 
-    built.categories = sortedOnce (allCategories);
-    bool mapsChanged = built.categories != categories;
+    bool mapsChanged = (int) valuesOf.size() != categories.size();
 
-    for (const auto& category : built.categories)
+    for (const auto& [category, valueSet] : valuesOf)
     {
-        juce::StringArray values;
-
-        for (FileMap::Iterator i (built.files); i.next();)
-            for (const auto& tag : i.getValue().tags)
-                if (tag.category == category)
-                    values.add (tag.value);
-
-        values = sortedOnce (values);
+        const auto values = toArray (valueSet);
+        mapsChanged = mapsChanged || categories[built.categories.size()] != category;
+        built.categories.add (category);
 
         if (valuesByCategory.contains (category) && valuesByCategory[category] != values)
             mapsChanged = true;
