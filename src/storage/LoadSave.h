@@ -86,6 +86,8 @@ public:
     // length are reset and read; withChannel: the channel is reset to 1 and read.
     // False when refused, with the reason in errorText (the pattern is untouched).
     bool setPatternModelFromXml (PatternModel* pattern, const juce::XmlElement* xml, bool stepsOnly, bool withChannel);
+    // True for a "pattern" element of a newer version, which setPatternModelFromXml refuses.
+    static bool isNewerPatternXml (const juce::XmlElement& xml);
 
     // The version code written into "page" elements: "2.6.0" with a sub-project, else "3.0".
     juce::String getPageVersionCode() const;

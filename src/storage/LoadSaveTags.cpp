@@ -21,13 +21,16 @@ bool isTripletNoteLength (int ticks)
     }
 }
 
-void removeSubProjectElements (juce::XmlElement& page)
+// Leaves out what the page reader would refuse with words in errorText, which a tag scan
+// on a worker thread must not write: the sub-project and patterns of a newer version.
+void removeElementsTaggingSkips (juce::XmlElement& page)
 {
     for (auto* child = page.getFirstChildElement(); child != nullptr;)
     {
         auto* next = child->getNextElement();
 
-        if (child->getTagName().equalsIgnoreCase ("subProject"))
+        if (child->getTagName().equalsIgnoreCase ("subProject")
+            || (child->getTagName().equalsIgnoreCase ("pattern") && LoadSave::isNewerPatternXml (*child)))
             page.removeChildElement (child, true);
 
         child = next;
@@ -86,7 +89,7 @@ juce::StringArray LoadSave::generateTags (const juce::File& file, const juce::St
     if (getRefusalOfPageXml (xml.get()).isNotEmpty())
         return {};
 
-    removeSubProjectElements (*xml);
+    removeElementsTaggingSkips (*xml);
 
     if (! setPageModelFromXml (&page, xml.get(), true, true))
         return {};

@@ -196,3 +196,26 @@ TEST (LoadSaveTagsWithSubProject, SubProjectElementDecidesOnlyWhetherThePresetIs
     EXPECT_TRUE (model.loadSave->generateTags (presetData ("Piano Pack/other product.pge"), {}).isEmpty());
     EXPECT_TRUE (model.loadSave->generateTags (presetData ("Piano Pack/soft chords.pge"), {}).isEmpty()); // "3.0" is newer
 }
+
+// A scan may tag on a worker thread: a pattern the reader refuses is left out without
+// words in errorText, which the message thread uses for its own refusals.
+TEST_F (LoadSaveTags, APatternOfANewerVersionIsLeftOutWithoutWords)
+{
+    auto xml = model->loadSave->getXmlForPageModel (model->getCurrentPage(), 0, true);
+    auto* first = xml->getChildByName ("pattern");
+    ASSERT_NE (first, nullptr);
+    ASSERT_GT (first->getNumAttributes(), 2);   // the model's first pattern is filled
+
+    const auto file = home.getChildFile ("newer pattern.pge");
+    xml->removeChildElement (first, false);
+    ASSERT_TRUE (xml->writeTo (file));
+    const auto withoutIt = model->loadSave->generateTags (file, {});
+
+    first->setAttribute ("versionCode", "9.0");
+    xml->prependChildElement (first);
+    ASSERT_TRUE (xml->writeTo (file));
+    model->loadSave->errorText = "earlier words";
+
+    EXPECT_EQ (model->loadSave->generateTags (file, {}), withoutIt);
+    EXPECT_EQ (model->loadSave->errorText, "earlier words");
+}
