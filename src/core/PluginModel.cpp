@@ -182,10 +182,9 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
         factoryContentWasInstalled();
     }
 
-    // 10. preset database
+    // 10. preset database (reads its file)
     tagBrowserDataModel = std::make_unique<TagBrowserDataModel> (LoadSave::presetsDirectory(), "*.pge",
                                                                  "newPresetSelected", loadSave.get());
-    tagBrowserDataModel->initFilesFromDatabase();
 
     // 11. recorder
     midiFileRecorder = std::make_unique<MidiFileRecorder> (
@@ -484,7 +483,7 @@ void PluginModel::setMainScreenPage (int page)
     mainScreenPage = page;
     sendActionMessage (mainScreenPageChangeMessage);
 
-    if (page == 1 && ! tagBrowserDataModel->hasBeenScanned && presetScanTask == nullptr)
+    if (page == 1 && ! tagBrowserDataModel->wasScannedInThisInstance && presetScanTask == nullptr)
         scanPresetDatabase();
 }
 
@@ -522,9 +521,12 @@ void PluginModel::actionListenerCallback (const juce::String& message)
     {
         if (loadSave != nullptr && tagBrowserDataModel != nullptr)
         {
-            // The name comes from the database file in the presets folder: only a file
+            // The path comes from the database file in the presets folder: only a file
             // inside that folder is read.
-            const auto file = SafePaths::resolveInside (LoadSave::presetsDirectory(), tagBrowserDataModel->selectedFileName);
+            const auto& presets = LoadSave::presetsDirectory();
+            const auto& chosen = tagBrowserDataModel->selectedFile;
+            const auto relative = juce::File::isAbsolutePath (chosen) ? juce::File (chosen).getRelativePathFrom (presets) : chosen;
+            const auto file = SafePaths::resolveInside (presets, relative);
 
             if (file != juce::File())
                 loadPageFromFilename (file.getFullPathName());

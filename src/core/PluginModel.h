@@ -226,6 +226,13 @@ public:
     // The work under a progress window that runs now; deleting a handle stops its work.
     std::unique_ptr<UserInteraction::TaskHandle> firstOpenTask, presetScanTask;
 
+    // Scans the preset database on a worker thread under a progress window (the product's
+    // name and ": Updating preset database..."), swaps the result in on the message thread,
+    // sets the database's wasScannedInThisInstance and then calls onFinished (null allowed).
+    // A request while a scan runs is served by one more scan after it, and its onFinished
+    // waits for that one.
+    void runPresetScanTask (std::function<void()> onFinished = {});
+
     //==============================================================================
     // Product variables
     void loadVariables();
@@ -363,11 +370,14 @@ private:
     void setUpNewsService();
     void startFirstOpenWork();
     void updatePresetDatabaseAfterFirstOpen (bool contentWasDue);
+    void presetScanTaskEnded();
     void presetDatabaseWasScanned();
     void showOnboardingDialog();
 
     bool firstOpenWorkScheduled = false;
     bool presetRescanRequested = false;
+    bool presetScanAnnounced = false;
+    std::vector<std::function<void()>> presetScanWaiters;
 
     // Per-tick bookkeeping of writeTickMessages, by (channel, note) key.
     struct TickKeys

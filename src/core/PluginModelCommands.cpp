@@ -242,8 +242,16 @@ void PluginModel::savePage (PageModel* page, int index)
 
         if (isFlavour ("0") && tagBrowserDataModel != nullptr)
         {
-            tagBrowserDataModel->scanBaseDirectoryNonThreaded (nullptr);
-            tagBrowserDataModel->hasBeenScanned = true;
+            // A scan under its window that runs now scans again for the new file.
+            if (presetScanTask != nullptr)
+            {
+                runPresetScanTask();
+            }
+            else
+            {
+                tagBrowserDataModel->scanBaseDirectoryNonThreaded (nullptr);
+                tagBrowserDataModel->wasScannedInThisInstance = true;
+            }
         }
 
         if (auto* current = getCurrentPage(); current != nullptr && current->mayNotify())

@@ -278,11 +278,11 @@ void PluginModel::updatePresetDatabaseAfterFirstOpen (bool contentWasDue)
 
     if (presetScanTask != nullptr)
     {
-        presetRescanRequested = true;
+        scanPresetDatabase();
         return;
     }
 
-    const bool databaseExists = database.getDatabaseFile().existsAsFile();
+    const bool databaseExists = database.baseDirectory.getChildFile (TagBrowserDataModel::databaseFileName).existsAsFile();
 
     if (databaseExists && ! contentWasDue)
     {
@@ -300,6 +300,15 @@ void PluginModel::updatePresetDatabaseAfterFirstOpen (bool contentWasDue)
 
 void PluginModel::scanPresetDatabase()
 {
+    presetScanAnnounced = true;
+    runPresetScanTask();
+}
+
+void PluginModel::runPresetScanTask (std::function<void()> onFinished)
+{
+    if (onFinished != nullptr)
+        presetScanWaiters.push_back (std::move (onFinished));
+
     // One scan at a time: a request meanwhile scans again when the running one ends.
     if (presetScanTask != nullptr)
     {
@@ -307,22 +316,52 @@ void PluginModel::scanPresetDatabase()
         return;
     }
 
-    runUnderProgressWindow (presetScanTask, productIdentity() + ": Updating preset database...",
-                            [database = tagBrowserDataModel.get()] (UserInteraction::ProgressReporter& progress)
-                            {
-                                database->scanBaseDirectoryNonThreaded (&progress);
-                            },
-                            [this]
-                            {
-                                if (std::exchange (presetRescanRequested, false))
-                                    scanPresetDatabase();
-                                else
-                                    presetDatabaseWasScanned();
-                            });
+    auto* database = tagBrowserDataModel.get();
+
+    if (! database->beginScan())
+    {
+        presetScanTaskEnded();
+        return;
+    }
+
+    UserInteraction::ProgressTaskRequest request;
+    request.title = productIdentity() + ": Updating preset database...";
+    request.work = [database] (UserInteraction::ProgressReporter& progress)
+    {
+        // Above 1 the bar runs without a position until the scan reports one.
+        progress.setProgress (2.0);
+        database->runScan (&progress);
+    };
+    request.onFinished = [this] (bool)
+    {
+        presetScanTask.reset();
+        // The new maps come in here, on the message thread.
+        tagBrowserDataModel->finishScan();
+        presetScanTaskEnded();
+    };
+
+    presetScanTask = UserInteraction::get().runTaskWithProgress (std::move (request));
+}
+
+void PluginModel::presetScanTaskEnded()
+{
+    if (std::exchange (presetRescanRequested, false))
+    {
+        runPresetScanTask();
+        return;
+    }
+
+    tagBrowserDataModel->wasScannedInThisInstance = true;
+
+    if (std::exchange (presetScanAnnounced, false))
+        presetDatabaseWasScanned();
+
+    for (auto& waiter : std::exchange (presetScanWaiters, {}))
+        waiter();
 }
 
 void PluginModel::presetDatabaseWasScanned()
 {
-    tagBrowserDataModel->hasBeenScanned = true;
+    tagBrowserDataModel->wasScannedInThisInstance = true;
     tagBrowserDataModel->sendActionMessage (TagBrowserDataModel::rescanPackageBrowserMessage);
 }

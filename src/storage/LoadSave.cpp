@@ -62,7 +62,6 @@ LoadSave::LoadSave (PluginModel* model)
 
 LoadSave::~LoadSave()
 {
-    scratchPage.reset();
     deleteCachedXml();
 }
 

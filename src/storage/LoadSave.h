@@ -62,7 +62,6 @@ public:
     PluginModel* pluginModel = nullptr;
     const juce::String rootTag { "Embrosa" };   // root tag of the plug-in state
     const juce::String version { "1.0" };       // written as "version" in the state and patterns
-    std::unique_ptr<PageModel> scratchPage;     // made by the first tag generation (page 42)
     juce::String errorText;                     // words of the last refusal by a reader
 
     //==============================================================================
@@ -87,6 +86,8 @@ public:
     // length are reset and read; withChannel: the channel is reset to 1 and read.
     // False when refused, with the reason in errorText (the pattern is untouched).
     bool setPatternModelFromXml (PatternModel* pattern, const juce::XmlElement* xml, bool stepsOnly, bool withChannel);
+    // True for a "pattern" element of a newer version, which setPatternModelFromXml refuses.
+    static bool isNewerPatternXml (const juce::XmlElement& xml);
 
     // The version code written into "page" elements: "2.6.0" with a sub-project, else "3.0".
     juce::String getPageVersionCode() const;
@@ -127,10 +128,15 @@ public:
     //==============================================================================
     // Preset tags (TagGenerator)
 
+    // A page of its own (page 42) for one scan: its patterns enter the model's registry
+    // when it is made and leave it when it goes, both on the message thread.
+    std::unique_ptr<Scratch> makeScratch() override;
+
     // The page's own tags, then the automatic "category:value" tags and the package tag.
-    // Empty when the file is no page or is refused. Uses scratchPage, so two scans of one
-    // instance must not run at the same time; may run on a worker thread.
-    juce::StringArray generateTags (const juce::File& file, const juce::String& unused) override;
+    // Empty when the file is no page or is refused. Reads the file into the scratch's page;
+    // with a scratch it may run on a worker thread.
+    juce::StringArray generateTags (const juce::File& file, const juce::String& unused,
+                                    Scratch* scratch = nullptr) override;
 
     // "Package:" + the package folder that the file or folder lies in; any thread.
     juce::String getPackageTagStringForFileOrDirectory (const juce::File& fileOrDirectory) override;

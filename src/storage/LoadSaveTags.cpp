@@ -21,13 +21,16 @@ bool isTripletNoteLength (int ticks)
     }
 }
 
-void removeSubProjectElements (juce::XmlElement& page)
+// Leaves out what the page reader would refuse with words in errorText, which a tag scan
+// on a worker thread must not write: the sub-project and patterns of a newer version.
+void removeElementsTaggingSkips (juce::XmlElement& page)
 {
     for (auto* child = page.getFirstChildElement(); child != nullptr;)
     {
         auto* next = child->getNextElement();
 
-        if (child->getTagName().equalsIgnoreCase ("subProject"))
+        if (child->getTagName().equalsIgnoreCase ("subProject")
+            || (child->getTagName().equalsIgnoreCase ("pattern") && LoadSave::isNewerPatternXml (*child)))
             page.removeChildElement (child, true);
 
         child = next;
@@ -38,17 +41,41 @@ const char* containsOrWithout (bool found, const char* contains, const char* wit
 {
     return found ? contains : without;
 }
+
+// The page that one scan reads its files into.
+class ScratchPage : public TagGenerator::Scratch
+{
+public:
+    explicit ScratchPage (PluginModel* model) : page (model, scratchPageNumber) {}
+
+    PageModel page;
+};
 }
 
-juce::StringArray LoadSave::generateTags (const juce::File& file, const juce::String&)
+std::unique_ptr<TagGenerator::Scratch> LoadSave::makeScratch()
 {
     if (pluginModel == nullptr)
         return {};
 
-    if (scratchPage == nullptr)
-        scratchPage = std::make_unique<PageModel> (pluginModel, scratchPageNumber);
+    return std::make_unique<ScratchPage> (pluginModel);
+}
 
-    auto& page = *scratchPage;
+juce::StringArray LoadSave::generateTags (const juce::File& file, const juce::String&, Scratch* scratch)
+{
+    std::unique_ptr<Scratch> ownScratch;
+
+    if (scratch == nullptr)
+    {
+        ownScratch = makeScratch();
+        scratch = ownScratch.get();
+    }
+
+    auto* scratchPage = dynamic_cast<ScratchPage*> (scratch);
+
+    if (scratchPage == nullptr)
+        return {};
+
+    auto& page = scratchPage->page;
     page.muted = true;
 
     auto xml = XmlInput::parseFile (file);
@@ -62,7 +89,7 @@ juce::StringArray LoadSave::generateTags (const juce::File& file, const juce::St
     if (getRefusalOfPageXml (xml.get()).isNotEmpty())
         return {};
 
-    removeSubProjectElements (*xml);
+    removeElementsTaggingSkips (*xml);
 
     if (! setPageModelFromXml (&page, xml.get(), true, true))
         return {};

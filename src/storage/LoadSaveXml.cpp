@@ -226,6 +226,11 @@ bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml
     return true;
 }
 
+bool LoadSave::isNewerPatternXml (const juce::XmlElement& xml)
+{
+    return isNewerVersion (xml.getStringAttribute ("versionCode", "1.0"), patternVersionCode);
+}
+
 bool LoadSave::setPatternModelFromXml (PatternModel* pattern, const juce::XmlElement* xml, bool stepsOnly, bool withChannel)
 {
     if (xml == nullptr || ! hasTag (*xml, "pattern"))
@@ -237,7 +242,7 @@ bool LoadSave::setPatternModelFromXml (PatternModel* pattern, const juce::XmlEle
     if (pattern == nullptr)
         return false;
 
-    if (isNewerVersion (xml->getStringAttribute ("versionCode", "1.0"), patternVersionCode))
+    if (isNewerPatternXml (*xml))
     {
         errorText = newerVersionText;
         return false;

@@ -486,7 +486,7 @@ TEST_F (PluginModelCommands, SavePageAddsTheEndingAndRemembersTheFolder)
     }
 
     // The plain page player has the saved preset in its database at once.
-    EXPECT_TRUE (model->tagBrowserDataModel->hasBeenScanned);
+    EXPECT_TRUE (model->tagBrowserDataModel->wasScannedInThisInstance);
     EXPECT_TRUE (model->tagBrowserDataModel->files.contains ("Mine/groove.pge"));
 }
 
@@ -507,12 +507,12 @@ TEST_F (PluginModelCommands, PresetDatabaseNamesOutsideThePresetsFolderAreNotRea
 
     for (const auto& name : { relativeOut, outside.getFullPathName(), "Keys/../" + relativeOut })
     {
-        model->tagBrowserDataModel->selectedFileName = name;
+        model->tagBrowserDataModel->selectedFile = name;
         model->actionListenerCallback ("newPresetSelected");
         EXPECT_EQ (describePage (current()), before) << name;
     }
 
-    model->tagBrowserDataModel->selectedFileName = "Keys/soft.pge";
+    model->tagBrowserDataModel->selectedFile = LoadSave::presetsDirectory().getChildFile ("Keys/soft.pge").getFullPathName();
     model->actionListenerCallback ("newPresetSelected");
     EXPECT_EQ (current().tags, page (5).tags);
 }
@@ -526,7 +526,7 @@ TEST_F (PluginModelCommands, OtherFlavoursLeaveTheDatabaseAlone)
     run ([&] { model->savePage (&current(), 0); });
 
     EXPECT_TRUE (LoadSave::presetsDirectory().getChildFile ("kept.pge").existsAsFile());
-    EXPECT_FALSE (model->tagBrowserDataModel->hasBeenScanned);
+    EXPECT_FALSE (model->tagBrowserDataModel->wasScannedInThisInstance);
     EXPECT_FALSE (model->tagBrowserDataModel->files.contains ("kept.pge"));
 }
 

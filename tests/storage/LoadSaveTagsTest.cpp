@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "storage/FreshDocumentsFolder.h"
@@ -116,14 +118,38 @@ TEST_F (LoadSaveTags, TaggingLeavesTheInstanceAlone)
     const int counter = model->internalChangeNumber;
     auto* page = model->getCurrentPage();
     const auto before = model->loadSave->getXmlForPageModel (page, 0, true)->toString();
+    const auto patterns = model->patternRegistry.size();
 
     for (auto* name : { "Piano Pack/soft chords.pge", "Piano Pack/sub/melodic.pge", "trigger three.pge" })
         EXPECT_FALSE (tagsOf (name).isEmpty()) << name;
 
     EXPECT_EQ (model->internalChangeNumber, counter);
     EXPECT_EQ (model->loadSave->getXmlForPageModel (page, 0, true)->toString(), before);
-    ASSERT_NE (model->loadSave->scratchPage, nullptr);
-    EXPECT_EQ (model->loadSave->scratchPage->index, 42);
+    // Each call read into a page of its own, which took its patterns with it.
+    EXPECT_EQ (model->patternRegistry.size(), patterns);
+}
+
+// A scan's scratch page is made before it starts and serves all its files: tagging on a
+// worker thread adds nothing to the model's pattern registry.
+TEST_F (LoadSaveTags, AScanReadsEveryFileIntoItsOwnScratchPage)
+{
+    auto scratch = model->loadSave->makeScratch();
+    ASSERT_NE (scratch, nullptr);
+    const auto patterns = model->patternRegistry.size();
+    const auto expected = tagsOf ("Piano Pack/sub/melodic.pge");
+
+    juce::StringArray onWorker;
+    std::thread worker ([&]
+    {
+        for (auto* name : { "Piano Pack/soft chords.pge", "Piano Pack/sub/melodic.pge" })
+            onWorker = model->loadSave->generateTags (presetData (name), {}, scratch.get());
+    });
+    worker.join();
+
+    EXPECT_EQ (onWorker, expected);
+    EXPECT_EQ (model->patternRegistry.size(), patterns);
+    scratch.reset();
+    EXPECT_EQ (model->patternRegistry.size(), patterns - PageModel::numPatterns);
 }
 
 TEST_F (LoadSaveTags, PackageIsTheFolderBelowPresets)
@@ -169,4 +195,27 @@ TEST (LoadSaveTagsWithSubProject, SubProjectElementDecidesOnlyWhetherThePresetIs
 
     EXPECT_TRUE (model.loadSave->generateTags (presetData ("Piano Pack/other product.pge"), {}).isEmpty());
     EXPECT_TRUE (model.loadSave->generateTags (presetData ("Piano Pack/soft chords.pge"), {}).isEmpty()); // "3.0" is newer
+}
+
+// A scan may tag on a worker thread: a pattern the reader refuses is left out without
+// words in errorText, which the message thread uses for its own refusals.
+TEST_F (LoadSaveTags, APatternOfANewerVersionIsLeftOutWithoutWords)
+{
+    auto xml = model->loadSave->getXmlForPageModel (model->getCurrentPage(), 0, true);
+    auto* first = xml->getChildByName ("pattern");
+    ASSERT_NE (first, nullptr);
+    ASSERT_GT (first->getNumAttributes(), 2);   // the model's first pattern is filled
+
+    const auto file = home.getChildFile ("newer pattern.pge");
+    xml->removeChildElement (first, false);
+    ASSERT_TRUE (xml->writeTo (file));
+    const auto withoutIt = model->loadSave->generateTags (file, {});
+
+    first->setAttribute ("versionCode", "9.0");
+    xml->prependChildElement (first);
+    ASSERT_TRUE (xml->writeTo (file));
+    model->loadSave->errorText = "earlier words";
+
+    EXPECT_EQ (model->loadSave->generateTags (file, {}), withoutIt);
+    EXPECT_EQ (model->loadSave->errorText, "earlier words");
 }

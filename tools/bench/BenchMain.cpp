@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "core/BuildConfig.h"
 #include "EditorOpenBench.h"
+#include "PresetScanBench.h"
 #include "PreviewSoundBench.h"
 #include "ProcessBlockBench.h"
 #include "ReportTable.h"
@@ -22,8 +23,9 @@ int main (int argc, char** argv)
         const bool help = juce::String (argv[1]) == "--help";
         std::fprintf (help ? stdout : stderr,
                       "Usage: tonalyx-bench\n"
-                      "Times the plug-in's block processing, preview sound, state restores and window opening\n"
-                      "in one run and prints every figure with the floors it is compared against.\n");
+                      "Times the plug-in's block processing, preview sound, state restores, window opening\n"
+                      "and preset database scan in one run and prints every figure with the floors it is\n"
+                      "compared against.\n");
         return help ? 0 : 2;
     }
 
@@ -48,5 +50,8 @@ int main (int argc, char** argv)
 
     table.printSection ("Opening the plug-in's window, message thread");
     editoropenbench::run (table);
+
+    table.printSection ("Preset database scan, message thread");
+    presetscanbench::run (table);
     return 0;
 }

@@ -26,7 +26,7 @@ juce::Component& child (juce::Component& screen, const char* id)
 // Switches the main-screen page as the border bar does and lets the message arrive.
 void switchMainScreenPage (PluginModel& model, int page)
 {
-    model.tagBrowserDataModel->hasBeenScanned = true;   // page 1 would scan under a progress window
+    model.tagBrowserDataModel->wasScannedInThisInstance = true;   // page 1 would scan under a progress window
     model.setMainScreenPage (page);
     MessageRecorder::pump();
 }
