@@ -14,7 +14,8 @@ namespace
 // Tags every folder "Package:" and its name, as the plug-in's generator does for packages.
 struct FolderNameTags : TagGenerator
 {
-    juce::StringArray generateTags (const juce::File&, const juce::String&) override { return {}; }
+    std::unique_ptr<Scratch> makeScratch() override { return std::make_unique<Scratch>(); }
+    juce::StringArray generateTags (const juce::File&, const juce::String&, Scratch*) override { return {}; }
     juce::String getPackageTagStringForFileOrDirectory (const juce::File& f) override { return "Package:" + f.getFileName(); }
 };
 
