@@ -146,6 +146,9 @@ public:
     // Switches the main screen (0 pages, 1 presets, 2 settings). The first visit of the
     // presets page then scans the preset database under a progress window.
     void setMainScreenPage (int page);
+    // Scans the preset database under a progress window (a request during a scan scans
+    // again afterwards); then sets the scanned flag and sends "rescanPackageBrowser".
+    void scanPresetDatabase();
     void informHostAboutChanges();
     void setInternalChangeNumber (int n);
     PatternModel* getPatternModelForId (int id) const;
@@ -360,7 +363,6 @@ private:
     void setUpNewsService();
     void startFirstOpenWork();
     void updatePresetDatabaseAfterFirstOpen (bool contentWasDue);
-    void scanPresetDatabase();
     void presetDatabaseWasScanned();
     void showOnboardingDialog();
 

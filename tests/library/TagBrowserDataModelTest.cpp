@@ -7,6 +7,15 @@
 
 namespace
 {
+juce::StringArray keysOf (const juce::HashMap<juce::String, FileInfo>& files)
+{
+    juce::StringArray keys;
+    for (juce::HashMap<juce::String, FileInfo>::Iterator i (files); i.next();)
+        keys.add (i.getKey());
+    keys.sort (true);
+    return keys;
+}
+
 juce::File freshPresetsFolder()
 {
     auto folder = testenv::homeFolder().getNonexistentChildFile ("database", "", false);
@@ -24,12 +33,12 @@ TEST (TagBrowserDataModel, DatabaseListsThePresetFilesAndReadsBack)
 
     TagBrowserDataModel scanned (folder, "*.pge", {}, nullptr);
     scanned.scanBaseDirectoryNonThreaded (nullptr);
-    const juce::StringArray expected { "b.pge", juce::String ("Pack") + juce::File::getSeparatorChar() + "a \"x\" & y.pge" };
-    EXPECT_EQ (scanned.files, expected);
+    const juce::StringArray expected { "b.pge", "Pack/a \"x\" & y.pge" };
+    EXPECT_EQ (keysOf (scanned.files), expected);
 
     TagBrowserDataModel read (folder, "*.pge", {}, nullptr);
     read.initFilesFromDatabase();
-    EXPECT_EQ (read.files, expected);
+    EXPECT_EQ (keysOf (read.files), expected);
     folder.deleteRecursively();
 }
 
@@ -46,12 +55,12 @@ TEST (TagBrowserDataModel, AStoppedScanChangesNothing)
     testenv::ScriptedProgress stopped (0);
     database.scanBaseDirectoryNonThreaded (&stopped);
 
-    EXPECT_EQ (database.files, juce::StringArray { "a.pge" });
+    EXPECT_EQ (keysOf (database.files), juce::StringArray { "a.pge" });
     EXPECT_EQ (database.getDatabaseFile().loadFileAsString(), written);
 
     testenv::ScriptedProgress running;
     database.scanBaseDirectoryNonThreaded (&running);
-    EXPECT_EQ (database.files, (juce::StringArray { "a.pge", "b.pge" }));
+    EXPECT_EQ (keysOf (database.files), (juce::StringArray { "a.pge", "b.pge" }));
     folder.deleteRecursively();
 }
 
@@ -64,9 +73,9 @@ TEST (TagBrowserDataModel, HostileDatabaseFilesAreRefusedQuickly)
     {
         // A listed file before the hostile part: nothing of the document may be used.
         ASSERT_TRUE (model.getDatabaseFile().replaceWithText (d.text.replaceFirstOccurrenceOf ("<fileData>", "<fileData><preset file=\"x.pge\"/>")));
-        model.files = { "stale" };
+        model.files.set ("stale", {});
         hostilexml::finishesWithin (1.0, d.name, [&] { model.initFilesFromDatabase(); });
-        EXPECT_TRUE (model.files.isEmpty()) << d.name;
+        EXPECT_EQ (model.files.size(), 0) << d.name;
     }
 
     folder.deleteRecursively();

@@ -108,4 +108,10 @@ inline const juce::Colour patternSliderTextBoxOutline { 0x004e4e4e };   // none:
 // Step-effects editor (its effect colours are PatternExtraDataComponent::distinctColors)
 inline const juce::Colour stepEffectsOutline { 0xff808080 };
 inline const juce::Colour stepEffectsNoColour { 0x00000000 };   // a slider past the effect colours
+
+//==============================================================================
+// Preset browser
+inline const juce::Colour presetPackagesHeaderText { 0xffffffff };   // "Available packages:"
+inline const juce::Colour presetNoCoverBackground { 0xff6a4a9c };    // built-in cover: a violet field
+inline const juce::Colour presetNoCoverText { 0xffffffff };
 }
