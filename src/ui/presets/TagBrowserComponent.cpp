@@ -32,6 +32,7 @@ TagBrowserComponent::TagBrowserComponent (TagBrowserDataModel& m, juce::Componen
     };
     addAndMakeVisible (searchEditor);
     addAndMakeVisible (searchLabel);
+    tagPanel.setMessageWhenEmpty ({});
     addAndMakeVisible (tagPanel);
 
     coverImage.setImagePlacement (juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop);
