@@ -521,15 +521,12 @@ void PluginModel::actionListenerCallback (const juce::String& message)
     {
         if (loadSave != nullptr && tagBrowserDataModel != nullptr)
         {
-            // The path comes from the database file in the presets folder: only a file
-            // inside that folder is read.
-            const auto& presets = LoadSave::presetsDirectory();
-            const auto& chosen = tagBrowserDataModel->selectedFile;
-            const auto relative = juce::File::isAbsolutePath (chosen) ? juce::File (chosen).getRelativePathFrom (presets) : chosen;
-            const auto file = SafePaths::resolveInside (presets, relative);
+            // The browser names a file of the database, which lives in the presets folder:
+            // only a file inside that folder is read.
+            const auto& path = tagBrowserDataModel->selectedFile;
 
-            if (file != juce::File())
-                loadPageFromFilename (file.getFullPathName());
+            if (juce::File::isAbsolutePath (path) && SafePaths::isInsideWithoutLinks (LoadSave::presetsDirectory(), juce::File (path)))
+                loadPageFromFilename (path);
         }
         sendActionMessage (scrollSequencerPageToTopMessage);
     }

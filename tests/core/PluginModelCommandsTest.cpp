@@ -505,14 +505,16 @@ TEST_F (PluginModelCommands, PresetDatabaseNamesOutsideThePresetsFolderAreNotRea
     const auto relativeOut = outside.getRelativePathFrom (LoadSave::presetsDirectory());
     ASSERT_TRUE (relativeOut.startsWith ("../"));
 
-    for (const auto& name : { relativeOut, outside.getFullPathName(), "Keys/../" + relativeOut })
+    const auto keys = LoadSave::presetsDirectory().getChildFile ("Keys").getFullPathName();
+
+    for (const auto& name : { relativeOut, outside.getFullPathName(), keys + "/../" + relativeOut, juce::String ("Keys/soft.pge") })
     {
         model->tagBrowserDataModel->selectedFile = name;
         model->actionListenerCallback ("newPresetSelected");
         EXPECT_EQ (describePage (current()), before) << name;
     }
 
-    model->tagBrowserDataModel->selectedFile = LoadSave::presetsDirectory().getChildFile ("Keys/soft.pge").getFullPathName();
+    model->tagBrowserDataModel->selectedFile = keys + "/soft.pge";
     model->actionListenerCallback ("newPresetSelected");
     EXPECT_EQ (current().tags, page (5).tags);
 }

@@ -1,10 +1,18 @@
 #include "ui/mainscreen/MainScreenPresetsComponent.h"
+
+#include "core/PluginModel.h"
 #include "ui/shared/WindowBackground.h"
 
-MainScreenPresetsComponent::MainScreenPresetsComponent (PluginModel* m) : model (m)
+MainScreenPresetsComponent::MainScreenPresetsComponent (PluginModel* m)
+    : model (m), tagBrowser (*m->tagBrowserDataModel, this, [m] { m->scanPresetDatabase(); })
 {
-    tagBrowser.setComponentID ("tagBrowser");
+    tagBrowser.addActionListener (model);
     addAndMakeVisible (tagBrowser);
+}
+
+MainScreenPresetsComponent::~MainScreenPresetsComponent()
+{
+    tagBrowser.removeActionListener (model);
 }
 
 void MainScreenPresetsComponent::paint (juce::Graphics& g)

@@ -118,4 +118,10 @@ inline const juce::Colour newsBannerHeader { 0xff4e6a8c };
 inline const juce::Colour newsBannerInfoButton { 0xff415258 };
 inline const juce::Colour newsBannerFrame { 0xff000000 };
 inline const juce::Colour newsBannerText { 0xffffffff };
+
+//==============================================================================
+// Preset browser
+inline const juce::Colour presetPackagesHeaderText { 0xffffffff };   // "Available packages:"
+inline const juce::Colour presetNoCoverBackground { 0xff6a4a9c };    // built-in cover: a violet field
+inline const juce::Colour presetNoCoverText { 0xffffffff };
 }
