@@ -43,8 +43,13 @@ struct NewsServer
 
     void serve (const juce::String& name, const juce::String& text, int status = 200)
     {
+        serveAt ("/ud/" + name, text, status);
+    }
+
+    void serveAt (const juce::String& path, const juce::String& text, int status = 200)
+    {
         const juce::ScopedLock sl (lock);
-        auto& r = answers["/ud/" + name];
+        auto& r = answers[path];
         r.status = status;
         r.body = bytesOf (text);
     }

@@ -196,16 +196,21 @@ TEST_F (NewsPass, ButtonTextIsEmptyOnlyWhenTheTagIsThereAndEmpty)
 // anything that is not a real message is not news.
 TEST_F (NewsPass, HostileOrBrokenAnswersWriteNothingAndAnnounceNothing)
 {
+    // As in the product's base folder, a settings folder lies two levels above the news folder.
     const auto outside = home.getChildFile ("settings").getChildFile ("evil.dat");
+    ASSERT_TRUE (outside.getParentDirectory().createDirectory().wasOk());
 
     const auto absolute = home.getChildFile ("settings").getChildFile ("evil").getFullPathName();
 
     const struct { const char* what; std::function<void (NewsServer&)> serve; } cases[] = {
         { "climbing name", [] (NewsServer& s) { s.serve ("all", "<info>../../settings/evil</info>");
-                                                s.serve ("tx", "<info>../../settings/evil</info>"); } },
+                                                s.serve ("tx", "<info>../../settings/evil</info>");
+                                                s.serveAt ("/settings/evil", message ("Evil")); } },
         { "absolute name", [&] (NewsServer& s) { s.serve ("all", "<info>" + absolute + "</info>");
-                                                 s.serve ("tx", "<info>" + absolute + "</info>"); } },
-        { "name with a dot", [] (NewsServer& s) { s.serve ("all", "<info>evil.dat</info>"); } },
+                                                 s.serve ("tx", "<info>" + absolute + "</info>");
+                                                 s.serve (absolute, message ("Evil")); } },
+        { "name with a dot", [] (NewsServer& s) { s.serve ("all", "<info>evil.dat</info>");
+                                                  s.serve ("evil.dat", message ("Evil")); } },
         { "index error page", [] (NewsServer& s) { s.serve ("all", "<info>evil</info>", 404);
                                                    s.serve ("tx", "<info>evil</info>", 500);
                                                    s.serve ("evil", message ("Evil")); } },
