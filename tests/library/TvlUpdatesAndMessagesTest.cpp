@@ -343,3 +343,32 @@ TEST (NewsMessageFile, TagsWithTheirDefaults)
     EXPECT_EQ (values["buttonText"], "More info");
     EXPECT_EQ (values.size(), 9);
 }
+
+// The banner and the settings menu use the service on the message thread while a pass runs.
+TEST_F (NewsPass, TheMessageThreadMayUseTheServiceWhileAPassRuns)
+{
+    folder.getChildFile ("waiting.dat").replaceWithText (message ("Waiting"));
+    server.serve ("all", "<info>waiting</info>");
+    server.serve ("tx", "<info>fresh</info>");
+    server.serve ("fresh", message ("Fresh"));
+
+    auto news = makeService();
+    news->startThread();
+
+    int rounds = 0;
+    while (news->isThreadRunning() && rounds < 100000)
+    {
+        news->workWithGlobalInformation = (rounds++ % 2) == 0;
+        news->storeSettingStates();
+        juce::ignoreUnused (news->getInformationData ("h1", {}), news->getCurrentInformationName(), news->workingOnTheDataIsOK());
+    }
+
+    ASSERT_TRUE (news->waitForThreadToExit (30000));
+    EXPECT_GT (rounds, 0);
+    EXPECT_TRUE (news->showInformation);
+    EXPECT_EQ (news->getCurrentInformationName(), "fresh");
+
+    const auto stored = settingsText();
+    EXPECT_TRUE (stored.endsWith ("<showThisFileProduct> fresh </showThisFileProduct>\r\n")) << stored;
+    EXPECT_EQ (juce::StringArray::fromLines (stored.trimEnd()).size(), 5) << stored;
+}
