@@ -33,7 +33,6 @@ const char* const versionText = "2.6.0";
 const char* const makerSiteAddress = "https://tavernel.example/";
 constexpr double quietPeriodMs = 10500.0;
 constexpr double freeRunningStopMs = 1500.0;
-constexpr double oneDayMs = 86400999.0;
 
 thread_local int blockProcessingDepth = 0;
 
@@ -396,21 +395,13 @@ void PluginModel::setUpNewsService()
 
     news.settingsFile = news.folder.getChildFile ("settings.dat");
     news.protocolVersion = "1";
-    news.baseAddress = makerSiteUrl ("ud/");
+    // A test or a staging build points the service elsewhere with this variable.
+    news.baseAddress = getStringVariable (newsBaseAddressVariable, makerSiteUrl ("ud/"));
     news.productCode = productCodeFor (productIdentity());
     news.productName = productIdentity();
     news.version = versionText;
-    news.addTag (productIdentity() + " " + versionText);
-    if (devMode)
-        news.addTag ("devMode");
-    news.addTag ("Mac");
-
-    const auto marker = versionManager->getMainMarkerFile();
-    const bool markerIsOld = marker.existsAsFile()
-                          && (double) (juce::Time::getCurrentTime().toMilliseconds()
-                                       - marker.getLastModificationTime().toMilliseconds()) > oneDayMs;
-    if (! markerIsOld)
-        news.enabled = false;
+    news.setAudience (devMode);
+    news.decideWhetherEnabled (versionManager->getMainMarkerFile());
 }
 
 //==============================================================================

@@ -140,6 +140,10 @@ public:
     // A page of the maker's web site: its address followed by path.
     static juce::String makerSiteUrl (const juce::String& path);
 
+    // The product variable with the news server's address (ending in "/ud/"); without it the
+    // maker's placeholder address.
+    static constexpr const char* newsBaseAddressVariable = "newsBaseAddress";
+
     //==============================================================================
     // Pages, patterns and host notification
     void setCurrentPageNumber (int page, bool force);

@@ -1,83 +1,348 @@
 #include "library/TvlUpdatesAndMessages.h"
 
+#include "library/NewsHttpRequests.h"
+#include "library/NewsMessageFile.h"
+#include "library/NewsSettingsFile.h"
 #include "tools/StringTools.h"
 
 TvlUpdatesAndMessages::TvlUpdatesAndMessages()
-    : juce::Thread ("TvlUpdatesAndMessages")
+    : juce::Thread ("TvlUpdatesAndMessages"),
+      requests (std::make_unique<NewsHttpRequests>())
 {
 }
 
 TvlUpdatesAndMessages::~TvlUpdatesAndMessages()
 {
-    stopThread (2000);
+    // Every request gives up within a few seconds of being asked to, so this wait suffices.
+    stopThread (stopTimeoutMs);
 }
 
-void TvlUpdatesAndMessages::addTag (const juce::String& tag)
+void TvlUpdatesAndMessages::setRequests (std::unique_ptr<NewsRequests> newRequests)
 {
-    tags.add (tag);
-    if (tag == "devMode")
-        devMode = true;
+    jassert (! isThreadRunning());
+    requests = std::move (newRequests);
+}
+
+void TvlUpdatesAndMessages::setAudience (bool developerMode)
+{
+    tags.clear();
+    tags.add (productName + " " + version);
+    if (developerMode)
+        tags.add ("devMode");
+    tags.add ("Linux");
+    devMode = tags.contains ("devMode");
+}
+
+void TvlUpdatesAndMessages::decideWhetherEnabled (const juce::File& versionMarker)
+{
+    const bool contentIsOld = versionMarker.existsAsFile()
+                           && currentTimeMs() - versionMarker.getLastModificationTime().toMilliseconds() >= freshContentMs;
+    if (! contentIsOld)
+        enabled = false;
 }
 
 void TvlUpdatesAndMessages::run()
 {
-    // The message fetch itself belongs to the news subsystem; a disabled service fetches nothing.
+    work();
+}
+
+//==============================================================================
+void TvlUpdatesAndMessages::work()
+{
     ++passCounter;
+    juce::String nextCheck;
+
+    {
+        const juce::ScopedLock sl (lock);
+        const auto stored = NewsSettingsFile::read (settingsFile);
+        workWithGlobalInformation = stored.workWithGlobalInformation;
+        workWithProductInformation = stored.workWithProductInformation;
+        whenShouldWeCheckTheServerForInformationNextTime = stored.whenShouldWeCheckTheServerForInformationNextTime;
+        showThisFileGlobal = stored.showThisFileGlobal;
+        showThisFileProduct = stored.showThisFileProduct;
+        nextCheck = whenShouldWeCheckTheServerForInformationNextTime;
+    }
+
+    if (shouldAskTheServer (nextCheck))
+    {
+        const auto query = "?pv=" + protocolVersion + "&p=" + productCode + "&v=" + version;
+        const juce::String suffix (devMode ? "-dev" : "");
+        Outcome outcome;
+
+        if (workWithGlobalInformation)
+            askForGeneralMessage (suffix, query, outcome);
+
+        if (workWithProductInformation && ! threadShouldExit())
+            askForProductMessage (suffix, query, outcome);
+
+        const juce::ScopedLock sl (lock);
+
+        if (outcome.answered)
+        {
+            whenShouldWeCheckTheServerForInformationNextTime
+                = juce::String (currentTimeMs() + (devMode ? devCheckIntervalMs : checkIntervalMs));
+            writeSettings();
+        }
+        else if (outcome.isNew)
+        {
+            writeSettings();
+        }
+    }
+
+    if (threadShouldExit())
+        return;
+
+    juce::String product, general;
+    {
+        const juce::ScopedLock sl (lock);
+        product = workWithProductInformation ? showThisFileProduct : juce::String();
+        general = workWithGlobalInformation ? showThisFileGlobal : juce::String();
+    }
+
+    if (! chooseCandidate (product))
+        chooseCandidate (general);
+}
+
+bool TvlUpdatesAndMessages::shouldAskTheServer (const juce::String& nextCheck) const
+{
+    // Only ever the maker's web server: a base address of another scheme asks nothing.
+    if (! enabled || ! NewsHttpRequests::isWebAddress (baseAddress))
+        return false;
+
+    if (nextCheck.isEmpty())
+        return true;
+
+    const auto stored = nextCheck.initialSectionContainingOnly ("0123456789").getLargeIntValue();
+    const auto now = currentTimeMs();
+    return now > stored || (devMode && stored - now > devIgnoreAheadMs);
+}
+
+juce::String TvlUpdatesAndMessages::fetch (const juce::String& url)
+{
+    if (threadShouldExit())
+        return {};
+
+    const auto answer = requests->get (url, [this] { return threadShouldExit(); });
+    return answer.status == 200 ? answer.text : juce::String();
+}
+
+// False when the answer counts as no answer: nothing came, or the name is not a plain name.
+static bool nameFromIndex (const juce::String& text, juce::String& name)
+{
+    name = StringTools::getContentBetweenTags (text, "info");
+    return text.isNotEmpty() && (name.isEmpty() || NewsMessageFile::isValidName (name));
+}
+
+void TvlUpdatesAndMessages::askForGeneralMessage (const juce::String& suffix, const juce::String& query, Outcome& outcome)
+{
+    juce::String name;
+
+    if (! nameFromIndex (fetch (baseAddress + "all" + suffix + query), name))
+    {
+        outcome = {};
+        return;
+    }
+
+    if (name.isEmpty())
+    {
+        outcome = { true, false };
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (NewsMessageFile::messageFile (folder, name).existsAsFile())
+        {
+            outcome.answered = true;
+            outcome.isNew = ! thisInformationWasReadAlready (name);
+            if (outcome.isNew)
+                showThisFileGlobal = name;
+            return;
+        }
+    }
+
+    if (! downloadMessage (name, query))
+    {
+        outcome = {};
+        return;
+    }
+
+    const juce::ScopedLock sl (lock);
+    showThisFileGlobal = name;
+    outcome = { true, true };
+}
+
+void TvlUpdatesAndMessages::askForProductMessage (const juce::String& suffix, const juce::String& query, Outcome& outcome)
+{
+    juce::String name;
+
+    if (! nameFromIndex (fetch (baseAddress + productCode + suffix + query), name))
+        return;
+
+    if (name.isEmpty())
+    {
+        outcome.answered = true;
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (NewsMessageFile::messageFile (folder, name).existsAsFile())
+        {
+            outcome.answered = true;
+            if (! thisInformationWasReadAlready (name))
+            {
+                showThisFileProduct = name;
+                outcome.isNew = true;
+            }
+            return;
+        }
+    }
+
+    if (! downloadMessage (name, query))
+    {
+        outcome.answered = false;
+        return;
+    }
+
+    const juce::ScopedLock sl (lock);
+    showThisFileProduct = name;
+    outcome = { true, true };
+}
+
+bool TvlUpdatesAndMessages::downloadMessage (const juce::String& name, const juce::String& query)
+{
+    // An error page or a text without a headline is not a message.
+    const auto text = fetch (baseAddress + name + query);
+
+    if (! NewsMessageFile::hasHeadline (text) || threadShouldExit())
+        return false;
+
+    const juce::ScopedLock sl (lock);
+    return NewsMessageFile::messageFile (folder, name).replaceWithText (text, false, false, nullptr);
+}
+
+bool TvlUpdatesAndMessages::chooseCandidate (const juce::String& name)
+{
+    if (name.isEmpty() || thisInformationWasReadAlready (name))
+        return false;
+
+    {
+        const juce::ScopedLock sl (lock);
+        const auto file = NewsMessageFile::messageFile (folder, name);
+
+        if (! file.existsAsFile() || ! NewsMessageFile::hasHeadline (file.loadFileAsString()))
+            return false;
+
+        loadThisInformation (name);
+
+        if (! workingOnTheDataIsOK())
+            return false;
+    }
+
+    showInformation = true;
+    sendActionMessage (showInformationMessage);
+    return true;
+}
+
+//==============================================================================
+bool TvlUpdatesAndMessages::thisInformationWasReadAlready (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+    return NewsMessageFile::readMarker (folder, name).existsAsFile();
 }
 
 void TvlUpdatesAndMessages::loadThisInformation (const juce::String& name)
 {
-    information.clear();
+    const juce::ScopedLock sl (lock);
+    informationMap.clear();
     currentInformationName = name;
 
-    const auto file = folder.getChildFile (name + ".dat");
-    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    const auto file = NewsMessageFile::messageFile (folder, name);
+    const auto values = NewsMessageFile::valuesOf (file.existsAsFile() ? file.loadFileAsString() : juce::String());
 
-    const std::pair<const char*, const char*> keys[] = { { "theme", "A" }, { "h1", "" }, { "h2", "" }, { "url", "" },
-                                                         { "version", "" }, { "onlyShowFor", "" }, { "doNotShowFor", "" },
-                                                         { "relevantUntil", "" }, { "buttonText", "More info" } };
-
-    for (const auto& [key, fallback] : keys)
-        information.set (key, text.contains ("<" + juce::String (key) + ">") ? StringTools::getContentBetweenTags (text, key)
-                                                                             : juce::String (fallback));
+    for (const auto& key : values.getAllKeys())
+        informationMap.set (key, values[key]);
 }
 
-juce::String TvlUpdatesAndMessages::getInformationData (const juce::String& key, const juce::String& fallback) const
+bool TvlUpdatesAndMessages::workingOnTheDataIsOK() const
 {
-    return information.containsKey (key) ? information[key].trim() : fallback;
-}
+    const auto onlyShowFor = getInformationData ("onlyShowFor", {});
+    if (onlyShowFor.isNotEmpty() && ! tags.contains (onlyShowFor))
+        return false;
 
-bool TvlUpdatesAndMessages::thisInformationWasReadAlready (const juce::String& name) const
-{
-    return folder.getChildFile (name + ".read").existsAsFile();
-}
+    const auto doNotShowFor = getInformationData ("doNotShowFor", {});
+    if (doNotShowFor.isNotEmpty() && tags.contains (doNotShowFor))
+        return false;
 
-void TvlUpdatesAndMessages::flagThisInformationAsRead (const juce::String& name)
-{
-    folder.getChildFile (name + ".read").replaceWithText ("1");
+    juce::StringArray date;
+    date.addTokens (getInformationData ("relevantUntil", {}), "-", "");
 
-    bool cleared = false;
-    for (auto* waiting : { &showThisFileGlobal, &showThisFileProduct })
-        if (*waiting == name)
-        {
-            waiting->clear();
-            cleared = true;
-        }
+    if (date.size() == 3)
+    {
+        const juce::Time lastDay (date[0].getIntValue(), date[1].getIntValue() - 1, date[2].getIntValue(), 1, 1, 1, 0, true);
+        if (lastDay.toMilliseconds() + 86400000 < currentTimeMs())
+            return false;
+    }
 
-    if (cleared)
-        storeSettingStates();
+    const auto notForVersion = getInformationData ("version", {});
+    return ! (notForVersion.isNotEmpty() && notForVersion == productName + " " + version);
 }
 
 void TvlUpdatesAndMessages::storeSettingStates()
 {
-    const auto line = [] (const char* tag, const juce::String& value)
-    {
-        return "<" + juce::String (tag) + "> " + value + " </" + tag + ">\r\n";
-    };
+    const juce::ScopedLock sl (lock);
+    writeSettings();
+}
 
-    settingsFile.replaceWithText (line ("workWithGlobalInformation", workWithGlobalInformation ? "1" : "0")
-                                  + line ("workWithProductInformation", workWithProductInformation ? "1" : "0")
-                                  + line ("whenShouldWeCheckTheServerForInformationNextTime", whenShouldWeCheckTheServerForInformationNextTime)
-                                  + line ("showThisFileGlobal", showThisFileGlobal)
-                                  + line ("showThisFileProduct", showThisFileProduct));
+void TvlUpdatesAndMessages::writeSettings()
+{
+    NewsSettingsFile::Values values;
+    values.workWithGlobalInformation = workWithGlobalInformation;
+    values.workWithProductInformation = workWithProductInformation;
+    values.whenShouldWeCheckTheServerForInformationNextTime = whenShouldWeCheckTheServerForInformationNextTime;
+    values.showThisFileGlobal = showThisFileGlobal;
+    values.showThisFileProduct = showThisFileProduct;
+    NewsSettingsFile::write (settingsFile, values);
+}
+
+juce::String TvlUpdatesAndMessages::getInformationData (const juce::String& key, const juce::String& fallback) const
+{
+    const juce::ScopedLock sl (lock);
+    return informationMap.contains (key) ? informationMap[key].trim() : fallback;
+}
+
+juce::String TvlUpdatesAndMessages::getCurrentInformationName() const
+{
+    const juce::ScopedLock sl (lock);
+    return currentInformationName;
+}
+
+void TvlUpdatesAndMessages::flagThisInformationAsRead (const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    const auto marker = NewsMessageFile::readMarker (folder, name);
+
+    if (marker == juce::File())
+        return;
+
+    marker.replaceWithText ("1", false, false, nullptr);
+    bool cleared = false;
+
+    if (name == showThisFileGlobal)
+    {
+        showThisFileGlobal = {};
+        cleared = true;
+    }
+
+    if (name == showThisFileProduct)
+    {
+        showThisFileProduct = {};
+        cleared = true;
+    }
+
+    if (cleared)
+        writeSettings();
 }

@@ -1,145 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "tools/InternetTools.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
 
-#include <cerrno>
-#include <functional>
 #include <vector>
-#include <sys/socket.h>
 
 namespace
 {
-// A small HTTP/1.1 server on 127.0.0.1 for one test. It answers one connection at a time,
-// closes every connection after its answer and stops by itself after lifetimeMs.
-class LoopbackHttpServer : private juce::Thread
-{
-public:
-    struct Response
-    {
-        int status = 200;
-        juce::String extraHeaders;   // each line ended by "\r\n"
-        juce::MemoryBlock body;
-        bool stall = false;          // read the request, then answer nothing
-    };
-
-    using Handler = std::function<Response (const juce::String& path, int port)>;
-
-    explicit LoopbackHttpServer (Handler h, int lifetimeMs = 60000)
-        : juce::Thread ("LoopbackHttpServer"), handler (std::move (h)),
-          deadline (juce::Time::getMillisecondCounter() + (juce::uint32) lifetimeMs)
-    {
-        if (listener.createListener (0, "127.0.0.1"))
-            startThread();
-    }
-
-    ~LoopbackHttpServer() override
-    {
-        signalThreadShouldExit();
-        listener.close();
-        stopThread (10000);
-    }
-
-    int getPort() const { return listener.getBoundPort(); }
-    juce::String url (const juce::String& path) const { return "http://127.0.0.1:" + juce::String (getPort()) + path; }
-    int getRequestCount() const { return requests.load(); }
-
-private:
-    bool shouldStop() const { return threadShouldExit() || juce::Time::getMillisecondCounter() > deadline; }
-
-    void run() override
-    {
-        while (! shouldStop())
-        {
-            if (listener.waitUntilReady (true, 50) != 1)
-                continue;
-
-            std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
-
-            if (connection != nullptr)
-                serve (*connection);
-        }
-    }
-
-    void serve (juce::StreamingSocket& connection)
-    {
-        juce::String request;
-        char buffer[4096];
-        const auto readUntil = juce::Time::getMillisecondCounter() + 5000;
-
-        while (! request.contains ("\r\n\r\n") && ! shouldStop() && juce::Time::getMillisecondCounter() < readUntil)
-        {
-            if (connection.waitUntilReady (true, 50) != 1)
-                continue;
-
-            const int n = connection.read (buffer, (int) sizeof (buffer), false);
-
-            if (n <= 0)
-                return;
-
-            request += juce::String::fromUTF8 (buffer, n);
-        }
-
-        ++requests;
-        const auto path = request.upToFirstOccurrenceOf ("\r\n", false, false).fromFirstOccurrenceOf (" ", false, false)
-                                 .upToFirstOccurrenceOf (" ", false, false);
-        const auto response = handler (path, getPort());
-
-        if (response.stall)
-        {
-            // Hold the connection until the client gives up or the server stops.
-            while (! shouldStop())
-            {
-                const int ready = connection.waitUntilReady (true, 50);
-
-                if (ready < 0 || (ready == 1 && connection.read (buffer, (int) sizeof (buffer), false) <= 0))
-                    break;
-            }
-            return;
-        }
-
-        juce::String head;
-        head << "HTTP/1.1 " << response.status << " " << (response.status < 400 ? "OK" : "Error") << "\r\n"
-             << "Content-Length: " << (int) response.body.getSize() << "\r\n"
-             << "Connection: close\r\n"
-             << response.extraHeaders << "\r\n";
-
-        if (sendAll (connection, head.toRawUTF8(), head.getNumBytesAsUTF8()))
-            sendAll (connection, response.body.getData(), response.body.getSize());
-
-        connection.close();
-    }
-
-    // MSG_NOSIGNAL: a client that hangs up early must not kill the test process.
-    bool sendAll (juce::StreamingSocket& connection, const void* data, size_t size) const
-    {
-        auto* bytes = static_cast<const char*> (data);
-
-        while (size > 0 && ! shouldStop())
-        {
-            const auto sent = ::send (connection.getRawSocketHandle(), bytes, size, MSG_NOSIGNAL);
-
-            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-            {
-                connection.waitUntilReady (false, 50);
-                continue;
-            }
-
-            if (sent <= 0)
-                return false;
-
-            bytes += sent;
-            size -= (size_t) sent;
-        }
-
-        return size == 0;
-    }
-
-    Handler handler;
-    const juce::uint32 deadline;
-    juce::StreamingSocket listener;
-    std::atomic<int> requests { 0 };
-};
+using testenv::LoopbackHttpServer;
 
 juce::MemoryBlock bytesOf (const juce::String& text)
 {

@@ -8,6 +8,7 @@
 #include "Subcommand.h"
 #include "ToolBuildConfig.h"
 #include "ToolHome.h"
+#include "NewsCommand.h"
 #include "UiCommand.h"
 
 namespace
@@ -29,6 +30,8 @@ struct Entry
 const Entry subcommands[] = {
     { "ui", "opens a flavour's editor without a window and writes it as a PNG",
       [] { return UiCommand::usage(); }, [] { return std::make_unique<UiCommand>(); } },
+    { "news", "makes one pass of the news service against a given server",
+      [] { return NewsCommand::usage(); }, [] { return std::make_unique<NewsCommand>(); } },
 };
 
 juce::String toolUsage()

@@ -144,7 +144,7 @@ void TvlUpdatesAndMessagesComponent::openInformation()
 
 void TvlUpdatesAndMessagesComponent::dismiss()
 {
-    service->flagThisInformationAsRead (service->currentInformationName);
+    service->flagThisInformationAsRead (service->getCurrentInformationName());
     service->showInformation = false;
     setVisible (false);
 }
