@@ -4,7 +4,10 @@
 #include "ui/shared/WindowBackground.h"
 
 MainScreenPresetsComponent::MainScreenPresetsComponent (PluginModel* m)
-    : model (m), tagBrowser (*m->tagBrowserDataModel, this, [m] { m->scanPresetDatabase(); })
+    : model (m),
+      packageImport (*m),
+      tagBrowser (*m->tagBrowserDataModel, this, [m] { m->scanPresetDatabase(); },
+                  [this] { packageImport.choosePackage (this); })
 {
     tagBrowser.addActionListener (model);
     addAndMakeVisible (tagBrowser);

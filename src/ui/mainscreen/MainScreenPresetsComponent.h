@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/presets/PackageImportFlow.h"
 #include "ui/presets/TagBrowserComponent.h"
 
 class PluginModel;
@@ -19,6 +20,7 @@ public:
 
 private:
     PluginModel* model = nullptr;
+    PackageImportFlow packageImport;
     TagBrowserComponent tagBrowser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainScreenPresetsComponent)

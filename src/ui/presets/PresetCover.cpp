@@ -1,8 +1,8 @@
 #include "ui/presets/PresetCover.h"
+#include "ui/presets/PackageBrowserComponent.h"
 
 #include <BinaryData.h>
 
-#include "ui/shared/Palette.h"
 
 namespace
 {
@@ -40,12 +40,5 @@ juce::Image PresetCover::helpPicture()
 
 juce::Image PresetCover::noCoverPicture()
 {
-    // Stands in until the package strip brings its own "No cover available" picture.
-    juce::Image image (juce::Image::ARGB, 376, 190, true);
-    juce::Graphics g (image);
-    g.fillAll (Palette::presetNoCoverBackground);
-    g.setColour (Palette::presetNoCoverText);
-    g.setFont (juce::Font (30.0f, juce::Font::bold));
-    g.drawFittedText ("No cover available", image.getBounds().reduced (20), juce::Justification::centred, 2);
-    return image;
+    return PackageBrowserComponent::noCoverPicture();
 }

@@ -5,8 +5,9 @@
 #include "ui/presets/ToggleButtonPropertyComponent.h"
 #include "ui/shared/Palette.h"
 
-TagBrowserComponent::TagBrowserComponent (TagBrowserDataModel& m, juce::Component* parent, std::function<void()> scan)
-    : model (m), parentComponent (parent), runScan (std::move (scan))
+TagBrowserComponent::TagBrowserComponent (TagBrowserDataModel& m, juce::Component* parent, std::function<void()> scan,
+                                          std::function<void()> import)
+    : model (m), parentComponent (parent), runScan (std::move (scan)), importPackage (std::move (import))
 {
     setComponentID ("tagBrowser");
 
@@ -97,7 +98,7 @@ void TagBrowserComponent::resized()
 //==============================================================================
 void TagBrowserComponent::actionListenerCallback (const juce::String& message)
 {
-    if (message == PackageBrowserPlaceholder::packageClickedMessage)
+    if (message == PackageBrowserComponent::packageClickedMessage)
         packageClicked();
     else if (message == TagBrowserDataModel::rescanPackageBrowserMessage)
         rebuildPackageStrip();
@@ -206,5 +207,6 @@ void TagBrowserComponent::rescanEverything()
 
 void TagBrowserComponent::addPackage()
 {
-    // The package import is built in beside the package strip.
+    if (importPackage)
+        importPackage();
 }

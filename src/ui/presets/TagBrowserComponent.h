@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "library/TagBrowserDataModel.h"
-#include "ui/presets/PackageBrowserPlaceholder.h"
+#include "ui/presets/PackageBrowserComponent.h"
 #include "ui/presets/PresetNotificationGate.h"
 
 // The presets page of the main screen: the search field and the tag panel on the left,
@@ -24,10 +24,10 @@ class TagBrowserComponent : public juce::Component,
 public:
     static constexpr const char* doubleClickMessage = "tagBrowserDoubleclick";
 
-    // runScan starts a scan of the database under a progress window; parentComponent is
-    // where dialogs are placed.
+    // runScan starts a scan of the database under a progress window, importPackage the
+    // import of a package zip; parentComponent is where dialogs are placed.
     TagBrowserComponent (TagBrowserDataModel& model, juce::Component* parentComponent,
-                         std::function<void()> runScan);
+                         std::function<void()> runScan, std::function<void()> importPackage = {});
     ~TagBrowserComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -65,8 +65,7 @@ public:
     double busyProgress = 0.0;
     juce::ProgressBar busyBar { busyProgress };
     int packageStripHeight = 10;
-    // The package strip's place: PackageBrowserComponent goes here.
-    PackageBrowserPlaceholder packageStrip;
+    PackageBrowserComponent packageStrip;
     juce::Viewport packageViewport;
     juce::StringArray shownCategories;
     juce::HashMap<juce::String, juce::StringArray> shownValuesByCategory;
@@ -79,7 +78,7 @@ private:
     void packageClicked();
     double nowMs() const;
 
-    std::function<void()> runScan;
+    std::function<void()> runScan, importPackage;
     PresetNotificationGate notificationGate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TagBrowserComponent)

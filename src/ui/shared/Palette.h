@@ -122,6 +122,4 @@ inline const juce::Colour newsBannerText { 0xffffffff };
 //==============================================================================
 // Preset browser
 inline const juce::Colour presetPackagesHeaderText { 0xffffffff };   // "Available packages:"
-inline const juce::Colour presetNoCoverBackground { 0xff6a4a9c };    // built-in cover: a violet field
-inline const juce::Colour presetNoCoverText { 0xffffffff };
 }

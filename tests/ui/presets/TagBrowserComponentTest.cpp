@@ -7,6 +7,7 @@
 #include "storage/LoadSave.h"
 #include "support/MessageRecorder.h"
 #include "support/ScriptedUserInteraction.h"
+#include "library/PackageZipSupport.h"
 #include "support/ViewHarness.h"
 #include "ui/mainscreen/MainScreenPresetsComponent.h"
 #include "ui/presets/PresetCover.h"
@@ -444,7 +445,9 @@ TEST_F (TagBrowser, LayoutFollowsTheWidthAndTheStripHeight)
     for (const auto& c : cases)
         EXPECT_EQ (c.child->getBounds(), c.bounds) << c.child->getName();
 
-    EXPECT_EQ (b.packageStrip.getName(), "packageBrowser");
+    // The strip in the viewport holds a button per package folder ("Calm", "Drive").
+    EXPECT_EQ (b.packageViewport.getViewedComponent(), &b.packageStrip);
+    EXPECT_EQ (b.packageStrip.packageButtons.size(), 2u);
     EXPECT_EQ (b.coverImage.getImagePlacement().getFlags(),
                juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop);
 
@@ -476,4 +479,28 @@ TEST_F (TagBrowser, PaintsThePackageHeaderAndFrame)
     EXPECT_GT (text.pixels, 80);
     EXPECT_GT (text.left, 687);
     EXPECT_LT (text.right, 960);
+}
+
+TEST_F (TagBrowser, ThePlusButtonImportsAPackageAndTheBrowserShowsIt)
+{
+    testenv::ScriptedUserInteraction ui;
+
+    // A package made from a preset of this instance, zipped under one folder.
+    writePreset ("Imported source.pge", "Mood:Bright");
+    const auto source = presets().getChildFile ("Imported source.pge");
+    const auto zip = presets().getParentDirectory().getChildFile ("Bright Keys.zip");
+    const auto bytes = packagezips::makeZip ({ packagezips::text ("Bright Keys/bright.pge", source.loadFileAsString()) });
+    ASSERT_TRUE (zip.replaceWithData (bytes.getData(), bytes.getSize()));
+    ASSERT_TRUE (source.deleteFile());
+    ASSERT_EQ (browser().packageStrip.packageButtons.size(), 2u);
+
+    ui.chooseFile (zip);
+    clickButton (browser().addPackageButton);
+    MessageRecorder::pump();
+
+    EXPECT_TRUE (presets().getChildFile ("Bright Keys/bright.pge").existsAsFile());
+    EXPECT_EQ (ui.progressTitles, juce::StringArray ("Tonalyx: Updating preset database..."));
+    EXPECT_TRUE (listed().contains ("Bright Keys/bright.pge")) << listed().joinIntoString (", ");
+    EXPECT_NE (toggleFor ("Mood:Bright"), nullptr);
+    EXPECT_EQ (browser().packageStrip.packageButtons.size(), 3u);   // the strip has the new package
 }
