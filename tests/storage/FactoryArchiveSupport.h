@@ -8,10 +8,11 @@
 // Reading the embedded factory archive and building small archives for the installer tests.
 namespace factoryarchive
 {
-inline juce::MemoryBlock embeddedArchive()
+// The product's archive, or another embedded one by its resource name.
+inline juce::MemoryBlock embeddedArchive (const char* resourceName = "factorydataTonalyx_zip")
 {
     int size = 0;
-    const auto* data = BinaryData::getNamedResource ("factorydataTonalyx_zip", size);
+    const auto* data = BinaryData::getNamedResource (resourceName, size);
     return data != nullptr ? juce::MemoryBlock (data, (size_t) size) : juce::MemoryBlock();
 }
 

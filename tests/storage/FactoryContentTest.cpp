@@ -138,6 +138,51 @@ TEST (FactoryContent, EveryPackageHasACoverAnInfoTextAndPresets)
     }
 }
 
+// The page player's archive: the product's presets, package by package and name by name,
+// as plain pages (the player has no sub-project to fill them), with their texts and
+// covers, and the same default sound.
+TEST (FactoryContent, ThePlayerArchiveHoldsEveryPresetAsAPlainPage)
+{
+    const auto player = factoryarchive::readEntries (factoryarchive::embeddedArchive ("factorydata_zip"));
+    ASSERT_FALSE (player.empty());
+
+    juce::StringArray expected, found;
+
+    for (const auto& [path, bytes] : entries())
+        if (path.startsWith ("presets/") && ! path.endsWith ("/") && ! path.endsWith ("cover.png"))
+            expected.add (path);
+
+    for (const auto& [path, bytes] : player)
+        if (path.startsWith ("presets/") && ! path.endsWith ("/") && ! path.endsWith ("cover.png"))
+            found.add (path);
+
+    expected.sort (false);
+    found.sort (false);
+    EXPECT_EQ (found, expected);
+
+    for (const auto& path : found)
+    {
+        if (! path.endsWith (".pge"))
+            continue;
+
+        auto xml = parse (player.at (path));
+        ASSERT_NE (xml, nullptr) << path;
+        EXPECT_EQ (xml->getChildByName ("subProject"), nullptr) << path;
+
+        int active = 0;
+        for (auto* pattern : xml->getChildWithTagNameIterator ("pattern"))
+            active += pattern->getIntAttribute ("active") != 0 ? 1 : 0;
+        EXPECT_GT (active, 0) << path;
+    }
+
+    for (const auto& [path, bytes] : entries())
+        if (path.startsWith ("presets/") && path.endsWith ("cover.png"))
+            EXPECT_EQ (player.count (path), 1u) << path;
+
+    ASSERT_EQ (player.count ("data/sounds/Grand Piano.sf2"), 1u);
+    EXPECT_TRUE (player.at ("data/sounds/Grand Piano.sf2") == entries().at ("data/sounds/Grand Piano.sf2"));
+}
+
 //==============================================================================
 // The content as the installed product sees it: a new instance unpacks it, and its
 // chord-row sub-project reads the concept folders while it is built.

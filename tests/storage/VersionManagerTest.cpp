@@ -127,13 +127,14 @@ TEST_F (VersionManagerInstall, ContentIsDueByFlavourCallerMarkerAndArchive)
         bool expected;
     };
 
-    // Flavour "0" looks for "factorydata_zip", which this build does not carry.
+    // Flavour "0" has an archive of its own ("factorydata_zip") but leaves it to the
+    // editor's first opening.
     const Case cases[] = {
         { "Tonalyx", "1", true, false, true },
         { "Tonalyx", "1", false, false, true },
         { "Tonalyx", "2", true, false, true },
         { "Tonalyx", "0", true, false, false },
-        { "Tonalyx", "0", false, false, false },
+        { "Tonalyx", "0", false, false, true },
         { "Tonalyx", "1", true, true, false },
         { "Tonalyx", "1", false, true, false },
         { "Nobody", "1", false, false, false },

@@ -9,6 +9,7 @@
 #include "ToolBuildConfig.h"
 #include "ToolHome.h"
 #include "NewsCommand.h"
+#include "PlayerPresetsCommand.h"
 #include "UiCommand.h"
 
 namespace
@@ -32,6 +33,8 @@ const Entry subcommands[] = {
       [] { return UiCommand::usage(); }, [] { return std::make_unique<UiCommand>(); } },
     { "news", "makes one pass of the news service against a given server",
       [] { return NewsCommand::usage(); }, [] { return std::make_unique<NewsCommand>(); } },
+    { "player-presets", "makes the page player's presets from the chord-row presets",
+      [] { return PlayerPresetsCommand::usage(); }, [] { return std::make_unique<PlayerPresetsCommand>(); } },
 };
 
 juce::String toolUsage()
@@ -39,7 +42,7 @@ juce::String toolUsage()
     juce::String text = "usage: tonalyx <subcommand> [options] [--home DIR]\n"
                         "       tonalyx <subcommand> --help\n\nsubcommands:\n";
     for (const auto& entry : subcommands)
-        text << "  " << juce::String (entry.name).paddedRight (' ', 10) << entry.summary << "\n";
+        text << "  " << juce::String (entry.name).paddedRight (' ', 9) << " " << entry.summary << "\n";
     return text.trimEnd();
 }
 }

@@ -1,0 +1,158 @@
+#include "PlayerPresetsCommand.h"
+
+#include <juce_events/juce_events.h>
+#include <iostream>
+
+#include "ToolArguments.h"
+#include "ToolBuildConfig.h"
+#include "core/PluginProcessor.h"
+#include "model/PageModel.h"
+#include "storage/LoadSave.h"
+#include "subprojects/SubProjectBase.h"
+#include "tools/RecordingUserInteraction.h"
+
+namespace
+{
+int fail (const juce::String& message)
+{
+    std::cerr << "tonalyx player-presets: " << message << std::endl;
+    return 1;
+}
+
+bool hasActivePatterns (PageModel* page)
+{
+    return page != nullptr && ! page->getActiveToplevelPatternIDs (false).isEmpty();
+}
+
+// The sub-project generates from its parameter timer after a load (a preset carries no
+// checksum of a generation); this runs the message loop until that generation is done.
+bool waitForGeneration (SubProject& subProject, int pageIndex)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        if (! subProject.isGenerating && ! subProject.isTimerRunning()
+            && subProject.getLastGenerateChecksum (pageIndex) == subProject.getChecksumForParameters (pageIndex))
+            return true;
+    }
+
+    return false;
+}
+}
+
+juce::String PlayerPresetsCommand::usage()
+{
+    return "usage: tonalyx player-presets --from DIR --to DIR [--home DIR]\n"
+           "\n"
+           "Makes the page player's factory presets from the chord-row presets.\n"
+           "  --from DIR   a presets folder of chord-row presets, one folder per package\n"
+           "               (resources/factory/content/presets)\n"
+           "  --to DIR     where the plain page presets go, in the same package folders\n"
+           "               (resources/factory/player/presets); emptied first\n"
+           "Every preset is loaded into the current page of a flavour \"1\" instance in a fresh\n"
+           "home, as the plug-in loads a preset; the patterns its sub-project generates are\n"
+           "written as a page file without the sub-project element. A package's info.txt and\n"
+           "cover pictures are copied. Fails when a page ends without an active pattern.\n"
+           "Prints one line per preset written.\n"
+           "The factory presets of the page player (flavour \"0\") were made in the source tree with\n"
+           "  build/bin/tonalyx player-presets --from resources/factory/content/presets \\\n"
+           "                                   --to resources/factory/player/presets\n"
+           "and are run again whenever the chord-row presets or the sub-project's generation change.";
+}
+
+juce::String PlayerPresetsCommand::parse (const juce::StringArray& args)
+{
+    ToolArguments arguments;
+    if (auto error = arguments.parse (args, { { "--from", true }, { "--to", true } }); error.isNotEmpty())
+        return error;
+
+    if (! arguments.has ("--from") || ! arguments.has ("--to"))
+        return "--from and --to are required";
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    from = cwd.getChildFile (arguments.value ("--from"));
+    to = cwd.getChildFile (arguments.value ("--to"));
+    return {};
+}
+
+juce::String PlayerPresetsCommand::convert (PluginModel& model, const juce::File& preset, const juce::File& target) const
+{
+    if (! model.loadPageFromFilename (preset.getFullPathName()))
+        return "cannot load " + preset.getFullPathName() + ": " + model.loadSave->errorText;
+
+    auto* page = model.getCurrentPage();
+
+    if (! waitForGeneration (*model.subProject, model.currentPageNumber.load()))
+        return preset.getFullPathName() + " was not generated";
+
+    if (! hasActivePatterns (page))
+        return preset.getFullPathName() + " generated no active pattern";
+
+    auto xml = model.loadSave->getXmlForPageModel (page, -1, false);
+
+    // The player has no sub-project: the page stands on its patterns alone.
+    while (auto* subProject = xml->getChildByName ("subProject"))
+        xml->removeChildElement (subProject, true);
+
+    xml->setAttribute ("subProjectGeneratedDataBefore", 0);
+
+    if (! target.getParentDirectory().createDirectory().wasOk() || ! xml->writeTo (target))
+        return "cannot write " + target.getFullPathName();
+
+    return {};
+}
+
+int PlayerPresetsCommand::run()
+{
+    ::unsetenv ("DISPLAY");
+
+    if (! from.isDirectory())
+        return fail ("no folder " + from.getFullPathName());
+
+    if (to.exists() && ! to.deleteRecursively())
+        return fail ("cannot empty " + to.getFullPathName());
+
+    RecordingUserInteraction interaction;
+    useToolFlavour ("1");
+    ArdentixAudioProcessor processor (toolBuildConfig());
+    auto& model = processor.pluginModel;
+
+    if (model.subProject == nullptr)
+        return fail ("the flavour \"1\" instance has no sub-project");
+
+    auto packages = from.findChildFiles (juce::File::findDirectories, false);
+    packages.sort();
+
+    for (const auto& package : packages)
+    {
+        const auto targetPackage = to.getChildFile (package.getFileName());
+
+        if (! targetPackage.createDirectory().wasOk())
+            return fail ("cannot make " + targetPackage.getFullPathName());
+
+        auto files = package.findChildFiles (juce::File::findFiles, false);
+        files.sort();
+
+        for (const auto& file : files)
+        {
+            const auto target = targetPackage.getChildFile (file.getFileName());
+
+            if (file.hasFileExtension ("pge"))
+            {
+                if (const auto error = convert (model, file, target); error.isNotEmpty())
+                    return fail (error);
+
+                std::cout << package.getFileName() << "/" << file.getFileName() << "\n";
+            }
+            else if (! file.copyFileTo (target))
+            {
+                return fail ("cannot copy " + file.getFullPathName());
+            }
+        }
+    }
+
+    return 0;
+}
