@@ -310,6 +310,12 @@ public:
     // callback may delete this task.
     void threadComplete (bool userPressedCancel) override
     {
+        // What lay under the window is drawn again now: without a window manager the
+        // exposed area would otherwise keep the window's last picture.
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* window = juce::Desktop::getInstance().getComponent (i))
+                window->repaint();
+
         std::weak_ptr<bool> weak = alive;
         juce::MessageManager::callAsync ([weak, cb = request.onFinished, userPressedCancel]
         {
