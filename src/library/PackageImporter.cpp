@@ -1,6 +1,9 @@
 #include "library/PackageImporter.h"
 
 #include "tools/SafePaths.h"
+#include "tools/TextInput.h"
+
+#include <cstring>
 
 namespace
 {
@@ -160,6 +163,11 @@ juce::String PackageImporter::inspect (juce::ZipFile& zip)
 juce::String PackageImporter::inspectEntry (const juce::ZipFile::ZipEntry& zipEntry, int index)
 {
     const auto& name = zipEntry.filename;
+
+    // The name holds whatever bytes the archive has; the text functions below would read
+    // past the end of a broken sequence.
+    if (! TextInput::isValidUtf8 (name))
+        return withName (unusableNameText, TextInput::fromUtf8 (name.toRawUTF8(), std::strlen (name.toRawUTF8())));
 
     if (zipEntry.isSymbolicLink)
         return withName (symbolicLinkText, name);

@@ -16,6 +16,9 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "midiFile", fuzzMidiFile },
         { "midiSequenceText", fuzzMidiSequenceText },
         { "factoryZip", fuzzFactoryZip },
+        { "packageZip", fuzzPackageZip },
+        { "presetDatabase", fuzzPresetDatabase },
+        { "newsFiles", fuzzNewsFiles },
     };
     return harnesses;
 }

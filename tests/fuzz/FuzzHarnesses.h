@@ -20,6 +20,9 @@ int fuzzConceptFiles (const uint8_t* data, size_t size);
 int fuzzMidiFile (const uint8_t* data, size_t size);
 int fuzzMidiSequenceText (const uint8_t* data, size_t size);
 int fuzzFactoryZip (const uint8_t* data, size_t size);
+int fuzzPackageZip (const uint8_t* data, size_t size);
+int fuzzPresetDatabase (const uint8_t* data, size_t size);
+int fuzzNewsFiles (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {

@@ -103,6 +103,12 @@ std::vector<HostileZip> hostileZips()
           withName (PackageImporter::unusableNameText, "./Pack/a.pge") },
         { "a colon", [] { return makeZip ({ text ("Pack/a:b.pge") }); },
           withName (PackageImporter::unusableNameText, "Pack/a:b.pge") },
+        { "a name that is not UTF-8", []
+          {
+              auto zip = makeZip ({ text ("Pack/a.pgX") });
+              setNameByte (zip, 0, 9, '\xf3');
+              return zip;
+          }, withName (PackageImporter::unusableNameText, "Pack/a.pg" + juce::String::charToString (0xfffd)) },
         { "more than 50 MB in all", []
           {
               auto zip = makeZip ({ text ("Pack/a.pge"), text ("Pack/b.pge") });

@@ -77,6 +77,13 @@ inline void declareSize (juce::MemoryBlock& zip, int index, juce::uint32 size)
     changeDirectory (zip, [index, size] (int i, char* record) { if (i == index) putInt (record + 24, size); });
 }
 
+// Puts a raw byte into the directory's name of entry index (the builder writes only
+// valid UTF-8).
+inline void setNameByte (juce::MemoryBlock& zip, int index, int position, char byte)
+{
+    changeDirectory (zip, [index, position, byte] (int i, char* record) { if (i == index) record[46 + position] = byte; });
+}
+
 // Makes the end record declare another number of entries.
 inline void declareEntryCount (juce::MemoryBlock& zip, int count)
 {
