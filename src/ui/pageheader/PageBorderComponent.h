@@ -29,7 +29,6 @@ class PluginModel;
 //
 // Message thread only. The page and the plug-in model must outlive the header.
 class PageBorderComponent : public juce::Component,
-                            public juce::Button::Listener,
                             public juce::ActionListener
 {
 public:
@@ -62,7 +61,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void buttonClicked (juce::Button*) override {}
     void actionListenerCallback (const juce::String& message) override;
 
     static constexpr const char* pageModelSetDisplayFromModelMessage = "pageModelSetDisplayFromModel";
