@@ -488,19 +488,17 @@ void SubProjectTonalyx::checkTheEditAndInputTransformButtons()
 
     // Rows not in use show their hint labels instead of their settings; the Pattern box
     // and the Edit button always stay. Indices follow the hint labels: top, chords,
-    // bottom, extra; the rows are refreshed as they stand on screen.
+    // bottom, extra.
     SubProjectTonalyxRow* const rows[] = { &top, &chords, &bottom, &extra };
 
-    for (int index : { 1, 0, 3, 2 })
+    for (int index = 0; index < 4; ++index)
     {
         auto& row = *rows[index];
         const bool inUse = isRowInUse (row);
 
-        for (SubProjectParameter* p : { (SubProjectParameter*) &row.velocity, (SubProjectParameter*) &row.octave,
-                                        (SubProjectParameter*) &row.speed, (SubProjectParameter*) &row.solo,
-                                        (SubProjectParameter*) &row.mute, (SubProjectParameter*) &row.channel,
-                                        (SubProjectParameter*) &row.fx1, (SubProjectParameter*) &row.fx2,
-                                        (SubProjectParameter*) &row.inputTransform })
+        for (auto* p : std::initializer_list<SubProjectParameter*> { &row.velocity, &row.octave, &row.speed,
+                                                                     &row.solo, &row.mute, &row.channel,
+                                                                     &row.fx1, &row.fx2, &row.inputTransform })
             showParameter (*p, inUse);
 
         if (&row == &chords)
