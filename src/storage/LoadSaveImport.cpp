@@ -268,10 +268,7 @@ juce::StringArray LoadSave::getAcceptedPageTypeIds (const BuildConfig& config)
     if (config.productIdentity == "Embrosa" || config.isFlavour ("2"))
         return { "emp1", "txp1" };
 
-    if (config.productIdentity == "Tonalyx")
-        return { "txp1" };
-
-    return { "theType" };
+    return { getPageTypeId (config.productIdentity) };
 }
 
 juce::String LoadSave::getPageTypeId (const juce::String& productIdentity)
