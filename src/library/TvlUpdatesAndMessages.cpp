@@ -30,7 +30,7 @@ void TvlUpdatesAndMessages::setAudience (bool developerMode)
     if (developerMode)
         tags.add ("devMode");
     tags.add ("Linux");
-    devMode = tags.contains ("devMode");
+    devMode = developerMode;
 }
 
 void TvlUpdatesAndMessages::decideWhetherEnabled (const juce::File& versionMarker)

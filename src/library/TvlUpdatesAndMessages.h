@@ -93,7 +93,6 @@ private:
 
     bool shouldAskTheServer (const juce::String& nextCheck) const;
     juce::String fetch (const juce::String& url);
-    juce::String askForName (const juce::String& what, const juce::String& suffix, const juce::String& query);
     void askForGeneralMessage (const juce::String& suffix, const juce::String& query, Outcome& outcome);
     void askForProductMessage (const juce::String& suffix, const juce::String& query, Outcome& outcome);
     bool downloadMessage (const juce::String& name, const juce::String& query);

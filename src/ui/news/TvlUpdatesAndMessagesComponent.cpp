@@ -59,7 +59,7 @@ TvlUpdatesAndMessagesComponent::TvlUpdatesAndMessagesComponent (TvlUpdatesAndMes
     addAndMakeVisible (closeButton);
 
     settingsLabel.setName ("settingsLabel");
-    settingsLabel.setButtonText (service->tags.contains ("devMode") ? "DEV !" : "Settings");
+    settingsLabel.setButtonText (service->devMode ? "DEV !" : "Settings");
     settingsLabel.underline = true;
     settingsLabel.fontHeightOffset = -1;
     settingsLabel.onClick = [this] { showSettingsMenu(); };

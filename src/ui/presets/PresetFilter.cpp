@@ -2,30 +2,32 @@
 
 #include "library/TagBrowserDataModel.h"
 
+#include <algorithm>
+
 juce::StringArray PresetFilter::filter (const TagBrowserDataModel& model)
 {
+    // The search text and the tags that count are the same for every file.
+    const auto search = model.searchString.toLowerCase();
+    juce::Array<TagInfo> required;
+
+    for (const auto& category : model.categories)
+        required.addArray (model.getActiveSearchTagsForCategory (category));
+
     juce::StringArray result;
 
-    for (juce::HashMap<juce::String, FileInfo>::Iterator i (model.files); i.next();)
-        if (passes (model, i.getKey(), i.getValue()))
+    for (TagBrowserDataModel::FileMap::Iterator i (model.files); i.next();)
+    {
+        if (search.isNotEmpty() && ! i.getKey().toLowerCase().contains (search))
+            continue;
+
+        const auto& tags = i.getValue().tags;
+
+        if (std::all_of (required.begin(), required.end(), [&tags] (const TagInfo& tag) { return tags.contains (tag); }))
             result.add (fullPathOf (model, i.getKey()));
+    }
 
     result.sort (false);
     return result;
-}
-
-bool PresetFilter::passes (const TagBrowserDataModel& model, const juce::String& relativePath, const FileInfo& info)
-{
-    if (model.searchString.isNotEmpty()
-        && ! relativePath.toLowerCase().contains (model.searchString.toLowerCase()))
-        return false;
-
-    for (const auto& category : model.categories)
-        for (const auto& tag : model.getActiveSearchTagsForCategory (category))
-            if (! info.tags.contains (tag))
-                return false;
-
-    return true;
 }
 
 juce::String PresetFilter::fullPathOf (const TagBrowserDataModel& model, const juce::String& relativePath)

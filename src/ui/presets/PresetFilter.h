@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 class TagBrowserDataModel;
-struct FileInfo;
 
 // Which presets of the database the browser lists: those whose relative path contains
 // the search text (letter case ignored) and that carry every active search tag of each
@@ -15,8 +14,6 @@ public:
 
     // The full paths of the presets that pass, in text order.
     static juce::StringArray filter (const TagBrowserDataModel& model);
-
-    static bool passes (const TagBrowserDataModel& model, const juce::String& relativePath, const FileInfo& info);
 
     // The presets folder joined with a relative path, as text: a name that starts with
     // "~" stays inside the folder.
