@@ -6,34 +6,6 @@
 
 #include <cmath>
 
-namespace
-{
-// A package's cover through the image cache. The key holds the file's time and size, so a
-// cover replaced by a new import of the package is read again.
-juce::Image coverOf (const juce::File& packageFolder)
-{
-    const auto cover = packageFolder.getChildFile ("cover.png");
-
-    if (! cover.existsAsFile())
-        return PackageBrowserComponent::noCoverPicture();
-
-    const auto key = cover.hashCode64()
-                   ^ (cover.getLastModificationTime().toMilliseconds() * 31)
-                   ^ (cover.getSize() << 20);
-    auto image = juce::ImageCache::getFromHashCode (key);
-
-    if (image.isNull())
-    {
-        image = juce::ImageFileFormat::loadFrom (cover);
-
-        if (image.isValid())
-            juce::ImageCache::addImageToCache (image, key);
-    }
-
-    return image;
-}
-}
-
 bool PackageBrowserComponent::NameOrder::operator() (const juce::String& a, const juce::String& b) const
 {
     const auto natural = a.compareNatural (b);
@@ -129,4 +101,29 @@ void PackageBrowserComponent::resized()
         button->setBounds (x, buttonGap + (e / 2) * (buttonHeight + buttonGap), buttonWidth, buttonHeight);
         ++e;
     }
+}
+
+// A package's cover through the image cache. The key holds the file's time and size, so a
+// cover replaced by a new import of the package is read again.
+juce::Image PackageBrowserComponent::coverOf (const juce::File& packageFolder)
+{
+    const auto cover = packageFolder.getChildFile ("cover.png");
+
+    if (! cover.existsAsFile())
+        return noCoverPicture();
+
+    const auto key = cover.hashCode64()
+                   ^ (cover.getLastModificationTime().toMilliseconds() * 31)
+                   ^ (cover.getSize() << 20);
+    auto image = juce::ImageCache::getFromHashCode (key);
+
+    if (image.isNull())
+    {
+        image = juce::ImageFileFormat::loadFrom (cover);
+
+        if (image.isValid())
+            juce::ImageCache::addImageToCache (image, key);
+    }
+
+    return image;
 }

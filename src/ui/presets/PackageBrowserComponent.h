@@ -32,6 +32,9 @@ public:
     // The built-in pictures (376 x 190): "View all packages" and "No cover available".
     static juce::Image allPackagesPicture();
     static juce::Image noCoverPicture();
+    // A package folder's "cover.png" through the image cache (read again once the file
+    // changes); the "No cover available" picture when there is none.
+    static juce::Image coverOf (const juce::File& packageFolder);
 
     // Folder names as people read them: letter case ignored, numbers by value; names
     // that differ only in case stay apart.

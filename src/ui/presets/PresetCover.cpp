@@ -24,7 +24,7 @@ PresetCover PresetCover::forPreset (const juce::File& preset)
     PresetCover cover;
 
     const auto picture = nearest (preset, "cover.png");
-    cover.image = picture != juce::File() ? juce::ImageCache::getFromFile (picture) : noCoverPicture();
+    cover.image = picture != juce::File() ? PackageBrowserComponent::coverOf (picture.getParentDirectory()) : noCoverPicture();
 
     const auto info = nearest (preset, "info.txt");
     if (info != juce::File())
