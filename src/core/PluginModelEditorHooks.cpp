@@ -282,7 +282,7 @@ void PluginModel::updatePresetDatabaseAfterFirstOpen (bool contentWasDue)
         return;
     }
 
-    const bool databaseExists = database.baseDirectory.getChildFile (TagBrowserDataModel::databaseFileName).existsAsFile();
+    const bool databaseExists = database.getDatabaseFile().existsAsFile();
 
     if (databaseExists && ! contentWasDue)
     {

@@ -39,6 +39,9 @@ public:
     TagBrowserDataModel (const juce::File& baseDirectory, const juce::String& fileWildcard,
                          const juce::String& selectionMessage, TagGenerator* tagGenerator);
 
+    // "fileData.xml" in the presets folder.
+    juce::File getDatabaseFile() const { return baseDirectory.getChildFile (databaseFileName); }
+
     // Reads the database file. A missing or broken file, or another root element, leaves
     // the files as they were.
     void initFilesFromDatabase();
@@ -98,7 +101,6 @@ private:
 
     std::unique_ptr<Scan> scan;   // from beginScan to finishScan
 
-    juce::File getDatabaseFile() const { return baseDirectory.getChildFile (databaseFileName); }
     static void writeDatabase (const juce::File& target, const FileMap& entries);
 
     JUCE_DECLARE_NON_COPYABLE (TagBrowserDataModel)

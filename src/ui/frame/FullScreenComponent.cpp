@@ -115,7 +115,7 @@ void FullScreenComponent::actionListenerCallback (const juce::String& message)
 
 void FullScreenComponent::showNewsBanner()
 {
-    newsBanner.setDisplayFromModel ({});
+    newsBanner.setDisplayFromModel();
     newsBanner.setVisible (true);
 }
 

@@ -94,12 +94,12 @@ void TvlUpdatesAndMessagesComponent::resized()
     settingsLabel.setBounds (w - 91, s + 4, 55, 14);
 }
 
-void TvlUpdatesAndMessagesComponent::actionListenerCallback (const juce::String& message)
+void TvlUpdatesAndMessagesComponent::actionListenerCallback (const juce::String&)
 {
-    setDisplayFromModel (message);
+    setDisplayFromModel();
 }
 
-void TvlUpdatesAndMessagesComponent::setDisplayFromModel (const juce::String&)
+void TvlUpdatesAndMessagesComponent::setDisplayFromModel()
 {
     headline.setText (service->getInformationData ("h1", {}), juce::dontSendNotification);
     secondLine.setText (service->getInformationData ("h2", {}), juce::dontSendNotification);

@@ -22,7 +22,7 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
     // Fills the banner from the service's loaded message; the argument is not used.
-    void setDisplayFromModel (const juce::String& unused);
+    void setDisplayFromModel();
 
     // The address the info button opens for what the message says: an absolute https
     // address as it is, anything else gives the home page.

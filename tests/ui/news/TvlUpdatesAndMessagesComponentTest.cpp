@@ -124,7 +124,7 @@ TEST_F (NewsBannerTest, PaintsItsHeaderFrameIconAndTextsInTheColoursOfADisplayed
 
     loadMessage ("spring", message ("Spring sale", "All sound packs at half price")
                                + "<buttonText>Show me</buttonText>\r\n");
-    b.setDisplayFromModel ({});
+    b.setDisplayFromModel();
     image = viewharness::paintComponent (b);
 
     EXPECT_TRUE (same (pixel (image, 200, 10), Palette::newsBannerHeader));
@@ -195,7 +195,7 @@ TEST_F (NewsBannerTest, ShowsTheMessagesTextsAndItsButtonTextOrMoreInfo)
         else
             news().loadThisInformation (c.name);
 
-        b.setDisplayFromModel ("ignored");
+        b.setDisplayFromModel();
         EXPECT_EQ (b.headline.getText(), c.headline);
         EXPECT_EQ (b.secondLine.getText(), c.secondLine);
         EXPECT_EQ (b.infoButton.getButtonText(), c.buttonText);
