@@ -182,6 +182,20 @@ void StepSequencerComponent::setLabelGrouping (int grouping)
     }
 }
 
+int StepSequencerComponent::labelGroupingFor (int noteLength) noexcept
+{
+    switch (noteLength)
+    {
+        case 2: case 4: case 8: case 16: case 32: case 64: return 3;
+        default: return 4;
+    }
+}
+
+bool StepSequencerComponent::showsStrum (int mode, int patternTriggerType) noexcept
+{
+    return mode == 2 && patternTriggerType != 0;
+}
+
 int StepSequencerComponent::getNumStepViews() const noexcept { return stepViews.size(); }
 
 StepComponent* StepSequencerComponent::getStepView (int index) const noexcept { return stepViews[index]; }
