@@ -323,8 +323,7 @@ void PatternComponent::setDisplayFromModel()
     if (auto* shown = a ? pattern : nullptr; stepView.patternModel != shown)
         stepView.bindPattern (shown);
 
-    if (stepView.getNumStepViews() == 16)
-        stepView.setLabelGrouping (StepSequencerComponent::labelGroupingFor (pattern->noteLength));
+    stepView.setLabelGrouping (StepSequencerComponent::labelGroupingFor (pattern->noteLength));
 
     stepView.setShowStrum (StepSequencerComponent::showsStrum (pattern->mode, triggerType));
     stepView.setDisplayFromModel();

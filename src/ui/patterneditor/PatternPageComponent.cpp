@@ -166,8 +166,7 @@ void PatternPageComponent::setDisplayFromModel()
     stepSequencer.setVisible (true);
     lengthSlider.setValue (length, juce::dontSendNotification);
 
-    if (stepSequencer.getNumStepViews() == 16)
-        stepSequencer.setLabelGrouping (grouping);
+    stepSequencer.setLabelGrouping (grouping);
 
     const auto* page = pluginModel->getCurrentPage();
     stepSequencer.setShowStrum (StepSequencerComponent::showsStrum (mode, page != nullptr ? page->patternTriggerType : 0));
