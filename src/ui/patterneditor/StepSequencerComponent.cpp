@@ -121,12 +121,8 @@ void StepSequencerComponent::pageHasChanged()
     patternModel->extendStepDataMemoryIfNeeded (offset + numViews);
 
     if (stepViews.size() == numViews)
-    {
-        const juce::Array<StepData*> steps (patternModel->steps.getRawDataPointer(), patternModel->steps.size());
-
         for (int i = 0; i < numViews; ++i)
-            stepViews.getUnchecked (i)->bindStep (steps[offset + i]);
-    }
+            stepViews.getUnchecked (i)->bindStep (patternModel->steps[offset + i]);
 
     setDisplayFromModel();
 }
