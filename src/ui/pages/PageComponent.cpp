@@ -2,7 +2,7 @@
 
 #include "ui/shared/WindowBackground.h"
 
-PageComponent::PageComponent (PageModel* p) : header (p, false), body (p), page (p)
+PageComponent::PageComponent (PageModel* p) : header (p, false), body (p)
 {
     // Set, so that the body leaves room for the vertical bar and needs no horizontal one.
     viewport.setScrollBarThickness (scrollBarThickness);
@@ -21,9 +21,8 @@ void PageComponent::setPageModel (PageModel* newPage)
     if (newPage == nullptr)
         return;
 
-    page = newPage;
-    header.setNewPageModel (page);
-    body.setPageModel (page);
+    header.setNewPageModel (newPage);
+    body.setPageModel (newPage);
 }
 
 void PageComponent::scrollToTop()

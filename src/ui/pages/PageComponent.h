@@ -20,7 +20,7 @@ public:
     // Shows page instead: the header, the body and every row follow it. Null is ignored.
     // The scroll position is left to the caller.
     void setPageModel (PageModel* page);
-    PageModel* getPageModel() const noexcept { return page; }
+    PageModel* getPageModel() const noexcept { return body.getPageModel(); }
 
     // Scrolls the body back to its top-left corner.
     void scrollToTop();
@@ -39,7 +39,5 @@ public:
     PageBodyComponent body;
 
 private:
-    PageModel* page = nullptr;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PageComponent)
 };

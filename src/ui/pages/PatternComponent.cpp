@@ -42,16 +42,6 @@ int shownModeId (int mode, bool singleNotes)
     }
 }
 
-// Step lengths of triplet grids, whose step numbers group by three.
-bool groupsByThree (int noteLength)
-{
-    for (int ticks : { 2, 4, 8, 16, 32, 64 })
-        if (noteLength == ticks)
-            return true;
-
-    return false;
-}
-
 void setIcon (juce::DrawableButton& button, const char* resourceName)
 {
     auto off = EmbeddedIcons::create (resourceName);
@@ -333,10 +323,9 @@ void PatternComponent::setDisplayFromModel()
     if (auto* shown = a ? pattern : nullptr; stepView.patternModel != shown)
         stepView.bindPattern (shown);
 
-    if (stepView.getNumStepViews() == 16)
-        stepView.setLabelGrouping (groupsByThree (pattern->noteLength) ? 3 : 4);
+    stepView.setLabelGrouping (StepSequencerComponent::labelGroupingFor (pattern->noteLength));
 
-    stepView.setShowStrum (pattern->mode == 2 && ! singleNotes);
+    stepView.setShowStrum (StepSequencerComponent::showsStrum (pattern->mode, triggerType));
     stepView.setDisplayFromModel();
 }
 

@@ -19,7 +19,6 @@ class StepData;
 //
 // Message thread only; the statics are shared by every instance in the process.
 class PatternExtraDataComponent : public juce::Component,
-                                  public juce::ActionListener,
                                   private PatternModel::ContentListener
 {
 public:
@@ -70,7 +69,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void actionListenerCallback (const juce::String&) override {}
 
 private:
     // The effect rows in control order; the first three have no effect box.

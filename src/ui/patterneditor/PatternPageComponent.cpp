@@ -154,37 +154,22 @@ void PatternPageComponent::patternWillBeDeleted (PatternModel& pattern)
 }
 
 //==============================================================================
-int PatternPageComponent::labelGroupingFor (int noteLength) noexcept
-{
-    switch (noteLength)
-    {
-        case 2: case 4: case 8: case 16: case 32: case 64: return 3;
-        default: return 4;
-    }
-}
-
-bool PatternPageComponent::showsStrum (int mode, int patternTriggerType) noexcept
-{
-    return mode == 2 && patternTriggerType != 0;
-}
-
 void PatternPageComponent::setDisplayFromModel()
 {
     if (pluginModel->isFlavour ("2"))
         return;
 
-    const int grouping = patternModel != nullptr ? labelGroupingFor (patternModel->noteLength) : 4;
+    const int grouping = patternModel != nullptr ? StepSequencerComponent::labelGroupingFor (patternModel->noteLength) : 4;
     const int mode = patternModel != nullptr ? patternModel->mode : 2;
     const int length = patternModel != nullptr ? patternModel->length : 4;
 
     stepSequencer.setVisible (true);
     lengthSlider.setValue (length, juce::dontSendNotification);
 
-    if (stepSequencer.getNumStepViews() == 16)
-        stepSequencer.setLabelGrouping (grouping);
+    stepSequencer.setLabelGrouping (grouping);
 
     const auto* page = pluginModel->getCurrentPage();
-    stepSequencer.setShowStrum (showsStrum (mode, page != nullptr ? page->patternTriggerType : 0));
+    stepSequencer.setShowStrum (StepSequencerComponent::showsStrum (mode, page != nullptr ? page->patternTriggerType : 0));
     stepSequencer.setDisplayFromModel();
 }
 

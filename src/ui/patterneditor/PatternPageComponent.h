@@ -50,11 +50,6 @@ public:
     void showCopyMenu();
     void copyMenuItemChosen (int id);
 
-    // Bold step numbers every 3 steps for triplet note lengths, else every 4.
-    static int labelGroupingFor (int noteLength) noexcept;
-    // Strum sliders for full-chord patterns on a page that plays chords.
-    static bool showsStrum (int mode, int patternTriggerType) noexcept;
-
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;

@@ -121,12 +121,8 @@ void StepSequencerComponent::pageHasChanged()
     patternModel->extendStepDataMemoryIfNeeded (offset + numViews);
 
     if (stepViews.size() == numViews)
-    {
-        const juce::Array<StepData*> steps (patternModel->steps.getRawDataPointer(), patternModel->steps.size());
-
         for (int i = 0; i < numViews; ++i)
-            stepViews.getUnchecked (i)->bindStep (steps[offset + i]);
-    }
+            stepViews.getUnchecked (i)->bindStep (patternModel->steps[offset + i]);
 
     setDisplayFromModel();
 }
@@ -180,6 +176,20 @@ void StepSequencerComponent::setLabelGrouping (int grouping)
         view->labelGrouping = grouping;
         view->displayStepLabel();
     }
+}
+
+int StepSequencerComponent::labelGroupingFor (int noteLength) noexcept
+{
+    switch (noteLength)
+    {
+        case 2: case 4: case 8: case 16: case 32: case 64: return 3;
+        default: return 4;
+    }
+}
+
+bool StepSequencerComponent::showsStrum (int mode, int patternTriggerType) noexcept
+{
+    return mode == 2 && patternTriggerType != 0;
 }
 
 int StepSequencerComponent::getNumStepViews() const noexcept { return stepViews.size(); }

@@ -40,6 +40,11 @@ public:
     // Every labelGrouping-th step number is bold (3 or 4); nothing before the views exist.
     void setLabelGrouping (int grouping);
 
+    // Bold step numbers every 3 steps for triplet note lengths, else every 4.
+    static int labelGroupingFor (int noteLength) noexcept;
+    // Strum sliders for full-chord patterns on a page that plays chords.
+    static bool showsStrum (int mode, int patternTriggerType) noexcept;
+
     int getNumStepViews() const noexcept;
     StepComponent* getStepView (int index) const noexcept;
 

@@ -434,10 +434,10 @@ TEST_F (PatternPage, RepaintsWhenThePatternIsSwitchedOnOrOffOrMovedToAnotherSour
 TEST_F (PatternPage, StepNumbersAreGroupedByThreeForTripletLengths)
 {
     for (const int ticks : { 2, 4, 8, 16, 32, 64 })
-        EXPECT_EQ (PatternPageComponent::labelGroupingFor (ticks), 3) << ticks;
+        EXPECT_EQ (StepSequencerComponent::labelGroupingFor (ticks), 3) << ticks;
 
     for (const int ticks : { 1, 3, 6, 12, 24, 48, 96, 128 })
-        EXPECT_EQ (PatternPageComponent::labelGroupingFor (ticks), 4) << ticks;
+        EXPECT_EQ (StepSequencerComponent::labelGroupingFor (ticks), 4) << ticks;
 
     // What the step views make of it: bold numbers at the start of each group.
     struct Case { int ticks; const char* bold; };
@@ -466,7 +466,7 @@ TEST_F (PatternPage, StrumSlidersShowForFullChordsOnAPageThatPlaysChords)
 
     for (const auto& c : { Case { 2, 0, false }, Case { 2, 1, true }, Case { 2, 2, true }, Case { 1, 1, false }, Case { 5, 2, false } })
     {
-        EXPECT_EQ (PatternPageComponent::showsStrum (c.mode, c.triggerType), c.strum) << c.mode << " " << c.triggerType;
+        EXPECT_EQ (StepSequencerComponent::showsStrum (c.mode, c.triggerType), c.strum) << c.mode << " " << c.triggerType;
 
         auto& p = bind ("0|1");
         page().setPatternTriggerType (c.triggerType);
