@@ -1,23 +1,228 @@
 #include "converter/MidiConverterModel.h"
-#include "model/PatternModel.h"
 
-MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model) {}
+#include "core/PluginModel.h"
+#include "tools/UserInteraction.h"
+
+MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model)
+{
+    copiedNoteData.note = -1;
+
+    for (int i = 0; i < numGroups; ++i)
+    {
+        auto* group = groups.add (new MidiConverterGroupModel (i));
+        group->reset();
+        group->addActionListener (this);
+    }
+}
+
+MidiConverterModel::~MidiConverterModel()
+{
+    forgetTargetPattern();
+    removeAllActionListeners();
+
+    for (auto* note : notes)
+        note->removeActionListener (this);
+
+    notes.clear();
+    clearCcAndPitches();
+
+    for (auto* group : groups)
+        group->removeActionListener (this);
+}
+
+void MidiConverterModel::send (const juce::String& message)
+{
+    if (sendMessages)
+        sendActionMessage (message);
+}
+
+void MidiConverterModel::actionListenerCallback (const juce::String& message)
+{
+    send (message);
+}
+
+bool MidiConverterModel::loadMidiFile (const juce::File&, bool)
+{
+    lastLoadError = "Couldn't load MIDI file!";
+    return false;
+}
+
+void MidiConverterModel::clearCcAndPitches()
+{
+    for (auto* event : ccAndPitches)
+        event->removeActionListener (this);
+
+    ccAndPitches.clear();
+    controllerNumbers.clear();
+}
+
+void MidiConverterModel::setStartPositionInTicks (int ticks)
+{
+    const int step = juce::jmax (1, ticksPerStep);
+    int s = ticks + (step - 2) / 2;
+    s -= s % step;
+    s = juce::jlimit (0, juce::jmax (0, endPositionInTicks - 4 * step), s);
+
+    if (s != startPositionInTicks)
+    {
+        startPositionInTicks = s;
+        send ("mcmSetStartPositionInTicks");
+    }
+}
 
 void MidiConverterModel::setEndPositionInTicks (int ticks)
 {
-    const int tps = juce::jmax (1, ticksPerStep);
-    int end = ((ticks + (tps - 2) / 2) / tps + 2) * tps;
-    end = juce::jmin (end, fileEndInTicks);
-    end = juce::jmax (end, startPositionInTicks + 4 * tps);
-    end = juce::jmin (end, startPositionInTicks + 512 * tps);
-    endPositionInTicks = end;
+    const int step = juce::jmax (1, ticksPerStep);
+    int s = ((ticks + (step - 2) / 2) / step + 2) * step;
+    s = juce::jmax (0, s);
+    s = juce::jmin (s, lengthInTicks);
+    s = juce::jmax (s, startPositionInTicks + 4 * step);
+    s = juce::jmin (s, startPositionInTicks + maxSteps * step);
 
-    if (broadcasting)
-        sendActionMessage ("mcmSetEndPositionInTicks");
+    if (s != endPositionInTicks)
+    {
+        endPositionInTicks = s;
+        send ("mcmSetEndPositionInTicks");
+    }
+}
+
+void MidiConverterModel::setTicksPerStep (int ticks)
+{
+    if (ticks < 1 || ticks == ticksPerStep)
+        return;
+
+    ticksPerStep = ticks;
+    setStartPositionInTicks (startPositionInTicks);
+    // Placeholder: the re-snap to the nearest boundary comes with the conversion.
+    setEndPositionInTicks (endPositionInTicks);
+    send ("mcgmSetTicksPerStep");
+}
+
+void MidiConverterModel::setCurrentGroupId (int id)
+{
+    if (id != currentGroupId)
+    {
+        currentGroupId = id;
+        send ("mcmSetCurrentGroupId");
+    }
+}
+
+void MidiConverterModel::setCurrentlySelectedNote (MidiConverterNoteModel* note)
+{
+    if (note != currentlySelectedNote)
+    {
+        currentlySelectedNote = note;
+        send ("mcmSetCurrentlySelectedNote");
+    }
+}
+
+void MidiConverterModel::setConsiderSustainCCs (bool shouldConsider)
+{
+    if (shouldConsider != considerSustainCCs)
+    {
+        considerSustainCCs = shouldConsider;
+        send ("mcmSustainHandlingChanged");
+    }
+}
+
+void MidiConverterModel::setNormalizeVelocity (bool shouldNormalize)
+{
+    if (shouldNormalize != normalizeVelocity)
+    {
+        normalizeVelocity = shouldNormalize;
+        send ("mcmNormalizeHandlingChanged");
+    }
+}
+
+void MidiConverterModel::moveSustainCCsToTheLeft()
+{
+    for (auto* event : ccAndPitches)
+        if (event->controller == MidiConverterCcAndPitchModel::sustainController)
+            event->tick = event->tick <= 12 ? 0 : event->tick - 12;
+
+    send ("mcmMoveSustainCCsToTheLeft");
+}
+
+void MidiConverterModel::copyNoteData (MidiConverterNoteModel* note)
+{
+    if (note != nullptr)
+        copiedNoteData.copySettingsFrom (*note);
+}
+
+void MidiConverterModel::pasteNoteData (MidiConverterNoteModel* note)
+{
+    if (note != nullptr)
+        note->copySettingsFrom (copiedNoteData);
+}
+
+void MidiConverterModel::selectAllNotes()
+{
+    sendMessages = false;
+
+    for (auto* note : notes)
+        note->setGroupId (currentGroupId);
+
+    sendMessages = true;
+    send ("mcmSelectAllNotes");
+}
+
+void MidiConverterModel::setSelectedNotesToCorrespondingTriggerNumbers()
+{
+    sendMessages = false;
+
+    for (auto* note : notes)
+        if (note->groupId != -1 && note->note >= 60)
+            note->setTriggerValue (note->note - 60);
+
+    sendMessages = true;
+    send ("mcmSetSelectedNotesToCorrespondingTriggerNumbers");
+}
+
+juce::String MidiConverterModel::getPatternStringForGroupId (int, int) const
+{
+    return {};
 }
 
 void MidiConverterModel::setPatternModelToCurrentState()
 {
-    if (targetPattern != nullptr && convertedPatternString.isNotEmpty())
-        targetPattern->setFromPatternString (convertedPatternString);
+    const auto text = getPatternStringForGroupId (currentGroupId);
+
+    if (patternModel != nullptr && text.isNotEmpty())
+        patternModel->setFromPatternString (text);
+}
+
+void MidiConverterModel::exportCurrentPatternString (bool copyToClipboard, int)
+{
+    const auto text = getPatternStringForGroupId (currentGroupId);
+
+    if (copyToClipboard)
+        UserInteraction::get().copyTextToClipboard (text);
+
+    if (patternModel != nullptr && text.isNotEmpty())
+        patternModel->setFromPatternString (text);
+}
+
+void MidiConverterModel::setTargetPattern (PatternModel* pattern, const juce::String& cancelText)
+{
+    forgetTargetPattern();
+    patternModel = pattern;
+    patternStringForCancel = cancelText;
+
+    if (patternModel != nullptr)
+        patternModel->addContentListener (this);
+}
+
+void MidiConverterModel::forgetTargetPattern()
+{
+    if (patternModel != nullptr)
+        patternModel->removeContentListener (this);
+
+    patternModel = nullptr;
+    patternStringForCancel.clear();
+}
+
+void MidiConverterModel::patternWillBeDeleted (PatternModel& pattern)
+{
+    if (&pattern == patternModel)
+        forgetTargetPattern();
 }

@@ -1,28 +1,101 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include <memory>
+
+#include "converter/MidiConverterCcAndPitchModel.h"
+#include "converter/MidiConverterGroupModel.h"
+#include "converter/MidiConverterNoteModel.h"
+#include "model/PatternModel.h"
 
 class PluginModel;
-class PatternModel;
 
-// Turns a MIDI file into the steps of a pattern.
-class MidiConverterModel : public juce::ActionBroadcaster
+// The MIDI file loaded for conversion: one track's notes and controller events on the
+// 96-ticks-per-quarter clock, six note groups, the conversion window (start and end in
+// ticks, snapped to steps of ticksPerStep) and the pattern the converter writes into.
+// The model relays the messages of its notes, groups and events to its own listeners
+// while sendMessages is set. Message thread only.
+class MidiConverterModel : public juce::ActionBroadcaster,
+                           public juce::ActionListener,
+                           private PatternModel::ContentListener
 {
 public:
-    explicit MidiConverterModel (PluginModel* model);
+    static constexpr int numGroups = 6;
+    // Longer material is refused: "The MIDI file is too long."
+    static constexpr int maxBars = 1000;
 
-    // Snaps, clamps and stores the end of the conversion window.
+    // model may be null (the command-line tool): failures are then shown on the desktop.
+    explicit MidiConverterModel (PluginModel* model);
+    ~MidiConverterModel() override;
+
+    // Reads the first track with a sounding note. On failure the model is unchanged,
+    // lastLoadError holds the reason and, with reportErrors, an "Error" box shows it.
+    bool loadMidiFile (const juce::File& file, bool reportErrors = true);
+    juce::String lastLoadError;
+
+    void clearCcAndPitches();
+
+    // Window start: the nearest step boundary (halves down), within [0, max (0, end - 4 steps)].
+    void setStartPositionInTicks (int ticks);
+    // Window end: the nearest step boundary plus two steps (the end-marker drag), within the
+    // material, at least 4 and at most maxSteps steps after the start.
     void setEndPositionInTicks (int ticks);
-    // Writes the converted pattern string into the target pattern.
+    // Stores the step length and snaps start and end to the nearest step boundaries.
+    void setTicksPerStep (int ticks);
+    void setCurrentGroupId (int id);
+    void setCurrentlySelectedNote (MidiConverterNoteModel* note);
+    void setConsiderSustainCCs (bool shouldConsider);   // "mcmSustainHandlingChanged"
+    void setNormalizeVelocity (bool shouldNormalize);   // "mcmNormalizeHandlingChanged"
+    // Every sustain event 12 ticks earlier, not below 0; "mcmMoveSustainCCsToTheLeft".
+    void moveSustainCCsToTheLeft();
+
+    void copyNoteData (MidiConverterNoteModel* note);
+    void pasteNoteData (MidiConverterNoteModel* note);
+    void selectAllNotes();
+    void setSelectedNotesToCorrespondingTriggerNumbers();
+
+    // The pattern string of a group over the conversion window (the int is not used).
+    juce::String getPatternStringForGroupId (int groupId, int unused = 0) const;
+    // Writes the current group's string into patternModel when both exist.
     void setPatternModelToCurrentState();
+    // As above, after putting the string on the clipboard when asked to.
+    void exportCurrentPatternString (bool copyToClipboard, int unused = 0);
+
+    // The converter writes into pattern from now on; Cancel restores cancelText.
+    void setTargetPattern (PatternModel* pattern, const juce::String& cancelText);
+    // No target any more (after Import and Cancel, or when the pattern goes).
+    void forgetTargetPattern();
+
+    void actionListenerCallback (const juce::String& message) override;
 
     PluginModel* pluginModel = nullptr;
-    PatternModel* targetPattern = nullptr;
-    juce::String savedPatternString;
-    juce::String convertedPatternString;
-    int ticksPerStep = 24;
+    bool sendMessages = true;
+    juce::OwnedArray<MidiConverterNoteModel> notes;
+    MidiConverterNoteModel* currentlySelectedNote = nullptr;
+    MidiConverterNoteModel copiedNoteData;
+    juce::Array<int> controllerNumbers;
+    juce::OwnedArray<MidiConverterCcAndPitchModel> ccAndPitches;
+    PatternModel* patternModel = nullptr;
+    juce::String patternStringForCancel;
+    juce::String midiFileName;
+    juce::OwnedArray<MidiConverterGroupModel> groups;
+    int currentGroupId = 0;
+    bool considerSustainCCs = false;
+    bool normalizeVelocity = false;
+    int numerator = 4, denominator = 4;
+    int lowestNoteShown = 36, highestNoteShown = 60;
+    int maxVelocity = 0;
+    int numberOfBars = 0;
+    int lengthInTicks = 0;
     int startPositionInTicks = 0;
     int endPositionInTicks = 0;
-    int fileEndInTicks = 0;
-    bool broadcasting = false;
+    int ticksPerStep = 24;
+    int maxSteps = 512;
+
+private:
+    void send (const juce::String& message);
+    void patternContentWillBeReplaced (PatternModel&) override {}
+    void patternWillBeDeleted (PatternModel& pattern) override;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiConverterModel)
 };

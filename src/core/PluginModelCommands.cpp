@@ -328,38 +328,8 @@ void PluginModel::showMidiConverterComponent (PatternModel* pattern)
     if (pattern == nullptr || converter == nullptr)
         return;
 
-    converter->targetPattern = pattern;
-    converter->savedPatternString = pattern->getPatternStringForArea (0, pattern->length);
-
-    const int ticksPerStep = pattern->noteLength;
-
-    if (ticksPerStep >= 1 && ticksPerStep != converter->ticksPerStep)
-    {
-        converter->ticksPerStep = ticksPerStep;
-
-        // The window's start moves to the nearest step of the new size at or below it.
-        int start = converter->startPositionInTicks + (ticksPerStep - 2) / 2;
-        start -= start % ticksPerStep;
-
-        if (start <= 0)
-            start = 0;
-
-        start = juce::jmin (start, converter->endPositionInTicks - 4 * ticksPerStep);
-
-        if (start != converter->startPositionInTicks)
-        {
-            converter->startPositionInTicks = start;
-
-            if (converter->broadcasting)
-                converter->sendActionMessage ("mcmSetStartPositionInTicks");
-        }
-
-        converter->setEndPositionInTicks (converter->endPositionInTicks);
-
-        if (converter->broadcasting)
-            converter->sendActionMessage ("mcgmSetTicksPerStep");
-    }
-
+    converter->setTargetPattern (pattern, pattern->getPatternStringForArea (0, pattern->length));
+    converter->setTicksPerStep (pattern->noteLength);
     converter->setPatternModelToCurrentState();
 
     if (showMidiConverterDialog)

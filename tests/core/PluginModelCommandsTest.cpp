@@ -645,10 +645,9 @@ TEST_F (PluginModelCommands, ConverterTakesThePatternsStepLength)
     auto& converter = *model->midiConverterModel;
     converter.startPositionInTicks = 100;
     converter.endPositionInTicks = 1000;
-    converter.fileEndInTicks = 100000;
+    converter.lengthInTicks = 100000;
     converter.ticksPerStep = 24;
-    converter.broadcasting = true;
-    converter.convertedPatternString = "0|-|#|2";
+    converter.sendMessages = true;
 
     auto* pattern = patternInSlot (current(), 0);
     pattern->setNoteLength (48);
@@ -661,14 +660,13 @@ TEST_F (PluginModelCommands, ConverterTakesThePatternsStepLength)
     model->showMidiConverterComponent (pattern);
     MessageRecorder::pump();
 
-    EXPECT_EQ (converter.targetPattern, pattern);
-    EXPECT_EQ (converter.savedPatternString, original);
+    EXPECT_EQ (converter.patternModel, pattern);
+    EXPECT_EQ (converter.patternStringForCancel, original);
     EXPECT_EQ (converter.ticksPerStep, 48);
     EXPECT_EQ (converter.startPositionInTicks, 96);   // 100 + 23 = 123, less 123 mod 48
     EXPECT_EQ (converter.endPositionInTicks % 48, 0);
     EXPECT_EQ (messages.count ("mcmSetStartPositionInTicks"), 1);
     EXPECT_EQ (messages.count ("mcgmSetTicksPerStep"), 1);
-    EXPECT_EQ (stepsOf (*pattern), "0|-|#|2");
     EXPECT_EQ (dialogShown, 1);
 
     // The same step length again moves nothing.

@@ -450,7 +450,7 @@ TEST_F (PagesViewTest, SaveLoadAndImportWorkOnTheRowsPattern)
     int shown = 0;
     model->showMidiConverterDialog = [&shown] { ++shown; };
     clickButton (target.importButton);
-    EXPECT_EQ (model->midiConverterModel->targetPattern, &pattern (2));
+    EXPECT_EQ (model->midiConverterModel->patternModel, &pattern (2));
     EXPECT_EQ (shown, 1);
 }
 

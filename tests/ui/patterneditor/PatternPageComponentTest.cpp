@@ -539,7 +539,7 @@ TEST_F (PatternPage, PatternCommandsGoToTheModelForTheBoundPattern)
     EXPECT_TRUE (model.patternCopyString.isEmpty());
     EXPECT_TRUE (ui.choosers.isEmpty());
     EXPECT_TRUE (ui.menus.isEmpty());
-    EXPECT_EQ (model.midiConverterModel->targetPattern, nullptr);
+    EXPECT_EQ (model.midiConverterModel->patternModel, nullptr);
 
     editor->bindPattern (&p);
     testenv::MessageRecorder modelMessages (model);
@@ -566,7 +566,7 @@ TEST_F (PatternPage, PatternCommandsGoToTheModelForTheBoundPattern)
     int converterShown = 0;
     model.showMidiConverterDialog = [&] { ++converterShown; };
     click ("Import");
-    EXPECT_EQ (model.midiConverterModel->targetPattern, &other);
+    EXPECT_EQ (model.midiConverterModel->patternModel, &other);
     EXPECT_EQ (converterShown, 1);
     model.showMidiConverterDialog = nullptr;
 }

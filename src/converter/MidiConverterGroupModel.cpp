@@ -1,0 +1,25 @@
+#include "converter/MidiConverterGroupModel.h"
+
+namespace
+{
+void store (juce::ActionBroadcaster& sender, int& field, int value, const char* message)
+{
+    if (field == value)
+        return;
+
+    field = value;
+    sender.sendActionMessage (message);
+}
+}
+
+void MidiConverterGroupModel::setOctave (int value)     { store (*this, octave, value, "mcgmSetOctave"); }
+void MidiConverterGroupModel::setInputMode (int value)  { store (*this, inputMode, value, "mcgmSetInputMode"); }
+void MidiConverterGroupModel::setRunMode (int value)    { store (*this, runMode, value, "mcgmSetRunMode"); }
+
+void MidiConverterGroupModel::reset()
+{
+    octave = 0;
+    inputMode = 1;
+    runMode = 0;
+    sendActionMessage ("mcgmReset");
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+// One of the converter's six note groups with the pattern settings it carries.
+// Message thread only.
+class MidiConverterGroupModel : public juce::ActionBroadcaster
+{
+public:
+    explicit MidiConverterGroupModel (int index) : groupIndex (index) {}
+
+    void setOctave (int value);      // "mcgmSetOctave"
+    void setInputMode (int value);   // "mcgmSetInputMode"
+    void setRunMode (int value);     // "mcgmSetRunMode"
+    // Octave 0, input mode 1, run mode 0; always sends "mcgmReset".
+    void reset();
+
+    int octave = 0;
+    int inputMode = 1;
+    int runMode = 0;
+    const int groupIndex;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiConverterGroupModel)
+};
