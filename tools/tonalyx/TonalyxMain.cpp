@@ -8,6 +8,7 @@
 #include "Subcommand.h"
 #include "ToolBuildConfig.h"
 #include "ToolHome.h"
+#include "ChordsCommand.h"
 #include "NewsCommand.h"
 #include "PlayerPresetsCommand.h"
 #include "UiCommand.h"
@@ -35,6 +36,8 @@ const Entry subcommands[] = {
       [] { return NewsCommand::usage(); }, [] { return std::make_unique<NewsCommand>(); } },
     { "player-presets", "makes the page player's presets from the chord-row presets",
       [] { return PlayerPresetsCommand::usage(); }, [] { return std::make_unique<PlayerPresetsCommand>(); } },
+    { "chords", "generates chord progressions and converts MIDI chord files",
+      [] { return ChordsCommand::usage(); }, [] { return std::make_unique<ChordsCommand>(); } },
 };
 
 juce::String toolUsage()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "Subcommand.h"
+
+// `tonalyx chords <generate|rhythm|list|codes|convert> ...`: the chord-progression
+// generator and the batch converter of MIDI chord files, one sub-command each.
+class ChordsCommand : public Subcommand
+{
+public:
+    static juce::String usage();
+
+    juce::String parse (const juce::StringArray& args) override;
+    int run() override;
+
+private:
+    std::unique_ptr<Subcommand> chosen;
+};
