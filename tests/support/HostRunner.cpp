@@ -33,6 +33,15 @@ juce::StringArray HostRun::lines() const
     return result;
 }
 
+juce::StringArray HostRun::linesStartingWith (const juce::String& start) const
+{
+    juce::StringArray found;
+    for (const auto& line : lines())
+        if (line.startsWith (start))
+            found.add (line);
+    return found;
+}
+
 juce::String HostRun::value (const juce::String& key) const
 {
     for (const auto& line : lines())

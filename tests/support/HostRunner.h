@@ -22,6 +22,7 @@ struct HostRun
     juce::String output; // stdout and stderr together
 
     juce::StringArray lines() const;
+    juce::StringArray linesStartingWith (const juce::String& start) const;
     // Value of a "key: value" line of the summary or the info.
     juce::String value (const juce::String& key) const;
 };

@@ -9,15 +9,6 @@ namespace
 {
 const juce::String newsFolder = "Documents/Tavernel/Tonalyx/data/ud/";
 
-juce::StringArray linesStartingWith (const hosttest::HostRun& run, const juce::String& start)
-{
-    juce::StringArray found;
-    for (const auto& line : run.lines())
-        if (line.startsWith (start))
-            found.add (line);
-    return found;
-}
-
 juce::String later() { return juce::String (juce::Time::currentTimeMillis() + 2 * 86400000LL); }
 }
 
@@ -33,8 +24,8 @@ TEST (NewsCommand, AFreshHomeAsksNothingADayLaterThePassFetchesAndThenItWaits)
     auto run = hosttest::runTool ({ "news", "--base", server.base(), "--home", home }, 120);
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (run.value ("enabled"), "no");
-    EXPECT_EQ (linesStartingWith (run, "request:").size(), 0) << run.output;
-    EXPECT_EQ (linesStartingWith (run, "wrote:").size(), 0) << run.output;
+    EXPECT_EQ (run.linesStartingWith ("request:").size(), 0) << run.output;
+    EXPECT_EQ (run.linesStartingWith ("wrote:").size(), 0) << run.output;
     EXPECT_EQ (run.value ("announced"), "nothing");
 
     const auto now = later();
@@ -42,18 +33,18 @@ TEST (NewsCommand, AFreshHomeAsksNothingADayLaterThePassFetchesAndThenItWaits)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (run.value ("enabled"), "yes");
     const auto query = juce::String ("?pv=1&p=tx&v=2.6.0 status 200, ");
-    EXPECT_EQ (linesStartingWith (run, "request:").joinIntoString ("\n"),
+    EXPECT_EQ (run.linesStartingWith ("request:").joinIntoString ("\n"),
                "request: " + server.base() + "all" + query + "20 bytes\n"
                "request: " + server.base() + "hello-1" + query + juce::String (message ("Hello there").length()) + " bytes\n"
                "request: " + server.base() + "tx" + query + "13 bytes");
-    EXPECT_EQ (linesStartingWith (run, "wrote:").joinIntoString ("\n"),
+    EXPECT_EQ (run.linesStartingWith ("wrote:").joinIntoString ("\n"),
                "wrote: " + newsFolder + "hello-1.dat\nwrote: " + newsFolder + "settings.dat");
     EXPECT_EQ (run.value ("announced"), "hello-1 (Hello there)");
 
     run = hosttest::runTool ({ "news", "--base", server.base(), "--home", home, "--now", now }, 120);
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (linesStartingWith (run, "request:").size(), 0) << run.output;
-    EXPECT_EQ (linesStartingWith (run, "wrote:").size(), 0) << run.output;
+    EXPECT_EQ (run.linesStartingWith ("request:").size(), 0) << run.output;
+    EXPECT_EQ (run.linesStartingWith ("wrote:").size(), 0) << run.output;
     EXPECT_EQ (run.value ("announced"), "hello-1 (Hello there)");
     EXPECT_EQ (server.http->getRequestCount(), 3);
 }
@@ -78,7 +69,7 @@ TEST (NewsCommand, HostileNamesErrorPagesAndOtherSchemesWriteAndAnnounceNothing)
         const auto run = hosttest::runTool ({ "news", "--base", base, "--home", home, "--now", later() }, 120);
 
         ASSERT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_EQ (linesStartingWith (run, "wrote:").size(), 0) << run.output;
+        EXPECT_EQ (run.linesStartingWith ("wrote:").size(), 0) << run.output;
         EXPECT_EQ (run.value ("announced"), "nothing") << run.output;
         EXPECT_FALSE (work.getChildFile ("home/Documents/Tavernel/Tonalyx/settings/evil.dat").exists());
     }

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "chords/ChordFileFixture.h"
+#include "support/FolderContents.h"
+#include "support/HostRunner.h"
+
+TEST (ChordsConvertCommand, ConvertsAChordFileAndListsEveryFileItWrote)
+{
+    const auto work = hosttest::workFolder();
+    const auto source = chordfiles::writeFourChords (work.getChildFile ("Am Sad Piano 2.mid"));
+    const auto out = work.getChildFile ("out");
+
+    const auto run = hosttest::runTool ({ "chords", "convert", source.getFullPathName(), out.getFullPathName() }, 120);
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto wrote = run.linesStartingWith ("wrote: ");
+    EXPECT_EQ (wrote.size(), 96);
+    EXPECT_EQ (run.value ("files"), "96");
+    EXPECT_TRUE (wrote.contains ("wrote: MIDI/C Major or A Minor/Sad Piano 2 C or Am 4bars (Minor preferred).mid")) << run.output;
+    EXPECT_TRUE (wrote.contains ("wrote: Quorvels/D Major or B Minor/Sad Piano 2 D or Bm 8bars groove (Minor preferred).cps"));
+
+    for (const auto& line : wrote)
+        EXPECT_TRUE (out.getChildFile (line.fromFirstOccurrenceOf ("wrote: ", false, false)).existsAsFile()) << line;
+
+    const auto midi = chordfiles::readWritten (out.getChildFile ("MIDI/D Major or B Minor/Sad Piano 2 D or Bm 4bars (Minor preferred).mid"));
+    EXPECT_EQ (midi.pitches().front(), 62);
+}
+
+TEST (ChordsConvertCommand, AFailureSaysWhyAndLeavesAFilledFolderAlone)
+{
+    const auto work = hosttest::workFolder();
+    const auto good = chordfiles::writeFourChords (work.getChildFile ("C Test.mid"));
+    const auto badKey = chordfiles::writeFourChords (work.getChildFile ("Gmaj7 Soul.mid"));
+
+    const auto fresh = work.getChildFile ("fresh");
+    auto run = hosttest::runTool ({ "chords", "convert", badKey.getFullPathName(), fresh.getFullPathName() }, 120);
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains ("\"maj\"")) << run.output;
+    EXPECT_EQ (run.value ("files"), "0");
+    EXPECT_FALSE (fresh.exists());
+
+    const auto filled = work.getChildFile ("filled");
+    ASSERT_TRUE (filled.createDirectory().wasOk());
+    filled.getChildFile ("notes.txt").replaceWithText ("keep me");
+    const testenv::FolderContents before (filled);
+    run = hosttest::runTool ({ "chords", "convert", good.getFullPathName(), filled.getFullPathName() }, 120);
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains ("is not empty")) << run.output;
+    EXPECT_EQ (run.linesStartingWith ("wrote:").size(), 0) << run.output;
+    EXPECT_TRUE (before == testenv::FolderContents (filled));
+}
+
+TEST (ChordsConvertCommand, RefusesMissingOrExtraArguments)
+{
+    for (const auto& args : { juce::StringArray { "chords", "convert" }, juce::StringArray { "chords", "convert", "C Test.mid" },
+                              juce::StringArray { "chords", "convert", "a.mid", "out", "more" },
+                              juce::StringArray { "chords", "convert", "a.mid", "--seed" } })
+    {
+        const auto run = hosttest::runTool (args, 60);
+        EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains ("usage: tonalyx chords convert")) << run.output;
+    }
+}
