@@ -165,7 +165,8 @@ juce::MidiMessageSequence makeVariation (const Source& source, int bars, bool gr
 
         for (int i = 0; i < chords.size(); ++i)
         {
-            const int end = i + 1 < chords.size() ? starts[i + 1] : halfEnd;
+            // Chords squeezed onto one tick still end their notes, at the earliest where they start.
+            const int end = juce::jmax (starts[i] + 1, i + 1 < chords.size() ? starts[i + 1] : halfEnd);
 
             for (auto pitch : chords.getReference (i))
             {

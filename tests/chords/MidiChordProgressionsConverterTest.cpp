@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <functional>
 
 #include "chords/ChordFileFixture.h"
@@ -393,6 +394,42 @@ TEST (MidiChordProgressionsConverter, ReadsTheFirstSoundingTrackAtNinetySixTicks
                         EXPECT_LT (tick, bars * 384 / 2);
                 }
     }
+}
+
+TEST (MidiChordProgressionsConverter, ChordsSqueezedOntoOneTickStillEndEveryNote)
+{
+    // 64 bars with two chords one tick apart: both land on tick 0 of the shorter variants.
+    const auto work = hosttest::workFolder();
+    const auto out = work.getChildFile ("out");
+    const auto source = progression ({ { 60, 64 }, { 62, 65 }, { 67 } }, { 0, 1, 12288 }, 24576);
+    const auto result = Converter::convertFile (testmidi::write (work.getChildFile ("C Squeeze.mid"), { source }), out);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+    for (int bars : { 4, 8 })
+        for (bool groove : { false, true })
+        {
+            SCOPED_TRACE (juce::String (bars) + (groove ? " groove" : ""));
+            const auto midi = readWritten (midiOut (out, baseName ("Squeeze", 0, bars, groove, false), 0));
+            ASSERT_EQ (midi.ons.size(), midi.offs.size());
+            // The k-th note-off of a pitch closes its k-th note-on: none may come before it.
+            for (int pitch = 0; pitch < 128; ++pitch)
+            {
+                std::vector<int> ons, offs;
+                for (const auto& on : midi.ons)
+                    if (on.pitch == pitch)
+                        ons.push_back (on.tick);
+                for (const auto& off : midi.offs)
+                    if (off.pitch == pitch)
+                        offs.push_back (off.tick);
+
+                std::sort (ons.begin(), ons.end());
+                std::sort (offs.begin(), offs.end());
+                ASSERT_EQ (ons.size(), offs.size()) << "pitch " << pitch;
+
+                for (size_t k = 0; k < ons.size(); ++k)
+                    EXPECT_GE (offs[k], ons[k]) << "pitch " << pitch;
+            }
+        }
 }
 
 TEST (MidiChordProgressionsConverter, RefusedSourcesWriteNothing)
