@@ -1,5 +1,9 @@
 #include "converter/MidiConverterModel.h"
 
+#include <limits>
+
+#include "converter/MidiConverterPatternString.h"
+
 #include "core/PluginModel.h"
 #include "tools/UserInteraction.h"
 
@@ -148,14 +152,31 @@ void MidiConverterModel::setStartPositionInTicks (int ticks)
     }
 }
 
+namespace
+{
+// A window end of s ticks within the material, at least 4 and at most maxSteps steps
+// after the start (the minimum wins past the end of the material).
+int clampWindowEnd (juce::int64 s, const MidiConverterModel& m, int step)
+{
+    s = juce::jmax (juce::int64 (0), s);
+    s = juce::jmin (s, (juce::int64) m.lengthInTicks);
+    s = juce::jmax (s, (juce::int64) m.startPositionInTicks + 4 * (juce::int64) step);
+    s = juce::jmin (s, (juce::int64) m.startPositionInTicks + (juce::int64) m.maxSteps * step);
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(), (juce::int64) std::numeric_limits<int>::max(), s);
+}
+
+// The nearest step boundary, halves rounded down.
+juce::int64 nearestStepBoundary (int ticks, int step)
+{
+    return ((juce::int64) ticks + (step - 2) / 2) / step * step;
+}
+}
+
 void MidiConverterModel::setEndPositionInTicks (int ticks)
 {
     const int step = juce::jmax (1, ticksPerStep);
-    int s = ((ticks + (step - 2) / 2) / step + 2) * step;
-    s = juce::jmax (0, s);
-    s = juce::jmin (s, lengthInTicks);
-    s = juce::jmax (s, startPositionInTicks + 4 * step);
-    s = juce::jmin (s, startPositionInTicks + maxSteps * step);
+    // Two steps more than the nearest boundary: the end marker is dragged by its left edge.
+    const int s = clampWindowEnd (nearestStepBoundary (ticks, step) + 2 * (juce::int64) step, *this, step);
 
     if (s != endPositionInTicks)
     {
@@ -171,8 +192,15 @@ void MidiConverterModel::setTicksPerStep (int ticks)
 
     ticksPerStep = ticks;
     setStartPositionInTicks (startPositionInTicks);
-    // Placeholder: the re-snap to the nearest boundary comes with the conversion.
-    setEndPositionInTicks (endPositionInTicks);
+
+    const int s = clampWindowEnd (nearestStepBoundary (endPositionInTicks, ticks), *this, ticks);
+
+    if (s != endPositionInTicks)
+    {
+        endPositionInTicks = s;
+        send ("mcmSetEndPositionInTicks");
+    }
+
     send ("mcgmSetTicksPerStep");
 }
 
@@ -256,9 +284,9 @@ void MidiConverterModel::setSelectedNotesToCorrespondingTriggerNumbers()
     send ("mcmSetSelectedNotesToCorrespondingTriggerNumbers");
 }
 
-juce::String MidiConverterModel::getPatternStringForGroupId (int, int) const
+juce::String MidiConverterModel::getPatternStringForGroupId (int groupId, int) const
 {
-    return {};
+    return MidiConverterPatternString::forGroup (*this, groupId);
 }
 
 void MidiConverterModel::setPatternModelToCurrentState()
