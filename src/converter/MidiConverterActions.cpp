@@ -96,8 +96,9 @@ void MidiConverterActions::openMidiFile()
     if (chosen.isEmpty() || ! chosen.getFirst().existsAsFile())
         return;
 
-    if (model.loadMidiFile (chosen.getFirst()))
-        rememberFolderOf (chosen.getFirst());
+    // The load reports its own failures; the folder is remembered either way.
+    model.loadMidiFile (chosen.getFirst());
+    rememberFolderOf (chosen.getFirst());
 }
 
 juce::String MidiConverterActions::ticksPerStepHeader() const
