@@ -116,7 +116,7 @@ void MidiConverterComponent::resized()
     // Mode 0 puts the groups and their settings on a row of their own above the buttons.
     const int groupsY = bottomY - rowHeight - rowGap;
 
-    midiEditor.setBounds (10, 10, w - 20, (mode == 0 ? groupsY - rowGap : bottomY - 20) - 10);
+    midiEditor.setBounds (10, 10, w - 20, (mode == 0 ? groupsY : bottomY) - 30);
 
     sustainButton.setBounds (10, bottomY, 155, rowHeight);
     normalizeButton.setBounds (170, bottomY, 140, rowHeight);
@@ -134,7 +134,7 @@ void MidiConverterComponent::resized()
 
     modeCombo.setBounds (220, groupsY + 3, 200, 24);
     octaveCombo.setBounds (424, groupsY + 3, 130, 24);
-    repeatCombo.setBounds (558, groupsY + 3, 130, 24);
+    repeatCombo.setBounds (558, groupsY + 3, 150, 24);
 }
 
 void MidiConverterComponent::visibilityChanged()
