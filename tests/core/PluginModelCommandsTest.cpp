@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/MidiConverterModel.h"
+#include "converter/MidiFileBuilder.h"
 #include "library/TagBrowserDataModel.h"
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
@@ -677,6 +678,30 @@ TEST_F (PluginModelCommands, ConverterTakesThePatternsStepLength)
     EXPECT_EQ (messages.count ("mcmSetStartPositionInTicks"), 0);
     EXPECT_EQ (messages.count ("mcgmSetTicksPerStep"), 0);
     EXPECT_EQ (dialogShown, 2);
+}
+
+TEST_F (PluginModelCommands, WithoutADialogTheConverterLeavesThePatternAlone)
+{
+    auto& converter = *model->midiConverterModel;
+    auto* pattern = patternInSlot (current(), 0);
+    pattern->setFromPatternString ("0|1|2|3");
+    pattern->setNoteLength (48);
+
+    // A loaded file with every note in the group: opening would write it into the pattern.
+    testmidi::Track track;
+    track.note (60, 100, 0, 48).note (64, 100, 96, 144);
+    const auto file = testmidi::write (home.getChildFile ("a.mid"), { track });
+    ASSERT_TRUE (converter.loadMidiFile (file, false));
+    converter.selectAllNotes();
+    ASSERT_NE (converter.getPatternStringForGroupId (0), stepsOf (*pattern));
+
+    model->showMidiConverterDialog = nullptr;
+    model->showMidiConverterComponent (pattern);
+    MessageRecorder::pump();
+
+    EXPECT_EQ (converter.patternModel, nullptr);
+    EXPECT_EQ (converter.ticksPerStep, 24);
+    EXPECT_EQ (stepsOf (*pattern), "0|1|2|3");
 }
 
 TEST_F (PluginModelCommands, GeneratorImportsDataStringFilesWithoutAPage)

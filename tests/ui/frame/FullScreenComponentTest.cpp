@@ -6,6 +6,7 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "subprojects/RowButtons.h"
+#include "support/ViewHarness.h"
 #include "ui/converter/MidiConverterComponent.h"
 #include "ui/patterneditor/PatternExtraDataComponent.h"
 
@@ -316,8 +317,9 @@ TEST_F (FullScreenComponentTest, ImportOpensTheConverterOverThePatternEditorInEv
         m.showMidiConverterComponent (&pattern);
         MessageRecorder::pump();
 
+        // It shows no box of its own (the first opening may greet the user meanwhile).
         EXPECT_TRUE (converter->isVisible());
-        EXPECT_TRUE (ui.lines.isEmpty()) << ui.lines.joinIntoString ("\n");
+        EXPECT_FALSE (ui.titles().contains ("Import")) << ui.lines.joinIntoString ("\n");
         EXPECT_EQ (m.midiConverterModel->patternModel, &pattern);
         EXPECT_GT (frame.getIndexOfChildComponent (converter), frame.getIndexOfChildComponent (&frame.patternPage));
 
@@ -359,6 +361,13 @@ TEST_F (FullScreenComponentTest, EscapeAndClosingTheEditorCancelAnOpenImport)
         m.showMidiConverterComponent (&pattern);
         MessageRecorder::pump();
         ASSERT_NE (pattern.getPatternStringForArea (0, pattern.length), "0|1|2|3");
+
+        // The actions menu opens over the editor; dismissed, it leaves everything as it was.
+        ui.dismissMenu();
+        viewharness::clickButton (frame.midiConverter->actionsButton);
+        ASSERT_NE (ui.lastMenu(), nullptr);
+        EXPECT_EQ (ui.lastMenu()->target, editor.get());
+        EXPECT_TRUE (frame.midiConverter->isVisible());
 
         if (juce::String (way) == "escape")
         {
