@@ -18,6 +18,24 @@ juce::int64 toTicks (double fileTime, double ratio)
 
     return (juce::int64) juce::jmin (ticks, tickLimit);
 }
+
+// The framework takes the data bytes of a channel message as they come; one with the top
+// bit set belongs to no note, controller or bend and is ignored.
+bool hasSevenBitData (const juce::MidiMessage& message)
+{
+    const auto* raw = message.getRawData();
+
+    for (int i = 1; i < message.getRawDataSize(); ++i)
+        if (raw[i] >= 0x80)
+            return false;
+
+    return true;
+}
+
+bool isSoundingNoteOn (const juce::MidiMessage& message)
+{
+    return message.isNoteOn() && hasSevenBitData (message);
+}
 }
 
 bool MidiConverterFileReader::read (juce::InputStream& stream)
@@ -60,7 +78,7 @@ bool MidiConverterFileReader::read (const juce::MidiFile& file)
         {
             const auto& message = holder->message;
 
-            if (message.isNoteOn() && chosen == nullptr)
+            if (isSoundingNoteOn (message) && chosen == nullptr)
                 chosen = track;
 
             if (message.isNoteOnOrOff())
@@ -131,6 +149,9 @@ bool MidiConverterFileReader::readTrack (const juce::MidiMessageSequence& track,
     for (const auto* holder : track)
     {
         const auto& message = holder->message;
+
+        if (! hasSevenBitData (message))
+            continue;
 
         if (message.isNoteOn())
         {

@@ -308,3 +308,30 @@ TEST (MidiConverterFileReader, CraftedFilesLoadOrFailWithTheirMessage)
         }
     }
 }
+
+TEST (MidiConverterFileReader, ChannelMessagesWithDataBytesAbove127AreIgnored)
+{
+    // Each malformed message is followed by a well-formed one of its kind.
+    const auto body = TrackBody()
+                          .at (0, { 0x90, 0xc4, 0x9b }).at (0, { 0x90, 60, 100 })
+                          .at (0, { 0xb0, 0xc8, 5 }).at (0, { 0xb0, 7, 0x90 }).at (0, { 0xb0, 7, 99 })
+                          .at (0, { 0xe0, 0x7f, 0xff }).at (0, { 0xe0, 0, 64 })
+                          .at (96, { 0x80, 60, 0 }).at (0, { 0x80, 0xc4, 0 }).end();
+    auto reader = readBytes (rawmidi::file (0, 96, { body }));
+
+    ASSERT_TRUE (reader.error.isEmpty()) << reader.error;
+    EXPECT_EQ (notesOf (reader), "60 100 0-96");
+    EXPECT_EQ (eventsOf (reader), "7:99@0 200:8192@0");
+    EXPECT_EQ (numbersOf (reader.controllerNumbers), "7 200");
+    EXPECT_EQ (reader.highestNoteShown, 72);
+
+    // A track whose only note-on is malformed holds no notes; the next one is read.
+    const auto malformedOnly = TrackBody().at (0, { 0x90, 0xc4, 0x9b }).at (96, { 0x80, 0xc4, 0 }).end();
+    reader = readBytes (rawmidi::file (1, 96, { malformedOnly, TrackBody().at (0, { 0x90, 62, 90 }).at (48, { 0x80, 62, 0 }).end() }));
+
+    ASSERT_TRUE (reader.error.isEmpty()) << reader.error;
+    EXPECT_EQ (notesOf (reader), "62 90 0-48");
+
+    reader = readBytes (rawmidi::file (0, 96, { malformedOnly }));
+    EXPECT_EQ (reader.error, noNotes);
+}
