@@ -135,6 +135,8 @@ std::vector<GroupCase> groupCases()
           "3B|#|0B(2)S(-2)V(50){r(100)a(100,5)}|1{m(100, 3)}|#|-|-|-" },
         { "pedal held past the material", { note (60, 127, 0, 48, 0) }, { { 64, 127, 0 }, { 64, 0, 960 } }, 0, 16, true, false,
           "0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|#" },
+        { "pedal held past the material, short window", { note (60, 127, 0, 48, 0) }, { { 64, 127, 0 }, { 64, 0, 960 } }, 0, 8,
+          true, false, "0|-|-|-|-|-|-|#" },
         { "held note on the last step", { note (60, 127, 0, 48, 0), note (62, 127, 360, 370, 2) }, { { 64, 127, 0 }, { 64, 0, 960 } },
           0, 16, true, false, "0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|2{r(100)}" },
         { "half-step note at the end", { note (60, 127, 0, 24, 0), note (62, 127, 360, 370, 2) }, {}, 0, 16, false, false,
@@ -309,4 +311,95 @@ TEST_F (PatternStringFromFile, ExportWritesThePatternAndTheClipboardOnlyWhenAske
     model.exportCurrentPatternString (true);
     EXPECT_EQ (ui.clipboard, "#|-|-|-|-|-|-|-");
     EXPECT_EQ (target.getPatternStringForArea (0, target.length), before);
+}
+
+namespace
+{
+// The conversion over a list of every step of the material, growing past it as notes
+// require: the plain form of the rules, to hold the windowed conversion against.
+juce::String convertOverWholeMaterial (const MidiConverterModel& m, int groupId)
+{
+    const juce::int64 step = m.ticksPerStep, half = (step - 2) / 2;
+    std::vector<juce::String> list ((size_t) (m.lengthInTicks / step), "-");
+    const juce::int64 first = (m.startPositionInTicks + half) / step;
+    const juce::int64 count = juce::jmin<juce::int64> ((m.endPositionInTicks - m.startPositionInTicks) / step, 512);
+
+    const auto set = [&list] (juce::int64 i, const juce::String& text) -> juce::int64
+    {
+        if (i < 0)
+            return -1;
+        if (i >= (juce::int64) list.size())
+        {
+            list.push_back (text);
+            return (juce::int64) list.size() - 1;
+        }
+        list[(size_t) i] = text;
+        return i;
+    };
+
+    for (const auto* n : m.notes)
+    {
+        if (n->groupId != groupId || n->startInTicks < m.startPositionInTicks)
+            continue;
+
+        const auto startStep = (n->startInTicks + half) / step;
+        auto endStep = (n->endInTicks + half) / step;
+        if (endStep == startStep)
+            ++endStep;
+
+        const auto placed = set (startStep, n->getString (1, m.normalizeVelocity ? m.maxVelocity : 127));
+
+        if (endStep >= (juce::int64) list.size())
+        {
+            endStep = juce::jmin (first + count, (juce::int64) list.size()) - 1;
+            if (endStep <= placed)
+                continue;
+        }
+
+        set (endStep, "#");
+        for (auto i = placed + 1; i < endStep; ++i)
+            set (i, "-");
+    }
+
+    if (! list.empty() && list[0] == "-")
+        list[0] = "#";
+
+    juce::StringArray tokens;
+    for (auto i = first; i < first + count && i < (juce::int64) list.size(); ++i)
+        tokens.add (list[(size_t) i]);
+    return tokens.joinIntoString ("|");
+}
+}
+
+TEST (MidiConverterPatternString, TheWindowAloneGivesWhatTheWholeMaterialGives)
+{
+    juce::Random random (1234);
+
+    for (int round = 0; round < 400; ++round)
+    {
+        MidiConverterModel model (nullptr);
+        model.ticksPerStep = juce::Array<int> { 6, 12, 24, 36, 48, 96, 192 }[random.nextInt (7)];
+        model.lengthInTicks = 384 * (1 + random.nextInt (4));
+        model.normalizeVelocity = random.nextBool();
+
+        for (int i = random.nextInt (12); --i >= 0;)
+        {
+            auto* n = model.notes.add (new MidiConverterNoteModel());
+            n->note = 60 + random.nextInt (12);
+            n->velocity = 1 + random.nextInt (127);
+            n->startInTicks = random.nextInt (model.lengthInTicks + 1);
+            n->endInTicks = n->startInTicks + random.nextInt (model.lengthInTicks / 2);
+            n->groupId = random.nextInt (2);
+            n->triggerValue = random.nextInt (5);
+            model.maxVelocity = juce::jmax (model.maxVelocity, n->velocity);
+        }
+
+        model.endPositionInTicks = model.lengthInTicks;
+        model.setStartPositionInTicks (random.nextInt (model.lengthInTicks));
+        model.setEndPositionInTicks (random.nextInt (model.lengthInTicks + 800));
+
+        const auto where = "round " + juce::String (round) + ", " + juce::String (model.startPositionInTicks) + ".."
+                           + juce::String (model.endPositionInTicks) + " by " + juce::String (model.ticksPerStep);
+        EXPECT_EQ (model.getPatternStringForGroupId (0), convertOverWholeMaterial (model, 0)) << where;
+    }
 }
