@@ -93,6 +93,7 @@ TEST (ConvertCommand, RefusesBadArguments)
     for (const auto& args : { juce::StringArray { "convert" }, juce::StringArray { "convert", file, file },
                               juce::StringArray { "convert", file, "--ticks-per-step", "0" },
                               juce::StringArray { "convert", file, "--ticks-per-step", "x" },
+                              juce::StringArray { "convert", file, "--ticks-per-step", "10000" },
                               juce::StringArray { "convert", file, "--start" },
                               juce::StringArray { "convert", file, "--end", "99999999999" },
                               juce::StringArray { "convert", file, "--loud" } })

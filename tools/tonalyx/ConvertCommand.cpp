@@ -8,6 +8,9 @@
 
 namespace
 {
+// The longest step a pattern takes.
+constexpr int maxTicksPerStep = 9999;
+
 const char* const valueOptions[] = { "--ticks-per-step", "--start", "--end" };
 
 bool takesValue (const juce::String& arg)
@@ -44,7 +47,7 @@ juce::String ConvertCommand::usage()
            "\n"
            "Loads a MIDI file as the converter does and prints the conversion of note group 0.\n"
            "Ticks count 96 to the quarter note.\n"
-           "  --ticks-per-step N      the length of one step (default 24, a sixteenth note)\n"
+           "  --ticks-per-step N      the length of one step, 1 to 9999 (default 24, a sixteenth note)\n"
            "  --start TICKS           the window's start, snapped as the start marker snaps it\n"
            "  --end TICKS             the window's end, snapped as the end marker snaps it (the\n"
            "                          nearest step plus two); default: the end of the material\n"
@@ -89,8 +92,9 @@ juce::String ConvertCommand::parse (const juce::StringArray& args)
         return error;
 
     if (arguments.has ("--ticks-per-step")
-        && (! readTicks (arguments.value ("--ticks-per-step"), ticksPerStep) || ticksPerStep < 1))
-        return "bad value for --ticks-per-step: '" + arguments.value ("--ticks-per-step") + "' (expected a whole number from 1)";
+        && (! readTicks (arguments.value ("--ticks-per-step"), ticksPerStep) || ticksPerStep < 1 || ticksPerStep > maxTicksPerStep))
+        return "bad value for --ticks-per-step: '" + arguments.value ("--ticks-per-step") + "' (expected 1 to "
+               + juce::String (maxTicksPerStep) + ")";
 
     hasStart = arguments.has ("--start");
     if (hasStart && ! readTicks (arguments.value ("--start"), start))
