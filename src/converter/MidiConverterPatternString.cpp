@@ -127,13 +127,14 @@ juce::String MidiConverterPatternString::forGroup (const MidiConverterModel& mod
     const bool sustain = model.considerSustainCCs && ! model.ccAndPitches.isEmpty();
     const int velocityReference = model.normalizeVelocity ? model.maxVelocity : 127;
 
+    // The sustain rule changes a copy, never the loaded note; nobody listens to it.
+    MidiConverterNoteModel copy;
+
     for (const auto* note : model.notes)
     {
         if (note->groupId != groupId || note->startInTicks < model.startPositionInTicks)
             continue;
 
-        // The sustain rule changes a copy, never the loaded note; nobody listens to it.
-        MidiConverterNoteModel copy;
         copy.copySettingsFrom (*note);
         copy.note = note->note;
         copy.velocity = note->velocity;
