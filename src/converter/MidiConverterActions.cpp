@@ -161,7 +161,7 @@ void MidiConverterActions::batchImport (BatchKind kind)
     {
         if (! file.existsAsFile())
         {
-            failures.add (file.getFileName() + ": the file does not exist any more.");
+            failures.add (file.getFileName() + ": The file doesn't exist any more.");
             continue;
         }
 
@@ -192,16 +192,16 @@ void MidiConverterActions::batchImport (BatchKind kind)
         return;
     }
 
-    const auto failedList = "These files could not be loaded:\n" + failures.joinIntoString ("\n");
+    const auto failedList = failures.joinIntoString ("\n");
 
     if (collected.isEmpty())
     {
-        showBox (true, "Attention", "Nothing was copied to the clipboard.\n" + failedList);
+        showBox (true, "Attention", "Nothing was copied to the clipboard. No file could be loaded:\n\n" + failedList);
         return;
     }
 
     UserInteraction::get().copyTextToClipboard (collected);
-    showBox (true, "Attention", "Data copied to clipboard, without the files that could not be loaded.\n" + failedList);
+    showBox (true, "Attention", "Data copied to clipboard. These files could not be loaded and were left out:\n\n" + failedList);
 }
 
 void MidiConverterActions::loadNextMidiFile()
