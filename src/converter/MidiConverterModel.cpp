@@ -1,7 +1,25 @@
 #include "converter/MidiConverterModel.h"
 
+#include <limits>
+
+#include "converter/MidiConverterPatternString.h"
+
 #include "core/PluginModel.h"
 #include "tools/UserInteraction.h"
+
+namespace
+{
+// The "Error" box of a failed load, on the plug-in's editor or else on the desktop.
+void showLoadFailure (PluginModel* pluginModel, const juce::String& message)
+{
+    auto* owner = pluginModel != nullptr ? pluginModel->editor : nullptr;
+
+    if (owner == nullptr && juce::Desktop::getInstance().getNumComponents() > 0)
+        owner = juce::Desktop::getInstance().getComponent (0);
+
+    UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", owner);
+}
+}
 
 MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model)
 {
@@ -41,10 +59,74 @@ void MidiConverterModel::actionListenerCallback (const juce::String& message)
     send (message);
 }
 
-bool MidiConverterModel::loadMidiFile (const juce::File&, bool)
+bool MidiConverterModel::loadMidiFile (const juce::File& file, bool reportErrors)
 {
-    lastLoadError = "Couldn't load MIDI file!";
-    return false;
+    MidiConverterFileReader reader;
+    bool loaded = false;
+
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    {
+        reader.error = "File not available: " + file.getFullPathName();
+    }
+    else
+    {
+        juce::FileInputStream stream (file);
+
+        if (stream.openedOk())
+            loaded = reader.read (stream);
+        else
+            reader.error = "Couldn't load MIDI file!";
+    }
+
+    lastLoadError = reader.error;
+
+    if (! loaded)
+    {
+        if (reportErrors)
+            showLoadFailure (pluginModel, lastLoadError);
+
+        return false;
+    }
+
+    for (auto* note : notes)
+        note->removeActionListener (this);
+
+    notes.clear();
+    clearCcAndPitches();
+    currentlySelectedNote = nullptr;
+    maxVelocity = 0;
+
+    for (auto* group : groups)
+        group->reset();
+
+    for (const auto& read : reader.notes)
+    {
+        auto* note = notes.add (new MidiConverterNoteModel());
+        note->note = read.note;
+        note->velocity = read.velocity;
+        note->startInTicks = read.startInTicks;
+        note->endInTicks = read.endInTicks;
+        note->lengthInTicks = read.endInTicks - read.startInTicks;
+        note->addActionListener (this);
+    }
+
+    for (const auto& read : reader.events)
+        ccAndPitches.add (new MidiConverterCcAndPitchModel (read.controller, read.value, read.tick))->addActionListener (this);
+
+    controllerNumbers = reader.controllerNumbers;
+    maxVelocity = reader.maxVelocity;
+    numerator = reader.numerator;
+    denominator = reader.denominator;
+    numberOfBars = reader.numberOfBars;
+    lengthInTicks = reader.lengthInTicks;
+    startPositionInTicks = 0;
+    endPositionInTicks = lengthInTicks;
+    setEndPositionInTicks (lengthInTicks);
+    lowestNoteShown = reader.lowestNoteShown;
+    highestNoteShown = reader.highestNoteShown;
+    midiFileName = file.getFileName();
+    send ("mcmLoadMidiFile");
+    return true;
 }
 
 void MidiConverterModel::clearCcAndPitches()
@@ -70,14 +152,31 @@ void MidiConverterModel::setStartPositionInTicks (int ticks)
     }
 }
 
+namespace
+{
+// A window end of s ticks within the material, at least 4 and at most maxSteps steps
+// after the start (the minimum wins past the end of the material).
+int clampWindowEnd (juce::int64 s, const MidiConverterModel& m, int step)
+{
+    s = juce::jmax (juce::int64 (0), s);
+    s = juce::jmin (s, (juce::int64) m.lengthInTicks);
+    s = juce::jmax (s, (juce::int64) m.startPositionInTicks + 4 * (juce::int64) step);
+    s = juce::jmin (s, (juce::int64) m.startPositionInTicks + (juce::int64) m.maxSteps * step);
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(), (juce::int64) std::numeric_limits<int>::max(), s);
+}
+
+// The nearest step boundary, halves rounded down.
+juce::int64 nearestStepBoundary (int ticks, int step)
+{
+    return ((juce::int64) ticks + (step - 2) / 2) / step * step;
+}
+}
+
 void MidiConverterModel::setEndPositionInTicks (int ticks)
 {
     const int step = juce::jmax (1, ticksPerStep);
-    int s = ((ticks + (step - 2) / 2) / step + 2) * step;
-    s = juce::jmax (0, s);
-    s = juce::jmin (s, lengthInTicks);
-    s = juce::jmax (s, startPositionInTicks + 4 * step);
-    s = juce::jmin (s, startPositionInTicks + maxSteps * step);
+    // Two steps more than the nearest boundary: the end marker is dragged by its left edge.
+    const int s = clampWindowEnd (nearestStepBoundary (ticks, step) + 2 * (juce::int64) step, *this, step);
 
     if (s != endPositionInTicks)
     {
@@ -93,8 +192,15 @@ void MidiConverterModel::setTicksPerStep (int ticks)
 
     ticksPerStep = ticks;
     setStartPositionInTicks (startPositionInTicks);
-    // Placeholder: the re-snap to the nearest boundary comes with the conversion.
-    setEndPositionInTicks (endPositionInTicks);
+
+    const int s = clampWindowEnd (nearestStepBoundary (endPositionInTicks, ticks), *this, ticks);
+
+    if (s != endPositionInTicks)
+    {
+        endPositionInTicks = s;
+        send ("mcmSetEndPositionInTicks");
+    }
+
     send ("mcgmSetTicksPerStep");
 }
 
@@ -178,9 +284,9 @@ void MidiConverterModel::setSelectedNotesToCorrespondingTriggerNumbers()
     send ("mcmSetSelectedNotesToCorrespondingTriggerNumbers");
 }
 
-juce::String MidiConverterModel::getPatternStringForGroupId (int, int) const
+juce::String MidiConverterModel::getPatternStringForGroupId (int groupId, int) const
 {
-    return {};
+    return MidiConverterPatternString::forGroup (*this, groupId);
 }
 
 void MidiConverterModel::setPatternModelToCurrentState()

@@ -42,7 +42,41 @@ void MidiConverterNoteModel::copySettingsFrom (const MidiConverterNoteModel& oth
     sendActionMessage ("mcnmCopySettingsFromOtherNote");
 }
 
-juce::String MidiConverterNoteModel::getString (int, int) const
+juce::String MidiConverterNoteModel::getString (int includeVelocity, int velocityReference) const
 {
-    return juce::String (triggerValue);   // filled in with the conversion
+    juce::String token (triggerValue);
+
+    if (octave == 1)
+        token << "B";
+    else if (octave != 0)
+        token << "B(" << octave << ")";
+
+    if (strum != 0)
+        token << "S(" << strum << ")";
+
+    if (includeVelocity == 1)
+    {
+        // Integer arithmetic: the loudest note of a normalised group is exactly 100.
+        const juce::int64 reference = velocityReference > 0 ? velocityReference : 127;
+        const auto percent = (juce::int64) velocity * 100 / reference;
+
+        if (percent != 100)
+            token << "V(" << juce::String (percent) << ")";
+    }
+
+    juce::String effects;
+
+    if (resumePlayingNotes)
+        effects << "r(100)";
+
+    if (addExtraNotes != 0)
+        effects << "a(100," << addExtraNotes << ")";
+
+    if (moveNote != 0)
+        effects << "m(100, " << moveNote << ")";
+
+    if (effects.isNotEmpty())
+        token << "{" << effects << "}";
+
+    return token;
 }

@@ -177,6 +177,8 @@ public:
     void pasteToPattern (PatternModel* pattern);
     void savePattern (PatternModel* pattern);
     void loadPattern (PatternModel* pattern);
+    // Points the converter at pattern, writes its conversion there and shows the dialog;
+    // does nothing while no editor frame has set showMidiConverterDialog.
     void showMidiConverterComponent (PatternModel* pattern);
     // Reads the page file into page, keeping the page's settings; true when it was read.
     bool loadPageFromFilename (PageModel* page, const juce::String& path);

@@ -325,13 +325,12 @@ void PluginModel::showMidiConverterComponent (PatternModel* pattern)
 {
     auto* converter = midiConverterModel.get();
 
-    if (pattern == nullptr || converter == nullptr)
+    // Without a dialog to show it, nobody could take the conversion back out of the pattern.
+    if (pattern == nullptr || converter == nullptr || ! showMidiConverterDialog)
         return;
 
     converter->setTargetPattern (pattern, pattern->getPatternStringForArea (0, pattern->length));
     converter->setTicksPerStep (pattern->noteLength);
     converter->setPatternModelToCurrentState();
-
-    if (showMidiConverterDialog)
-        showMidiConverterDialog();
+    showMidiConverterDialog();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/MidiConverterModel.h"
+#include "converter/MidiFileBuilder.h"
 #include "library/TagBrowserDataModel.h"
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
@@ -642,12 +643,18 @@ TEST_F (PluginModelCommands, ANewCommandClosesTheDialogBefore)
 
 TEST_F (PluginModelCommands, ConverterTakesThePatternsStepLength)
 {
+    // Two bars at 96 ticks per quarter: notes 60 and 62 early, 64 near the end.
+    testmidi::Track track;
+    track.note (60, 127, 48, 96).note (62, 127, 144, 240).note (64, 127, 700, 760);
     auto& converter = *model->midiConverterModel;
-    converter.startPositionInTicks = 100;
-    converter.endPositionInTicks = 1000;
-    converter.lengthInTicks = 100000;
-    converter.ticksPerStep = 24;
-    converter.sendMessages = true;
+    ASSERT_TRUE (converter.loadMidiFile (testmidi::write (home.getChildFile ("two bars.mid"), { track }), false));
+    converter.selectAllNotes();
+    converter.setSelectedNotesToCorrespondingTriggerNumbers();
+    converter.setEndPositionInTicks (528);    // 576
+    converter.setStartPositionInTicks (72);
+    ASSERT_EQ (converter.endPositionInTicks, 576);
+    ASSERT_EQ (converter.startPositionInTicks, 72);
+    settle();
 
     auto* pattern = patternInSlot (current(), 0);
     pattern->setNoteLength (48);
@@ -663,20 +670,61 @@ TEST_F (PluginModelCommands, ConverterTakesThePatternsStepLength)
     EXPECT_EQ (converter.patternModel, pattern);
     EXPECT_EQ (converter.patternStringForCancel, original);
     EXPECT_EQ (converter.ticksPerStep, 48);
-    EXPECT_EQ (converter.startPositionInTicks, 96);   // 100 + 23 = 123, less 123 mod 48
-    EXPECT_EQ (converter.endPositionInTicks % 48, 0);
-    EXPECT_EQ (messages.count ("mcmSetStartPositionInTicks"), 1);
-    EXPECT_EQ (messages.count ("mcgmSetTicksPerStep"), 1);
+    EXPECT_EQ (converter.startPositionInTicks, 48);   // 72 + 23 = 95, less 95 mod 48
+    EXPECT_EQ (converter.endPositionInTicks, 576);    // the nearest boundary, no steps added
+    EXPECT_EQ (messages.messages.joinIntoString (" "), "mcmSetStartPositionInTicks mcgmSetTicksPerStep");
     EXPECT_EQ (dialogShown, 1);
+    // Steps 1 to 11 of eighth notes: 60 on 1 to 2, 62 on 3 to 5; 64 starts past the window.
+    EXPECT_EQ (stepsOf (*pattern), "0|#|2|-|#|-|-|-|-|-|-");
 
     // The same step length again moves nothing.
     messages.messages.clear();
     model->showMidiConverterComponent (pattern);
     MessageRecorder::pump();
-    EXPECT_EQ (converter.startPositionInTicks, 96);
-    EXPECT_EQ (messages.count ("mcmSetStartPositionInTicks"), 0);
-    EXPECT_EQ (messages.count ("mcgmSetTicksPerStep"), 0);
+    EXPECT_EQ (converter.startPositionInTicks, 48);
+    EXPECT_EQ (converter.endPositionInTicks, 576);
+    EXPECT_TRUE (messages.messages.isEmpty()) << messages.messages.joinIntoString (" ");
     EXPECT_EQ (dialogShown, 2);
+
+    // A half-note step on a window of four sixteenths from the middle: the start cannot
+    // keep four steps before the end and goes to 0, not below.
+    converter.setTicksPerStep (24);
+    converter.setEndPositionInTicks (432);    // 480
+    converter.setStartPositionInTicks (384);
+    ASSERT_EQ (converter.startPositionInTicks, 384);
+    ASSERT_EQ (converter.endPositionInTicks, 480);
+
+    auto* halfNotes = patternInSlot (current(), 1);
+    halfNotes->setNoteLength (192);
+    model->showMidiConverterComponent (halfNotes);
+
+    EXPECT_EQ (converter.startPositionInTicks, 0);
+    EXPECT_EQ (converter.endPositionInTicks, 768);
+    EXPECT_EQ (stepsOf (*halfNotes), "0|2|#|-");
+}
+
+TEST_F (PluginModelCommands, WithoutADialogTheConverterLeavesThePatternAlone)
+{
+    auto& converter = *model->midiConverterModel;
+    auto* pattern = patternInSlot (current(), 0);
+    pattern->setFromPatternString ("0|1|2|3");
+    pattern->setNoteLength (48);
+
+    // A loaded file with every note in the group: opening would write it into the pattern.
+    testmidi::Track track;
+    track.note (60, 100, 0, 48).note (64, 100, 96, 144);
+    const auto file = testmidi::write (home.getChildFile ("a.mid"), { track });
+    ASSERT_TRUE (converter.loadMidiFile (file, false));
+    converter.selectAllNotes();
+    ASSERT_NE (converter.getPatternStringForGroupId (0), stepsOf (*pattern));
+
+    model->showMidiConverterDialog = nullptr;
+    model->showMidiConverterComponent (pattern);
+    MessageRecorder::pump();
+
+    EXPECT_EQ (converter.patternModel, nullptr);
+    EXPECT_EQ (converter.ticksPerStep, 24);
+    EXPECT_EQ (stepsOf (*pattern), "0|1|2|3");
 }
 
 TEST_F (PluginModelCommands, GeneratorImportsDataStringFilesWithoutAPage)

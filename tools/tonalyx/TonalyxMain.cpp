@@ -9,6 +9,7 @@
 #include "ToolBuildConfig.h"
 #include "ToolHome.h"
 #include "ChordsCommand.h"
+#include "ConvertCommand.h"
 #include "NewsCommand.h"
 #include "PlayerPresetsCommand.h"
 #include "UiCommand.h"
@@ -34,6 +35,8 @@ const Entry subcommands[] = {
       [] { return UiCommand::usage(); }, [] { return std::make_unique<UiCommand>(); } },
     { "news", "makes one pass of the news service against a given server",
       [] { return NewsCommand::usage(); }, [] { return std::make_unique<NewsCommand>(); } },
+    { "convert", "prints the pattern string the converter makes of a MIDI file",
+      [] { return ConvertCommand::usage(); }, [] { return std::make_unique<ConvertCommand>(); } },
     { "player-presets", "makes the page player's presets from the chord-row presets",
       [] { return PlayerPresetsCommand::usage(); }, [] { return std::make_unique<PlayerPresetsCommand>(); } },
     { "chords", "generates chord progressions and converts MIDI chord files",

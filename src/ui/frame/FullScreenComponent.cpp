@@ -2,7 +2,6 @@
 
 #include "core/PluginModel.h"
 #include "library/TvlUpdatesAndMessages.h"
-#include "tools/UserInteraction.h"
 #include "ui/patterneditor/PatternExtraDataComponent.h"
 
 namespace
@@ -63,7 +62,8 @@ FullScreenComponent::FullScreenComponent (PluginModel* m)
     else if (news.showInformation)
         showNewsBanner();
 
-    midiConverter = placeholder (midiConverterId);
+    midiConverter = std::make_unique<MidiConverterComponent> (model, model->isFlavour ("3") ? 0 : 1);
+    midiConverter->setComponentID (midiConverterId);
     midiConverter->setVisible (model->isFlavour ("3"));
     addChildComponent (*midiConverter);
     model->showMidiConverterDialog = [this] { showMidiConverter(); };
@@ -74,6 +74,10 @@ FullScreenComponent::FullScreenComponent (PluginModel* m)
 
 FullScreenComponent::~FullScreenComponent()
 {
+    // Closing the editor over an open import gives the pattern back as it was.
+    if (midiConverter->isVisible())
+        midiConverter->doCancel();
+
     listenToTheWindowsKeys (nullptr);
     PatternExtraDataComponent::deleteInstance (model, *this);
     generatorSlot.reset();
@@ -101,7 +105,7 @@ void FullScreenComponent::resized()
     patternPage.setBounds (0, 0, w, h);
     newsBanner.setBounds ((w - 480) / 2, h - 145, 480, 135);
 
-    for (auto* view : { generatorSlot.get(), alverineSlot.get(), midiConverter.get(), static_cast<juce::Component*> (&mainScreen) })
+    for (auto* view : { generatorSlot.get(), alverineSlot.get(), static_cast<juce::Component*> (midiConverter.get()), static_cast<juce::Component*> (&mainScreen) })
         view->setBounds (0, 0, w, h);
 
     model->fullScreenWasLaidOut();
@@ -121,17 +125,8 @@ void FullScreenComponent::showNewsBanner()
 
 void FullScreenComponent::showMidiConverter()
 {
-    // The converter's own flavour shows it all the time. Until the dialog exists, an empty
-    // view over the window would only swallow the mouse: say so instead.
-    if (model->isFlavour ("3"))
-    {
-        midiConverter->setVisible (true);
-        return;
-    }
-
-    UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Import",
-                                                "Importing a MIDI file into a pattern is not available in this version yet.",
-                                                "OK", this);
+    // Its place in the stack already puts it over the pattern editor.
+    midiConverter->setVisible (true);
 }
 
 void FullScreenComponent::parentHierarchyChanged()
@@ -158,6 +153,12 @@ bool FullScreenComponent::handleEscapeKey()
     if (auto* effects = PatternExtraDataComponent::_instances[model]; effects != nullptr && effects->isVisible())
     {
         effects->cancel();
+        return true;
+    }
+
+    if (midiConverter->isVisible() && midiConverter->mode == 1)
+    {
+        midiConverter->doCancel();
         return true;
     }
 

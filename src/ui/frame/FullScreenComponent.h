@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "ui/converter/MidiConverterComponent.h"
 #include "ui/mainscreen/MainScreenComponent.h"
 #include "ui/news/TvlUpdatesAndMessagesComponent.h"
 #include "ui/patterneditor/PatternPageComponent.h"
@@ -44,12 +45,15 @@ public:
     MainScreenComponent mainScreen;
     PatternPageComponent patternPage;
     TvlUpdatesAndMessagesComponent newsBanner;
-    std::unique_ptr<juce::Component> midiConverter;
+    // The MIDI import dialog: the main view in flavour "3" (mode 0), else hidden until the
+    // pattern editor's import opens it for a pattern (mode 1).
+    std::unique_ptr<MidiConverterComponent> midiConverter;
     // The step-effects editor (PatternExtraDataComponent) is added last, above everything
     // else, and deleted with the frame.
 
-    // Escape closes the innermost open panel: the step-effects editor (as its Cancel),
-    // else the pattern page editor (as its Cancel). False when neither is open.
+    // Escape closes the innermost open panel: the step-effects editor (as its Cancel), else
+    // the MIDI import dialog opened for a pattern, else the pattern page editor (each as its
+    // Cancel). False when none is open.
     bool handleEscapeKey();
 
     // Hears the keys of the whole window: it listens to the top-level component, which

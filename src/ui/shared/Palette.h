@@ -122,4 +122,15 @@ inline const juce::Colour newsBannerText { 0xffffffff };
 //==============================================================================
 // Preset browser
 inline const juce::Colour presetPackagesHeaderText { 0xffffffff };   // "Available packages:"
+
+//==============================================================================
+// Converter dialog and its piano roll
+// Note groups by id: the dialog's six group buttons use the first six.
+inline const juce::Colour converterGroupColours[10] {
+    juce::Colour (0xffe9325f), juce::Colour (0xfff58231), juce::Colour (0xffffe119), juce::Colour (0xffbfef45),
+    juce::Colour (0xff3cb44b), juce::Colour (0xff42d4f4), juce::Colour (0xff4363d8), juce::Colour (0xff911eb4),
+    juce::Colour (0xfff032e6), juce::Colour (0xffa9a9a9)
+};
+inline const juce::Colour converterNoGroup { 0xff505050 };            // notes of no group (and ids past the table)
+inline const juce::Colour converterGroupButtonText { 0xff000000 };    // the "x" on the current group
 }

@@ -1,9 +1,13 @@
 #include "ui/frame/EditorFixture.h"
 
+#include "converter/MidiConverterModel.h"
+#include "converter/MidiFileBuilder.h"
 #include "library/TvlUpdatesAndMessages.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "subprojects/RowButtons.h"
+#include "support/ViewHarness.h"
+#include "ui/converter/MidiConverterComponent.h"
 #include "ui/patterneditor/PatternExtraDataComponent.h"
 
 using testenv::MessageRecorder;
@@ -293,7 +297,7 @@ TEST_F (FullScreenComponentTest, EscapeClosesTheInnermostOpenPanelAsItsCancelDoe
     }
 }
 
-TEST_F (FullScreenComponentTest, ImportOpensTheConverterInItsFlavourAndElseSaysItIsNotThereYet)
+TEST_F (FullScreenComponentTest, ImportOpensTheConverterOverThePatternEditorInEveryFlavour)
 {
     for (const char* flavour : { "0", "1", "3" })
     {
@@ -301,17 +305,30 @@ TEST_F (FullScreenComponentTest, ImportOpensTheConverterInItsFlavourAndElseSaysI
         auto& frame = open ({ "Tonalyx", flavour }).fullScreen;
         auto& m = model();
         auto& pattern = *m.getPatternModelForId (m.getCurrentPage()->patternIds[0]);
-        const auto before = pattern.getPatternStringForArea (0, pattern.length);
+        pattern.setFromPatternString ("0|1|2|3");
         ui.lines.clear();
+
+        auto* converter = dynamic_cast<MidiConverterComponent*> (child (frame, "midiConverter"));
+        ASSERT_NE (converter, nullptr);
+        const bool converterFlavour = juce::String (flavour) == "3";
+        EXPECT_EQ (converter->mode, converterFlavour ? 0 : 1);
+        EXPECT_EQ (converter->getBounds(), frame.getLocalBounds());
 
         m.showMidiConverterComponent (&pattern);
         MessageRecorder::pump();
 
-        const bool converterFlavour = juce::String (flavour) == "3";
-        EXPECT_EQ (child (frame, "midiConverter")->isVisible(), converterFlavour);
-        EXPECT_EQ (ui.lines.joinIntoString ("\n").contains ("not available in this version yet"), ! converterFlavour)
-            << ui.lines.joinIntoString ("\n");
-        EXPECT_EQ (pattern.getPatternStringForArea (0, pattern.length), before);
+        // It shows no box of its own (the first opening may greet the user meanwhile).
+        EXPECT_TRUE (converter->isVisible());
+        EXPECT_FALSE (ui.titles().contains ("Import")) << ui.lines.joinIntoString ("\n");
+        EXPECT_EQ (m.midiConverterModel->patternModel, &pattern);
+        EXPECT_GT (frame.getIndexOfChildComponent (converter), frame.getIndexOfChildComponent (&frame.patternPage));
+
+        // In the dialog's own flavour it stays; elsewhere Cancel gives the pattern back.
+        converter->cancelButton.triggerClick();
+        MessageRecorder::pump();
+        EXPECT_EQ (converter->isVisible(), converterFlavour);
+        EXPECT_EQ (pattern.getPatternStringForArea (0, pattern.length), "0|1|2|3");
+        m.midiConverterModel->forgetTargetPattern();
 
         // Once the window has gone the model opens nothing.
         editor.reset();
@@ -319,7 +336,54 @@ TEST_F (FullScreenComponentTest, ImportOpensTheConverterInItsFlavourAndElseSaysI
         m.showMidiConverterComponent (&pattern);
         MessageRecorder::pump();
         EXPECT_TRUE (ui.lines.isEmpty());
+        m.midiConverterModel->forgetTargetPattern();
 
+        processor.reset();
+    }
+}
+
+TEST_F (FullScreenComponentTest, EscapeAndClosingTheEditorCancelAnOpenImport)
+{
+    const auto file = testmidi::write (home.getChildFile ("a.mid"),
+                                       { testmidi::Track().note (60, 100, 0, 48).note (62, 100, 96, 144) });
+
+    for (const char* way : { "escape", "close" })
+    {
+        SCOPED_TRACE (way);
+        auto& frame = open ({ "Tonalyx", "1" }).fullScreen;
+        auto& m = model();
+        auto& converter = *m.midiConverterModel;
+        auto& pattern = *m.getPatternModelForId (m.getCurrentPage()->patternIds[0]);
+        pattern.setFromPatternString ("0|1|2|3");
+
+        ASSERT_TRUE (converter.loadMidiFile (file, false));
+        converter.selectAllNotes();
+        m.showMidiConverterComponent (&pattern);
+        MessageRecorder::pump();
+        ASSERT_NE (pattern.getPatternStringForArea (0, pattern.length), "0|1|2|3");
+
+        // The actions menu opens over the editor; dismissed, it leaves everything as it was.
+        ui.dismissMenu();
+        viewharness::clickButton (frame.midiConverter->actionsButton);
+        ASSERT_NE (ui.lastMenu(), nullptr);
+        EXPECT_EQ (ui.lastMenu()->target, editor.get());
+        EXPECT_TRUE (frame.midiConverter->isVisible());
+
+        if (juce::String (way) == "escape")
+        {
+            EXPECT_TRUE (frame.escapeKeyListener.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr));
+            EXPECT_FALSE (frame.midiConverter->isVisible());
+            EXPECT_FALSE (frame.escapeKeyListener.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr));
+        }
+
+        editor.reset();
+        EXPECT_EQ (pattern.getPatternStringForArea (0, pattern.length), "0|1|2|3");
+        EXPECT_EQ (converter.patternModel, nullptr);
+
+        // The converter's later messages reach no window and no pattern.
+        converter.setNormalizeVelocity (true);
+        MessageRecorder::pump();
+        EXPECT_EQ (pattern.getPatternStringForArea (0, pattern.length), "0|1|2|3");
         processor.reset();
     }
 }

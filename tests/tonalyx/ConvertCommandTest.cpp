@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "converter/MidiFileBuilder.h"
+#include "support/HostRunner.h"
+
+namespace
+{
+// One bar at 96 ticks per quarter: four notes, the second and the last softer.
+juce::File fourNotes()
+{
+    testmidi::Track track;
+    track.note (60, 127, 0, 48).note (64, 100, 96, 120).note (67, 127, 192, 288).note (72, 64, 288, 300);
+    return testmidi::write (hosttest::workFolder().getChildFile ("four notes.mid"), { track });
+}
+
+juce::StringArray convert (const juce::StringArray& args, int& exitCode, juce::String& output)
+{
+    auto run = hosttest::runTool (args, 60);
+    exitCode = run.exitCode;
+    output = run.output;
+    return juce::StringArray::fromLines (run.output.trimEnd());
+}
+}
+
+TEST (ConvertCommand, PrintsTheWindowAndTheStringOfGroupZero)
+{
+    const auto file = fourNotes().getFullPathName();
+
+    struct Case
+    {
+        juce::StringArray options;
+        const char* window;
+        const char* pattern;
+    };
+
+    // Worked out by hand: velocity 100 is V(78), 64 is V(50); triggers are note - 60.
+    const Case cases[] = {
+        { { "--group-all", "--triggers-from-notes" }, "start 0 end 384 ticksPerStep 24",
+          "0|-|#|-|4V(78)|#|-|-|7|-|-|-|12V(50)|#|-|-" },
+        { {}, "start 0 end 384 ticksPerStep 24", "#|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-" },
+        { { "--group-all" }, "start 0 end 384 ticksPerStep 24", "0|-|#|-|0V(78)|#|-|-|0|-|-|-|0V(50)|#|-|-" },
+        // Eighth steps from step 2 to 6; the first note starts before the window.
+        { { "--ticks-per-step", "48", "--start", "100", "--end", "250", "--group-all", "--triggers-from-notes" },
+          "start 96 end 336 ticksPerStep 48", "4V(78)|#|7|-|12V(50)" },
+        // Half-note steps: the window needs four of them, two more than the material has,
+        // and a start of 300 cannot keep four steps before the end.
+        { { "--ticks-per-step", "192", "--start", "300", "--group-all", "--triggers-from-notes" },
+          "start 0 end 768 ticksPerStep 192", "4V(78)|12V(50)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray args { "convert", file };
+        args.addArray (c.options);
+        int exitCode = -1;
+        juce::String output;
+        const auto lines = convert (args, exitCode, output);
+
+        ASSERT_EQ (exitCode, 0) << output;
+        ASSERT_EQ (lines.size(), 2) << output;
+        EXPECT_EQ (lines[0], c.window) << c.options.joinIntoString (" ");
+        EXPECT_EQ (lines[1], c.pattern) << c.options.joinIntoString (" ");
+    }
+}
+
+TEST (ConvertCommand, AFileThatCannotBeLoadedPrintsTheReasonAndFails)
+{
+    const auto missing = hosttest::workFolder().getChildFile ("missing.mid");
+    const auto text = testmidi::write (hosttest::workFolder().getChildFile ("text.mid"), juce::MemoryBlock ("hello", 5));
+
+    struct Case
+    {
+        juce::File file;
+        juce::String reason;
+    };
+
+    for (const auto& c : { Case { missing, "File not available: " + missing.getFullPathName() },
+                           Case { text, "Couldn't load MIDI file!" } })
+    {
+        int exitCode = -1;
+        juce::String output;
+        convert ({ "convert", c.file.getFullPathName() }, exitCode, output);
+
+        EXPECT_EQ (exitCode, 1) << output;
+        EXPECT_EQ (output.trim(), c.reason);
+    }
+}
+
+TEST (ConvertCommand, RefusesBadArguments)
+{
+    const auto file = fourNotes().getFullPathName();
+
+    for (const auto& args : { juce::StringArray { "convert" }, juce::StringArray { "convert", file, file },
+                              juce::StringArray { "convert", file, "--ticks-per-step", "0" },
+                              juce::StringArray { "convert", file, "--ticks-per-step", "x" },
+                              juce::StringArray { "convert", file, "--ticks-per-step", "10000" },
+                              juce::StringArray { "convert", file, "--start" },
+                              juce::StringArray { "convert", file, "--end", "99999999999" },
+                              juce::StringArray { "convert", file, "--loud" } })
+    {
+        int exitCode = -1;
+        juce::String output;
+        convert (args, exitCode, output);
+
+        EXPECT_EQ (exitCode, 2) << args.joinIntoString (" ");
+        EXPECT_TRUE (output.contains ("usage: tonalyx convert")) << output;
+    }
+}

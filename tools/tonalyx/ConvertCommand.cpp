@@ -1,0 +1,150 @@
+#include "ConvertCommand.h"
+
+#include <juce_events/juce_events.h>
+#include <iostream>
+
+#include "ToolArguments.h"
+#include "converter/MidiConverterModel.h"
+
+namespace
+{
+// The longest step a pattern takes.
+constexpr int maxTicksPerStep = 9999;
+
+const char* const valueOptions[] = { "--ticks-per-step", "--start", "--end" };
+
+bool takesValue (const juce::String& arg)
+{
+    for (const auto* name : valueOptions)
+        if (arg == name)
+            return true;
+
+    return false;
+}
+
+// An int of at most nine digits with an optional "-"; false when the text is not one.
+bool readTicks (const juce::String& text, int& result)
+{
+    const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
+
+    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
+        return false;
+
+    result = text.getIntValue();
+    return true;
+}
+
+void deliverMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+}
+
+juce::String ConvertCommand::usage()
+{
+    return "usage: tonalyx convert FILE.mid [--ticks-per-step N] [--start TICKS] [--end TICKS]\n"
+           "                      [--sustain] [--normalize] [--group-all] [--triggers-from-notes] [--home DIR]\n"
+           "\n"
+           "Loads a MIDI file as the converter does and prints the conversion of note group 0.\n"
+           "Ticks count 96 to the quarter note.\n"
+           "  --ticks-per-step N      the length of one step, 1 to 9999 (default 24, a sixteenth note)\n"
+           "  --start TICKS           the window's start, snapped as the start marker snaps it\n"
+           "  --end TICKS             the window's end, snapped as the end marker snaps it (the\n"
+           "                          nearest step plus two); default: the end of the material\n"
+           "  --sustain               sustain pedal events lengthen notes (\"Consider sustain CCs\")\n"
+           "  --normalize             velocities against the loudest note (\"Normalize velocity\")\n"
+           "  --group-all             every note into group 0\n"
+           "  --triggers-from-notes   grouped notes from 60 up play note value note - 60\n"
+           "Prints \"start S end E ticksPerStep N\" and the pattern string of group 0 on the next\n"
+           "line. A file that cannot be loaded prints the converter's reason and fails.";
+}
+
+juce::String ConvertCommand::parse (const juce::StringArray& args)
+{
+    juce::StringArray options;
+    juce::StringArray files;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (takesValue (args[i]) && i + 1 < args.size())
+        {
+            options.add (args[i]);
+            options.add (args[++i]);
+        }
+        else if (args[i].startsWith ("-"))
+        {
+            options.add (args[i]);
+        }
+        else
+        {
+            files.add (args[i]);
+        }
+    }
+
+    if (files.size() != 1)
+        return files.isEmpty() ? "a MIDI file is required" : "only one MIDI file at a time";
+
+    ToolArguments arguments;
+    if (auto error = arguments.parse (options, { { "--ticks-per-step", true }, { "--start", true }, { "--end", true },
+                                                 { "--sustain", false }, { "--normalize", false },
+                                                 { "--group-all", false }, { "--triggers-from-notes", false } });
+        error.isNotEmpty())
+        return error;
+
+    if (arguments.has ("--ticks-per-step")
+        && (! readTicks (arguments.value ("--ticks-per-step"), ticksPerStep) || ticksPerStep < 1 || ticksPerStep > maxTicksPerStep))
+        return "bad value for --ticks-per-step: '" + arguments.value ("--ticks-per-step") + "' (expected 1 to "
+               + juce::String (maxTicksPerStep) + ")";
+
+    hasStart = arguments.has ("--start");
+    if (hasStart && ! readTicks (arguments.value ("--start"), start))
+        return "bad value for --start: '" + arguments.value ("--start") + "' (expected ticks)";
+
+    hasEnd = arguments.has ("--end");
+    if (hasEnd && ! readTicks (arguments.value ("--end"), end))
+        return "bad value for --end: '" + arguments.value ("--end") + "' (expected ticks)";
+
+    sustain = arguments.has ("--sustain");
+    normalize = arguments.has ("--normalize");
+    groupAll = arguments.has ("--group-all");
+    triggersFromNotes = arguments.has ("--triggers-from-notes");
+    file = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+    return {};
+}
+
+int ConvertCommand::run()
+{
+    MidiConverterModel model (nullptr);
+
+    if (! model.loadMidiFile (file, false))
+    {
+        std::cerr << model.lastLoadError << std::endl;
+        return 1;
+    }
+
+    if (ticksPerStep > 0)
+        model.setTicksPerStep (ticksPerStep);
+    if (hasStart)
+        model.setStartPositionInTicks (start);
+    if (hasEnd)
+        model.setEndPositionInTicks (end);
+
+    model.setConsiderSustainCCs (sustain);
+    model.setNormalizeVelocity (normalize);
+
+    if (groupAll)
+    {
+        model.setCurrentGroupId (0);
+        model.selectAllNotes();
+    }
+
+    if (triggersFromNotes)
+        model.setSelectedNotesToCorrespondingTriggerNumbers();
+
+    deliverMessages();
+
+    std::cout << "start " << model.startPositionInTicks << " end " << model.endPositionInTicks
+              << " ticksPerStep " << model.ticksPerStep << "\n"
+              << model.getPatternStringForGroupId (0) << std::endl;
+    return 0;
+}
