@@ -3,6 +3,20 @@
 #include "core/PluginModel.h"
 #include "tools/UserInteraction.h"
 
+namespace
+{
+// The "Error" box of a failed load, on the plug-in's editor or else on the desktop.
+void showLoadFailure (PluginModel* pluginModel, const juce::String& message)
+{
+    auto* owner = pluginModel != nullptr ? pluginModel->editor : nullptr;
+
+    if (owner == nullptr && juce::Desktop::getInstance().getNumComponents() > 0)
+        owner = juce::Desktop::getInstance().getComponent (0);
+
+    UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", owner);
+}
+}
+
 MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model)
 {
     copiedNoteData.note = -1;
@@ -41,10 +55,74 @@ void MidiConverterModel::actionListenerCallback (const juce::String& message)
     send (message);
 }
 
-bool MidiConverterModel::loadMidiFile (const juce::File&, bool)
+bool MidiConverterModel::loadMidiFile (const juce::File& file, bool reportErrors)
 {
-    lastLoadError = "Couldn't load MIDI file!";
-    return false;
+    MidiConverterFileReader reader;
+    bool loaded = false;
+
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    {
+        reader.error = "File not available: " + file.getFullPathName();
+    }
+    else
+    {
+        juce::FileInputStream stream (file);
+
+        if (stream.openedOk())
+            loaded = reader.read (stream);
+        else
+            reader.error = "Couldn't load MIDI file!";
+    }
+
+    lastLoadError = reader.error;
+
+    if (! loaded)
+    {
+        if (reportErrors)
+            showLoadFailure (pluginModel, lastLoadError);
+
+        return false;
+    }
+
+    for (auto* note : notes)
+        note->removeActionListener (this);
+
+    notes.clear();
+    clearCcAndPitches();
+    currentlySelectedNote = nullptr;
+    maxVelocity = 0;
+
+    for (auto* group : groups)
+        group->reset();
+
+    for (const auto& read : reader.notes)
+    {
+        auto* note = notes.add (new MidiConverterNoteModel());
+        note->note = read.note;
+        note->velocity = read.velocity;
+        note->startInTicks = read.startInTicks;
+        note->endInTicks = read.endInTicks;
+        note->lengthInTicks = read.endInTicks - read.startInTicks;
+        note->addActionListener (this);
+    }
+
+    for (const auto& read : reader.events)
+        ccAndPitches.add (new MidiConverterCcAndPitchModel (read.controller, read.value, read.tick))->addActionListener (this);
+
+    controllerNumbers = reader.controllerNumbers;
+    maxVelocity = reader.maxVelocity;
+    numerator = reader.numerator;
+    denominator = reader.denominator;
+    numberOfBars = reader.numberOfBars;
+    lengthInTicks = reader.lengthInTicks;
+    startPositionInTicks = 0;
+    endPositionInTicks = lengthInTicks;
+    setEndPositionInTicks (lengthInTicks);
+    lowestNoteShown = reader.lowestNoteShown;
+    highestNoteShown = reader.highestNoteShown;
+    midiFileName = file.getFileName();
+    send ("mcmLoadMidiFile");
+    return true;
 }
 
 void MidiConverterModel::clearCcAndPitches()

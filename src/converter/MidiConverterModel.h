@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "converter/MidiConverterCcAndPitchModel.h"
+#include "converter/MidiConverterFileReader.h"
 #include "converter/MidiConverterGroupModel.h"
 #include "converter/MidiConverterNoteModel.h"
 #include "model/PatternModel.h"
@@ -22,7 +23,7 @@ class MidiConverterModel : public juce::ActionBroadcaster,
 public:
     static constexpr int numGroups = 6;
     // Longer material is refused: "The MIDI file is too long."
-    static constexpr int maxBars = 1000;
+    static constexpr int maxBars = MidiConverterFileReader::maxBars;
 
     // model may be null (the command-line tool): failures are then shown on the desktop.
     explicit MidiConverterModel (PluginModel* model);

@@ -19,6 +19,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "packageZip", fuzzPackageZip },
         { "presetDatabase", fuzzPresetDatabase },
         { "newsFiles", fuzzNewsFiles },
+        { "converterMidiFile", fuzzConverterMidiFile },
     };
     return harnesses;
 }

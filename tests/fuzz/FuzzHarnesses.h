@@ -23,6 +23,7 @@ int fuzzFactoryZip (const uint8_t* data, size_t size);
 int fuzzPackageZip (const uint8_t* data, size_t size);
 int fuzzPresetDatabase (const uint8_t* data, size_t size);
 int fuzzNewsFiles (const uint8_t* data, size_t size);
+int fuzzConverterMidiFile (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {
