@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "converter/MidiFileBuilder.h"
 #include "support/TestEnvironment.h"
 #include "ui/converter/PianoRollFixture.h"
 #include "ui/shared/Palette.h"
@@ -85,6 +86,54 @@ TEST_F (PianoRoll, ADroppedFolderOrMissingFileIsIgnoredWithoutAMessage)
     MessageRecorder::pump();
     EXPECT_TRUE (model->lastLoadError.isEmpty());
     EXPECT_TRUE (interaction.boxes.isEmpty());
+}
+
+TEST_F (PianoRoll, ADroppedMidiFileReplacesTheNotesShown)
+{
+    addNote (60, 0, 90, 2);
+    addNote (62, 100, 190, 3);
+    paint();
+
+    testmidi::Track track;
+    track.note (40, 100, 0, 96).note (45, 90, 192, 288).note (52, 80, 384, 480);
+    const auto file = testmidi::write (home.getChildFile ("Drop Me.MID"), juce::Array<testmidi::Track> { track });
+
+    MessageRecorder recorder (*model);
+    ASSERT_TRUE (editor->isInterestedInFileDrag ({ file.getFullPathName() }));
+    editor->fileDragEnter ({ file.getFullPathName() }, 5, 5);
+    editor->filesDropped ({ file.getFullPathName() }, 5, 5);
+    MessageRecorder::pump();
+
+    EXPECT_FALSE (editor->fileDragOver);
+    EXPECT_EQ (recorder.count ("mcmLoadMidiFile"), 1);
+    ASSERT_EQ (model->notes.size(), 3);
+    EXPECT_EQ (model->notes[0]->note, 40);
+    EXPECT_EQ (model->midiFileName, "Drop Me.MID");
+
+    // The owner copies the new range (36 to 60) and bar count; the paint shows the new notes.
+    editor->setDisplayValuesFromModel();
+    EXPECT_EQ (editor->lowestNoteShown, 36);
+    EXPECT_EQ (editor->highestNoteShown, 60);
+    paint();
+    for (auto* note : model->notes)
+        EXPECT_TRUE (note->isOnScreen) << note->note;
+    EXPECT_EQ (editor->noteAt (model->notes[1]->screenLeft, model->notes[1]->screenTop), model->notes[1]);
+}
+
+TEST_F (PianoRoll, ADroppedFileThatFailsToLoadKeepsTheNotes)
+{
+    auto& kept = addNote (60, 0, 90, 2);
+    const auto file = home.getChildFile ("broken.mid");
+    ASSERT_TRUE (file.replaceWithText ("not a MIDI file"));
+
+    editor->filesDropped ({ file.getFullPathName() }, 5, 5);
+    MessageRecorder::pump();
+
+    ASSERT_EQ (model->notes.size(), 1);
+    EXPECT_EQ (model->notes[0], &kept);
+    EXPECT_TRUE (model->lastLoadError.isNotEmpty());
+    ASSERT_EQ (interaction.boxes.size(), 1);
+    EXPECT_EQ (interaction.boxes[0].title, "Error");
 }
 
 //==============================================================================
