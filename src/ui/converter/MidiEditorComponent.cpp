@@ -296,8 +296,11 @@ void MidiEditorComponent::paint (juce::Graphics& g)
     else
         g.drawText (model->midiFileName, 10, gridHeight, 300, 20, juce::Justification::centredLeft, true);
 
-    g.setColour (Palette::pianoRollLine);
-    g.drawRect (getLocalBounds(), 1);
+    if (w >= 2 && h >= 2)
+    {
+        g.setColour (Palette::pianoRollLine);
+        g.drawRect (getLocalBounds(), 1);
+    }
 }
 
 void MidiEditorComponent::paintDropPrompt (juce::Graphics& g)
@@ -339,10 +342,12 @@ void MidiEditorComponent::paintNotes (juce::Graphics& g, int rowHeight, int note
         const int w = right - x - 1;
         const int y = toPixel (gridBottom - (double) (note->note - lowestNoteShown + 1) * rowHeight);
 
+        // A note of one pixel or less has no width to fill.
         g.setColour (colourForGroup (note->groupId));
-        g.fillRect (x, y, w, noteHeight);
+        if (w > 0)
+            g.fillRect (x, y, w, noteHeight);
 
-        if (note == selected)
+        if (note == selected && w >= 0)
         {
             g.setColour (Palette::pianoRollSelectedNote);
             g.drawRect (x, y, w, noteHeight, 2);
