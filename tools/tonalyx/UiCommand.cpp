@@ -8,6 +8,7 @@
 #include "EditorPicture.h"
 #include "ToolArguments.h"
 #include "ToolBuildConfig.h"
+#include "converter/MidiConverterModel.h"
 #include "core/PluginProcessor.h"
 #include "model/PageModel.h"
 #include "storage/LoadSave.h"
@@ -55,7 +56,8 @@ double millisecondsSince (double start)
 juce::String UiCommand::usage()
 {
     return "usage: tonalyx ui --flavour 0|1|2|3 --png FILE [--size WxH] [--scale F] [--wrapper vst3|other]\n"
-           "                  [--page N] [--state-xml FILE] [--click NAME]... [--time] [--home DIR]\n"
+           "                  [--page N] [--state-xml FILE] [--midi FILE] [--click NAME]... [--time]\n"
+           "                  [--home DIR]\n"
            "\n"
            "Opens the editor of a flavour without a window and writes what it shows as a PNG.\n"
            "  --flavour F       the build flavour of the instance\n"
@@ -65,6 +67,8 @@ juce::String UiCommand::usage()
            "  --wrapper W       the plug-in format the instance believes it runs in (default vst3)\n"
            "  --page N          the main screen page the editor shows\n"
            "  --state-xml FILE  a plug-in state as XML, restored before the editor opens\n"
+           "  --midi FILE       a MIDI file loaded into the MIDI converter before the editor opens;\n"
+           "                    fails with the converter's message when it cannot be loaded\n"
            "  --click NAME      clicks the component with this component ID or name, or the button\n"
            "                    with this text, in order; fails when nothing matches or it is\n"
            "                    disabled; prints a checksum of the current page before and after each\n"
@@ -78,7 +82,7 @@ juce::String UiCommand::parse (const juce::StringArray& args)
     ToolArguments arguments;
     if (auto error = arguments.parse (args, { { "--flavour", true }, { "--png", true }, { "--size", true },
                                               { "--scale", true }, { "--wrapper", true }, { "--page", true },
-                                              { "--state-xml", true }, { "--click", true }, { "--time", false } });
+                                              { "--state-xml", true }, { "--midi", true }, { "--click", true }, { "--time", false } });
         error.isNotEmpty())
         return error;
 
@@ -131,6 +135,9 @@ juce::String UiCommand::parse (const juce::StringArray& args)
     if (arguments.has ("--state-xml"))
         stateXml = fileArgument (arguments.value ("--state-xml"));
 
+    if (arguments.has ("--midi"))
+        midiFile = fileArgument (arguments.value ("--midi"));
+
     clicks = arguments.values ("--click");
     time = arguments.has ("--time");
     return {};
@@ -167,6 +174,10 @@ int UiCommand::run()
     if (stateXml != juce::File())
         if (const auto error = restoreState (processor); error.isNotEmpty())
             return fail (error);
+
+    if (midiFile != juce::File())
+        if (! model.midiConverterModel->loadMidiFile (midiFile, false))
+            return fail (model.midiConverterModel->lastLoadError);
 
     model.isVst3Wrapper = vst3Wrapper;
     model.isAudioUnitWrapper = false;

@@ -26,6 +26,7 @@ private:
     bool vst3Wrapper = true;
     int page = -1;                  // below 0: not set
     juce::File stateXml;
+    juce::File midiFile;            // none: nothing loaded into the converter
     juce::StringArray clicks;
     bool time = false;
 };

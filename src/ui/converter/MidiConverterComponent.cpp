@@ -49,7 +49,7 @@ MidiConverterComponent::MidiConverterComponent (PluginModel* m, int dialogMode)
     for (int i = 0; i < MidiConverterModel::numGroups; ++i)
     {
         auto* button = groupButtons.add (new juce::TextButton());
-        button->setColour (juce::TextButton::buttonColourId, Palette::converterGroupColours[i]);
+        button->setColour (juce::TextButton::buttonColourId, Palette::pianoRollGroupColours[i]);
         button->setColour (juce::TextButton::textColourOffId, Palette::converterGroupButtonText);
         button->onClick = [this, i] { model->setCurrentGroupId (i); };
         addChildComponent (button);

@@ -24,6 +24,13 @@ public:
     // Copies the time signature, the note range and the bars from the model.
     void setDisplayValuesFromModel();
 
+    // The first note of the model's list whose drawn bar holds the point (edges included);
+    // null when none does. Reads the screen fields that paint wrote.
+    MidiConverterNoteModel* noteAt (int x, int y) const;
+
+    // The colour of a note of this group (ids outside the table: no group).
+    static juce::Colour colourForGroup (int groupId);
+
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
@@ -50,5 +57,13 @@ public:
     int numberOfBars = 4;
 
 private:
+    void paintDropPrompt (juce::Graphics& g);
+    void paintNotes (juce::Graphics& g, int rowHeight, int noteHeight, int gridBottom);
+    void paintControllers (juce::Graphics& g, int gridBottom, int gridHeight);
+    void paintMarkers (juce::Graphics& g);
+    // The tick under x by the time axis painted last; 0 while that axis has no width.
+    int tickAtX (int x) const;
+    int xForTick (double tick) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiEditorComponent)
 };

@@ -124,13 +124,31 @@ inline const juce::Colour newsBannerText { 0xffffffff };
 inline const juce::Colour presetPackagesHeaderText { 0xffffffff };   // "Available packages:"
 
 //==============================================================================
-// Converter dialog and its piano roll
-// Note groups by id: the dialog's six group buttons use the first six.
-inline const juce::Colour converterGroupColours[10] {
+// Piano roll of the MIDI converter (controller curves take the colour of their event)
+inline const juce::Colour pianoRollDropArea { 0x33000000 };            // drop prompt, no file dragged over
+inline const juce::Colour pianoRollDropAreaDragOver { 0x1affffff };    // a MIDI file is dragged over
+inline const juce::Colour pianoRollText { 0xccffffff };                // prompt, its dashed outline, bar numbers, file name
+inline const juce::Colour pianoRollBackground { 0xff808080 };
+inline const juce::Colour pianoRollHeader { 0xff6c6f7c };
+inline const juce::Colour pianoRollLine { 0xff202020 };                // under the header, above the bottom band, outline
+inline const juce::Colour pianoRollBlackKeyRow { 0xff909098 };         // saturation 0.02 or 0.08 by octave
+inline const juce::Colour pianoRollWhiteKeyRow { 0xffa0a0a8 };
+inline const juce::Colour pianoRollBarLine { 0xcc202020 };
+inline const juce::Colour pianoRollBeatLine { 0x1a202020 };
+inline const juce::Colour pianoRollSelectedNote { 0xb2000000 };        // outline of the selected note
+inline const juce::Colour pianoRollNoteLabel { 0xffffffff };
+inline const juce::Colour pianoRollHandle { 0x99ffffff };              // start and end handles
+inline const juce::Colour pianoRollMarker { 0xff000000 };              // handle outline and marker line
+inline const juce::Colour pianoRollBottomBand { 0xff434343 };
+inline const juce::Colour pianoRollNoGroup { 0xff505050 };             // a note in no group
+
+// Notes by group id; ids past the table take pianoRollNoGroup.
+inline const juce::Colour pianoRollGroupColours[] {
     juce::Colour (0xffe9325f), juce::Colour (0xfff58231), juce::Colour (0xffffe119), juce::Colour (0xffbfef45),
     juce::Colour (0xff3cb44b), juce::Colour (0xff42d4f4), juce::Colour (0xff4363d8), juce::Colour (0xff911eb4),
     juce::Colour (0xfff032e6), juce::Colour (0xffa9a9a9)
 };
-inline const juce::Colour converterNoGroup { 0xff505050 };            // notes of no group (and ids past the table)
+
+// Converter dialog
 inline const juce::Colour converterGroupButtonText { 0xff000000 };    // the "x" on the current group
 }

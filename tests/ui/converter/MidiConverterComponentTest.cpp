@@ -167,7 +167,7 @@ TEST_F (MidiConverterComponentTest, PaintsTheWindowBackgroundAndColoursTheGroupB
 
         for (int i = 0; i < 10; ++i)
         {
-            const auto g = Palette::converterGroupColours[i];
+            const auto g = Palette::pianoRollGroupColours[i];
             const int d = std::abs (c.getRed() - g.getRed()) + std::abs (c.getGreen() - g.getGreen()) + std::abs (c.getBlue() - g.getBlue());
 
             if (d < bestDistance)

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "converter/MidiFileBuilder.h"
+#include "support/HostRunner.h"
+
+namespace
+{
+juce::StringArray uiArguments (const juce::File& folder, const juce::File& midi)
+{
+    return { "ui", "--flavour", "3", "--png", folder.getChildFile ("roll.png").getFullPathName(), "--midi",
+             midi.getFullPathName(), "--home", folder.getChildFile ("home").getFullPathName() };
+}
+}
+
+TEST (UiCommandMidi, LoadsTheFileIntoTheConverterBeforePainting)
+{
+    const auto folder = hosttest::workFolder();
+    testmidi::Track track;
+    track.note (60, 100, 0, 96).note (64, 100, 96, 192);
+    const auto midi = testmidi::write (folder.getChildFile ("two notes.mid"), juce::Array<testmidi::Track> { track });
+
+    const auto run = hosttest::runTool (uiArguments (folder, midi), 120);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (folder.getChildFile ("roll.png").existsAsFile());
+    EXPECT_FALSE (run.output.contains ("box:")) << run.output;
+}
+
+TEST (UiCommandMidi, AFileThatCannotBeLoadedEndsWithTheConvertersMessage)
+{
+    const auto folder = hosttest::workFolder();
+    const auto broken = folder.getChildFile ("broken.mid");
+    ASSERT_TRUE (broken.replaceWithText ("no MIDI here"));
+
+    const struct
+    {
+        juce::File file;
+        const char* message;
+    } cases[] = {
+        { broken, "Couldn't load MIDI file!" },
+        { folder.getChildFile ("missing.mid"), "File not available: " },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = hosttest::runTool (uiArguments (folder, c.file), 120);
+        EXPECT_NE (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
+        EXPECT_FALSE (folder.getChildFile ("roll.png").existsAsFile());
+    }
+}
+
+TEST (UiCommandMidi, TheUsageNamesTheOption)
+{
+    const auto run = hosttest::runTool ({ "ui", "--help" }, 60);
+    EXPECT_TRUE (run.output.contains ("--midi FILE")) << run.output;
+}
