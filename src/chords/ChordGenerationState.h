@@ -10,7 +10,7 @@ class ScaleModel;
 struct ChordGenerationState
 {
     ChordGenerationState (ScaleModel& scale, juce::int64 seed, bool keepCurrentScale)
-        : scaleModel (scale), random (seed), useCurrentScale (keepCurrentScale)
+        : scaleModel (scale), random (scrambleSeed (seed)), useCurrentScale (keepCurrentScale)
     {
     }
 
@@ -38,4 +38,37 @@ struct ChordGenerationState
     juce::Array<int> bassNotes;
     juce::Array<juce::Array<int>> chords;
     int leadingNotePitchClass = 2;
+
+    // The framework's generator starts nearly alike for nearby seeds (its first draws for
+    // seeds 1, 2, 3 ... differ only in their low bits), so an explicit seed is spread over
+    // all 64 bits first.
+    static juce::int64 scrambleSeed (juce::int64 seed)
+    {
+        auto z = (juce::uint64) seed + 0x9e3779b97f4a7c15ULL;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return (juce::int64) (z ^ (z >> 31));
+    }
+
+    // One draw below count. Choosing from an empty list (count <= 0) still uses one draw,
+    // so that the draws after it do not shift, and gives -1.
+    static int drawIndex (juce::Random& source, int count)
+    {
+        const int drawn = source.nextInt (juce::jmax (1, count));
+        return count > 0 ? drawn : -1;
+    }
+
+    int drawIndex (int count) { return drawIndex (random, count); }
+
+    // A note moved by whole octaves into 0..127: a note byte keeps only 7 bits, so a note
+    // outside would sound in a wrong octave and key.
+    static int foldIntoMidiRange (int note)
+    {
+        const auto n = (juce::int64) note;
+        if (n < 0)
+            return (int) (n + 12 * ((-n + 11) / 12));
+        if (n > 127)
+            return (int) (n - 12 * ((n - 127 + 11) / 12));
+        return note;
+    }
 };
