@@ -3,6 +3,7 @@
 #include "chords/ChordMovement.h"
 #include "chords/CloseNotes.h"
 #include "chords/LeadingNote.h"
+#include "chords/OpenChordsAndLead.h"
 #include "chords/PassingChords.h"
 
 void ChordFlow::apply (ChordGenerationState& state, const juce::String& value)
@@ -17,6 +18,10 @@ void ChordFlow::apply (ChordGenerationState& state, const juce::String& value)
         LeadingNote::add (state);
     else if (step.startsWith ("chord movement"))
         ChordMovement::apply (state, step);
+    else if (step == "open chords")
+        OpenChordsAndLead::openChords (state);
+    else if (step.startsWith ("top and bass lead"))
+        OpenChordsAndLead::topAndBassLead (state, step);
     else if (step == "close notes")
         CloseNotes::apply (state);
 }
