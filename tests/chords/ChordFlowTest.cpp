@@ -88,3 +88,70 @@ TEST (ChordFlow, PassingChordsNeedAMethod)
     EXPECT_EQ (withoutMethods ("add passing chords"), runOnProgression ([] (auto& s) { s.passingChordAlgorithms.clear(); }));
     EXPECT_EQ (runOnProgression ([] (auto& s) { ChordFlow::apply (s, "add passing chords"); }).chordCount, 8);
 }
+
+// Odd states and hostile values, as a careless algorithm could leave them: every step
+// keeps notes and bass notes in the MIDI range and the three arrays growing together.
+TEST (ChordFlow, HostileStatesStayInRange)
+{
+    const juce::StringArray values { "wrapped bass", "add passing chords", "add passing chords (1000)",
+                                     "add passing chords (3)", "add leading note", "chord movement (up,40)",
+                                     "chord movement (down,40)", "chord movement (up,2)", "open chords",
+                                     "top and bass lead", "top and bass lead go up",
+                                     "top and bass lead always ascending", "close notes" };
+    const juce::StringArray methods { "inversion", "movetopnoteup", "movetopnotecloser", "sus", "bass", "test", "odd" };
+    const int totals[] = { 0, -5, 384, 1536, 24576 };
+    const int resets[] = { -3, 0, 1, 2, 4000 };
+    const double lengths[] = { 0.0, -2.0, 0.25, 1.0, 1.0e9 };
+
+    juce::Random dice (20240611);
+    for (int round = 0; round < 300; ++round)
+    {
+        ScaleModel scale;
+        scale.setRootNote (dice.nextInt (12));
+        scale.setScaleNumber (dice.nextInt (scale.scaleNames.size()));
+        ChordGenerationState state (scale, testSeed (round), false);
+        state.scaleNotes = scale.getInitialArray();
+        state.rootBassNote = 36 + scale.rootNote;
+        state.totalLengthInTicks = totals[dice.nextInt (5)];
+        state.resetCloseNotesAfterBars = resets[dice.nextInt (5)];
+        state.passingChordLengthInQuarterNotes = lengths[dice.nextInt (5)];
+        state.barCount = dice.nextInt (65);
+        state.passingChordAlgorithms.clear();
+        for (auto& m : methods)
+            if (dice.nextBool())
+                state.passingChordAlgorithms.add (m);
+
+        const int chords = dice.nextInt (12);
+        int start = dice.nextInt (400) - 200;
+        const int starts = chords + dice.nextInt (3) - 1;
+        for (int i = 0; i < starts; ++i)
+            state.harmonicRhythm.add (start += dice.nextInt (900));
+        for (int i = 0; i < chords; ++i)
+        {
+            state.bassNotes.add (dice.nextInt (128));
+            juce::Array<int> notes;
+            for (int k = dice.nextInt (7); --k >= 0;)
+                notes.add (dice.nextInt (128));
+            state.chords.add (notes);
+        }
+
+        for (int step = 0; step < 5; ++step)
+        {
+            const auto value = values[dice.nextInt (values.size())];
+            const int grownBy = -state.harmonicRhythm.size();
+            const int bassBefore = state.bassNotes.size(), chordsBefore = state.chords.size();
+            ChordFlow::apply (state, value);
+
+            const int grown = grownBy + state.harmonicRhythm.size();
+            EXPECT_EQ (state.bassNotes.size() - bassBefore, grown) << value;
+            EXPECT_EQ (state.chords.size() - chordsBefore, grown) << value;
+            if (grown > 0)
+                EXPECT_EQ (state.chordCount, state.harmonicRhythm.size()) << value;
+            for (auto b : state.bassNotes)
+                ASSERT_TRUE (juce::isPositiveAndBelow (b, 128)) << value << " bass " << b;
+            for (auto& c : state.chords)
+                for (auto n : c)
+                    ASSERT_TRUE (juce::isPositiveAndBelow (n, 128)) << value << " note " << n;
+        }
+    }
+}
