@@ -140,14 +140,18 @@ void MidiConverterModel::clearCcAndPitches()
 
 void MidiConverterModel::setStartPositionInTicks (int ticks)
 {
-    const int step = juce::jmax (1, ticksPerStep);
-    int s = ticks + (step - 2) / 2;
+    const juce::int64 step = juce::jmax (1, ticksPerStep);
+    juce::int64 s = (juce::int64) ticks + (step - 2) / 2;
     s -= s % step;
-    s = juce::jlimit (0, juce::jmax (0, endPositionInTicks - 4 * step), s);
+
+    // At least four steps before the end, and on the step grid even when the end is not.
+    juce::int64 latest = juce::jmax (juce::int64 (0), (juce::int64) endPositionInTicks - 4 * step);
+    latest -= latest % step;
+    s = juce::jlimit (juce::int64 (0), latest, s);
 
     if (s != startPositionInTicks)
     {
-        startPositionInTicks = s;
+        startPositionInTicks = (int) s;
         send ("mcmSetStartPositionInTicks");
     }
 }

@@ -23,6 +23,8 @@ const StepLengthCase stepLengthCases[] = {
     { 384, 24, 120, 24, 192, 0, 768, "mcmSetStartPositionInTicks mcmSetEndPositionInTicks mcgmSetTicksPerStep" },
     { 100000, 0, 19200, 48, 24, 0, 12288, "mcmSetEndPositionInTicks mcgmSetTicksPerStep" },    // 512 steps at most
     { 768, 96, 384, 24, 24, 96, 384, "" },
+    // A short window: the start stays on the new grid (216 - 4 x 48 = 24 is off it); 216 + 23 rounds to 192.
+    { 768, 72, 216, 24, 48, 0, 192, "mcmSetStartPositionInTicks mcmSetEndPositionInTicks mcgmSetTicksPerStep" },
 };
 }
 
