@@ -41,9 +41,7 @@ void checkWindow (const MidiConverterModel& model)
 {
     const int step = model.ticksPerStep;
     check (model.startPositionInTicks >= 0, "negative start " + juce::String (model.startPositionInTicks));
-    // On the step grid, or pulled back to four steps before an end that is not on it.
-    check (model.startPositionInTicks % step == 0 || model.startPositionInTicks == model.endPositionInTicks - 4 * step,
-           "start off the step grid");
+    check (model.startPositionInTicks % step == 0, "start off the step grid");
     check (model.endPositionInTicks - model.startPositionInTicks >= 4 * step, "window under four steps");
     check (model.endPositionInTicks - model.startPositionInTicks <= model.maxSteps * step, "window over the longest pattern");
 
