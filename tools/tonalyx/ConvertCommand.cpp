@@ -1,6 +1,5 @@
 #include "ConvertCommand.h"
 
-#include <juce_events/juce_events.h>
 #include <iostream>
 
 #include "ToolArguments.h"
@@ -32,11 +31,6 @@ bool readTicks (const juce::String& text, int& result)
 
     result = text.getIntValue();
     return true;
-}
-
-void deliverMessages()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 }
 
@@ -140,8 +134,6 @@ int ConvertCommand::run()
 
     if (triggersFromNotes)
         model.setSelectedNotesToCorrespondingTriggerNumbers();
-
-    deliverMessages();
 
     std::cout << "start " << model.startPositionInTicks << " end " << model.endPositionInTicks
               << " ticksPerStep " << model.ticksPerStep << "\n"
