@@ -374,9 +374,7 @@ void MidiEditorComponent::paintControllers (juce::Graphics& g, int gridBottom, i
     if (visibleTicks == 0)
         return;
 
-    const auto numbers = model->controllerNumbers;
-
-    for (const int controller : numbers)
+    for (const int controller : model->controllerNumbers)
     {
         const bool sustain = controller == MidiConverterCcAndPitchModel::sustainController;
         juce::Path path;
