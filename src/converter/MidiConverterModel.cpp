@@ -180,11 +180,14 @@ void MidiConverterModel::setEndPositionInTicks (int ticks)
 {
     const int step = juce::jmax (1, ticksPerStep);
     // Two steps more than the nearest boundary: the end marker is dragged by its left edge.
-    const int s = clampWindowEnd (nearestStepBoundary (ticks, step) + 2 * (juce::int64) step, *this, step);
+    storeEnd (clampWindowEnd (nearestStepBoundary (ticks, step) + 2 * (juce::int64) step, *this, step));
+}
 
-    if (s != endPositionInTicks)
+void MidiConverterModel::storeEnd (int ticks)
+{
+    if (ticks != endPositionInTicks)
     {
-        endPositionInTicks = s;
+        endPositionInTicks = ticks;
         send ("mcmSetEndPositionInTicks");
     }
 }
@@ -196,15 +199,7 @@ void MidiConverterModel::setTicksPerStep (int ticks)
 
     ticksPerStep = ticks;
     setStartPositionInTicks (startPositionInTicks);
-
-    const int s = clampWindowEnd (nearestStepBoundary (endPositionInTicks, ticks), *this, ticks);
-
-    if (s != endPositionInTicks)
-    {
-        endPositionInTicks = s;
-        send ("mcmSetEndPositionInTicks");
-    }
-
+    storeEnd (clampWindowEnd (nearestStepBoundary (endPositionInTicks, ticks), *this, ticks));
     send ("mcgmSetTicksPerStep");
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
-#include <memory>
 
 #include "converter/MidiConverterCcAndPitchModel.h"
 #include "converter/MidiConverterFileReader.h"
@@ -95,6 +94,8 @@ public:
 
 private:
     void send (const juce::String& message);
+    // Stores a changed window end and announces it.
+    void storeEnd (int ticks);
     void patternContentWillBeReplaced (PatternModel&) override {}
     void patternWillBeDeleted (PatternModel& pattern) override;
 
