@@ -62,6 +62,7 @@ MidiConverterComponent::MidiConverterComponent (PluginModel* m, int dialogMode)
 
 MidiConverterComponent::~MidiConverterComponent()
 {
+    cancelPendingUpdate();
     model->removeActionListener (this);
 }
 
@@ -144,6 +145,11 @@ void MidiConverterComponent::visibilityChanged()
 }
 
 void MidiConverterComponent::actionListenerCallback (const juce::String&)
+{
+    triggerAsyncUpdate();
+}
+
+void MidiConverterComponent::handleAsyncUpdate()
 {
     setDisplayFromModel();
 }

@@ -14,7 +14,8 @@ class MidiConverterModel;
 // every change while it shows ("Import" keeps that, "Cancel" restores the pattern).
 // Message thread only.
 class MidiConverterComponent : public juce::Component,
-                               public juce::ActionListener
+                               public juce::ActionListener,
+                               private juce::AsyncUpdater
 {
 public:
     MidiConverterComponent (PluginModel* pluginModel, int mode);
@@ -24,6 +25,7 @@ public:
     void resized() override;
     // Showing brings every control in line with the model (and writes the pattern in mode 1).
     void visibilityChanged() override;
+    // A burst of model messages (Select all, Reset, a load) brings one refresh, not one each.
     void actionListenerCallback (const juce::String& message) override;
 
     void setDisplayFromModel();
@@ -52,6 +54,7 @@ public:
     juce::OwnedArray<juce::TextButton> groupButtons;
 
 private:
+    void handleAsyncUpdate() override;
     bool isConverterFlavour() const;
     void setTogglesFromModel();
     void setupCombo (juce::ComboBox& combo, const juce::StringArray& texts, const juce::Array<int>& ids);

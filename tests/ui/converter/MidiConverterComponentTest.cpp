@@ -455,6 +455,42 @@ TEST_F (MidiConverterComponentTest, AHiddenDialogDoesNotWriteIntoItsTarget)
     converter().forgetTargetPattern();
 }
 
+TEST_F (MidiConverterComponentTest, ABurstOfNoteMessagesRewritesThePatternOnce)
+{
+    // Select all and Reset send a message per note; each rewrite of the pattern converts
+    // every note, so one rewrite per message would grow with the square of the notes.
+    testmidi::Track many;
+    for (int i = 0; i < 200; ++i)
+        many.note (48 + i % 24, 100, i * 12, i * 12 + 10);
+
+    auto& d = make ("1");
+    ASSERT_TRUE (converter().loadMidiFile (testmidi::write (folder.getChildFile ("many.mid"), { many }), false));
+    auto& pattern = firstPattern();
+    plugin->showMidiConverterComponent (&pattern);
+    MessageRecorder::pump();
+
+    struct Rewrites : PatternModel::ContentListener
+    {
+        void patternContentWillBeReplaced (PatternModel&) override { ++count; }
+        void patternWillBeDeleted (PatternModel&) override {}
+        int count = 0;
+    } rewrites;
+    pattern.addContentListener (&rewrites);
+
+    for (auto* button : { &d.selectAllButton, &d.resetButton })
+    {
+        rewrites.count = 0;
+        viewharness::clickButton (*button);
+        MessageRecorder::pump();
+        EXPECT_GE (rewrites.count, 1) << button->getButtonText();
+        EXPECT_LE (rewrites.count, 2) << button->getButtonText();
+        EXPECT_EQ (stepsOf (pattern), conversion()) << button->getButtonText();
+    }
+
+    pattern.removeContentListener (&rewrites);
+    d.doCancel();
+}
+
 TEST_F (MidiConverterComponentTest, OpeningForAnotherStepLengthResnapsAndWritesBeforeShowing)
 {
     auto& d = make ("1");
