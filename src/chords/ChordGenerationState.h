@@ -38,4 +38,26 @@ struct ChordGenerationState
     juce::Array<int> bassNotes;
     juce::Array<juce::Array<int>> chords;
     int leadingNotePitchClass = 2;
+
+    // One draw below count. Choosing from an empty list (count <= 0) still uses one draw,
+    // so that the draws after it do not shift, and gives -1.
+    static int drawIndex (juce::Random& source, int count)
+    {
+        const int drawn = source.nextInt (juce::jmax (1, count));
+        return count > 0 ? drawn : -1;
+    }
+
+    int drawIndex (int count) { return drawIndex (random, count); }
+
+    // A note moved by whole octaves into 0..127: a note byte keeps only 7 bits, so a note
+    // outside would sound in a wrong octave and key.
+    static int foldIntoMidiRange (int note)
+    {
+        const auto n = (juce::int64) note;
+        if (n < 0)
+            return (int) (n + 12 * ((-n + 11) / 12));
+        if (n > 127)
+            return (int) (n - 12 * ((n - 127 + 11) / 12));
+        return note;
+    }
 };

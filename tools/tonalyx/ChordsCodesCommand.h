@@ -2,6 +2,9 @@
 
 #include "Subcommand.h"
 
+// `tonalyx chords codes --check`: checks the properties of the degree code lists of the
+// bass-line method "from quenlow chordlist"; prints each broken one and exits with 1, or
+// prints the lists' sizes and "ok".
 class ChordsCodesCommand : public Subcommand
 {
 public:

@@ -2,6 +2,9 @@
 
 #include "Subcommand.h"
 
+// `tonalyx chords rhythm`: the chord starts of one harmonic-rhythm style, in ticks at 96
+// per quarter note, on one line separated by blanks (an empty line when the style's
+// tables have no pattern for the counts).
 class ChordsRhythmCommand : public Subcommand
 {
 public:
@@ -9,4 +12,11 @@ public:
 
     juce::String parse (const juce::StringArray& args) override;
     int run() override;
+
+private:
+    juce::String style;
+    int bars = 0;
+    int chords = 0;
+    bool seeded = false;
+    juce::int64 seed = 0;
 };
