@@ -1,4 +1,13 @@
 #include "chords/ChordFlow.h"
 
-// Still to come: leaves the state as it is.
-void ChordFlow::apply (ChordGenerationState&, const juce::String&) {}
+#include "chords/PassingChords.h"
+
+void ChordFlow::apply (ChordGenerationState& state, const juce::String& value)
+{
+    const auto step = value.toLowerCase();
+
+    if (step == "wrapped bass")
+        PassingChords::wrapBass (state);
+    else if (step.startsWith ("add passing chords") && ! state.passingChordAlgorithms.isEmpty())
+        PassingChords::addPassingChords (state, step);
+}
