@@ -27,10 +27,7 @@ const juce::Array<int>& nextDegrees (bool forward, int previous)
 // source without drawing from it, so that one seed repeats the whole generation.
 juce::int64 positionSeed (juce::int64 generationSeed, int position)
 {
-    auto z = (juce::uint64) generationSeed + 0x9e3779b97f4a7c15ULL * (juce::uint64) (position + 1);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return (juce::int64) (z ^ (z >> 31));
+    return ChordGenerationState::scrambleSeed ((juce::int64) ((juce::uint64) generationSeed + 0x632be59bd9b4e019ULL * (juce::uint64) position));
 }
 
 void applyGenerated (ChordGenerationState& state)

@@ -10,7 +10,7 @@ class ScaleModel;
 struct ChordGenerationState
 {
     ChordGenerationState (ScaleModel& scale, juce::int64 seed, bool keepCurrentScale)
-        : scaleModel (scale), random (seed), useCurrentScale (keepCurrentScale)
+        : scaleModel (scale), random (scrambleSeed (seed)), useCurrentScale (keepCurrentScale)
     {
     }
 
@@ -38,6 +38,17 @@ struct ChordGenerationState
     juce::Array<int> bassNotes;
     juce::Array<juce::Array<int>> chords;
     int leadingNotePitchClass = 2;
+
+    // The framework's generator starts nearly alike for nearby seeds (its first draws for
+    // seeds 1, 2, 3 ... differ only in their low bits), so an explicit seed is spread over
+    // all 64 bits first.
+    static juce::int64 scrambleSeed (juce::int64 seed)
+    {
+        auto z = (juce::uint64) seed + 0x9e3779b97f4a7c15ULL;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return (juce::int64) (z ^ (z >> 31));
+    }
 
     // One draw below count. Choosing from an empty list (count <= 0) still uses one draw,
     // so that the draws after it do not shift, and gives -1.

@@ -65,7 +65,7 @@ int ChordsRhythmCommand::run()
 {
     juce::Random random;
     if (seeded)
-        random.setSeed (seed);
+        random.setSeed (ChordGenerationState::scrambleSeed (seed));
 
     juce::StringArray starts;
     for (auto start : HarmonicRhythm::getChordStarts (style.toLowerCase(), bars, chords, random))
