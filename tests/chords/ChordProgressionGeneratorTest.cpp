@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include "chords/ChordGenerationState.h"
 #include "chords/ChordProgressionGenerator.h"
 #include "harmony/ScaleModel.h"
 #include "../harmony/HarmonyTestSupport.h"
@@ -191,7 +192,7 @@ TEST (ChordProgressionGenerator, EveryRuleWithValuesTakesOneDrawAndOthersNone)
             rules.add (keyRule);
             generator.algorithms.set ("x", rules);
 
-            juce::Random expected (seed);
+            juce::Random expected (ChordGenerationState::scrambleSeed (seed));
             for (auto bound : row.drawBounds)
                 expected.nextInt (bound);
             const int expectedRoot = expected.nextInt (12);
@@ -241,4 +242,90 @@ TEST (ChordProgressionGenerator, TheSystemSeedVariesFromCallToCall)
 
     EXPECT_GT (roots.size(), 3u);
 }
+}
+
+namespace
+{
+// One bar, one chord on the root: every choice but the scale is forced.
+const juce::StringArray oneChord { "key: C", "scale: Major | Minor", "bars and chords amount: 1,1",
+                                   "harmonic rhythm style: straight", "bass notes: from algorithm",
+                                   "chords from bass notes: standard3" };
+
+std::vector<std::string> eventsOf (const juce::MidiFile& file)
+{
+    std::vector<std::string> events;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* holder : *file.getTrack (t))
+            events.push_back ((juce::String (holder->message.getTimeStamp()) + " "
+                               + juce::String::toHexString (holder->message.getRawData(), holder->message.getRawDataSize()))
+                                  .toStdString());
+    return events;
+}
+}
+
+TEST (ChordProgressionGenerator, UnderTheScaleLockChordsAreBuiltOnTheSubstituteAndTheUsersScaleComesBack)
+{
+    struct Row
+    {
+        const char* userScale;
+        std::vector<int> expectedChord;   // bass, then the triad
+        const char* scaleAfter;
+    };
+    const Row table[] = {
+        { "D Major Pentatonic", { 38, 62, 66, 69 }, "D Major Pentatonic" },
+        { "D Minor Pentatonic", { 38, 62, 65, 69 }, "D Minor Pentatonic" },
+        { "E Blues", { 40, 64, 67, 71 }, "E Blues" },
+        { "C Phrygian", { 36, 60, 63, 67 }, "C Phrygian" },
+        { "A Lydian", { 45, 69, 73, 76 }, "A Lydian" },
+        { "C Melodic Minor", { 36, 60, 63, 67 }, "C Melodic Minor" },
+        { "B Locrian", { 47, 59, 62, 66 }, "B Locrian" },   // no triad of the set fits: the minor one on the bass
+    };
+
+    ChordProgressionGenerator generator;
+    ASSERT_TRUE (generator.addAlgorithm ("one", oneChord, true));
+
+    for (const auto& row : table)
+    {
+        for (juce::int64 seed = 1; seed <= 4; ++seed)
+        {
+            Generation g;
+            g.scale.setFromScaleString (row.userScale);
+            generator.generateChordProgression ("one", &g.file, &g.sequence, &g.scale, true, seed);
+
+            ASSERT_EQ (generator.lastAlgorithmName, "one");
+            std::vector<int> notes;
+            for (const auto* holder : g.sequence)
+                if (holder->message.isNoteOn())
+                    notes.push_back (holder->message.getNoteNumber());
+            EXPECT_EQ (notes, row.expectedChord) << row.userScale;
+            EXPECT_EQ (g.scale.getScaleNameIncludingRoot(), row.scaleAfter) << row.userScale;
+        }
+    }
+}
+
+TEST (ChordProgressionGenerator, TheSameSeedRepeatsTheProgressionAndTheScale)
+{
+    ChordProgressionGenerator generator;
+    generator.addAlgorithm ("walk", juce::StringArray ({ "key: C|D|E|F|G|A|B", "scale: Major|Minor|Dorian",
+                                                         "bars and chords amount: 4,8|8,8|2,4",
+                                                         "harmonic rhythm style: straight|loose|backfocus",
+                                                         "bass notes: generated|from algorithm|from algorithm 2|"
+                                                         "from quenlow chordlist|from chordlist trance",
+                                                         "chords from bass notes: standard3|jazzy|complex1",
+                                                         "flow: add passing chords" }), true);
+    std::set<std::vector<std::string>> different;
+
+    for (juce::int64 seed = 0; seed < 30; ++seed)
+    {
+        Generation first, second;
+        generator.generateChordProgression ("walk", &first.file, &first.sequence, &first.scale, false, seed);
+        generator.generateChordProgression ("walk", &second.file, &second.sequence, &second.scale, false, seed);
+
+        ASSERT_EQ (first.file.getNumTracks(), 1) << seed;
+        EXPECT_EQ (eventsOf (first.file), eventsOf (second.file)) << seed;
+        EXPECT_EQ (first.scale.getScaleNameIncludingRoot(), second.scale.getScaleNameIncludingRoot()) << seed;
+        different.insert (eventsOf (first.file));
+    }
+
+    EXPECT_GE (different.size(), 25u);
 }
