@@ -30,7 +30,8 @@ juce::StringArray nonEmptyLines (const hosttest::HostRun& run)
 
 TEST (ChordsGenerateCommand, AForcedAlgorithmPrintsItsChordAndDataString)
 {
-    const auto file = writeAlgorithm (hosttest::workFolder(), "one.txt", forcedAlgorithm);
+    const auto work = hosttest::workFolder();
+    const auto file = writeAlgorithm (work, "one.txt", forcedAlgorithm);
 
     struct Row
     {
@@ -52,7 +53,8 @@ TEST (ChordsGenerateCommand, AForcedAlgorithmPrintsItsChordAndDataString)
 
     for (const auto& row : table)
     {
-        juce::StringArray args { "chords", "generate", "--algo", file.getFullPathName(), "--seed", "5" };
+        juce::StringArray args { "chords", "generate", "--algo", file.getFullPathName(), "--seed", "5",
+                                 "--home", work.getFullPathName() };
         args.addArray (row.extra);
         const auto run = hosttest::runTool (args, 60);
         ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -62,12 +64,14 @@ TEST (ChordsGenerateCommand, AForcedAlgorithmPrintsItsChordAndDataString)
 
 TEST (ChordsGenerateCommand, TheSameSeedPrintsTheSameProgressionAndOtherSeedsOthers)
 {
+    const auto home = hosttest::workFolder().getFullPathName();
+
     for (const char* name : { "Pop 4 chords", "Jazz turnaround", "Minor trance" })
     {
         juce::StringArray outputs;
         for (const char* seed : { "11", "11", "12", "13", "14" })
         {
-            const auto run = hosttest::runTool ({ "chords", "generate", "--name", name, "--seed", seed }, 60);
+            const auto run = hosttest::runTool ({ "chords", "generate", "--name", name, "--seed", seed, "--home", home }, 60);
             ASSERT_EQ (run.exitCode, 0) << run.output;
             ASSERT_GE (nonEmptyLines (run).size(), 2) << run.output;
             outputs.add (run.output);
@@ -106,7 +110,7 @@ TEST (ChordsGenerateCommand, UnusableArgumentsAndAlgorithmsFailWithAReason)
 
     for (const auto& row : table)
     {
-        juce::StringArray args { "chords", "generate" };
+        juce::StringArray args { "chords", "generate", "--home", work.getFullPathName() };
         args.addArray (row.args);
         const auto run = hosttest::runTool (args, 60);
         EXPECT_EQ (run.exitCode, row.exitCode) << run.output;

@@ -5,7 +5,8 @@
 
 TEST (ChordsListCommand, PrintsEveryShippedAlgorithmOnceInMenuOrder)
 {
-    const auto run = hosttest::runTool ({ "chords", "list" }, 60);
+    const auto home = hosttest::workFolder().getFullPathName();
+    const auto run = hosttest::runTool ({ "chords", "list", "--home", home }, 60);
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     ChordProgressionGenerator generator;
@@ -27,7 +28,7 @@ TEST (ChordsListCommand, PrintsEveryShippedAlgorithmOnceInMenuOrder)
 
 TEST (ChordsListCommand, RefusesArguments)
 {
-    const auto run = hosttest::runTool ({ "chords", "list", "extra" }, 60);
+    const auto run = hosttest::runTool ({ "chords", "list", "extra", "--home", hosttest::workFolder().getFullPathName() }, 60);
     EXPECT_EQ (run.exitCode, 2) << run.output;
     EXPECT_TRUE (run.output.contains ("unexpected argument: extra")) << run.output;
 }
