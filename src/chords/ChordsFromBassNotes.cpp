@@ -62,7 +62,7 @@ namespace
 
     int floorDiv384 (int tick) noexcept
     {
-        return tick >= 0 ? tick / 384 : -((383 - tick) / 384);
+        return tick >= 0 ? tick / 384 : (int) -((383 - (juce::int64) tick) / 384);
     }
 
     Chord chooseChord (ChordGenerationState& state, const ChordSet& set, const juce::Array<Chord>& placedOnBass,

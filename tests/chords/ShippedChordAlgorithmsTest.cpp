@@ -26,7 +26,9 @@ std::vector<Chord> chordsOf (const juce::MidiMessageSequence& sequence)
             continue;
         const int start = (int) m.getTimeStamp();
         if (chords.empty() || chords.back().start != start)
-            chords.push_back ({ start, (int) sequence.getTimeOfMatchingKeyUp (i), {} });
+            chords.push_back ({ start, start, {} });
+        // a note the chord holds twice gets a note-off at the second note-on from the pairing
+        chords.back().end = juce::jmax (chords.back().end, (int) sequence.getTimeOfMatchingKeyUp (i));
         chords.back().notes.add (m.getNoteNumber());
     }
     return chords;
