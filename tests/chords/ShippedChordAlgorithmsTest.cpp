@@ -5,6 +5,7 @@
 #include "harmony/ScaleModel.h"
 #include "tonalyx/ShippedChordAlgorithms.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -260,4 +261,45 @@ TEST_F (ShippedChordAlgorithms_, HostileAlgorithmsRunCleanAndWriteOnlyNotesOfThe
                     EXPECT_GE (scale.getScaleIndexForNote (note), 0) << where << ": note " << note;
         }
     }
+}
+
+TEST_F (ShippedChordAlgorithms_, TogetherTheyUseEveryRuleEveryOptionStyleBassMethodChordSetAndFlow)
+{
+    // "key: value" texts, lower-cased, as the rules of all listed algorithms give them
+    std::set<std::string> used;
+    for (const auto& name : ShippedChordAlgorithms::listedNames (generator))
+        for (const auto& rule : generator.algorithms[name])
+            for (int i = 1; i < rule.size(); ++i)
+                used.insert ((rule[0] + ": " + rule[i]).toLowerCase().toStdString());
+
+    const auto usedStartingWith = [&used] (const std::string& start)
+    {
+        return std::any_of (used.begin(), used.end(), [&start] (const std::string& u) { return u.rfind (start, 0) == 0; });
+    };
+
+    for (const char* start : { "key: ", "scale: ", "bars and chords amount: ",
+                               "modify: remove passing chords algorithm (", "modify: add passing chords algorithm (",
+                               "modify: randomize chords starting from bar ", "modify: reset close notes algorithm after x bars (",
+                               "modify: passing chord length in quarter notes (",
+                               "harmonic rhythm style: straight", "harmonic rhythm style: backfocus", "harmonic rhythm style: loose",
+                               "flow: wrapped bass", "flow: add passing chords", "flow: add leading note", "flow: chord movement (up,",
+                               "flow: chord movement (down,", "flow: open chords", "flow: top and bass lead",
+                               "flow: top and bass lead (go up)", "flow: top and bass lead (always ascending)", "flow: close notes" })
+        EXPECT_TRUE (usedStartingWith (start)) << start;
+
+    for (const char* method : { "generated", "from algorithm", "from algorithm 2", "from quenlow chordlist",
+                                "from chordlist trance", "from chordlist psytrance", "from chordlist trap" })
+        EXPECT_EQ (used.count (std::string ("bass notes: ") + method), 1u) << method;
+
+    for (const char* set : { "standard3", "standard4", "nicestandard3", "nicestandard4", "jazzy", "dark1", "complex1",
+                             "complex2", "jazzymild", "jazzyheavy", "nines", "heavenly", "sus1", "trance1", "psytrance1",
+                             "trance2", "houseminor7" })
+        EXPECT_EQ (used.count (std::string ("chords from bass notes: ") + set), 1u) << set;
+
+    // a style word of no table of its own: the straight blocks
+    EXPECT_TRUE (std::any_of (used.begin(), used.end(), [] (const std::string& u)
+    {
+        return u.rfind ("harmonic rhythm style: ", 0) == 0 && u != "harmonic rhythm style: straight"
+               && u != "harmonic rhythm style: backfocus" && u != "harmonic rhythm style: loose";
+    }));
 }
