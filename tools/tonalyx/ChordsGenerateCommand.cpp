@@ -54,16 +54,8 @@ juce::StringArray chordLines (const juce::MidiMessageSequence& sequence)
 juce::String ChordsGenerateCommand::usage()
 {
     return "usage: tonalyx chords generate (--algo FILE | --name NAME) [--seed N] [--key K] [--scale S]\n"
-           "\n"
-           "Runs a chord-progression algorithm and prints one line per chord, \"start-end bass [notes]\"\n"
-           "(ticks at 96 per quarter note; end is the tick after the chord), then the progression's\n"
-           "data string.\n"
-           "  --algo FILE   an algorithm text, one rule a line\n"
-           "  --name NAME   a shipped algorithm (see `tonalyx chords list`)\n"
-           "  --seed N      the seed of every random choice (default: from the system)\n"
-           "  --key K       the key, C ... B with sharps; with --scale: the scale name. Either one\n"
-           "  --scale S     keeps the algorithm to this key and scale (C Major where one is not given),\n"
-           "                as the generator's scale lock does; without them the algorithm picks both.";
+           "    one line \"start-end bass [notes]\" per chord (ticks, 96 per quarter note), then the data\n"
+           "    string; --key and --scale lock the algorithm to that key and scale (C, Major by default)";
 }
 
 juce::String ChordsGenerateCommand::parse (const juce::StringArray& args)
