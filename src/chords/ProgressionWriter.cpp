@@ -2,16 +2,6 @@
 
 #include "harmony/ScaleModel.h"
 
-int ProgressionWriter::foldIntoMidiRange (int note)
-{
-    const auto n = (juce::int64) note;
-    if (n < 0)
-        return (int) (n + 12 * ((-n + 11) / 12));
-    if (n > 127)
-        return (int) (n - 12 * ((n - 127 + 11) / 12));
-    return note;
-}
-
 bool ProgressionWriter::write (ChordGenerationState& state, juce::MidiFile& midiFile, juce::MidiMessageSequence& sequence)
 {
     const int count = state.chordCount;
@@ -40,7 +30,7 @@ bool ProgressionWriter::write (ChordGenerationState& state, juce::MidiFile& midi
 
     const auto addNote = [&sequence] (int note, int start, int end)
     {
-        const auto byte = (juce::uint8) foldIntoMidiRange (note);
+        const auto byte = (juce::uint8) ChordGenerationState::foldIntoMidiRange (note);
         sequence.addEvent (juce::MidiMessage::noteOn (1, byte, (juce::uint8) 100).withTimeStamp (start));
         sequence.addEvent (juce::MidiMessage::noteOff (1, byte, (juce::uint8) 0).withTimeStamp (end - 1));
     };

@@ -88,7 +88,7 @@ TEST (ProgressionWriter, NotesOutsideTheMidiRangeMoveByOctavesIntoIt)
 
     for (const auto& [note, folded] : table)
     {
-        EXPECT_EQ (ProgressionWriter::foldIntoMidiRange (note), folded) << note;
+        EXPECT_EQ (ChordGenerationState::foldIntoMidiRange (note), folded) << note;
         EXPECT_EQ (((juce::int64) folded - note) % 12, 0) << note;
     }
 
