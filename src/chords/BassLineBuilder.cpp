@@ -62,6 +62,8 @@ bool isMinorScale (const ScaleModel& scale)
 
 int freeDegreeFirstVariant (juce::Random& random, bool minor)
 {
+    static const juce::Array<int> minorMiddle { 2, 5, 6 };
+    static const juce::Array<int> majorMiddle { 1, 2, 5 };
     const double r = random.nextDouble();
 
     if (r < 0.4)
@@ -70,12 +72,12 @@ int freeDegreeFirstVariant (juce::Random& random, bool minor)
     if (minor)
     {
         if (r < 0.8)
-            return juce::Array<int> { 2, 5, 6 }[random.nextInt (3)];
+            return minorMiddle[random.nextInt (3)];
         return r < 0.95 ? 0 : 1;
     }
 
     if (r < 0.7)
-        return juce::Array<int> { 1, 2, 5 }[random.nextInt (3)];
+        return majorMiddle[random.nextInt (3)];
     return random.nextInt (6);
 }
 

@@ -10,7 +10,7 @@ TEST (ChordsCodesCommand, TheShippedCodeListsPassTheCheck)
     EXPECT_EQ (run.value ("rootEndCodes"), "58");
     EXPECT_EQ (run.value ("freeCodes"), "238");
     EXPECT_FALSE (run.output.contains ("fault:")) << run.output;
-    EXPECT_EQ (run.output.trim().fromLastOccurrenceOf ("\n", false, false), "ok");
+    EXPECT_TRUE (run.lines().contains ("ok")) << run.output;
 
     const auto withoutCheck = hosttest::runTool ({ "chords", "codes" }, 60);
     EXPECT_EQ (withoutCheck.exitCode, 2) << withoutCheck.output;

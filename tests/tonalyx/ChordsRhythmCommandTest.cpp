@@ -11,10 +11,13 @@ juce::StringArray chordsArgs (const juce::String& line)
     return args;
 }
 
-// The starts line: the run's last line of output.
+// The starts line may be bare ("starts:") when there are none.
 juce::String startsOf (const hosttest::HostRun& run)
 {
-    return run.output.trimEnd().fromLastOccurrenceOf ("\n", false, false).trim();
+    for (const auto& line : run.lines())
+        if (line.startsWith ("starts:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim();
+    return "(no starts line)";
 }
 }
 

@@ -71,6 +71,6 @@ int ChordsRhythmCommand::run()
     for (auto start : HarmonicRhythm::getChordStarts (style.toLowerCase(), bars, chords, random))
         starts.add (juce::String (start));
 
-    std::cout << starts.joinIntoString (" ") << std::endl;
+    std::cout << "starts: " << starts.joinIntoString (" ") << std::endl;
     return 0;
 }

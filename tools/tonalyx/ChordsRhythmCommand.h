@@ -3,8 +3,8 @@
 #include "Subcommand.h"
 
 // `tonalyx chords rhythm`: the chord starts of one harmonic-rhythm style, in ticks at 96
-// per quarter note, on one line separated by blanks (an empty line when the style's
-// tables have no pattern for the counts).
+// per quarter note, on one line "starts: S1 S2 ..." (none after the colon when the
+// style's tables have no pattern for the counts).
 class ChordsRhythmCommand : public Subcommand
 {
 public:
