@@ -167,18 +167,23 @@ TEST (HarmonicRhythm, EightLooseBarsRepeatOneTwoBarBlock)
 // for it first; the last block draws anew.
 TEST (HarmonicRhythm, FourBarsSixChordsGiveTwoThreeChordBlocks)
 {
+    // The straight block table's three-chord patterns, in list order.
+    const std::vector<int> patterns[] = { { 1, 193, 385 }, { 1, 385, 577 } };
     std::set<std::vector<int>> secondBlocks;
 
-    for (juce::int64 seed = 0; seed < 50; ++seed)
+    for (juce::int64 seed = 0; seed < 100; ++seed)
     {
-        const auto starts = startsFor ("straight", 4, 6, seed);
+        juce::Random random (ChordGenerationState::scrambleSeed (seed));
+        auto probe = random;
+        const int firstDrawn = probe.nextInt (2);
+
+        const auto starts = vec (HarmonicRhythm::getChordStarts ("straight", 4, 6, random));
         ASSERT_EQ (starts.size(), 6u);
-        EXPECT_LT (starts[2], 768);
-        EXPECT_EQ (starts[3], 769);
+        EXPECT_EQ (std::vector<int> (starts.begin(), starts.begin() + 3), patterns[1 - firstDrawn]) << "seed " << seed;
         secondBlocks.insert ({ starts[3] - 768, starts[4] - 768, starts[5] - 768 });
     }
 
-    EXPECT_EQ (secondBlocks, (std::set<std::vector<int>> { { 1, 193, 385 }, { 1, 385, 577 } }));
+    EXPECT_EQ (secondBlocks, (std::set<std::vector<int>> { patterns[0], patterns[1] }));
 }
 
 TEST (HarmonicRhythm, TheSameSeedGivesTheSameStarts)
