@@ -11,8 +11,12 @@ TEST (ToolsEmbeddedResources, ProductVariablesAreFoundByTheNameFormedWithTheIden
     const char* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
 
     ASSERT_NE (data, nullptr);
-    EXPECT_EQ (size, 24);
-    EXPECT_EQ (std::string (data, (size_t) size), std::string ("enableDefaultCFX = int 0"));
+    const auto file = juce::File (TONALYX_SOURCE_DIR).getChildFile ("src/resources/embedded/variablesTonalyx.txt");
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (file.loadFileAsData (onDisk));
+    EXPECT_EQ (size, (int) onDisk.getSize());
+    EXPECT_EQ (std::string (data, (size_t) size), onDisk.toString().toStdString());
+    EXPECT_TRUE (std::string (data, (size_t) size).rfind ("enableDefaultCFX = int 0\n", 0) == 0);
     EXPECT_EQ (data[size], 0);   // followed by a zero byte
 }
 

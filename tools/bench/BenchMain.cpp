@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 #include <cstdio>
 #include "core/BuildConfig.h"
+#include "ChordGenerationBench.h"
 #include "EditorOpenBench.h"
 #include "PresetScanBench.h"
 #include "PreviewSoundBench.h"
@@ -23,8 +24,8 @@ int main (int argc, char** argv)
         const bool help = juce::String (argv[1]) == "--help";
         std::fprintf (help ? stdout : stderr,
                       "Usage: tonalyx-bench\n"
-                      "Times the plug-in's block processing, preview sound, state restores, window opening\n"
-                      "and preset database scan in one run and prints every figure with the floors it is\n"
+                      "Times the plug-in's block processing, preview sound, state restores, window opening,\n"
+                      "preset database scan and chord-progression generation in one run and prints every figure with the floors it is\n"
                       "compared against.\n");
         return help ? 0 : 2;
     }
@@ -53,5 +54,8 @@ int main (int argc, char** argv)
 
     table.printSection ("Preset database scan, message thread");
     presetscanbench::run (table);
+
+    table.printSection ("Chord-progression generator, message thread, 2000 seeds per algorithm");
+    chordgenerationbench::run (table);
     return 0;
 }

@@ -1,5 +1,22 @@
 #include "ChordsListCommand.h"
 
-// Still to come.
-juce::String ChordsListCommand::parse (const juce::StringArray&) { return "not available yet"; }
-int ChordsListCommand::run() { return 2; }
+#include <iostream>
+
+#include "ShippedChordAlgorithms.h"
+
+juce::String ChordsListCommand::parse (const juce::StringArray& args)
+{
+    return args.isEmpty() ? juce::String() : "unexpected argument: " + args[0];
+}
+
+int ChordsListCommand::run()
+{
+    ChordProgressionGenerator generator;
+    ShippedChordAlgorithms::registerAll (generator);
+
+    for (const auto& name : ShippedChordAlgorithms::listedNames (generator))
+        std::cout << name << "\n";
+
+    std::cout.flush();
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include "Subcommand.h"
 
+// `tonalyx chords list`: the shipped chord-progression algorithms' names, one a line.
 class ChordsListCommand : public Subcommand
 {
 public:

@@ -1,0 +1,51 @@
+#include "chords/ProgressionWriter.h"
+
+#include "harmony/ScaleModel.h"
+
+bool ProgressionWriter::write (ChordGenerationState& state, juce::MidiFile& midiFile, juce::MidiMessageSequence& sequence)
+{
+    const int count = state.chordCount;
+
+    if (state.bassNotes.size() != count || state.chords.size() != count)
+        return false;
+
+    if (state.lockedScaleName.isNotEmpty())
+    {
+        state.scaleModel.setScaleNameFromString (state.lockedScaleName);
+        state.scaleNotes = state.scaleModel.getInitialArray();
+    }
+
+    midiFile.clear();
+    midiFile.setTicksPerQuarterNote (96);
+    sequence.clear();
+
+    auto& starts = state.harmonicRhythm;
+
+    if (starts.size() != count)
+    {
+        starts.clearQuick();
+        for (int i = 0; i < count; ++i)
+            starts.add (i * (state.totalLengthInTicks / count));
+    }
+
+    const auto addNote = [&sequence] (int note, int start, int end)
+    {
+        const auto byte = (juce::uint8) ChordGenerationState::foldIntoMidiRange (note);
+        sequence.addEvent (juce::MidiMessage::noteOn (1, byte, (juce::uint8) 100).withTimeStamp (start));
+        sequence.addEvent (juce::MidiMessage::noteOff (1, byte, (juce::uint8) 0).withTimeStamp (end - 1));
+    };
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int start = starts[i];
+        const int end = i + 1 < count ? starts[i + 1] : state.totalLengthInTicks;
+
+        addNote (state.bassNotes[i], start, end);
+        for (const auto note : state.chords.getReference (i))
+            addNote (note, start, end);
+    }
+
+    sequence.updateMatchedPairs();
+    midiFile.addTrack (sequence);
+    return true;
+}
