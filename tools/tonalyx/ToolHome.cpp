@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 ToolHome::~ToolHome()
 {
@@ -15,16 +16,25 @@ juce::String ToolHome::use (const juce::String& path)
 {
     if (path.isEmpty())
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonalyx-home", {}, false);
+        // mkdtemp makes the folder in one step: runs side by side never share a home.
+        const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile ("tonalyx-home-XXXXXX").getFullPathName().toStdString();
+        std::vector<char> name (pattern.begin(), pattern.end());
+        name.push_back (0);
+
+        if (::mkdtemp (name.data()) == nullptr)
+            return "cannot make a temporary home folder: " + juce::String (std::strerror (errno));
+
+        folder = juce::File (juce::String::fromUTF8 (name.data()));
         temporary = true;
     }
     else
     {
         folder = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
 
-    if (const auto result = folder.createDirectory(); result.failed())
-        return "cannot make the home folder " + folder.getFullPathName() + ": " + result.getErrorMessage();
+        if (const auto result = folder.createDirectory(); result.failed())
+            return "cannot make the home folder " + folder.getFullPathName() + ": " + result.getErrorMessage();
+    }
 
     if (::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1) != 0)
         return "cannot set HOME: " + juce::String (std::strerror (errno));
