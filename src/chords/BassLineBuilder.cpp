@@ -1,4 +1,5 @@
 #include "chords/BassLineBuilder.h"
+#include "chords/ChordNotes.h"
 
 #include <limits>
 
@@ -200,7 +201,7 @@ int BassLineBuilder::readLeadingInteger (const juce::String& text)
 int BassLineBuilder::noteForDegreeDirect (const juce::Array<int>& scaleNotes, int degree)
 {
     const int offset = juce::isPositiveAndBelow (degree, scaleNotes.size()) ? scaleNotes.getUnchecked (degree) : 0;
-    return ChordGenerationState::foldIntoMidiRange (bassRegion + offset);
+    return ChordNotes::foldIntoMidiRange (bassRegion + offset);
 }
 
 int BassLineBuilder::noteForDegreeWithOctaves (const juce::Array<int>& scaleNotes, int degree)
@@ -212,7 +213,7 @@ int BassLineBuilder::noteForDegreeWithOctaves (const juce::Array<int>& scaleNote
     const int octave = degree >= 0 ? degree / n : -((-(juce::int64) degree + n - 1) / n);
     const int index = (int) ((juce::int64) degree - (juce::int64) octave * n);
     const auto note = (juce::int64) bassRegion + 12 * (juce::int64) octave + scaleNotes.getUnchecked (index);
-    return ChordGenerationState::foldIntoMidiRange ((int) juce::jlimit<juce::int64> (-1000000, 1000000, note));
+    return ChordNotes::foldIntoMidiRange ((int) juce::jlimit<juce::int64> (-1000000, 1000000, note));
 }
 
 void BassLineBuilder::applyBarsAndChords (ChordGenerationState& state, const juce::String& value)

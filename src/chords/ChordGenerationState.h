@@ -59,16 +59,4 @@ struct ChordGenerationState
     }
 
     int drawIndex (int count) { return drawIndex (random, count); }
-
-    // A note moved by whole octaves into 0..127: a note byte keeps only 7 bits, so a note
-    // outside would sound in a wrong octave and key.
-    static int foldIntoMidiRange (int note)
-    {
-        const auto n = (juce::int64) note;
-        if (n < 0)
-            return (int) (n + 12 * ((-n + 11) / 12));
-        if (n > 127)
-            return (int) (n - 12 * ((n - 127 + 11) / 12));
-        return note;
-    }
 };

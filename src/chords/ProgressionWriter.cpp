@@ -1,4 +1,5 @@
 #include "chords/ProgressionWriter.h"
+#include "chords/ChordNotes.h"
 
 #include "harmony/ScaleModel.h"
 
@@ -30,7 +31,7 @@ bool ProgressionWriter::write (ChordGenerationState& state, juce::MidiFile& midi
 
     const auto addNote = [&sequence] (int note, int start, int end)
     {
-        const auto byte = (juce::uint8) ChordGenerationState::foldIntoMidiRange (note);
+        const auto byte = (juce::uint8) ChordNotes::foldIntoMidiRange (note);
         sequence.addEvent (juce::MidiMessage::noteOn (1, byte, (juce::uint8) 100).withTimeStamp (start));
         sequence.addEvent (juce::MidiMessage::noteOff (1, byte, (juce::uint8) 0).withTimeStamp (end - 1));
     };

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "chords/ProgressionWriter.h"
+#include "chords/ChordNotes.h"
 #include "harmony/ScaleModel.h"
 #include "ChordsTestSupport.h"
 
@@ -88,7 +89,7 @@ TEST (ProgressionWriter, NotesOutsideTheMidiRangeMoveByOctavesIntoIt)
 
     for (const auto& [note, folded] : table)
     {
-        EXPECT_EQ (ChordGenerationState::foldIntoMidiRange (note), folded) << note;
+        EXPECT_EQ (ChordNotes::foldIntoMidiRange (note), folded) << note;
         EXPECT_EQ (((juce::int64) folded - note) % 12, 0) << note;
     }
 
