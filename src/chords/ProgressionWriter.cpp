@@ -39,11 +39,18 @@ bool ProgressionWriter::write (ChordGenerationState& state, juce::MidiFile& midi
     for (int i = 0; i < count; ++i)
     {
         const int start = starts[i];
-        const int end = i + 1 < count ? starts[i + 1] : state.totalLengthInTicks;
+        // Chords on one tick still end their notes, where they start at the earliest.
+        const int end = juce::jmax (start + 1, i + 1 < count ? starts[i + 1] : state.totalLengthInTicks);
 
-        addNote (state.bassNotes[i], start, end);
-        for (const auto note : state.chords.getReference (i))
-            addNote (note, start, end);
+        // A pitch sounds once per chord: a second note-on of it would cut the first short
+        // and leave a note-off without a note.
+        juce::Array<int> notes { state.bassNotes[i] };
+        notes.addArray (state.chords.getReference (i));
+        juce::Array<int> written;
+
+        for (const auto note : notes)
+            if (written.addIfNotAlreadyThere (ChordNotes::foldIntoMidiRange (note)))
+                addNote (note, start, end);
     }
 
     sequence.updateMatchedPairs();

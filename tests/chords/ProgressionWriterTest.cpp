@@ -104,6 +104,59 @@ TEST (ProgressionWriter, NotesOutsideTheMidiRangeMoveByOctavesIntoIt)
     EXPECT_THAT (chordLines (sequence), ElementsAreArray ({ "0-767 11 118 64" }));
 }
 
+TEST (ProgressionWriter, EveryNoteOnHasItsOwnNoteOffAfterIt)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<int> rhythm;
+        std::vector<int> bass;
+        std::vector<std::vector<int>> chords;
+        std::vector<std::string> events;
+    };
+
+    const Row rows[] = {
+        { "the bass doubled in the chord, a pitch twice", { 0, 384 }, { 48, 36 }, { { 48, 60, 60 }, { 60 } },
+          { "on 48@0", "on 60@0", "off 48@383", "off 60@383", "on 36@384", "on 60@384", "off 36@767", "off 60@767" } },
+        { "notes an octave fold apart are one pitch", { 0, 384 }, { 36, 36 }, { { 139 }, { 60 } },
+          { "on 36@0", "on 127@0", "off 36@383", "off 127@383", "on 36@384", "on 60@384", "off 36@767", "off 60@767" } },
+        { "two chords on one tick", { 0, 0 }, { 36, 38 }, { { 60 }, { 62 } },
+          { "on 36@0", "off 36@0", "on 60@0", "off 60@0", "on 38@0", "on 62@0", "off 38@767", "off 62@767" } },
+    };
+
+    for (const auto& row : rows)
+    {
+        ScaleModel scale;
+        ChordGenerationState state (scale, 1, false);
+        state.chordCount = (int) row.chords.size();
+        state.totalLengthInTicks = 768;
+        for (auto s : row.rhythm)
+            state.harmonicRhythm.add (s);
+        for (auto b : row.bass)
+            state.bassNotes.add (b);
+        for (const auto& c : row.chords)
+            state.chords.add (juce::Array<int> (c.data(), (int) c.size()));
+
+        juce::MidiFile file;
+        juce::MidiMessageSequence sequence;
+        ASSERT_TRUE (ProgressionWriter::write (state, file, sequence)) << row.name;
+        EXPECT_THAT (describe (sequence), ElementsAreArray (row.events)) << row.name;
+
+        // Each note-on is matched by a note-off at or after it; no note-off is left over.
+        int offs = 0;
+        for (const auto* holder : sequence)
+        {
+            if (holder->message.isNoteOn())
+            {
+                ASSERT_NE (holder->noteOffObject, nullptr) << row.name;
+                EXPECT_GE (holder->noteOffObject->message.getTimeStamp(), holder->message.getTimeStamp()) << row.name;
+            }
+            offs += holder->message.isNoteOff() ? 1 : 0;
+        }
+        EXPECT_EQ (offs * 2, sequence.getNumEvents()) << row.name;
+    }
+}
+
 TEST (ProgressionWriter, CountsThatDisagreeWriteNothingAndKeepTheLockedScale)
 {
     struct Row { int bass; int chords; };
