@@ -57,6 +57,4 @@ struct ChordGenerationState
         const int drawn = source.nextInt (juce::jmax (1, count));
         return count > 0 ? drawn : -1;
     }
-
-    int drawIndex (int count) { return drawIndex (random, count); }
 };

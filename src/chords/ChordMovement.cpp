@@ -1,28 +1,8 @@
 #include "chords/ChordMovement.h"
 
+#include "chords/BassLineBuilder.h"
 #include "chords/ChordNotes.h"
 #include "tools/StringTools.h"
-
-namespace
-{
-    // A decimal integer after leading blanks; 0 without digits; limited to the movement's range.
-    int amountFrom (const juce::String& text)
-    {
-        auto t = text.trimStart();
-        const bool negative = t.startsWithChar ('-');
-        if (negative || t.startsWithChar ('+'))
-            t = t.substring (1);
-
-        int value = 0;
-        for (auto c : t)
-        {
-            if (! juce::CharacterFunctions::isDigit (c))
-                break;
-            value = juce::jmin (value * 10 + (int) (c - '0'), ChordMovement::maximumAmount);
-        }
-        return negative ? -value : value;
-    }
-}
 
 void ChordMovement::apply (ChordGenerationState& state, const juce::String& value)
 {
@@ -35,7 +15,7 @@ void ChordMovement::apply (ChordGenerationState& state, const juce::String& valu
         return;
 
     const auto& direction = items[0];
-    const int amount = amountFrom (items[1]);
+    const int amount = juce::jlimit (-maximumAmount, maximumAmount, BassLineBuilder::readLeadingInteger (items[1]));
     const double length = (double) state.totalLengthInTicks + 1.0;
 
     for (int i = 0; i < state.chords.size(); ++i)

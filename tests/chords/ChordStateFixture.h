@@ -6,6 +6,7 @@
 
 #include "chords/ChordGenerationState.h"
 #include "harmony/ScaleModel.h"
+#include "../harmony/HarmonyTestSupport.h"
 
 namespace chordtest
 {
@@ -32,7 +33,7 @@ inline juce::int64 testSeed (int i) { return (juce::int64) i * 0x9E3779B97F4ALL 
 using Notes = std::vector<int>;
 using NoteLists = std::vector<Notes>;
 
-inline Notes vec (const juce::Array<int>& a) { return Notes (a.begin(), a.end()); }
+using harmonytest::vec;
 inline juce::Array<int> arr (const Notes& v) { return juce::Array<int> (v.data(), (int) v.size()); }
 
 inline NoteLists lists (const juce::Array<juce::Array<int>>& a)
