@@ -142,6 +142,10 @@ const ModifyRow modifyTable[] = {
     { { "randomize chords starting from bar 5" }, { "inversion", "bass", "sus" }, 5, 4000, 1.0 },
     { { "randomize chords starting from bar (5)" }, { "inversion", "bass", "sus" }, 0, 4000, 1.0 },
     { { "RANDOMIZE Chords Starting From Bar 3" }, { "inversion", "bass", "sus" }, 3, 4000, 1.0 },
+    // Numbers too long for an int read as the nearest int instead of wrapping round.
+    { { "randomize chords starting from bar 18446744073709551615" }, { "inversion", "bass", "sus" }, 2147483647, 4000, 1.0 },
+    { { "randomize chords starting from bar -99999999999999999999" }, { "inversion", "bass", "sus" }, -2147483647 - 1, 4000, 1.0 },
+    { { "randomize chords starting from bar 7 bars" }, { "inversion", "bass", "sus" }, 7, 4000, 1.0 },
     { { "reset close notes algorithm after x bars (2)" }, { "inversion", "bass", "sus" }, 1000, 2, 1.0 },
     { { "reset close notes algorithm after x bars 2" }, { "inversion", "bass", "sus" }, 1000, 4000, 1.0 },
     { { "reset close notes algorithm after x bars (0)" }, { "inversion", "bass", "sus" }, 1000, 1, 1.0 },
