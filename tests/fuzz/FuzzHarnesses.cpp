@@ -20,6 +20,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "presetDatabase", fuzzPresetDatabase },
         { "newsFiles", fuzzNewsFiles },
         { "converterMidiFile", fuzzConverterMidiFile },
+        { "chordAlgorithm", fuzzChordAlgorithm },
     };
     return harnesses;
 }

@@ -24,6 +24,7 @@ int fuzzPackageZip (const uint8_t* data, size_t size);
 int fuzzPresetDatabase (const uint8_t* data, size_t size);
 int fuzzNewsFiles (const uint8_t* data, size_t size);
 int fuzzConverterMidiFile (const uint8_t* data, size_t size);
+int fuzzChordAlgorithm (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {
