@@ -21,6 +21,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "newsFiles", fuzzNewsFiles },
         { "converterMidiFile", fuzzConverterMidiFile },
         { "chordAlgorithm", fuzzChordAlgorithm },
+        { "chordMidiFile", fuzzChordMidiFile },
     };
     return harnesses;
 }

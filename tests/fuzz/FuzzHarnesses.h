@@ -25,6 +25,7 @@ int fuzzPresetDatabase (const uint8_t* data, size_t size);
 int fuzzNewsFiles (const uint8_t* data, size_t size);
 int fuzzConverterMidiFile (const uint8_t* data, size_t size);
 int fuzzChordAlgorithm (const uint8_t* data, size_t size);
+int fuzzChordMidiFile (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {
