@@ -12,7 +12,7 @@ void ChordFlow::apply (ChordGenerationState& state, const juce::String& value)
 
     if (step == "wrapped bass")
         PassingChords::wrapBass (state);
-    else if (step.startsWith ("add passing chords") && ! state.passingChordAlgorithms.isEmpty())
+    else if (step.startsWith ("add passing chords"))
         PassingChords::addPassingChords (state, step);
     else if (step == "add leading note")
         LeadingNote::add (state);

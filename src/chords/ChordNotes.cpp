@@ -1,5 +1,7 @@
 #include "chords/ChordNotes.h"
 
+#include "chords/BassLineBuilder.h"
+
 int ChordNotes::foldIntoMidiRange (int note) noexcept
 {
     const auto n = (juce::int64) note;
@@ -42,7 +44,7 @@ bool ChordNotes::opensResetBar (const juce::Array<int>& harmonicRhythm, int inde
     if (index <= 0 || index >= harmonicRhythm.size())
         return false;
 
-    const int bar = harmonicRhythm.getUnchecked (index) / 384;
-    const int previousBar = harmonicRhythm.getUnchecked (index - 1) / 384;
+    const int bar = harmonicRhythm.getUnchecked (index) / BassLineBuilder::ticksPerBar;
+    const int previousBar = harmonicRhythm.getUnchecked (index - 1) / BassLineBuilder::ticksPerBar;
     return bar != previousBar && bar != 0 && bar % juce::jmax (1, everyBars) == 0;
 }

@@ -1,5 +1,6 @@
 #include "chords/ChordsFromBassNotes.h"
 
+#include "chords/BassLineBuilder.h"
 #include "chords/ChordNotes.h"
 #include "chords/ChordSet.h"
 #include "harmony/ScaleModel.h"
@@ -60,9 +61,11 @@ namespace
         return scale.getChordsForScaleIndex (degree, set.lastChordTypes, true, true);
     }
 
-    int floorDiv384 (int tick) noexcept
+    // The bar of a tick, counted downwards for negative ticks.
+    int barOf (int tick) noexcept
     {
-        return tick >= 0 ? tick / 384 : (int) -((383 - (juce::int64) tick) / 384);
+        constexpr int bar = BassLineBuilder::ticksPerBar;
+        return tick >= 0 ? tick / bar : (int) -((bar - 1 - (juce::int64) tick) / bar);
     }
 
     Chord chooseChord (ChordGenerationState& state, const ChordSet& set, const juce::Array<Chord>& placedOnBass,
@@ -124,7 +127,7 @@ void ChordsFromBassNotes::apply (ChordGenerationState& state, const juce::String
         }
         else
         {
-            const bool freeChoice = floorDiv384 (start) + 1 >= state.randomizeChordsFromBar
+            const bool freeChoice = barOf (start) + 1 >= state.randomizeChordsFromBar
                                     || (i > 0 && state.bassNotes.getUnchecked (i - 1) == bass);
             chord = chooseChord (state, set, placedOnBass, bass, freeChoice);
         }

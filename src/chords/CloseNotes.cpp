@@ -39,7 +39,7 @@ namespace
         return -24;
     }
 
-    // Each note moved to the pitch class's place nearest a note of the model.
+    // Each note moved to the pitch class's place nearest a note of the model (not empty).
     Notes closeTo (const Notes& chord, const Notes& model)
     {
         Notes made;
@@ -53,8 +53,6 @@ namespace
 
         for (auto n : chord)
         {
-            if (model.isEmpty())
-                continue;
             const int p = ChordNotes::pitchClass (n);
             int nearest = model.getFirst();
             int distance = 12;

@@ -29,17 +29,6 @@ juce::String quoted (const juce::File& file) { return "\"" + file.getFullPathNam
 
 int wholeTick (double tick) { return (int) std::trunc (tick); }
 
-juce::Result checkOutputFolder (const juce::File& folder)
-{
-    if (folder.existsAsFile())
-        return juce::Result::fail ("the output folder " + quoted (folder) + " is a file");
-
-    if (folder.isDirectory() && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0)
-        return juce::Result::fail ("the output folder " + quoted (folder) + " is not empty; choose a new or empty folder");
-
-    return juce::Result::ok();
-}
-
 juce::Result makeFolder (const juce::File& folder)
 {
     if (! folder.isDirectory())
@@ -328,6 +317,17 @@ MidiChordProgressionsConverter::SourceName MidiChordProgressionsConverter::readS
 
     name.shiftToC = name.minor ? -((name.keyIndex + 3) % 12) : -name.keyIndex;
     return name;
+}
+
+juce::Result MidiChordProgressionsConverter::checkOutputFolder (const juce::File& folder)
+{
+    if (folder.existsAsFile())
+        return juce::Result::fail ("the output folder " + quoted (folder) + " is a file");
+
+    if (folder.isDirectory() && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0)
+        return juce::Result::fail ("the output folder " + quoted (folder) + " is not empty; choose a new or empty folder");
+
+    return juce::Result::ok();
 }
 
 juce::Result MidiChordProgressionsConverter::convertFile (const juce::File& midiFile, const juce::File& outputFolder)

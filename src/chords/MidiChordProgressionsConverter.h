@@ -27,6 +27,9 @@ public:
 
     static SourceName readSourceName (const juce::String& fileName);
 
+    // Ok for a folder the conversion may write into: one that is new or empty.
+    static juce::Result checkOutputFolder (const juce::File& folder);
+
     static juce::Result convertFile (const juce::File& midiFile, const juce::File& outputFolder);
 
     // Converts the files in turn into one new or empty folder, stopping at the first

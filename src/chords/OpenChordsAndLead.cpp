@@ -1,5 +1,6 @@
 #include "chords/OpenChordsAndLead.h"
 
+#include "chords/BassLineBuilder.h"
 #include "chords/ChordNotes.h"
 
 #include <cstdlib>
@@ -171,7 +172,7 @@ void OpenChordsAndLead::topAndBassLead (ChordGenerationState& state, const juce:
 
         const auto given = chords[i];
         const bool lastChord = i == chords.size() - 1;
-        const int bar = i < state.harmonicRhythm.size() ? state.harmonicRhythm[i] / 384 : 0;
+        const int bar = state.harmonicRhythm[i] / BassLineBuilder::ticksPerBar;
         const bool drifted = std::abs (ChordNotes::top (lead.previous) - ChordNotes::top (lead.anchor)) >= 7
                              && ! lastChord && (bar + 2) % everyBars != 0 && lead.mode != LeadMode::alwaysAscending;
         const bool resetPath = ChordNotes::opensResetBar (state.harmonicRhythm, i, everyBars) || drifted;

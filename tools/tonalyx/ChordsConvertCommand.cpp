@@ -28,8 +28,7 @@ juce::String ChordsConvertCommand::parse (const juce::StringArray& args)
 int ChordsConvertCommand::run()
 {
     // Only a new or empty folder is written to, so then everything below it is new.
-    const bool fresh = ! outputFolder.exists()
-                       || (outputFolder.isDirectory() && outputFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0);
+    const bool fresh = MidiChordProgressionsConverter::checkOutputFolder (outputFolder).wasOk();
     const auto result = MidiChordProgressionsConverter::convertFile (source, outputFolder);
 
     juce::StringArray written;
