@@ -92,6 +92,17 @@ inline void runPass (TvlUpdatesAndMessages& news)
     testenv::MessageRecorder::pump (60);
 }
 
+// settings.dat as the service writes it.
+inline juce::String settingsLines (const juce::String& next, const juce::String& global, const juce::String& product,
+                                   const juce::String& globalOn = "1", const juce::String& productOn = "1")
+{
+    return "<workWithGlobalInformation> " + globalOn + " </workWithGlobalInformation>\r\n"
+           "<workWithProductInformation> " + productOn + " </workWithProductInformation>\r\n"
+           "<whenShouldWeCheckTheServerForInformationNextTime> " + next + " </whenShouldWeCheckTheServerForInformationNextTime>\r\n"
+           "<showThisFileGlobal> " + global + " </showThisFileGlobal>\r\n"
+           "<showThisFileProduct> " + product + " </showThisFileProduct>\r\n";
+}
+
 constexpr juce::int64 testNow = 1800000000000;   // early 2027
 
 // A service as the model sets it up, in a news folder of the test's own.
@@ -134,12 +145,7 @@ struct NewsFixture : ::testing::Test
     void writeSettings (const juce::String& nextCheck, const juce::String& global, const juce::String& product,
                         const juce::String& globalOn = "1", const juce::String& productOn = "1") const
     {
-        folder.getChildFile ("settings.dat").replaceWithText (
-            "<workWithGlobalInformation> " + globalOn + " </workWithGlobalInformation>\r\n"
-            "<workWithProductInformation> " + productOn + " </workWithProductInformation>\r\n"
-            "<whenShouldWeCheckTheServerForInformationNextTime> " + nextCheck + " </whenShouldWeCheckTheServerForInformationNextTime>\r\n"
-            "<showThisFileGlobal> " + global + " </showThisFileGlobal>\r\n"
-            "<showThisFileProduct> " + product + " </showThisFileProduct>\r\n");
+        folder.getChildFile ("settings.dat").replaceWithText (settingsLines (nextCheck, global, product, globalOn, productOn));
     }
 };
 }

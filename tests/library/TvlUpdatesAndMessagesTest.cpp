@@ -3,20 +3,7 @@
 
 using namespace newstest;
 
-namespace
-{
 using NewsPass = NewsFixture;
-
-juce::String settingsLines (const juce::String& next, const juce::String& global, const juce::String& product,
-                            const juce::String& globalOn = "1", const juce::String& productOn = "1")
-{
-    return "<workWithGlobalInformation> " + globalOn + " </workWithGlobalInformation>\r\n"
-           "<workWithProductInformation> " + productOn + " </workWithProductInformation>\r\n"
-           "<whenShouldWeCheckTheServerForInformationNextTime> " + next + " </whenShouldWeCheckTheServerForInformationNextTime>\r\n"
-           "<showThisFileGlobal> " + global + " </showThisFileGlobal>\r\n"
-           "<showThisFileProduct> " + product + " </showThisFileProduct>\r\n";
-}
-}
 
 TEST_F (NewsPass, FirstPassAsksForBothNamesDownloadsTheNewMessageAndAnnouncesIt)
 {
