@@ -74,16 +74,6 @@ private:
     std::map<juce::String, testenv::LoopbackHttpServer::Response> answers;
 };
 
-// Every file below root with its size and time, to see what a pass wrote.
-inline std::map<juce::String, juce::String> snapshot (const juce::File& root)
-{
-    std::map<juce::String, juce::String> files;
-    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
-        files[entry.getFile().getRelativePathFrom (root)]
-            = juce::String (entry.getFileSize()) + "@" + juce::String (entry.getModificationTime().toMilliseconds());
-    return files;
-}
-
 // One pass on the service's own thread; the announcement is delivered before it returns.
 inline void runPass (TvlUpdatesAndMessages& news)
 {

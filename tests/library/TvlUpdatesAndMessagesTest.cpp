@@ -1,5 +1,6 @@
 #include "library/NewsMessageFile.h"
 #include "NewsFixture.h"
+#include "support/FolderContents.h"
 
 using namespace newstest;
 
@@ -215,13 +216,13 @@ TEST_F (NewsPass, HostileOrBrokenAnswersWriteNothingAndAnnounceNothing)
         folder.createDirectory();
         server.clear();
         c.serve (server);
-        const auto before = snapshot (home);
+        const testenv::FolderContents before (home);
 
         auto news = makeService();
         testenv::MessageRecorder recorder (*news);
         runPass (*news);
 
-        EXPECT_EQ (snapshot (home), before) << c.what;
+        EXPECT_EQ (testenv::FolderContents (home).differencesTo (before), juce::StringArray()) << c.what;
         EXPECT_FALSE (outside.exists()) << c.what;
         EXPECT_EQ (recorder.count (TvlUpdatesAndMessages::showInformationMessage), 0) << c.what;
         EXPECT_FALSE (news->showInformation) << c.what;
@@ -235,7 +236,7 @@ TEST_F (NewsPass, OnlyWebAddressesAreEverFetched)
     ASSERT_TRUE (disc.createDirectory().wasOk());
     disc.getChildFile ("all").replaceWithText ("<info>local</info>");
     disc.getChildFile ("local").replaceWithText (message ("Local"));
-    const auto before = snapshot (home);
+    const testenv::FolderContents before (home);
 
     for (const auto& base : { "file://" + disc.getFullPathName() + "/", juce::String ("ftp://127.0.0.1/ud/"), juce::String ("/ud/") })
     {
@@ -244,7 +245,7 @@ TEST_F (NewsPass, OnlyWebAddressesAreEverFetched)
         testenv::MessageRecorder recorder (*news);
         runPass (*news);
 
-        EXPECT_EQ (snapshot (home), before) << base;
+        EXPECT_EQ (testenv::FolderContents (home).differencesTo (before), juce::StringArray()) << base;
         EXPECT_EQ (recorder.count (TvlUpdatesAndMessages::showInformationMessage), 0) << base;
     }
 }
