@@ -74,22 +74,23 @@ private:
     std::map<juce::String, testenv::LoopbackHttpServer::Response> answers;
 };
 
-// Every file below root with its size and time, to see what a pass wrote.
-inline std::map<juce::String, juce::String> snapshot (const juce::File& root)
-{
-    std::map<juce::String, juce::String> files;
-    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
-        files[entry.getFile().getRelativePathFrom (root)]
-            = juce::String (entry.getFileSize()) + "@" + juce::String (entry.getModificationTime().toMilliseconds());
-    return files;
-}
-
 // One pass on the service's own thread; the announcement is delivered before it returns.
 inline void runPass (TvlUpdatesAndMessages& news)
 {
     news.startThread();
     ASSERT_TRUE (news.waitForThreadToExit (30000));
     testenv::MessageRecorder::pump (60);
+}
+
+// settings.dat as the service writes it.
+inline juce::String settingsLines (const juce::String& next, const juce::String& global, const juce::String& product,
+                                   const juce::String& globalOn = "1", const juce::String& productOn = "1")
+{
+    return "<workWithGlobalInformation> " + globalOn + " </workWithGlobalInformation>\r\n"
+           "<workWithProductInformation> " + productOn + " </workWithProductInformation>\r\n"
+           "<whenShouldWeCheckTheServerForInformationNextTime> " + next + " </whenShouldWeCheckTheServerForInformationNextTime>\r\n"
+           "<showThisFileGlobal> " + global + " </showThisFileGlobal>\r\n"
+           "<showThisFileProduct> " + product + " </showThisFileProduct>\r\n";
 }
 
 constexpr juce::int64 testNow = 1800000000000;   // early 2027
@@ -134,12 +135,7 @@ struct NewsFixture : ::testing::Test
     void writeSettings (const juce::String& nextCheck, const juce::String& global, const juce::String& product,
                         const juce::String& globalOn = "1", const juce::String& productOn = "1") const
     {
-        folder.getChildFile ("settings.dat").replaceWithText (
-            "<workWithGlobalInformation> " + globalOn + " </workWithGlobalInformation>\r\n"
-            "<workWithProductInformation> " + productOn + " </workWithProductInformation>\r\n"
-            "<whenShouldWeCheckTheServerForInformationNextTime> " + nextCheck + " </whenShouldWeCheckTheServerForInformationNextTime>\r\n"
-            "<showThisFileGlobal> " + global + " </showThisFileGlobal>\r\n"
-            "<showThisFileProduct> " + product + " </showThisFileProduct>\r\n");
+        folder.getChildFile ("settings.dat").replaceWithText (settingsLines (nextCheck, global, product, globalOn, productOn));
     }
 };
 }

@@ -1,22 +1,10 @@
 #include "library/NewsMessageFile.h"
 #include "NewsFixture.h"
+#include "support/FolderContents.h"
 
 using namespace newstest;
 
-namespace
-{
 using NewsPass = NewsFixture;
-
-juce::String settingsLines (const juce::String& next, const juce::String& global, const juce::String& product,
-                            const juce::String& globalOn = "1", const juce::String& productOn = "1")
-{
-    return "<workWithGlobalInformation> " + globalOn + " </workWithGlobalInformation>\r\n"
-           "<workWithProductInformation> " + productOn + " </workWithProductInformation>\r\n"
-           "<whenShouldWeCheckTheServerForInformationNextTime> " + next + " </whenShouldWeCheckTheServerForInformationNextTime>\r\n"
-           "<showThisFileGlobal> " + global + " </showThisFileGlobal>\r\n"
-           "<showThisFileProduct> " + product + " </showThisFileProduct>\r\n";
-}
-}
 
 TEST_F (NewsPass, FirstPassAsksForBothNamesDownloadsTheNewMessageAndAnnouncesIt)
 {
@@ -228,13 +216,13 @@ TEST_F (NewsPass, HostileOrBrokenAnswersWriteNothingAndAnnounceNothing)
         folder.createDirectory();
         server.clear();
         c.serve (server);
-        const auto before = snapshot (home);
+        const testenv::FolderContents before (home);
 
         auto news = makeService();
         testenv::MessageRecorder recorder (*news);
         runPass (*news);
 
-        EXPECT_EQ (snapshot (home), before) << c.what;
+        EXPECT_EQ (testenv::FolderContents (home).differencesTo (before), juce::StringArray()) << c.what;
         EXPECT_FALSE (outside.exists()) << c.what;
         EXPECT_EQ (recorder.count (TvlUpdatesAndMessages::showInformationMessage), 0) << c.what;
         EXPECT_FALSE (news->showInformation) << c.what;
@@ -248,7 +236,7 @@ TEST_F (NewsPass, OnlyWebAddressesAreEverFetched)
     ASSERT_TRUE (disc.createDirectory().wasOk());
     disc.getChildFile ("all").replaceWithText ("<info>local</info>");
     disc.getChildFile ("local").replaceWithText (message ("Local"));
-    const auto before = snapshot (home);
+    const testenv::FolderContents before (home);
 
     for (const auto& base : { "file://" + disc.getFullPathName() + "/", juce::String ("ftp://127.0.0.1/ud/"), juce::String ("/ud/") })
     {
@@ -257,7 +245,7 @@ TEST_F (NewsPass, OnlyWebAddressesAreEverFetched)
         testenv::MessageRecorder recorder (*news);
         runPass (*news);
 
-        EXPECT_EQ (snapshot (home), before) << base;
+        EXPECT_EQ (testenv::FolderContents (home).differencesTo (before), juce::StringArray()) << base;
         EXPECT_EQ (recorder.count (TvlUpdatesAndMessages::showInformationMessage), 0) << base;
     }
 }

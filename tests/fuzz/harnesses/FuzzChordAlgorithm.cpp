@@ -71,6 +71,8 @@ int fuzzChordAlgorithm (const uint8_t* data, size_t size)
 
     if (generator.lastAlgorithmName.isNotEmpty())
         checkWritten (file, sequence);
+    else
+        check (file.getNumTracks() == 0 && sequence.getNumEvents() == 0, "an unwritten progression left events");
 
     check (scale.rootNote >= 0 && scale.rootNote < 12, "root out of range");
     return 0;

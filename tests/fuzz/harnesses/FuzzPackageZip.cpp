@@ -74,6 +74,8 @@ int fuzzPackageZip (const uint8_t* data, size_t size)
 
             if (importer.install())
                 package = importer.getPackageName();
+            else if (importer.errorText.isEmpty())
+                fuzzsupport::fail ("packageZip", "install failed without an error text");
             else
                 changed = importer.wroteSomething;
         }

@@ -338,6 +338,11 @@ TEST_F (FullScreenComponentTest, ImportOpensTheConverterOverThePatternEditorInEv
         EXPECT_TRUE (ui.lines.isEmpty());
         m.midiConverterModel->forgetTargetPattern();
 
+        // Nor does the next window show it on its own.
+        openEditor();
+        EXPECT_EQ (child (editor->fullScreen, "midiConverter")->isVisible(), converterFlavour);
+        editor.reset();
+
         processor.reset();
     }
 }
