@@ -19,10 +19,10 @@ constexpr juce::uint32 exampleChordsButtonColour = 0xff586c8c;
 
 // Starts work on a thread of its own under a progress window and keeps its handle in
 // slot, which the work's owner deletes to stop it. From the message loop afterwards the
-// slot is emptied and, unless the work was cancelled, whenDone runs.
+// slot is emptied and whenDone runs, told whether the work was cancelled.
 void runUnderProgressWindow (std::unique_ptr<UserInteraction::TaskHandle>& slot, const juce::String& title,
                              std::function<void (UserInteraction::ProgressReporter&)> work,
-                             std::function<void()> whenDone)
+                             std::function<void (bool cancelled)> whenDone)
 {
     UserInteraction::ProgressTaskRequest request;
     request.title = title;
@@ -35,9 +35,7 @@ void runUnderProgressWindow (std::unique_ptr<UserInteraction::TaskHandle>& slot,
     request.onFinished = [&slot, whenDone = std::move (whenDone)] (bool cancelled)
     {
         slot.reset();
-
-        if (! cancelled)
-            whenDone();
+        whenDone (cancelled);
     };
 
     slot = UserInteraction::get().runTaskWithProgress (std::move (request));
@@ -262,8 +260,11 @@ void PluginModel::startFirstOpenWork()
                             {
                                 installer->copyFiles (&progress);
                             },
-                            [this]
+                            [this] (bool cancelled)
                             {
+                                if (cancelled)
+                                    return;
+
                                 factoryContentWasInstalled();
                                 updatePresetDatabaseAfterFirstOpen (true);
                             });
@@ -324,23 +325,18 @@ void PluginModel::runPresetScanTask (std::function<void()> onFinished)
         return;
     }
 
-    UserInteraction::ProgressTaskRequest request;
-    request.title = productIdentity() + ": Updating preset database...";
-    request.work = [database] (UserInteraction::ProgressReporter& progress)
-    {
-        // Above 1 the bar runs without a position until the scan reports one.
-        progress.setProgress (2.0);
-        database->runScan (&progress);
-    };
-    request.onFinished = [this] (bool)
-    {
-        presetScanTask.reset();
-        // The new maps come in here, on the message thread.
-        tagBrowserDataModel->finishScan();
-        presetScanTaskEnded();
-    };
-
-    presetScanTask = UserInteraction::get().runTaskWithProgress (std::move (request));
+    runUnderProgressWindow (presetScanTask, productIdentity() + ": Updating preset database...",
+                            [database] (UserInteraction::ProgressReporter& progress)
+                            {
+                                database->runScan (&progress);
+                            },
+                            [this] (bool)
+                            {
+                                // The new maps come in here, on the message thread, also
+                                // after a cancelled scan, which they leave as they were.
+                                tagBrowserDataModel->finishScan();
+                                presetScanTaskEnded();
+                            });
 }
 
 void PluginModel::presetScanTaskEnded()

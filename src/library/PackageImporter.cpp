@@ -1,5 +1,6 @@
 #include "library/PackageImporter.h"
 
+#include "library/TagBrowserDataModel.h"
 #include "tools/SafePaths.h"
 #include "tools/TextInput.h"
 
@@ -154,7 +155,7 @@ juce::String PackageImporter::inspect (juce::ZipFile& zip)
     const auto target = SafePaths::childOf (presetsFolder, packageName);
 
     // A folder of that name would also block the database's own file.
-    if (target.existsAsFile() || packageName.equalsIgnoreCase ("fileData.xml"))
+    if (target.existsAsFile() || packageName.equalsIgnoreCase (TagBrowserDataModel::databaseFileName))
         return withName (nameTakenText, packageName);
 
     return {};

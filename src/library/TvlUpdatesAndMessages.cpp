@@ -70,10 +70,10 @@ void TvlUpdatesAndMessages::work()
         Outcome outcome;
 
         if (workWithGlobalInformation)
-            askForGeneralMessage (suffix, query, outcome);
+            askForMessage ("all" + suffix, query, showThisFileGlobal, outcome);
 
         if (workWithProductInformation && ! threadShouldExit())
-            askForProductMessage (suffix, query, outcome);
+            askForMessage (productCode + suffix, query, showThisFileProduct, outcome);
 
         const juce::ScopedLock sl (lock);
 
@@ -133,51 +133,14 @@ static bool nameFromIndex (const juce::String& text, juce::String& name)
     return text.isNotEmpty() && (name.isEmpty() || NewsMessageFile::isValidName (name));
 }
 
-void TvlUpdatesAndMessages::askForGeneralMessage (const juce::String& suffix, const juce::String& query, Outcome& outcome)
+// The general index is asked first, on a fresh outcome; the product index's answer adds
+// to it, and a failed download leaves the pass unanswered.
+void TvlUpdatesAndMessages::askForMessage (const juce::String& index, const juce::String& query,
+                                           juce::String& showThisFile, Outcome& outcome)
 {
     juce::String name;
 
-    if (! nameFromIndex (fetch (baseAddress + "all" + suffix + query), name))
-    {
-        outcome = {};
-        return;
-    }
-
-    if (name.isEmpty())
-    {
-        outcome = { true, false };
-        return;
-    }
-
-    {
-        const juce::ScopedLock sl (lock);
-
-        if (NewsMessageFile::messageFile (folder, name).existsAsFile())
-        {
-            outcome.answered = true;
-            outcome.isNew = ! thisInformationWasReadAlready (name);
-            if (outcome.isNew)
-                showThisFileGlobal = name;
-            return;
-        }
-    }
-
-    if (! downloadMessage (name, query))
-    {
-        outcome = {};
-        return;
-    }
-
-    const juce::ScopedLock sl (lock);
-    showThisFileGlobal = name;
-    outcome = { true, true };
-}
-
-void TvlUpdatesAndMessages::askForProductMessage (const juce::String& suffix, const juce::String& query, Outcome& outcome)
-{
-    juce::String name;
-
-    if (! nameFromIndex (fetch (baseAddress + productCode + suffix + query), name))
+    if (! nameFromIndex (fetch (baseAddress + index + query), name))
         return;
 
     if (name.isEmpty())
@@ -194,7 +157,7 @@ void TvlUpdatesAndMessages::askForProductMessage (const juce::String& suffix, co
             outcome.answered = true;
             if (! thisInformationWasReadAlready (name))
             {
-                showThisFileProduct = name;
+                showThisFile = name;
                 outcome.isNew = true;
             }
             return;
@@ -208,7 +171,7 @@ void TvlUpdatesAndMessages::askForProductMessage (const juce::String& suffix, co
     }
 
     const juce::ScopedLock sl (lock);
-    showThisFileProduct = name;
+    showThisFile = name;
     outcome = { true, true };
 }
 

@@ -93,8 +93,9 @@ private:
 
     bool shouldAskTheServer (const juce::String& nextCheck) const;
     juce::String fetch (const juce::String& url);
-    void askForGeneralMessage (const juce::String& suffix, const juce::String& query, Outcome& outcome);
-    void askForProductMessage (const juce::String& suffix, const juce::String& query, Outcome& outcome);
+    // Asks the index (its name and the mode suffix) for the name of its message, downloads
+    // a message that is not here yet and names an unread one in showThisFile (under lock).
+    void askForMessage (const juce::String& index, const juce::String& query, juce::String& showThisFile, Outcome& outcome);
     bool downloadMessage (const juce::String& name, const juce::String& query);
     bool chooseCandidate (const juce::String& name);
     void writeSettings();

@@ -94,11 +94,6 @@ void TvlUpdatesAndMessagesComponent::resized()
     settingsLabel.setBounds (w - 91, s + 4, 55, 14);
 }
 
-void TvlUpdatesAndMessagesComponent::actionListenerCallback (const juce::String&)
-{
-    setDisplayFromModel();
-}
-
 void TvlUpdatesAndMessagesComponent::setDisplayFromModel()
 {
     headline.setText (service->getInformationData ("h1", {}), juce::dontSendNotification);

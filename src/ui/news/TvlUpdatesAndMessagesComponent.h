@@ -10,8 +10,7 @@ class TvlUpdatesAndMessages;
 // address, a close button and a menu that switches the two kinds of messages on and off.
 // It reads everything from the service, which outlives it. Starts hidden; the frame shows
 // it. Message thread only.
-class TvlUpdatesAndMessagesComponent : public juce::Component,
-                                       public juce::ActionListener
+class TvlUpdatesAndMessagesComponent : public juce::Component
 {
 public:
     explicit TvlUpdatesAndMessagesComponent (TvlUpdatesAndMessages* service);
@@ -19,9 +18,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void actionListenerCallback (const juce::String& message) override;
 
-    // Fills the banner from the service's loaded message; the argument is not used.
+    // Fills the banner from the service's loaded message.
     void setDisplayFromModel();
 
     // The address the info button opens for what the message says: an absolute https

@@ -3,7 +3,6 @@
 
 #include <BinaryData.h>
 
-
 namespace
 {
 // The first of the preset's folder and the folder above it that holds name as a file.
@@ -24,7 +23,8 @@ PresetCover PresetCover::forPreset (const juce::File& preset)
     PresetCover cover;
 
     const auto picture = nearest (preset, "cover.png");
-    cover.image = picture != juce::File() ? PackageBrowserComponent::coverOf (picture.getParentDirectory()) : noCoverPicture();
+    cover.image = picture != juce::File() ? PackageBrowserComponent::coverOf (picture.getParentDirectory())
+                                          : PackageBrowserComponent::noCoverPicture();
 
     const auto info = nearest (preset, "info.txt");
     if (info != juce::File())
@@ -36,9 +36,4 @@ PresetCover PresetCover::forPreset (const juce::File& preset)
 juce::Image PresetCover::helpPicture()
 {
     return juce::ImageCache::getFromMemory (BinaryData::presetBrowserHelp_png, BinaryData::presetBrowserHelp_pngSize);
-}
-
-juce::Image PresetCover::noCoverPicture()
-{
-    return PackageBrowserComponent::noCoverPicture();
 }

@@ -14,6 +14,4 @@ struct PresetCover
 
     // The picture shown before a package is chosen: how to use the browser.
     static juce::Image helpPicture();
-    // Presets of a folder without a cover show this.
-    static juce::Image noCoverPicture();
 };
