@@ -2,6 +2,7 @@
 
 #include "tools/TextInput.h"
 #include "tools/Tools.h"
+#include "tools/WaitForOwner.h"
 
 std::atomic<UserInteraction*> UserInteraction::installed { nullptr };
 
@@ -64,33 +65,14 @@ void JuceUserInteraction::showAlertWindow (AlertWindowInfo& box)
         return;
     }
 
-    // A modal component that is not on screen is cancelled at once; a box asked for while
-    // the host has not yet put the editor on screen waits for that (or goes with the editor).
-    struct WaitForOwner : juce::Timer
-    {
-        juce::Component::SafePointer<juce::Component> owner;
-        std::unique_ptr<juce::AlertWindow> window;
-        std::unique_ptr<juce::ModalComponentManager::Callback> callback;
-        int triesLeft = 200;   // 10 s
-
-        void timerCallback() override
-        {
-            if (owner != nullptr && owner->isShowing())
-                window.release()->enterModalState (true, callback.release(), true);
-            else if (owner != nullptr && --triesLeft > 0)
-                return;
-
-            stopTimer();
-            delete this;
-        }
-    };
-
+    // Not on screen yet: the box waits for the editor (or, never shown, answers as dismissed).
     window->setVisible (false);
-    auto* wait = new WaitForOwner();
-    wait->owner = owner;
-    wait->callback = std::move (callback);
-    wait->window = std::move (window);
-    wait->startTimer (50);
+    auto sharedWindow = std::make_shared<std::unique_ptr<juce::AlertWindow>> (std::move (window));
+    auto sharedCallback = std::make_shared<std::unique_ptr<juce::ModalComponentManager::Callback>> (std::move (callback));
+
+    WaitForOwner::start (*owner,
+                         [sharedWindow, sharedCallback] { sharedWindow->release()->enterModalState (true, sharedCallback->release(), true); },
+                         [sharedCallback] { if (*sharedCallback != nullptr) (*sharedCallback)->modalStateFinished (0); });
 }
 
 bool JuceUserInteraction::showNativeOkCancelBox (juce::MessageBoxIconType icon, const juce::String& title,

@@ -56,3 +56,4 @@ TEST (JuceUserInteraction, AnAddressReachesTheBrowserAsOneArgumentWithNoShellBet
     EXPECT_FALSE (marker.exists());
     opener.record.deleteFile();
 }
+
