@@ -19,10 +19,7 @@ struct ChordGenerationState
     juce::Random random;
     const bool useCurrentScale;
 
-    juce::Array<juce::StringArray> rules;
-    juce::StringArray rule;
-    juce::String ruleKey;
-    juce::String ruleValue;
+    juce::StringArray rule;   // the rule being run: its key and values
 
     int rootBassNote = 36;
     juce::Array<int> scaleNotes;

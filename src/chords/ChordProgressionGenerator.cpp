@@ -118,29 +118,27 @@ void ChordProgressionGenerator::generateChordProgression (const juce::String& na
         return;
 
     ChordGenerationState state (*scaleModel, seed, useCurrentScale);
-    state.rules = algorithms[name];
     state.rootBassNote = 36 + state.random.nextInt (12);
     state.scaleNotes = scaleModel->getInitialArray();
 
-    for (const auto& rule : state.rules)
+    for (const auto& rule : algorithms[name])
     {
         if (rule.size() < 2)
             continue;
 
         state.rule = rule;
-        state.ruleKey = rule[0].toLowerCase();
+        const auto key = rule[0].toLowerCase();
 
-        if (useCurrentScale && state.ruleKey == "scale")
+        if (useCurrentScale && key == "scale")
             ChordScaleRules::lockScaleRule (state);
 
-        state.ruleValue = state.rule[1 + state.random.nextInt (state.rule.size() - 1)];
-        const auto& key = state.ruleKey;
-        const auto lowered = state.ruleValue.toLowerCase();
+        const auto value = state.rule[1 + state.random.nextInt (state.rule.size() - 1)];
+        const auto lowered = value.toLowerCase();
 
         if (key == "key")
-            ChordScaleRules::applyKey (state, state.ruleValue);
+            ChordScaleRules::applyKey (state, value);
         else if (key == "scale")
-            ChordScaleRules::applyScale (state, state.ruleValue);
+            ChordScaleRules::applyScale (state, value);
         else if (key == "modify")
             ChordScaleRules::applyModify (state, lowered);
         else if (key == "flow")
@@ -148,7 +146,7 @@ void ChordProgressionGenerator::generateChordProgression (const juce::String& na
         else if (key == "harmonic rhythm style")
             HarmonicRhythm::applyStyle (state, lowered);
         else if (key == "bars and chords amount")
-            BassLineBuilder::applyBarsAndChords (state, state.ruleValue);
+            BassLineBuilder::applyBarsAndChords (state, value);
         else if (key == "bass notes")
             BassLineBuilder::applyBassNotes (state, lowered);
         else if (key == "chords from bass notes")

@@ -1,19 +1,13 @@
 #include "chords/ChordScaleRules.h"
 
+#include "chords/BassLineBuilder.h"
 #include "harmony/ScaleModel.h"
 #include "tools/StringTools.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
-int leadingInt (const juce::String& text)
-{
-    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                                           text.getLargeIntValue());
-}
-
 juce::String argumentInBraces (const juce::String& value)
 {
     return StringTools::getStringValueFromStringWithBraces (value, "(", ")");
@@ -104,7 +98,7 @@ void ChordScaleRules::applyModify (ChordGenerationState& state, const juce::Stri
     }
     else if (value.startsWith ("randomize chords starting from bar"))
     {
-        state.randomizeChordsFromBar = leadingInt (value.replace ("randomize chords starting from bar", "").trim());
+        state.randomizeChordsFromBar = BassLineBuilder::readLeadingInteger (value.replace ("randomize chords starting from bar", "").trim());
     }
     else if (value.startsWith ("reset close notes algorithm after x bars"))
     {

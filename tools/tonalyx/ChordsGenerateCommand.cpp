@@ -110,15 +110,15 @@ int ChordsGenerateCommand::run()
     {
         juce::StringArray lines;
         algorithmFile.readLines (lines);
-        juce::String givenName;
-        ChordProgressionGenerator::readRules (lines, givenName);
-        name = givenName.isNotEmpty() ? givenName : algorithmFile.getFileNameWithoutExtension();
 
         if (! generator.addAlgorithm (algorithmFile.getFileNameWithoutExtension(), lines, true))
         {
             std::cerr << "tonalyx chords generate: " << algorithmFile.getFullPathName() << " holds no rule" << std::endl;
             return 1;
         }
+
+        // the name it was listed under: its "Name" line's, else the file's
+        name = generator.algorithmNames.strings.getLast();
     }
     else
     {

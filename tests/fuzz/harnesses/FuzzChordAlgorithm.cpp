@@ -52,11 +52,11 @@ int fuzzChordAlgorithm (const uint8_t* data, size_t size)
 
     ChordProgressionGenerator generator;
     const auto lines = juce::StringArray::fromLines (text);
-    generator.addAlgorithm ("fuzz", lines, true);
+    if (! generator.addAlgorithm ("fuzz", lines, true))
+        return 0;
 
-    juce::String given;
-    ChordProgressionGenerator::readRules (lines, given);
-    const auto name = given.isNotEmpty() ? given : juce::String ("fuzz");
+    // the name it was listed under: its "Name" line's, else "fuzz"
+    const auto name = generator.algorithmNames.strings.getLast();
 
     ScaleModel scale;
     scale.setRootNote ((data[0] >> 1) % 12);
