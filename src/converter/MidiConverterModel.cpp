@@ -19,6 +19,12 @@ void showLoadFailure (PluginModel* pluginModel, const juce::String& message)
 
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", owner);
 }
+
+// The nearest step boundary, halves rounded down.
+juce::int64 nearestStepBoundary (int ticks, int step)
+{
+    return ((juce::int64) ticks + (step - 2) / 2) / step * step;
+}
 }
 
 MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model)
@@ -140,12 +146,11 @@ void MidiConverterModel::clearCcAndPitches()
 
 void MidiConverterModel::setStartPositionInTicks (int ticks)
 {
-    const juce::int64 step = juce::jmax (1, ticksPerStep);
-    juce::int64 s = (juce::int64) ticks + (step - 2) / 2;
-    s -= s % step;
+    const int step = juce::jmax (1, ticksPerStep);
+    juce::int64 s = nearestStepBoundary (ticks, step);
 
     // At least four steps before the end, and on the step grid even when the end is not.
-    juce::int64 latest = juce::jmax (juce::int64 (0), (juce::int64) endPositionInTicks - 4 * step);
+    juce::int64 latest = juce::jmax (juce::int64 (0), (juce::int64) endPositionInTicks - 4 * (juce::int64) step);
     latest -= latest % step;
     s = juce::jlimit (juce::int64 (0), latest, s);
 
@@ -167,12 +172,6 @@ int clampWindowEnd (juce::int64 s, const MidiConverterModel& m, int step)
     s = juce::jmax (s, (juce::int64) m.startPositionInTicks + 4 * (juce::int64) step);
     s = juce::jmin (s, (juce::int64) m.startPositionInTicks + (juce::int64) m.maxSteps * step);
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(), (juce::int64) std::numeric_limits<int>::max(), s);
-}
-
-// The nearest step boundary, halves rounded down.
-juce::int64 nearestStepBoundary (int ticks, int step)
-{
-    return ((juce::int64) ticks + (step - 2) / 2) / step * step;
 }
 }
 
