@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "converter/MidiConverterFileReader.h"
 #include "converter/MidiConverterPatternString.h"
 
 #include "core/PluginModel.h"
@@ -32,11 +33,7 @@ MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model
     copiedNoteData.note = -1;
 
     for (int i = 0; i < numGroups; ++i)
-    {
-        auto* group = groups.add (new MidiConverterGroupModel (i));
-        group->reset();
-        group->addActionListener (this);
-    }
+        groups.add (new MidiConverterGroupModel())->addActionListener (this);
 }
 
 MidiConverterModel::~MidiConverterModel()
@@ -282,7 +279,7 @@ void MidiConverterModel::setSelectedNotesToCorrespondingTriggerNumbers()
     send ("mcmSetSelectedNotesToCorrespondingTriggerNumbers");
 }
 
-juce::String MidiConverterModel::getPatternStringForGroupId (int groupId, int) const
+juce::String MidiConverterModel::getPatternStringForGroupId (int groupId) const
 {
     return MidiConverterPatternString::forGroup (*this, groupId);
 }
@@ -295,7 +292,7 @@ void MidiConverterModel::setPatternModelToCurrentState()
         patternModel->setFromPatternString (text);
 }
 
-void MidiConverterModel::exportCurrentPatternString (bool copyToClipboard, int)
+void MidiConverterModel::exportCurrentPatternString (bool copyToClipboard)
 {
     const auto text = getPatternStringForGroupId (currentGroupId);
 
