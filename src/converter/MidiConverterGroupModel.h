@@ -7,7 +7,7 @@
 class MidiConverterGroupModel : public juce::ActionBroadcaster
 {
 public:
-    explicit MidiConverterGroupModel (int index) : groupIndex (index) {}
+    MidiConverterGroupModel() = default;
 
     void setOctave (int value);      // "mcgmSetOctave"
     void setInputMode (int value);   // "mcgmSetInputMode"
@@ -18,7 +18,6 @@ public:
     int octave = 0;
     int inputMode = 1;
     int runMode = 0;
-    const int groupIndex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiConverterGroupModel)
 };

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "converter/MidiConverterFileReader.h"
 #include "converter/MidiConverterPatternString.h"
 
 #include "core/PluginModel.h"
@@ -19,6 +20,12 @@ void showLoadFailure (PluginModel* pluginModel, const juce::String& message)
 
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", owner);
 }
+
+// The nearest step boundary, halves rounded down.
+juce::int64 nearestStepBoundary (int ticks, int step)
+{
+    return ((juce::int64) ticks + (step - 2) / 2) / step * step;
+}
 }
 
 MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model)
@@ -26,11 +33,7 @@ MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model
     copiedNoteData.note = -1;
 
     for (int i = 0; i < numGroups; ++i)
-    {
-        auto* group = groups.add (new MidiConverterGroupModel (i));
-        group->reset();
-        group->addActionListener (this);
-    }
+        groups.add (new MidiConverterGroupModel())->addActionListener (this);
 }
 
 MidiConverterModel::~MidiConverterModel()
@@ -140,12 +143,11 @@ void MidiConverterModel::clearCcAndPitches()
 
 void MidiConverterModel::setStartPositionInTicks (int ticks)
 {
-    const juce::int64 step = juce::jmax (1, ticksPerStep);
-    juce::int64 s = (juce::int64) ticks + (step - 2) / 2;
-    s -= s % step;
+    const int step = juce::jmax (1, ticksPerStep);
+    juce::int64 s = nearestStepBoundary (ticks, step);
 
     // At least four steps before the end, and on the step grid even when the end is not.
-    juce::int64 latest = juce::jmax (juce::int64 (0), (juce::int64) endPositionInTicks - 4 * step);
+    juce::int64 latest = juce::jmax (juce::int64 (0), (juce::int64) endPositionInTicks - 4 * (juce::int64) step);
     latest -= latest % step;
     s = juce::jlimit (juce::int64 (0), latest, s);
 
@@ -167,12 +169,6 @@ int clampWindowEnd (juce::int64 s, const MidiConverterModel& m, int step)
     s = juce::jmax (s, (juce::int64) m.startPositionInTicks + 4 * (juce::int64) step);
     s = juce::jmin (s, (juce::int64) m.startPositionInTicks + (juce::int64) m.maxSteps * step);
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(), (juce::int64) std::numeric_limits<int>::max(), s);
-}
-
-// The nearest step boundary, halves rounded down.
-juce::int64 nearestStepBoundary (int ticks, int step)
-{
-    return ((juce::int64) ticks + (step - 2) / 2) / step * step;
 }
 }
 
@@ -283,7 +279,7 @@ void MidiConverterModel::setSelectedNotesToCorrespondingTriggerNumbers()
     send ("mcmSetSelectedNotesToCorrespondingTriggerNumbers");
 }
 
-juce::String MidiConverterModel::getPatternStringForGroupId (int groupId, int) const
+juce::String MidiConverterModel::getPatternStringForGroupId (int groupId) const
 {
     return MidiConverterPatternString::forGroup (*this, groupId);
 }
@@ -296,7 +292,7 @@ void MidiConverterModel::setPatternModelToCurrentState()
         patternModel->setFromPatternString (text);
 }
 
-void MidiConverterModel::exportCurrentPatternString (bool copyToClipboard, int)
+void MidiConverterModel::exportCurrentPatternString (bool copyToClipboard)
 {
     const auto text = getPatternStringForGroupId (currentGroupId);
 

@@ -3,7 +3,6 @@
 #include <juce_events/juce_events.h>
 
 #include "converter/MidiConverterCcAndPitchModel.h"
-#include "converter/MidiConverterFileReader.h"
 #include "converter/MidiConverterGroupModel.h"
 #include "converter/MidiConverterNoteModel.h"
 #include "model/PatternModel.h"
@@ -21,8 +20,6 @@ class MidiConverterModel : public juce::ActionBroadcaster,
 {
 public:
     static constexpr int numGroups = 6;
-    // Longer material is refused: "The MIDI file is too long."
-    static constexpr int maxBars = MidiConverterFileReader::maxBars;
 
     // model may be null (the command-line tool): failures are then shown on the desktop.
     explicit MidiConverterModel (PluginModel* model);
@@ -54,12 +51,12 @@ public:
     void selectAllNotes();
     void setSelectedNotesToCorrespondingTriggerNumbers();
 
-    // The pattern string of a group over the conversion window (the int is not used).
-    juce::String getPatternStringForGroupId (int groupId, int unused = 0) const;
+    // The pattern string of a group over the conversion window.
+    juce::String getPatternStringForGroupId (int groupId) const;
     // Writes the current group's string into patternModel when both exist.
     void setPatternModelToCurrentState();
     // As above, after putting the string on the clipboard when asked to.
-    void exportCurrentPatternString (bool copyToClipboard, int unused = 0);
+    void exportCurrentPatternString (bool copyToClipboard);
 
     // The converter writes into pattern from now on; Cancel restores cancelText.
     void setTargetPattern (PatternModel* pattern, const juce::String& cancelText);

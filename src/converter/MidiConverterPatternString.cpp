@@ -127,7 +127,8 @@ juce::String MidiConverterPatternString::forGroup (const MidiConverterModel& mod
     const bool sustain = model.considerSustainCCs && ! model.ccAndPitches.isEmpty();
     const int velocityReference = model.normalizeVelocity ? model.maxVelocity : 127;
 
-    // The sustain rule changes a copy, never the loaded note; nobody listens to it.
+    // The sustain rule changes a copy, never the loaded note; nobody listens to it. The
+    // copy holds what the sustain rule and the token read: settings, velocity and start.
     MidiConverterNoteModel copy;
 
     for (const auto* note : model.notes)
@@ -136,11 +137,8 @@ juce::String MidiConverterPatternString::forGroup (const MidiConverterModel& mod
             continue;
 
         copy.copySettingsFrom (*note);
-        copy.note = note->note;
         copy.velocity = note->velocity;
         copy.startInTicks = note->startInTicks;
-        copy.endInTicks = note->endInTicks;
-        copy.lengthInTicks = note->lengthInTicks;
         Tick end = note->endInTicks;
 
         if (sustain)

@@ -23,6 +23,18 @@ TEST (UiCommandMidi, LoadsTheFileIntoTheConverterBeforePainting)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (folder.getChildFile ("roll.png").existsAsFile());
     EXPECT_FALSE (run.output.contains ("box:")) << run.output;
+
+    // Without the file the roll shows its drop prompt: a different picture.
+    auto withoutFile = uiArguments (folder, midi);
+    withoutFile.removeRange (withoutFile.indexOf ("--midi"), 2);
+    withoutFile.set (withoutFile.indexOf ("--png") + 1, folder.getChildFile ("empty.png").getFullPathName());
+    const auto emptyRun = hosttest::runTool (withoutFile, 120);
+    ASSERT_EQ (emptyRun.exitCode, 0) << emptyRun.output;
+
+    juce::MemoryBlock roll, empty;
+    ASSERT_TRUE (folder.getChildFile ("roll.png").loadFileAsData (roll));
+    ASSERT_TRUE (folder.getChildFile ("empty.png").loadFileAsData (empty));
+    EXPECT_TRUE (roll != empty) << "the same picture with and without the file";
 }
 
 TEST (UiCommandMidi, AFileThatCannotBeLoadedEndsWithTheConvertersMessage)

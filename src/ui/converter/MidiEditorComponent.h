@@ -13,8 +13,6 @@ class MidiConverterNoteModel;
 // file is loaded. Every change goes into the model, whose messages bring the repaint.
 // Message thread only.
 class MidiEditorComponent : public juce::Component,
-                            public juce::ActionListener,
-                            public juce::Timer,
                             public juce::FileDragAndDropTarget
 {
 public:
@@ -36,14 +34,10 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void resized() override {}
-    void timerCallback() override {}
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
-    void fileDragMove (const juce::StringArray&, int, int) override {}
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
-    void actionListenerCallback (const juce::String&) override {}
 
     PluginModel* pluginModel = nullptr;
     MidiConverterModel* model = nullptr;
