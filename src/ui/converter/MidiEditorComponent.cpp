@@ -291,7 +291,8 @@ void MidiEditorComponent::paint (juce::Graphics& g)
 
     g.setColour (Palette::pianoRollText);
     g.setFont (12.0f);
-    if (h - gridHeight >= 46)
+    // In the bottom band whenever the text fits there, so it never lies over the notes.
+    if (h - gridBottom >= 12)
         g.drawText (model->midiFileName, 10, gridBottom, 300, h - gridBottom, juce::Justification::centredLeft, true);
     else
         g.drawText (model->midiFileName, 10, gridHeight, 300, 20, juce::Justification::centredLeft, true);

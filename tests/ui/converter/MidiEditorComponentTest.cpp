@@ -347,6 +347,20 @@ TEST_F (PianoRoll, TheBottomBandHoldsTheFileNameBelowTheGrid)
     EXPECT_GE (text.left, 10);
 }
 
+TEST_F (PianoRoll, ANarrowBottomBandStillHoldsTheFileNameInsteadOfTheGrid)
+{
+    // 400 high: the same rows, a band of 15 pixels below them.
+    editor->setSize (width, 400);
+    addNote (60, 0, 10, -1);
+    model->midiFileName = "groove.mid";
+    const auto image = paint();
+
+    EXPECT_TRUE (sameColour (image.getPixelAt (500, gridBottom + 5), Palette::pianoRollBottomBand));
+    const auto text = viewharness::inkOf (image, { 0, gridBottom, 320, 400 - gridBottom - 1 },
+                                          [] (juce::Colour c) { return c.getBrightness() > 0.6f; });
+    EXPECT_GT (text.pixels, 20);
+}
+
 TEST_F (PianoRoll, Controller64FillsDownToTheGridAndOtherCurvesAreLines)
 {
     addNote (71, 700, 760, -1);
