@@ -166,7 +166,7 @@ void PluginModel::fullScreenWasLaidOut()
 
 void PluginModel::theUiOpensAndIsVisibleNow()
 {
-    if (auto* generator = generatorModel.get(); generator != nullptr && generator->sendMessages)
+    if (auto* generator = generatorModel.get(); generator != nullptr && generator->messagesEnabled)
         generator->sendActionMessage ("gmScrollToCurrentPatchIfPossible");
 
     uiHasBeenOpened = true;

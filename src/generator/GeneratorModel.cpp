@@ -2,20 +2,28 @@
 
 #include "storage/LeadingNumbers.h"
 
-void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64, bool, juce::MidiBuffer*, double, int,
-                                                  juce::Array<juce::MidiMessage>&)
+GeneratorModel::GeneratorModel (PluginModel* model)
+    : chordProgressionModel (model),
+      pluginModel (model)
 {
-    ++position;
+    generatorMidiPlayer = std::make_unique<GeneratorMidiPlayer> (pluginModel, this, &chordProgressionModel);
 }
 
-void DawSyncedMidiFilePlayer::loopRestartHasHappened()
+GeneratorModel::~GeneratorModel()
 {
-    position = 0;
+    generatorMidiPlayer.reset();
+    patchModels.clear (true);
 }
 
-GeneratorModel::GeneratorModel (PluginModel* model) : pluginModel (model) {}
+void GeneratorModel::init (bool) {}
 
-GeneratorModel::~GeneratorModel() = default;
+void GeneratorModel::actionListenerCallback (const juce::String&) {}
+
+void GeneratorModel::sendMessageIfEnabled (const juce::String& message)
+{
+    if (messagesEnabled)
+        sendActionMessage (message);
+}
 
 std::unique_ptr<juce::XmlElement> GeneratorModel::createStateXml() const
 {
@@ -36,12 +44,10 @@ std::unique_ptr<juce::XmlElement> GeneratorModel::createStateXml() const
     general->setAttribute ("scaleNoteJumpArray", scaleModel.getScaleNoteJumpArrayAsString());
     general->setAttribute ("searchString", searchString);
     general->setAttribute ("selectedTags", selectedTags.joinIntoString ("|"));
-    general->setAttribute ("activePatchModelName", activePatchModelName);
+    general->setAttribute ("activePatchModelName", activePatchModel != nullptr ? activePatchModel->name : juce::String());
     general->setAttribute ("outputGain", outputGain);
 
-    auto* progression = xml->createNewChildElement ("chordProgression");
-    progression->setAttribute ("midiFile", chordProgressionModel.transformedMidiFile);
-    progression->setAttribute ("originalMidiFile", chordProgressionModel.originalMidiFile);
+    xml->createNewChildElement ("chordProgression");
     return xml;
 }
 
@@ -69,15 +75,11 @@ void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
         if (general->hasAttribute ("scaleNoteJumpArray"))
             scaleModel.setScaleNoteJumpArrayFromString (general->getStringAttribute ("scaleNoteJumpArray"));
         searchString = general->getStringAttribute ("searchString", searchString);
-        selectedTags = juce::StringArray::fromTokens (general->getStringAttribute ("selectedTags"), "|", "");
-        selectedTags.removeEmptyStrings();
-        activePatchModelName = general->getStringAttribute ("activePatchModelName", activePatchModelName);
         outputGain = LeadingNumbers::readDoubleAttribute (*general, "outputGain", outputGain);
     }
+}
 
-    if (auto* progression = xml.getChildByName ("chordProgression"))
-    {
-        chordProgressionModel.transformedMidiFile = progression->getStringAttribute ("midiFile");
-        chordProgressionModel.originalMidiFile = progression->getStringAttribute ("originalMidiFile");
-    }
+void GeneratorModel::setHashCodeForChordsAndScale (int value)
+{
+    hashCodeForChordsAndScale = value;
 }

@@ -4,68 +4,100 @@
 #include <juce_events/juce_events.h>
 #include <memory>
 
+#include "chords/ChordProgressionModel.h"
 #include "core/ClockTickManager.h"
+#include "generator/DawSyncedMidiFilePlayer.h"
+#include "generator/GeneratorMidiPlayer.h"
+#include "generator/PatchModel.h"
 #include "harmony/ScaleModel.h"
 
 class PluginModel;
 
-// The chord progression the generator renders against, kept as its text forms.
-class ChordProgressionModel : public juce::ActionBroadcaster
-{
-public:
-    int numerator = 4, denominator = 4;
-    juce::String originalMidiFile;     // text of the original sequence
-    juce::String transformedMidiFile;  // text of the transformed sequence
-};
-
-// Plays a loaded MIDI file in step with the host's loop.
-class DawSyncedMidiFilePlayer : public ClockTickSubscriber
-{
-public:
-    void newTickHasHappened (juce::int64 tick, juce::int64 tickCount, bool isPlaying,
-                             juce::MidiBuffer* output, double samplePosition, int unused,
-                             juce::Array<juce::MidiMessage>& messages) override;
-    void loopRestartHasHappened() override;
-
-    juce::int64 position = 0;
-};
-
-// The preset generator of build flavour "2".
+// The preset generator of build flavour "2": its settings, its chord progression, its
+// presets and the two preview players. Message thread, except the clock hooks and the
+// players' audio-thread side.
+//
+// Every "gm" message goes out only while messagesEnabled is set (cleared during a restore).
 class GeneratorModel : public juce::ActionBroadcaster,
+                       public juce::ActionListener,
                        public ClockTickSubscriber
 {
 public:
+    static constexpr const char* generalCollection = "General Collection";
+    static constexpr const char* automaticSound = "Automatic";
+
     explicit GeneratorModel (PluginModel* model);
     ~GeneratorModel() override;
 
+    //==============================================================================
+    // Lifetime and hooks
+    void init (bool onlyResetSettings);
+    void actionListenerCallback (const juce::String& message) override;
     void newTickHasHappened (juce::int64, juce::int64, bool, juce::MidiBuffer*, double, int,
                              juce::Array<juce::MidiMessage>&) override {}
     void loopRestartHasHappened() override {}
 
-    // The "Generator" element of the plug-in state, and its restore.
+    //==============================================================================
+    // State: the "Generator" element and its restore
     std::unique_ptr<juce::XmlElement> createStateXml() const;
     void setModelFromXml (const juce::XmlElement& xml);
 
-    void setHashCodeForChordsAndScale (int value) { hashCodeForChordsAndScale = value; }
+    //==============================================================================
+    // Settings and pages
+    void setCurrentPageIndex (int pageIndex);
+    void setSoundName (const juce::String& newSoundName);
+    void setSwingType (int newSwingType);
+    void setHashCodeForChordsAndScale (int value);
+    void setActivePackage (const juce::String& packageName);
+    // Every preset not generated, every one but the active one not showing.
+    void invalidateRenders();
+    // The sound a preview plays; empty when there is none.
+    juce::String getEffectiveSoundName() const;
+    // The latest event time over the transformed progression's tracks, in whole ticks.
+    int getChordProgressionEnd() const;
+    void sendMessageIfEnabled (const juce::String& message);
 
-    PluginModel* pluginModel = nullptr;
+    //==============================================================================
+    // Preview playback
+    void setActivePatchModel (PatchModel* patch, bool play);
+    void setMidiFileForDawPlay (juce::MidiFile file, int loopLength, const juce::String& soundName, float gain);
+    void cleanUpPlayback();
+
+    //==============================================================================
+    // Offline render of one preset over a chord progression (message thread).
+    void generateMidiDataForPatch (PatchModel* patch, juce::MidiFile chordFile, juce::MidiMessageSequence chords);
+
+    //==============================================================================
+    // Members
+    ChordProgressionModel chordProgressionModel;
+    juce::OwnedArray<PatchModel> patchModels;
+    std::unique_ptr<GeneratorMidiPlayer> generatorMidiPlayer;
+    DawSyncedMidiFilePlayer dawSyncedMidiFilePlayer;
+    PatchModel* activePatchModel = nullptr;
+    bool exportToSubfolders = true;
+    bool messagesEnabled = true;
     int currentPageIndex = 0;
     double bpm = 120.0;
     double swing = 0.5;
-    int swingType = 16;
+    juce::String soundName { automaticSound };
     double speedModificator = 1.0;
     int externalInputChoice = 0;
     int velocityInputChoice = 0;
-    juce::String soundName;
-    int hashCodeForChordsAndScale = 0;
+    int swingType = 16;
     int octaveShift = 0;
     ScaleModel scaleModel;
+    int hashCodeForChordsAndScale = 0;
+    juce::String activePackageName { generalCollection };
+    PluginModel* pluginModel = nullptr;
+    bool renderTaskRunning = false;
     juce::String searchString;
+    juce::StringArray allTags;
     juce::StringArray selectedTags;
-    juce::String activePatchModelName;
+    juce::HashMap<juce::String, juce::StringArray> selectedTagsPerCluster { 101 };
+    juce::HashMap<juce::String, juce::String> soundNameMap { 101 };
+    juce::StringArray soundNames;
     double outputGain = 1.0;
-    bool sendMessages = true;
 
-    ChordProgressionModel chordProgressionModel;
-    DawSyncedMidiFilePlayer dawSyncedMidiFilePlayer;
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GeneratorModel)
 };

@@ -1,22 +1,71 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
-class PluginModel;
+#include "generator/ChordChangeInfo.h"
 
-// One preset of the generator: a named set of page scripts rendered through a plug-in model.
+class PluginModel;
+class GeneratorModel;
+
+// One preset of the generator: a named patch script whose pages are rendered through the
+// plug-in model over the chord progression. Message thread only; its "pm" messages go out
+// only while the generator lets messages out.
 class PatchModel : public juce::ActionBroadcaster
 {
 public:
-    explicit PatchModel (PluginModel* model = nullptr) : pluginModel (model) {}
+    static constexpr const char* newNameMessage = "pmNewName";
+    static constexpr const char* newScriptMessage = "pmNewScript";
+    static constexpr const char* generatedDataChangedMessage = "pmGeneratedDataChanged";
+    static constexpr const char* showingChangedMessage = "pmShowingChanged";
+    static constexpr const char* availabilityChangedMessage = "pmAvailabilityChanged";
+    static constexpr const char* newMidiFileMessage = "pmNewMidiFile";
+    static constexpr const char* generalCollection = "General Collection";
 
-    PluginModel* pluginModel = nullptr;
+    PatchModel (PluginModel* pluginModel, GeneratorModel* generatorModel);
+    ~PatchModel() override;
+
+    // Resets the variables to their defaults.
+    void init();
+    // Name and name base (the name without trailing digits, trimmed).
+    void setName (const juce::String& newName);
+    // Stores and reads a patch script. A script holding "simple:" (any case) is one page
+    // given by the page data string it carries.
+    void setModelFromScript (const juce::String& newScript);
+    // Applies the preset's pages to the plug-in's pages before a render.
+    void preparePages();
+
+    void setIsDataGenerated (bool generated, bool silent);
+    void setIsShowing (bool showing);
+    void setIsCurrentlyAvailable (bool available);
+    // The "Package" variable; empty when it is missing.
+    juce::String getParentPackage() const;
+    juce::String getVariableFromScript (const juce::String& key) const;
+
+    bool octaveShiftApplied = false;
+    int generationLength = 0;
+    int generationTimeFormat = 0;
+    juce::Array<ChordChangeInfo> chordChanges;
+    bool allowToAddNewTags = true;
+    juce::String script;
     juce::String name;
-};
+    juce::String nameBase;
+    juce::StringArray tags;
+    juce::String soundName;
+    juce::HashMap<juce::String, juce::String> variablesFromScript { 101 };
+    float gainModificator = 1.0f;
+    juce::String input;
+    bool isAllowedToCalculateNumberOfBeatsRequiredByPatch = true;
+    bool isCurrentlyAvailable = true;
+    bool isDataGenerated = true;
+    bool isShowing = true;
+    int isFavorite = -1;
+    juce::MidiFile midiFile;              // the MIDI of the last render
+    PluginModel* pluginModel = nullptr;
+    GeneratorModel* generatorModel = nullptr;
 
-// One entry of the generator's chord-change list.
-struct ChordChangeInfo
-{
-    int tick = 0;
-    juce::Array<int> notes;
+private:
+    void sendIfEnabled (const juce::String& message);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchModel)
 };

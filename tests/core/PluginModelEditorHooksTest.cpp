@@ -365,7 +365,7 @@ TEST_F (PluginModelEditorHooks, TheGeneratorIsToldAtEveryLayout)
     MessageRecorder::pump();
     EXPECT_EQ (generator.count ("gmScrollToCurrentPatchIfPossible"), atOpen + 2);
 
-    model().generatorModel->sendMessages = false;
+    model().generatorModel->messagesEnabled = false;
     model().theUiOpensAndIsVisibleNow();
     MessageRecorder::pump();
     EXPECT_EQ (generator.count ("gmScrollToCurrentPatchIfPossible"), atOpen + 2);

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+#include <memory>
+
+#include "chords/ChordProgressionGenerator.h"
+#include "tools/UserInteraction.h"
+
+class PluginModel;
+class GeneratorModel;
+
+// The chord progression the generator renders its presets over, held twice: the original
+// (generated, loaded or imported, tidied into block chords) and the transformed one, in
+// which every chord has a bass in a fixed register and the upper notes close above it.
+//
+// A member of GeneratorModel; message thread only. Every "cpm" message goes out only
+// while the generator's messagesEnabled is set.
+class ChordProgressionModel : public juce::ActionBroadcaster
+{
+public:
+    static constexpr const char* initMessage = "cpmInit";
+    static constexpr const char* updateMessage = "cpmChordProgressionUpdate";
+    static constexpr const char* updatePartialMessage = "cpmChordProgressionUpdatePartial";
+    static constexpr const char* availableMessage = "cpmChordProgressionAvailable";
+    static constexpr const char* transformedIsOkMessage = "cpmTransformedChordProgressionIsOK";
+    static constexpr const char* setModelFromXmlMessage = "cpmSetModelFromXml";
+
+    static constexpr const char* addedDedicatedBassText = "Added dedicated bass notes.";
+    static constexpr const char* addedBassToSomeChordsText = "Added bass notes to some chords.";
+    static constexpr const char* lockScaleSetting = "lockGeneratorScale";
+    static constexpr int lockScaleItemId = 424242;
+    static constexpr int maxRecentProgressions = 30;
+
+    explicit ChordProgressionModel (PluginModel* model);
+    ~ChordProgressionModel() override;
+
+    //==============================================================================
+    // Fields
+    bool chordProgressionAvailable = false;
+    juce::MidiFile transformedMidiFile;
+    juce::MidiMessageSequence transformedSequence;
+    juce::MidiFile originalMidiFile;
+    juce::MidiMessageSequence originalSequence;
+    juce::StringArray appliedChanges;
+    const int targetBassNote = 42;
+    int numerator = 4;
+    int denominator = 4;
+    juce::String referenceStringForEdit;
+    // key to value pairs of the product variable "chordTransformActions"
+    juce::HashMap<juce::String, juce::String> chordTransformMap { 101 };
+    PluginModel* pluginModel = nullptr;
+    GeneratorModel* generatorModel = nullptr;     // set by GeneratorModel::init
+    ChordProgressionGenerator generator;
+    std::unique_ptr<FileChooserHandle> fileChooser;   // the open or save dialog; a new one replaces it
+
+    //==============================================================================
+    // Model, tidying, transformation and text form
+    void init();
+    // Tidies a chord sequence into block chords on a 48-tick grid, whole bars long.
+    juce::MidiMessageSequence sanitizeChordProgression (juce::MidiMessageSequence sequence) const;
+    // The same for any time signature; a signature outside 1..32 over 1, 2, 4, 8, 16, 32 counts as 4/4.
+    static juce::MidiMessageSequence sanitizeChordProgression (juce::MidiMessageSequence sequence, int numerator, int denominator);
+    void transformOriginalWithPotentialMovements();
+    juce::String getChordProgressionDataString() const;
+    void transformedChordProgressionIsOK();
+    // Sends message when the generator lets messages out.
+    void sendMessageIfEnabled (const juce::String& message);
+    // The time signature a file gives: 4/4 unless it holds a valid one.
+    static void readTimeSignature (const juce::MidiFile& file, int& numerator, int& denominator);
+
+    //==============================================================================
+    // Scale suggestion
+    juce::StringArray getSuggestedScaleNamesForChordProgression (const juce::MidiMessageSequence* sequence) const;
+    void setScaleForOriginalChordProgressionAutomatically();
+    bool isScaleLocked() const;
+
+    //==============================================================================
+    // Generating, menus and files
+    void generateChordProgression (const juce::String& algorithmName);
+    void letUserChooseChordProgressionGeneratorAlgorithmWithSubmenus();
+    void letUserChooseChordProgressionGeneratorAlgorithm (bool showAlgorithms, bool showFileActions);
+    void saveChordProgressionWithFileDialog();
+    void copyChordProgressionToClipboard();
+    static juce::StringArray getListOfLastChordProgressions();
+
+    //==============================================================================
+    // Chord editing (the transformed progression)
+    int getChordNumberForRelativePosition (double x) const;
+    juce::Array<juce::MidiMessageSequence::MidiEventHolder*> getHoldersForChordNumber (int chordNumber) const;
+    void changeChordAtRelativePosition (double x, const juce::String& command);
+    void moveNoteInChord (int chordNumber, int pitch, int newPitch);
+    void pushNoteInChord (int chordNumber, int pitch, bool upwards, int target);
+
+    //==============================================================================
+    // Loading
+    // Returns true when both parts were read.
+    bool loadChordProgressionFromDataString (const juce::String& text, bool setHash);
+    void loadChordProgressionFromMidiFile (const juce::String& path);
+    void loadTestChordProgression (bool hold);
+    void loadChordProgressionFromDirectoryWithFileDialog (const juce::String& folder);
+    // What the open dialog does with the chosen path (empty when cancelled).
+    void chordFileChosen (const juce::String& path);
+    void calculateChordProgressionReferenceStringForEdit (bool clear);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordProgressionModel)
+};

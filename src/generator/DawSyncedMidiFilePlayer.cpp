@@ -1,0 +1,20 @@
+#include "generator/DawSyncedMidiFilePlayer.h"
+
+struct DawSyncedMidiFilePlayer::State
+{
+};
+
+DawSyncedMidiFilePlayer::DawSyncedMidiFilePlayer() : state (std::make_unique<State>()) {}
+
+DawSyncedMidiFilePlayer::~DawSyncedMidiFilePlayer() = default;
+
+void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64, bool, juce::MidiBuffer*, double, int,
+                                                  juce::Array<juce::MidiMessage>&)
+{
+    ++position;
+}
+
+void DawSyncedMidiFilePlayer::loopRestartHasHappened()
+{
+    position = 0;
+}

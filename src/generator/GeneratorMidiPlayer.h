@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+#include <atomic>
+#include <memory>
+
+class PluginModel;
+class GeneratorModel;
+class ChordProgressionModel;
+
+// The preview of one preset tile (or of the chords): plays a MIDI file in a loop on the
+// generator's own clock. Play states: -2 stop asked, -1 play asked, 1 playing, 2 stopped.
+//
+// The message thread asks (play, stop, setMidiFile); the audio thread acknowledges at its
+// next tick (advanceOneTick). The track reaches the audio thread as an immutable play
+// object by atomic exchange; change listeners are told only on the message thread, and
+// only while the generator lets messages out.
+class GeneratorMidiPlayer : public juce::ChangeBroadcaster
+{
+public:
+    GeneratorMidiPlayer (PluginModel* pluginModel, GeneratorModel* generatorModel,
+                         ChordProgressionModel* chordProgressionModel);
+    ~GeneratorMidiPlayer() override;
+
+    // Message thread.
+    void play (juce::ChangeListener* listener);
+    void stop();
+    void setMidiFile (juce::MidiFile file, int length);
+    static int calculateLoopLength (const juce::MidiFile& file, int length);
+
+    // Audio thread: one tick of the generator clock. Appends what to play to messages
+    // (storage reserved by the caller; nothing allocates).
+    void advanceOneTick (juce::Array<juce::MidiMessage>& messages);
+    // Audio thread: an all-notes-off arrived; stops a playing player. Listeners are told
+    // later, on the message thread.
+    void requestStopFromAudioThread();
+
+    juce::ChangeListener* currentListener = nullptr;
+    PluginModel* pluginModel = nullptr;
+    GeneratorModel* generatorModel = nullptr;
+    ChordProgressionModel* chordProgressionModel = nullptr;
+    juce::MidiFile midiFile;                 // message thread: copy of the file last given
+    std::atomic<int> position { 0 };
+    std::atomic<int> loopLength { 0 };
+    std::atomic<int> playState { -2 };
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GeneratorMidiPlayer)
+};

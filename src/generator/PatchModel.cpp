@@ -1,0 +1,8 @@
+#include "generator/PatchModel.h"
+
+PatchModel::PatchModel (PluginModel* plugin, GeneratorModel* generator)
+    : pluginModel (plugin), generatorModel (generator)
+{
+}
+
+PatchModel::~PatchModel() = default;
