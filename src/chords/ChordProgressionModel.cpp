@@ -182,3 +182,8 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
     result.updateMatchedPairs();
     return result;
 }
+
+void ChordProgressionModel::init() {}
+void ChordProgressionModel::transformOriginalWithPotentialMovements() {}
+juce::String ChordProgressionModel::getChordProgressionDataString() const { return {}; }
+void ChordProgressionModel::transformedChordProgressionIsOK() {}

@@ -18,3 +18,7 @@ void DawSyncedMidiFilePlayer::loopRestartHasHappened()
 {
     position = 0;
 }
+
+void DawSyncedMidiFilePlayer::setMidiFileForDawPlay (const juce::MidiFile&, int) {}
+int DawSyncedMidiFilePlayer::calculateLoopLength (const juce::MidiFile&, int) { return 0; }
+juce::MidiFile DawSyncedMidiFilePlayer::getMidiFile() const { return {}; }

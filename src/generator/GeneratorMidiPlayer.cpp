@@ -10,3 +10,10 @@ GeneratorMidiPlayer::GeneratorMidiPlayer (PluginModel* plugin, GeneratorModel* g
 }
 
 GeneratorMidiPlayer::~GeneratorMidiPlayer() = default;
+
+void GeneratorMidiPlayer::play (juce::ChangeListener*) {}
+void GeneratorMidiPlayer::stop() {}
+void GeneratorMidiPlayer::setMidiFile (juce::MidiFile, int) {}
+int GeneratorMidiPlayer::calculateLoopLength (const juce::MidiFile&, int) { return 0; }
+void GeneratorMidiPlayer::advanceOneTick (juce::Array<juce::MidiMessage>&) {}
+void GeneratorMidiPlayer::requestStopFromAudioThread() {}

@@ -78,8 +78,3 @@ void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
         outputGain = LeadingNumbers::readDoubleAttribute (*general, "outputGain", outputGain);
     }
 }
-
-void GeneratorModel::setHashCodeForChordsAndScale (int value)
-{
-    hashCodeForChordsAndScale = value;
-}

@@ -1,0 +1,3 @@
+#include "generator/GeneratorModel.h"
+
+void GeneratorModel::generateMidiDataForPatch (PatchModel*, juce::MidiFile, juce::MidiMessageSequence) {}
