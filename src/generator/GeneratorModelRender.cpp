@@ -171,15 +171,18 @@ void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile
     model.offlineRenderActive = 1;
     patch->octaveShiftApplied = false;
 
-    // The generator's tempo is the tempo of the render.
-    model.effectiveTempo = bpm;
-    model.samplesPerTick = model.sampleRate * 60.0 / bpm / model.ticksPerQuarter;
+    // The generator's tempo is the tempo of the render (0 counts as 120, as from a host).
+    const double tempo = bpm > 0.0 ? bpm : 120.0;
+    model.effectiveTempo = tempo;
+    model.samplesPerTick = model.sampleRate * 60.0 / tempo / model.ticksPerQuarter;
     model.samplesPerGeneratorTick = model.samplesPerTick;
-    model.quartersPerSample = bpm / (model.sampleRate * 60.0);
+    model.quartersPerSample = tempo / (model.sampleRate * 60.0);
 
     // Lengths: whole bars that cover the progression.
-    const int numerator = chordProgressionModel.numerator, denominator = chordProgressionModel.denominator;
-    const double samplesPerFileTick = model.sampleRate * 60.0 / bpm / ticksPerQuarter;
+    const bool validSignature = chordProgressionModel.numerator > 0 && chordProgressionModel.denominator > 0;
+    const int numerator = validSignature ? chordProgressionModel.numerator : 4;
+    const int denominator = validSignature ? chordProgressionModel.denominator : 4;
+    const double samplesPerFileTick = model.sampleRate * 60.0 / tempo / ticksPerQuarter;
     const int ticksPerBar = juce::jmax (1, (int) (denominator * numerator * 24 * std::pow (4.0 / denominator, 2.0)));
     const int end = (int) lastEventTime (chordFile);
     const int lastBar = juce::jmax (end - 1, 0) / ticksPerBar;

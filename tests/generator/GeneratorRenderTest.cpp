@@ -120,14 +120,15 @@ TEST_F (GeneratorRender, NotesLandOnTheirTicksAtEveryTempo)
     generator().bpm = 120.0;
     const auto reference = describe (notesOf (render (BuiltInPages::chords(), chords)->midiFile));
 
-    for (double bpm : { 60.0, 90.0, 137.5, 240.0 })
+    for (double bpm : { 60.0, 90.0, 137.5, 240.0, 0.0 })
     {
         generator().bpm = bpm;
+        const double tempo = bpm > 0.0 ? bpm : 120.0;   // no tempo plays at 120
         EXPECT_EQ (describe (notesOf (render (BuiltInPages::chords(), chords)->midiFile)), reference) << bpm;
-        EXPECT_DOUBLE_EQ (model->effectiveTempo, bpm);
-        EXPECT_DOUBLE_EQ (model->samplesPerTick, model->sampleRate * 60.0 / bpm / 96.0);
+        EXPECT_DOUBLE_EQ (model->effectiveTempo, tempo);
+        EXPECT_DOUBLE_EQ (model->samplesPerTick, model->sampleRate * 60.0 / tempo / 96.0);
         EXPECT_DOUBLE_EQ (model->samplesPerGeneratorTick, model->samplesPerTick);
-        EXPECT_DOUBLE_EQ (model->quartersPerSample, bpm / (model->sampleRate * 60.0));
+        EXPECT_DOUBLE_EQ (model->quartersPerSample, tempo / (model->sampleRate * 60.0));
     }
 }
 
@@ -140,6 +141,34 @@ TEST_F (GeneratorRender, EmptyProgressionGivesAnEmptyTrackOfOneBar)
     EXPECT_TRUE (preset->chordChanges.isEmpty());
     EXPECT_EQ (preset->generationLength, 384);
     EXPECT_TRUE (preset->isDataGenerated);
+}
+
+// The render covers the progression with whole bars of its time signature.
+TEST_F (GeneratorRender, RenderLengthIsWholeBars)
+{
+    struct Case { int numerator, denominator, end, length; };
+    const Case cases[] = {
+        { 4, 4, 1536, 1536 },
+        { 4, 4, 1537, 1920 },
+        { 4, 4, 100, 384 },
+        { 3, 4, 400, 576 },
+        { 6, 8, 288, 288 },
+        { 7, 8, 337, 672 },
+        { 0, 4, 400, 768 },     // no usable signature: 4/4
+        { 4, 0, 400, 768 },
+    };
+
+    for (const auto& c : cases)
+    {
+        generator().chordProgressionModel.numerator = c.numerator;
+        generator().chordProgressionModel.denominator = c.denominator;
+        const auto preset = render (BuiltInPages::chords(), { { 0, c.end, { 48, 52, 55 } } });
+
+        EXPECT_EQ (preset->generationLength, c.length) << c.numerator << "/" << c.denominator << " " << c.end;
+        const auto events = otherEventsOf (preset->midiFile);
+        ASSERT_EQ (events.size(), 2);
+        EXPECT_EQ (events[1].getTimeStamp(), c.length - 1);
+    }
 }
 
 // Two events close the render at its last two ticks, so that hosts see whole bars.
