@@ -37,6 +37,35 @@ int quartersOfLongestActivePattern (PluginModel& model)
     return longest == 0 ? 1 : (longest + 95) / 96;
 }
 
+// The quarter notes the preset needs: its "NumberOfBeats", or measured from its pages
+// (rounded up to whole bars of four when the product asks for that).
+int beatsNeededBy (PatchModel& patch, PluginModel& model)
+{
+    int beats = patch.getNumberOfBeats();
+    bool measure = false;
+    const int alwaysMeasure = model.getIntVariable ("alwaysCalculateNumberOfBeatsAutomatically", 0);
+
+    if (alwaysMeasure > 0 && patch.isAllowedToCalculateNumberOfBeatsRequiredByPatch)
+    {
+        beats = alwaysMeasure == 2 ? -1 : 0;
+        measure = true;
+    }
+    else if (beats <= 0)
+    {
+        measure = patch.isAllowedToCalculateNumberOfBeatsRequiredByPatch;
+        if (! measure)
+            beats = 4;
+    }
+
+    if (! measure)
+        return beats;
+
+    patch.preparePages();
+    model.setCurrentPageNumber (0, false);
+    const int measured = quartersOfLongestActivePattern (model);
+    return beats == -1 ? (measured + 3) / 4 * 4 : measured;
+}
+
 juce::MidiMessageSequence repeated (const juce::MidiMessageSequence& sequence, int copies, int ticksPerCopy)
 {
     juce::MidiMessageSequence result;
@@ -153,6 +182,16 @@ juce::MidiBuffer inputBuffer (const juce::MidiMessageSequence& sequence, double 
 
     return buffer;
 }
+// Two events at the last two ticks keep the file's length at whole bars in the hosts;
+// one host takes controller 105 for them, the others a pitch bend just off centre.
+void addEndMarkers (MidiFileRecorder& recorder, int hostType, int totalTicks)
+{
+    const bool controllerMarkers = hostType == (int) juce::PluginHostType::FruityLoops;
+    const auto first = controllerMarkers ? juce::MidiMessage::controllerEvent (1, 105, 1) : juce::MidiMessage::pitchWheel (1, 8194);
+    const auto last = controllerMarkers ? juce::MidiMessage::controllerEvent (1, 105, 0) : juce::MidiMessage::pitchWheel (1, 8192);
+    recorder.events.addEvent (first.withTimeStamp (totalTicks - 2));
+    recorder.events.addEvent (last.withTimeStamp (totalTicks - 1));
+}
 }
 
 void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile chordFile, juce::MidiMessageSequence chords)
@@ -191,30 +230,7 @@ void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile
 
     chords.sort();
 
-    // Quarter notes the preset needs.
-    int beats = patch->getNumberOfBeats();
-    bool calculateBeats = false;
-    const int alwaysCalculate = model.getIntVariable ("alwaysCalculateNumberOfBeatsAutomatically", 0);
-
-    if (alwaysCalculate > 0 && patch->isAllowedToCalculateNumberOfBeatsRequiredByPatch)
-    {
-        beats = alwaysCalculate == 2 ? -1 : 0;
-        calculateBeats = true;
-    }
-    else if (beats <= 0)
-    {
-        calculateBeats = patch->isAllowedToCalculateNumberOfBeatsRequiredByPatch;
-        if (! calculateBeats)
-            beats = 4;
-    }
-
-    if (calculateBeats)
-    {
-        patch->preparePages();
-        model.setCurrentPageNumber (0, false);
-        const int measured = quartersOfLongestActivePattern (model);
-        beats = beats == -1 ? (measured + 3) / 4 * 4 : measured;
-    }
+    const int beats = beatsNeededBy (*patch, model);
 
     // A progression shorter than the preset is laid out as often as the preset needs.
     const double speed = speedModificator > 0.0 ? speedModificator : 1.0;
@@ -245,7 +261,7 @@ void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile
     chords.sort();
     chords.updateMatchedPairs();
 
-    // Velocity: the generator's choice, else what the preset asks for.
+    // Velocity: the generator's choice (the "Chords" preset keeps 100).
     const juce::String velocityText = velocityInputChoice != 0 && ! isChords ? "fixed " + juce::String (velocityInputChoice)
                                                                               : juce::String ("fixed 100");
     if (const int velocity = velocityForText (velocityText); velocity >= 0)
@@ -260,12 +276,7 @@ void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile
     model.resetClock();
     model.processBlock (totalSamples, input, nullptr, patch, &newestFirst);
 
-    // End markers keep the file's length at whole bars in the hosts.
-    const bool controllerMarkers = model.hostType == (int) juce::PluginHostType::FruityLoops;
-    const auto first = controllerMarkers ? juce::MidiMessage::controllerEvent (1, 105, 1) : juce::MidiMessage::pitchWheel (1, 8194);
-    const auto last = controllerMarkers ? juce::MidiMessage::controllerEvent (1, 105, 0) : juce::MidiMessage::pitchWheel (1, 8192);
-    recorder.events.addEvent (first.withTimeStamp (totalTicks - 2));
-    recorder.events.addEvent (last.withTimeStamp (totalTicks - 1));
+    addEndMarkers (recorder, model.hostType, totalTicks);
 
     model.hostStopsPlaying();
     model.offlineRendering = false;
