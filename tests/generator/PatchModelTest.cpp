@@ -69,9 +69,8 @@ TEST (PatchModelVariables, InitFillsTheDefaults)
     }
 }
 
-// Every "pm" message goes out on a change only, and only while the generator lets
-// messages out.
-class PatchModelMessages : public FreshDocumentsFolder
+// Presets of a generator-flavour plug-in model.
+class PatchModelInPlugin : public FreshDocumentsFolder
 {
 protected:
     void SetUp() override
@@ -89,7 +88,9 @@ protected:
     std::unique_ptr<PluginModel> model;
 };
 
-TEST_F (PatchModelMessages, SentOnChangesWhileEnabled)
+// Every "pm" message goes out on a change only, and only while the generator lets
+// messages out.
+TEST_F (PatchModelInPlugin, MessagesGoOutOnChangesWhileEnabled)
 {
     struct Case
     {
@@ -137,7 +138,7 @@ TEST_F (PatchModelMessages, SentOnChangesWhileEnabled)
     }
 }
 
-TEST_F (PatchModelMessages, FlagsFollowTheirSetters)
+TEST_F (PatchModelInPlugin, FlagsFollowTheirSetters)
 {
     PatchModel preset (model.get(), model->generatorModel.get());
     EXPECT_TRUE (preset.isDataGenerated);
@@ -161,7 +162,7 @@ TEST_F (PatchModelMessages, FlagsFollowTheirSetters)
     EXPECT_TRUE (preset.isCurrentlyAvailable);
 }
 
-TEST_F (PatchModelMessages, NewScriptResetsTheVariables)
+TEST_F (PatchModelInPlugin, NewScriptResetsTheVariables)
 {
     PatchModel preset (model.get(), model->generatorModel.get());
     preset.setName ("Keys");
@@ -181,7 +182,7 @@ TEST_F (PatchModelMessages, NewScriptResetsTheVariables)
 
 // A "simple:" script is one page: preparing it makes page 0 current and loads the page
 // data string that the script carries, without asking or telling the user anything.
-TEST_F (PatchModelMessages, SimpleScriptLoadsItsPageIntoPageZero)
+TEST_F (PatchModelInPlugin, SimpleScriptLoadsItsPageIntoPageZero)
 {
     struct Case { const char* name; juce::String script; bool loads; };
     const Case cases[] = {
