@@ -47,13 +47,15 @@ protected:
 
 // Chords without a bass come back note for note, each with one bass below it that
 // lasts as long as the chord and has the chord's root.
-TEST_F (GeneratorRender, ChordsPageAddsOneBassBelowEveryTriad)
+TEST_F (GeneratorRender, ChordsPageAddsOneBassBelowEveryChord)
 {
     struct Case { const char* name; std::vector<Chord> chords; std::vector<int> roots; };
     const Case cases[] = {
         { "root position", fourBars ({ { 48, 52, 55 }, { 45, 48, 52 }, { 53, 57, 60 }, { 55, 59, 62 } }), { 0, 9, 5, 7 } },
         { "inversions", fourBars ({ { 52, 55, 60 }, { 57, 60, 64 }, { 60, 65, 69 }, { 59, 62, 67 } }), { 0, 9, 5, 7 } },
         { "uneven lengths", { { 0, 192, { 50, 53, 57 } }, { 192, 960, { 55, 59, 62 } }, { 960, 1536, { 48, 52, 55 } } }, { 2, 7, 0 } },
+        // A sequencer that starts with one note waits for more and then plays early.
+        { "single notes and a dyad", fourBars ({ { 60 }, { 57, 60, 64 }, { 65 }, { 62, 67 } }), { 0, 9, 5, 2 } },
     };
 
     for (const auto& c : cases)
