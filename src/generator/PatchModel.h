@@ -25,14 +25,16 @@ public:
     PatchModel (PluginModel* pluginModel, GeneratorModel* generatorModel);
     ~PatchModel() override;
 
-    // Resets the variables to their defaults.
+    // Resets the variables to their defaults ("Name" is the current name), the gain factor
+    // and the favourite state.
     void init();
     // Name and name base (the name without trailing digits, trimmed).
     void setName (const juce::String& newName);
-    // Stores and reads a patch script. A script holding "simple:" (any case) is one page
-    // given by the page data string it carries.
+    // A script that differs from the stored one resets the preset and is kept. A script
+    // holding "simple:" (any case) is one page given by the page data string it carries.
     void setModelFromScript (const juce::String& newScript);
-    // Applies the preset's pages to the plug-in's pages before a render.
+    // Applies the preset's pages to the plug-in's pages before a render: a "simple:"
+    // script's page goes into page 0, which becomes the current page.
     void preparePages();
 
     void setIsDataGenerated (bool generated, bool silent);
