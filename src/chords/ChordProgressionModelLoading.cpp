@@ -203,7 +203,7 @@ void ChordProgressionModel::loadChordProgressionFromDirectoryWithFileDialog (con
     request.filePatterns = "*.cps";
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     request.useNativeDialog = true;
-    request.parent = pluginModel != nullptr ? pluginModel->editor : nullptr;
+    request.parent = pluginModel != nullptr ? pluginModel->mainContentComponent : nullptr;
 
     if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory())
         request.initialFileOrDirectory = juce::File (folder);

@@ -89,6 +89,9 @@ protected:
 
         return part (original) + "^" + part (transformed);
     }
+
+    // Views the model shows its boxes over and parents its dialogs to; they outlive the instance.
+    juce::Component editorView, mainContent;
 };
 
 TEST_F (ChordProgressionLoadingTest, TheTextHashIsNonNegativeEvenForTheMostNegativeHash)
@@ -200,6 +203,8 @@ TEST_F (ChordProgressionLoadingTest, AMidiFileThatCannotBeUsedSaysWhyAndChangesN
         { "silent.mid", testmidi::bytesOf ({ noNotes, noNotes }), "The MIDI file doesn't contain any notes." },
     };
 
+    plugin->editor = &editorView;
+
     for (const auto& c : cases)
     {
         loadSomething();
@@ -213,6 +218,7 @@ TEST_F (ChordProgressionLoadingTest, AMidiFileThatCannotBeUsedSaysWhyAndChangesN
         EXPECT_EQ (box.title, "Error");
         EXPECT_EQ (box.message, c.message) << c.name;
         EXPECT_EQ (box.buttons, juce::StringArray { "OK" });
+        EXPECT_EQ (box.owner, &editorView);
         EXPECT_EQ (snapshot(), before) << c.name;
         EXPECT_EQ (cpm().generator.lastAlgorithmName, "Pop");
         EXPECT_TRUE (takeMessages().isEmpty()) << c.name;
@@ -389,6 +395,8 @@ TEST_F (ChordProgressionLoadingTest, TheFileDialogLoadsTheChosenFile)
         { "converter", [&] { interaction.chooseFile (converted); }, true, true },
     };
 
+    plugin->mainContentComponent = &mainContent;
+
     for (const auto& c : cases)
     {
         loadSomething();
@@ -410,6 +418,7 @@ TEST_F (ChordProgressionLoadingTest, TheFileDialogLoadsTheChosenFile)
     EXPECT_EQ (linesOf (cpm().transformedSequence), linesOf (cpm().originalSequence));
 
     const auto& request = interaction.choosers.getLast().request;
+    EXPECT_EQ (request.parent, &mainContent);
     EXPECT_EQ (request.title, "Choose a chord progression...");
     EXPECT_EQ (request.filePatterns, "*.cps");
     EXPECT_EQ (request.initialFileOrDirectory, home);
