@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "chords/ChordModelFixture.h"
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
 #include "storage/MidiDataModel.h"
+#include "tools/MidiTools.h"
 
 using chordmodel::blockChords;
 using chordmodel::linesOf;
@@ -125,12 +127,25 @@ TEST_F (ChordProgressionModelTest, DISABLED_TriadsWithoutBassGetADedicatedBassAn
 
     EXPECT_EQ (cpm().appliedChanges, juce::StringArray { ChordProgressionModel::addedDedicatedBassText });
 
-    // Each chord keeps its notes, with a bass of its root from 36 up below them.
-    const juce::StringArray expectedBass { "36", "45", "41", "43" };
-    const auto lines = ChordSequenceText::describe (cpm().transformedSequence);
-    ASSERT_EQ (lines.size(), 4) << lines.joinIntoString (", ");
+    // Each chord keeps its pitch classes and gets its root as a bass of its own below them.
+    const std::vector<std::vector<int>> pitchClasses { { 0, 4, 7 }, { 9, 0, 4 }, { 5, 9, 0 }, { 7, 11, 2 } };
+    const auto chords = MidiTools::getChords (cpm().transformedSequence, 0.0, 1.0);
+    ASSERT_EQ (chords.size(), 4) << linesOf (cpm().transformedSequence);
+
     for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE (lines[i].fromFirstOccurrenceOf ("[", false, false).startsWith (expectedBass[i] + " ")) << lines[i];
+    {
+        auto notes = chords[i];
+        notes.sort();
+        ASSERT_GE (notes.size(), 4) << linesOf (cpm().transformedSequence);
+        EXPECT_EQ (notes[0] % 12, pitchClasses[(size_t) i][0]) << linesOf (cpm().transformedSequence);
+        EXPECT_GE (notes[1] - notes[0], 6) << linesOf (cpm().transformedSequence);
+
+        for (int n : notes)
+        {
+            const auto& pcs = pitchClasses[(size_t) i];
+            EXPECT_NE (std::find (pcs.begin(), pcs.end(), n % 12), pcs.end()) << n << " in " << linesOf (cpm().transformedSequence);
+        }
+    }
 
     EXPECT_EQ (plugin->inputTransformer->dataString, transformation);
     EXPECT_EQ (plugin->currentPageNumber.load(), 3);
