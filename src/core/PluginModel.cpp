@@ -22,6 +22,7 @@
 #include "BinaryData.h"
 
 #include <bitset>
+#include <optional>
 #include <vector>
 #include <sched.h>
 
@@ -855,8 +856,14 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                                              PatchModel* preset, juce::Array<ChordChangeInfo*>*)
 {
     const BlockProcessingScope insideBlock;
-    const juce::ScopedLock sl (getCallbackLock());
     const bool offline = offlineRendering.load();
+
+    // An offline render runs on the message thread for the whole length at once; holding
+    // the callback lock for that long would stall the audio thread, which in the
+    // generator flavour still runs the clock, the preview players and the synthesiser.
+    std::optional<juce::ScopedLock> sl;
+    if (! offline)
+        sl.emplace (getCallbackLock());
 
     abortOfflineRender = false;
     outBuffer.clear();

@@ -2,9 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-// The pages the system carries as page data strings: "Chords" replays every chord note
-// for note and holds it for the chord's length; "chordsWithoutBass" does the same without
-// the bass.
+// The pages the system carries as page data strings (type "txp1"): "Chords" replays every
+// chord note for note and holds it for the chord's length, with the bass that the
+// plug-in-wide input transformation gives it; "chordsWithoutBass" does the same without
+// the bass. Their readable sources are resources/pages/Chords.pge and
+// resources/pages/chordsWithoutBass.pge.
 class BuiltInPages
 {
 public:

@@ -40,7 +40,10 @@ public:
     void setIsCurrentlyAvailable (bool available);
     // The "Package" variable; empty when it is missing.
     juce::String getParentPackage() const;
-    juce::String getVariableFromScript (const juce::String& key) const;
+    // The variable's value, or fallback when the preset has no such variable.
+    juce::String getVariableFromScript (const juce::String& key, const juce::String& fallback = {}) const;
+    // The leading integer of "NumberOfBeats" (0 when it has none); 1 before init.
+    int getNumberOfBeats() const;
 
     bool octaveShiftApplied = false;
     int generationLength = 0;

@@ -1,0 +1,532 @@
+#include "generator/RenderFixture.h"
+
+#include <thread>
+
+#include "core/MidiFileRecorder.h"
+#include "generator/ScopedPluginRenderState.h"
+#include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "sound/SynthAudioSource.h"
+#include "storage/PageFixtures.h"
+#include "support/MessageRecorder.h"
+
+using testenv::MessageRecorder;
+
+class GeneratorRender : public RenderFixture
+{
+protected:
+    // The notes of the file that start at tick, ascending.
+    static std::vector<int> pitchesStartingAt (const juce::Array<Note>& notes, int tick)
+    {
+        std::vector<int> pitches;
+        for (const auto& n : notes)
+            if (n.start == tick)
+                pitches.push_back (n.pitch);
+        return pitches;
+    }
+
+    // The events of the first track that are neither notes nor meta events.
+    static juce::Array<juce::MidiMessage> otherEventsOf (const juce::MidiFile& file)
+    {
+        juce::Array<juce::MidiMessage> events;
+        if (file.getNumTracks() > 0)
+            for (const auto* holder : *file.getTrack (0))
+                if (! holder->message.isNoteOnOrOff() && ! holder->message.isMetaEvent())
+                    events.add (holder->message);
+        return events;
+    }
+
+    static std::vector<Chord> fourBars (std::vector<std::vector<int>> chords)
+    {
+        std::vector<Chord> result;
+        for (size_t i = 0; i < chords.size(); ++i)
+            result.push_back ({ (int) i * 384, (int) (i + 1) * 384, chords[i] });
+        return result;
+    }
+};
+
+// Chords without a bass come back note for note, each with one bass below it that
+// lasts as long as the chord and has the chord's root.
+TEST_F (GeneratorRender, ChordsPageAddsOneBassBelowEveryTriad)
+{
+    struct Case { const char* name; std::vector<Chord> chords; std::vector<int> roots; };
+    const Case cases[] = {
+        { "root position", fourBars ({ { 48, 52, 55 }, { 45, 48, 52 }, { 53, 57, 60 }, { 55, 59, 62 } }), { 0, 9, 5, 7 } },
+        { "inversions", fourBars ({ { 52, 55, 60 }, { 57, 60, 64 }, { 60, 65, 69 }, { 59, 62, 67 } }), { 0, 9, 5, 7 } },
+        { "uneven lengths", { { 0, 192, { 50, 53, 57 } }, { 192, 960, { 55, 59, 62 } }, { 960, 1536, { 48, 52, 55 } } }, { 2, 7, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto preset = render (BuiltInPages::chords(), c.chords);
+        const auto notes = notesOf (preset->midiFile);
+        size_t expectedCount = 0;
+
+        for (size_t i = 0; i < c.chords.size(); ++i)
+        {
+            const auto& chord = c.chords[i];
+            auto pitches = pitchesStartingAt (notes, chord.start);
+            ASSERT_EQ (pitches.size(), chord.notes.size() + 1) << describe (notes);
+
+            const int bass = pitches.front();
+            EXPECT_LT (bass, chord.notes.front());
+            EXPECT_EQ (bass % 12, c.roots[i]);
+            EXPECT_EQ (std::vector<int> (pitches.begin() + 1, pitches.end()), chord.notes);
+
+            for (const auto& n : notes)
+                if (n.start == chord.start)
+                    EXPECT_EQ (n.end, chord.end) << n.pitch;
+
+            expectedCount += pitches.size();
+        }
+
+        EXPECT_EQ ((size_t) notes.size(), expectedCount) << describe (notes);
+    }
+}
+
+// Chords that have a bass of their own (where transformation 20 leaves it) come back
+// unchanged; the page without the bass plays them without it, and plays triads as they are.
+TEST_F (GeneratorRender, PagesOverChordsWithAndWithoutBass)
+{
+    const auto withBass = fourBars ({ { 36, 48, 52, 55 }, { 33, 48, 52, 57 }, { 38, 50, 53, 57 }, { 43, 50, 55, 59 } });
+    const auto triads = fourBars ({ { 48, 52, 55 }, { 45, 48, 52 }, { 53, 57, 60 }, { 55, 59, 62 } });
+
+    auto expectedNotes = [] (const std::vector<Chord>& chords, size_t firstNote)
+    {
+        juce::Array<Note> notes;
+        for (const auto& chord : chords)
+            for (size_t k = firstNote; k < chord.notes.size(); ++k)
+                notes.add ({ chord.start, chord.end, chord.notes[k] });
+        return notes;
+    };
+
+    struct Case { const char* name; juce::String page; std::vector<Chord> chords; juce::Array<Note> expected; };
+    const Case cases[] = {
+        { "Chords, own bass", BuiltInPages::chords(), withBass, expectedNotes (withBass, 0) },
+        { "without bass, own bass", BuiltInPages::chordsWithoutBass(), withBass, expectedNotes (withBass, 1) },
+        { "without bass, triads", BuiltInPages::chordsWithoutBass(), triads, expectedNotes (triads, 0) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (describe (notesOf (render (c.page, c.chords)->midiFile)), describe (c.expected)) << c.name;
+}
+
+// The render plays at the generator's tempo: whatever the tempo, the notes land on the
+// same ticks, and the plug-in model keeps the generator's timing afterwards.
+TEST_F (GeneratorRender, NotesLandOnTheirTicksAtEveryTempo)
+{
+    const auto chords = fourBars ({ { 48, 52, 55 }, { 45, 48, 52 }, { 53, 57, 60 }, { 55, 59, 62 } });
+    generator().bpm = 120.0;
+    const auto reference = describe (notesOf (render (BuiltInPages::chords(), chords)->midiFile));
+
+    for (double bpm : { 60.0, 90.0, 137.5, 240.0, 0.0 })
+    {
+        generator().bpm = bpm;
+        const double tempo = bpm > 0.0 ? bpm : 120.0;   // no tempo plays at 120
+        EXPECT_EQ (describe (notesOf (render (BuiltInPages::chords(), chords)->midiFile)), reference) << bpm;
+        EXPECT_DOUBLE_EQ (model->effectiveTempo, tempo);
+        EXPECT_DOUBLE_EQ (model->samplesPerTick, model->sampleRate * 60.0 / tempo / 96.0);
+        EXPECT_DOUBLE_EQ (model->samplesPerGeneratorTick, model->samplesPerTick);
+        EXPECT_DOUBLE_EQ (model->quartersPerSample, tempo / (model->sampleRate * 60.0));
+    }
+}
+
+TEST_F (GeneratorRender, EmptyProgressionGivesAnEmptyTrackOfOneBar)
+{
+    const auto preset = render (BuiltInPages::chords(), {});
+
+    ASSERT_EQ (preset->midiFile.getNumTracks(), 1);
+    EXPECT_TRUE (notesOf (preset->midiFile).isEmpty());
+    EXPECT_TRUE (preset->chordChanges.isEmpty());
+    EXPECT_EQ (preset->generationLength, 384);
+    EXPECT_TRUE (preset->isDataGenerated);
+}
+
+// The render covers the progression with whole bars of its time signature.
+TEST_F (GeneratorRender, RenderLengthIsWholeBars)
+{
+    struct Case { int numerator, denominator, end, length; };
+    const Case cases[] = {
+        { 4, 4, 1536, 1536 },
+        { 4, 4, 1537, 1920 },
+        { 4, 4, 100, 384 },
+        { 3, 4, 400, 576 },
+        { 6, 8, 288, 288 },
+        { 7, 8, 337, 672 },
+        { 0, 4, 400, 768 },     // no usable signature: 4/4
+        { 4, 0, 400, 768 },
+    };
+
+    for (const auto& c : cases)
+    {
+        generator().chordProgressionModel.numerator = c.numerator;
+        generator().chordProgressionModel.denominator = c.denominator;
+        const auto preset = render (BuiltInPages::chords(), { { 0, c.end, { 48, 52, 55 } } });
+
+        EXPECT_EQ (preset->generationLength, c.length) << c.numerator << "/" << c.denominator << " " << c.end;
+        const auto events = otherEventsOf (preset->midiFile);
+        ASSERT_EQ (events.size(), 2);
+        EXPECT_EQ (events[1].getTimeStamp(), c.length - 1);
+    }
+}
+
+// Two events close the render at its last two ticks, so that hosts see whole bars.
+TEST_F (GeneratorRender, EndMarkersSitOnTheLastTwoTicks)
+{
+    struct Case { int hostType; juce::MidiMessage first, last; };
+    const Case cases[] = {
+        { (int) juce::PluginHostType::UnknownHost, juce::MidiMessage::pitchWheel (1, 8194), juce::MidiMessage::pitchWheel (1, 8192) },
+        { (int) juce::PluginHostType::Reaper, juce::MidiMessage::pitchWheel (1, 8194), juce::MidiMessage::pitchWheel (1, 8192) },
+        { (int) juce::PluginHostType::FruityLoops, juce::MidiMessage::controllerEvent (1, 105, 1), juce::MidiMessage::controllerEvent (1, 105, 0) },
+    };
+
+    for (const auto& c : cases)
+    {
+        model->hostType = c.hostType;
+
+        for (int bars : { 1, 3 })
+        {
+            std::vector<Chord> chords;
+            for (int b = 0; b < bars; ++b)
+                chords.push_back ({ b * 384, (b + 1) * 384, { 48, 52, 55 } });
+
+            const auto events = otherEventsOf (render (BuiltInPages::chords(), chords)->midiFile);
+            const int n = bars * 384;
+
+            ASSERT_EQ (events.size(), 2) << c.hostType;
+            EXPECT_EQ (events[0].getDescription(), c.first.getDescription());
+            EXPECT_EQ (events[1].getDescription(), c.last.getDescription());
+            EXPECT_EQ (events[0].getTimeStamp(), n - 2);
+            EXPECT_EQ (events[1].getTimeStamp(), n - 1);
+        }
+    }
+}
+
+// One record per chord start, with its movements against the chord before it in time
+// (the last one before the first); positions follow the speed factor.
+TEST_F (GeneratorRender, ChordChangesOfASmallProgression)
+{
+    struct Expected { int position, lowest; std::vector<int> notes; int lowestMovement; std::vector<int> movements; int previous; };
+    struct Case { const char* name; double speed; std::vector<Chord> chords; std::vector<Expected> expected; int length; };
+
+    const std::vector<Chord> three = { { 0, 384, { 55, 48, 52 } }, { 384, 768, { 41, 53, 57, 60 } }, { 768, 1152, { 43, 55, 59 } } };
+    const Case cases[] = {
+        { "speed 1", 1.0, three,
+          { { 0, 48, { 48, 52, 55 }, 5, { 5, -3, -4 }, 0 },
+            { 384, 41, { 41, 53, 57, 60 }, -7, { -7, 1, 2, 5 }, 0 },
+            { 768, 43, { 43, 55, 59 }, 2, { 2, 2, 2 }, 384 } }, 1152 },
+        { "speed 2", 2.0, three,
+          { { 0, 48, { 48, 52, 55 }, 5, { 5, -3, -4 }, 0 },
+            { 768, 41, { 41, 53, 57, 60 }, -7, { -7, 1, 2, 5 }, 0 },
+            { 1536, 43, { 43, 55, 59 }, 2, { 2, 2, 2 }, 768 } }, 2304 },
+        { "one chord", 1.0, { { 0, 384, { 50, 53, 57 } } },
+          { { 0, 50, { 50, 53, 57 }, 0, { 0, 0, 0 }, 0 } }, 384 },
+        // 96 and 97 both become 24 at a quarter of the speed: one chord.
+        { "speed 0.25", 0.25, { { 0, 96, { 48 } }, { 96, 384, { 52 } }, { 97, 384, { 55, 52 } } },
+          { { 0, 48, { 48 }, -4, { -4 }, 0 },
+            { 24, 52, { 52, 55 }, 4, { 4, 7 }, 0 } }, 96 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        generator().speedModificator = c.speed;
+        const auto preset = render (BuiltInPages::chords(), c.chords);
+
+        EXPECT_EQ (preset->generationLength, c.length);
+        EXPECT_EQ (preset->generationTimeFormat, 96);
+        ASSERT_EQ ((size_t) preset->chordChanges.size(), c.expected.size());
+
+        for (size_t k = 0; k < c.expected.size(); ++k)
+        {
+            const auto& actual = preset->chordChanges.getReference ((int) k);
+            const auto& e = c.expected[k];
+            EXPECT_EQ (actual.position, e.position) << k;
+            EXPECT_EQ (actual.lowestNote, e.lowest) << k;
+            EXPECT_EQ (std::vector<int> (actual.notes.begin(), actual.notes.end()), e.notes) << k;
+            EXPECT_EQ (actual.lowestNoteMovement, e.lowestMovement) << k;
+            EXPECT_EQ (std::vector<int> (actual.noteMovements.begin(), actual.noteMovements.end()), e.movements) << k;
+            EXPECT_EQ (actual.previousPosition, e.previous) << k;
+        }
+    }
+}
+
+// A progression shorter than the quarter notes the preset needs is laid out again.
+TEST_F (GeneratorRender, ProgressionRepeatsForLongPresets)
+{
+    struct Case { const char* beats; double speed; int length; int copies; };
+    const Case cases[] = {
+        { "32", 1.0, 3072, 2 },     // 16 quarters present, 32 needed
+        { "32", 2.0, 3072, 1 },     // 16 needed at double speed
+        { "40", 1.0, 4608, 3 },
+        { "1", 1.0, 1536, 1 },
+    };
+
+    const auto chords = fourBars ({ { 48, 52, 55 }, { 45, 48, 52 }, { 53, 57, 60 }, { 55, 59, 62 } });
+
+    for (const auto& c : cases)
+    {
+        generator().speedModificator = c.speed;
+        model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
+        auto preset = makePreset (BuiltInPages::chords());
+        preset->variablesFromScript.set ("NumberOfBeats", c.beats);
+        const auto sequence = sequenceOf (chords);
+        generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+
+        EXPECT_EQ (preset->generationLength, c.length) << c.beats << " " << c.speed;
+        EXPECT_EQ (preset->chordChanges.size(), 4 * c.copies) << c.beats << " " << c.speed;
+        EXPECT_EQ (notesOf (preset->midiFile).size(), 16 * c.copies) << c.beats << " " << c.speed;
+    }
+}
+
+// The generator's velocity choice sets every input velocity, except for the "Chords"
+// preset, which always plays at 100.
+TEST_F (GeneratorRender, VelocityChoiceReachesEveryNote)
+{
+    struct Case { const char* name; int choice; int expected; };
+    const Case cases[] = {
+        { "Chords", 90, 100 },
+        { "Piano 3", 90, 90 },
+        { "Piano 3", 0, 100 },
+        { "Piano 3", 300, 44 },   // the low 8 bits of 300
+    };
+
+    const auto chords = fourBars ({ { 48, 52, 55 }, { 45, 48, 52 } });
+
+    for (const auto& c : cases)
+    {
+        generator().velocityInputChoice = c.choice;
+        model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
+        auto preset = makePreset (BuiltInPages::chords(), c.name);
+        auto sequence = sequenceOf (chords);
+        generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+
+        int noteOns = 0;
+        for (const auto* holder : *preset->midiFile.getTrack (0))
+            if (holder->message.isNoteOn())
+            {
+                ++noteOns;
+                EXPECT_EQ (holder->message.getVelocity(), c.expected) << c.name << " " << c.choice;
+            }
+        EXPECT_EQ (noteOns, 8) << c.name << " " << c.choice;
+    }
+}
+
+TEST_F (GeneratorRender, TrackIsNamedAfterThePresetWithoutSlashes)
+{
+    model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
+    auto preset = makePreset (BuiltInPages::chords(), "Keys/Soft\\Warm 2");
+    const auto sequence = sequenceOf (fourBars ({ { 48, 52, 55 } }));
+    generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+
+    juce::String trackName;
+    for (const auto* holder : *preset->midiFile.getTrack (0))
+        if (holder->message.isTrackNameEvent())
+            trackName = holder->message.getTextFromTextMetaEvent();
+
+    EXPECT_EQ (trackName, "Keys Soft Warm 2");
+}
+
+// The render tells the preset's listeners, while the generator lets messages out, and
+// leaves the plug-in's render flags as it found them.
+TEST_F (GeneratorRender, AnnouncesTheNewMidiAndRestoresTheFlags)
+{
+    for (bool enabled : { true, false })
+    {
+        for (int renderActive : { 0, 1 })
+        {
+            model->offlineRenderActive = renderActive;
+            generator().messagesEnabled = true;
+            auto preset = makePreset (BuiltInPages::chords());
+            preset->setIsDataGenerated (false, true);
+            MessageRecorder messages (*preset);
+            generator().messagesEnabled = enabled;
+
+            const auto sequence = sequenceOf (fourBars ({ { 48, 52, 55 } }));
+            generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+            MessageRecorder::pump();
+
+            EXPECT_EQ (messages.count (PatchModel::newMidiFileMessage), enabled ? 1 : 0);
+            EXPECT_EQ (messages.count (PatchModel::generatedDataChangedMessage), enabled ? 1 : 0);
+            EXPECT_TRUE (preset->isDataGenerated);
+            EXPECT_EQ (model->offlineRenderActive, renderActive);
+            EXPECT_FALSE (model->offlineRendering.load());
+        }
+    }
+}
+
+TEST_F (GeneratorRender, SmpteFileRendersNothing)
+{
+    auto preset = makePreset (BuiltInPages::chords());
+    preset->setIsDataGenerated (false, true);
+    const auto sequence = sequenceOf (fourBars ({ { 48, 52, 55 } }));
+    auto file = fileOf (sequence);
+    file.setSmpteTimeFormat (25, 40);
+
+    generator().generateMidiDataForPatch (preset.get(), file, sequence);
+
+    EXPECT_EQ (preset->midiFile.getNumTracks(), 0);
+    EXPECT_FALSE (preset->isDataGenerated);
+    EXPECT_TRUE (preset->chordChanges.isEmpty());
+}
+
+// The render does not sound: the preview synthesiser gets none of its notes.
+TEST_F (GeneratorRender, PreviewSynthesiserHearsNothing)
+{
+    auto& collector = model->synthAudioSource->midiCollector;
+    collector.reset (44100.0);
+
+    const auto preset = render (BuiltInPages::chords(), fourBars ({ { 48, 52, 55 }, { 45, 48, 52 } }));
+    ASSERT_FALSE (notesOf (preset->midiFile).isEmpty());
+
+    juce::MidiBuffer queued;
+    collector.removeNextBlockOfMessages (queued, 1 << 20);
+    EXPECT_EQ (queued.getNumEvents(), 0);
+}
+
+// The render runs on the message thread without holding the processor's callback lock,
+// so the audio thread is never held up for the length of a render.
+class GeneratorRenderLocking : public FreshDocumentsFolder {};
+
+TEST_F (GeneratorRenderLocking, CallbackLockStaysFreeDuringTheRender)
+{
+    juce::CriticalSection callbackLock;
+    PluginModel model (BuildConfig { "Tonalyx", "2" }, &callbackLock);
+
+    int probes = 0, lockedProbes = 0;
+    model.clock = [&]
+    {
+        if (model.offlineRendering.load() && probes < 3)
+        {
+            ++probes;
+            std::thread audio ([&]
+            {
+                if (callbackLock.tryEnter())
+                    callbackLock.exit();
+                else
+                    ++lockedProbes;
+            });
+            audio.join();
+        }
+        return 1.0e6;
+    };
+
+    model.inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
+    PatchModel preset (&model, model.generatorModel.get());
+    preset.setName ("Chords");
+    preset.setModelFromScript ("simple: " + BuiltInPages::chords());
+    juce::MidiMessageSequence chords;
+    chords.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100));
+    chords.addEvent (juce::MidiMessage::noteOff (1, 48).withTimeStamp (384));
+    chords.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (96);
+    file.addTrack (chords);
+
+    model.generatorModel->generateMidiDataForPatch (&preset, file, chords);
+
+    EXPECT_GT (probes, 0);
+    EXPECT_EQ (lockedProbes, 0);
+}
+
+//==============================================================================
+// What a render changes on the plug-in's own pages, and how ScopedPluginRenderState
+// takes it back.
+class RenderOnOwnPages : public GeneratorRender
+{
+protected:
+    void SetUp() override
+    {
+        GeneratorRender::SetUp();
+        // Past the quiet period after start, so that the host would hear of changes.
+        model->clock = [] { return 1.0e6; };
+        model->constructionTimeMs = 1.0e6 - 20000.0;
+
+        pagefixtures::fillPage (*model->pages[0], 1);
+        pagefixtures::fillPage (*model->pages[3], 2);
+        model->setCurrentPageNumber (3, false);
+        model->inputTransformer->setValuesFromString ("3,5,0,0,0,0,0_1000");
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            MessageRecorder::pump (30);
+    }
+
+    juce::StringArray describeAllPages()
+    {
+        juce::StringArray pages;
+        for (auto* page : model->pages)
+            pages.add (pagefixtures::describePage (*page));
+        return pages;
+    }
+
+    // What the chord-progression model does for its bass: the plug-in-wide transformation
+    // "0,0,20,0,0,0,0_" and a render of the "Chords" page.
+    void renderChordsWithBass()
+    {
+        render (BuiltInPages::chords(), fourBars ({ { 48, 52, 55 }, { 45, 48, 52 } }));
+    }
+};
+
+TEST_F (RenderOnOwnPages, RenderAloneLeavesItsPageAndTransformation)
+{
+    const auto before = describeAllPages();
+
+    renderChordsWithBass();
+
+    EXPECT_NE (describeAllPages()[0], before[0]);
+    EXPECT_EQ (model->currentPageNumber.load(), 0);
+    EXPECT_EQ (model->inputTransformer->dataString, "0,0,20,0,0,0,0_");
+}
+
+// Two renders in a row, each in its own scope, as the chord-progression model's bass
+// step makes them: afterwards everything is as before and no one was told.
+TEST_F (RenderOnOwnPages, ScopedStatePutsEverythingBackSilently)
+{
+    const auto before = describeAllPages();
+    const int changeNumber = model->internalChangeNumber;
+    model->offlineRenderActive = 0;
+
+    MessageRecorder page0 (*model->pages[0]), page3 (*model->pages[3]);
+
+    for (int run = 0; run < 2; ++run)
+    {
+        ScopedPluginRenderState state (model.get());
+        model->inputTransformer->setValuesFromString ({});
+
+        for (auto* page : model->pages)
+        {
+            page->setOctaveShift (0);
+            page->setSwing (0.5);
+            page->setSwingType (16);
+            page->scaleModel.init();
+        }
+
+        renderChordsWithBass();
+        EXPECT_EQ (model->inputTransformer->dataString, "0,0,20,0,0,0,0_");
+        EXPECT_EQ (model->currentPageNumber.load(), 0);
+    }
+
+    const auto after = describeAllPages();
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ (after[i], before[i]) << "page " << i;
+
+    EXPECT_EQ (model->currentPageNumber.load(), 3);
+    EXPECT_EQ (model->inputTransformer->dataString, "3,5,0,0,0,0,0_1000");
+
+    settle();
+    EXPECT_EQ (model->offlineRenderActive, 0);
+    EXPECT_EQ ((int) model->internalChangeNumber, changeNumber);
+    EXPECT_TRUE (page0.messages.isEmpty()) << page0.messages.joinIntoString (" ");
+    EXPECT_TRUE (page3.messages.isEmpty()) << page3.messages.joinIntoString (" ");
+
+    // Pages speak again once the scope's messages are through.
+    model->pages[3]->setSwing (0.7);
+    settle();
+    EXPECT_EQ (page3.count ("swingChange"), 1);
+    EXPECT_NE ((int) model->internalChangeNumber, changeNumber);
+}
