@@ -110,7 +110,7 @@ TEST_F (ChordProgressionModelTest, AnEmptyOriginalGivesAnEmptyTrackAndStillTells
     EXPECT_EQ (takeMessages(), juce::StringArray { ChordProgressionModel::updateMessage });
 }
 
-TEST_F (ChordProgressionModelTest, DISABLED_TriadsWithoutBassGetADedicatedBassAndThePluginIsLeftAsItWas)
+TEST_F (ChordProgressionModelTest, TriadsWithoutBassGetADedicatedBassAndThePluginIsLeftAsItWas)
 {
     // What the render may change on the plug-in, set to something else beforehand.
     plugin->inputTransformer->setValuesFromString ("1,2,0,0,0,0,0_");
