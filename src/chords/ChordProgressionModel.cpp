@@ -281,7 +281,7 @@ juce::MidiMessageSequence ChordProgressionModel::renderDedicatedBass (const juce
         page->scaleModel.init();
     }
 
-    // Step 3 adds the bass below each chord ("add original or calculated bass").
+    // Its third slot adds a bass below each chord, near the tonic of the third octave.
     pluginModel->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
 
     generatorModel->generateMidiDataForPatch (&patch, transformedMidiFile, chords);
