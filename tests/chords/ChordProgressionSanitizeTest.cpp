@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chords/ChordProgressionModel.h"
+#include "chords/ChordSequenceText.h"
 
 namespace
 {
@@ -21,30 +22,7 @@ namespace
     // "start-end [notes]" per chord, notes in the order written.
     juce::String describe (const juce::MidiMessageSequence& s)
     {
-        juce::StringArray lines;
-        int currentStart = -1;
-        juce::String currentNotes;
-        int currentEnd = 0;
-
-        for (auto* h : s)
-        {
-            if (! h->message.isNoteOn())
-                continue;
-            const int start = (int) h->message.getTimeStamp();
-            const int end = h->noteOffObject != nullptr ? (int) h->noteOffObject->message.getTimeStamp() : -1;
-            if (start != currentStart)
-            {
-                if (currentStart >= 0)
-                    lines.add (juce::String (currentStart) + "-" + juce::String (currentEnd) + " [" + currentNotes.trim() + "]");
-                currentStart = start;
-                currentNotes = {};
-            }
-            currentEnd = end;
-            currentNotes << h->message.getNoteNumber() << " ";
-        }
-        if (currentStart >= 0)
-            lines.add (juce::String (currentStart) + "-" + juce::String (currentEnd) + " [" + currentNotes.trim() + "]");
-        return lines.joinIntoString (", ");
+        return ChordSequenceText::describe (s).joinIntoString (", ");
     }
 }
 

@@ -6,7 +6,9 @@
 #include "ChordsConvertCommand.h"
 #include "ChordsGenerateCommand.h"
 #include "ChordsListCommand.h"
+#include "ChordsLoadCommand.h"
 #include "ChordsRhythmCommand.h"
+#include "ChordsTidyCommand.h"
 
 namespace
 {
@@ -23,6 +25,8 @@ const Entry entries[] = {
     { "list", [] { return ChordsListCommand::usage(); }, [] { return std::make_unique<ChordsListCommand>(); } },
     { "codes", [] { return ChordsCodesCommand::usage(); }, [] { return std::make_unique<ChordsCodesCommand>(); } },
     { "convert", [] { return ChordsConvertCommand::usage(); }, [] { return std::make_unique<ChordsConvertCommand>(); } },
+    { "tidy", [] { return ChordsTidyCommand::usage(); }, [] { return std::make_unique<ChordsTidyCommand>(); } },
+    { "load", [] { return ChordsLoadCommand::usage(); }, [] { return std::make_unique<ChordsLoadCommand>(); } },
 };
 }
 

@@ -4,8 +4,9 @@
 
 #include "Subcommand.h"
 
-// `tonalyx chords <generate|rhythm|list|codes|convert> ...`: the chord-progression
-// generator and the batch converter of MIDI chord files, one sub-command each.
+// `tonalyx chords <generate|rhythm|list|codes|convert|tidy|load> ...`: the chord-progression
+// generator, the batch converter of MIDI chord files and the chord-progression model, one
+// sub-command each.
 class ChordsCommand : public Subcommand
 {
 public:

@@ -39,7 +39,7 @@ const Entry subcommands[] = {
       [] { return ConvertCommand::usage(); }, [] { return std::make_unique<ConvertCommand>(); } },
     { "player-presets", "makes the page player's presets from the chord-row presets",
       [] { return PlayerPresetsCommand::usage(); }, [] { return std::make_unique<PlayerPresetsCommand>(); } },
-    { "chords", "generates chord progressions and converts MIDI chord files",
+    { "chords", "generates, converts, tidies and loads chord progressions",
       [] { return ChordsCommand::usage(); }, [] { return std::make_unique<ChordsCommand>(); } },
 };
 

@@ -1,0 +1,45 @@
+#include "ChordProgressionSession.h"
+
+#include <iostream>
+
+#include "ToolBuildConfig.h"
+#include "chords/ChordSequenceText.h"
+#include "generator/GeneratorModel.h"
+
+ChordProgressionSession::ChordProgressionSession()
+{
+    useToolFlavour ("2");
+    plugin = std::make_unique<PluginModel> (toolBuildConfig());
+
+    // The model reaches the generator's tempo and scale through this pointer.
+    auto& generator = *plugin->generatorModel;
+    generator.chordProgressionModel.generatorModel = &generator;
+}
+
+ChordProgressionSession::~ChordProgressionSession() = default;
+
+ChordProgressionModel& ChordProgressionSession::model()
+{
+    return plugin->generatorModel->chordProgressionModel;
+}
+
+juce::String ChordProgressionSession::lastBoxMessage() const
+{
+    const auto* box = interaction.lastBox();
+    return box != nullptr ? box->message : juce::String();
+}
+
+void ChordProgressionSession::print()
+{
+    auto& cpm = model();
+
+    std::cout << "original:\n";
+    for (const auto& line : ChordSequenceText::describe (cpm.originalSequence))
+        std::cout << line << "\n";
+
+    std::cout << "transformed:\n";
+    for (const auto& line : ChordSequenceText::describe (cpm.transformedSequence))
+        std::cout << line << "\n";
+
+    std::cout << "data: " << cpm.getChordProgressionDataString() << std::endl;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "chords/ChordProgressionModel.h"
+#include "core/PluginModel.h"
+#include "tools/RecordingUserInteraction.h"
+
+// A flavour-"2" instance for one run of a chords command: its chord-progression model,
+// the boxes the model showed instead of asking the user, and the printout.
+class ChordProgressionSession
+{
+public:
+    ChordProgressionSession();
+    ~ChordProgressionSession();
+
+    ChordProgressionModel& model();
+
+    // The text of the last box the model showed; empty when it showed none.
+    juce::String lastBoxMessage() const;
+
+    // "original:" and "transformed:", each followed by one "start-end [notes]" line per
+    // chord, then "data: " and the text form of the progression.
+    void print();
+
+private:
+    RecordingUserInteraction interaction;   // installed before the instance exists
+    std::unique_ptr<PluginModel> plugin;
+
+    JUCE_DECLARE_NON_COPYABLE (ChordProgressionSession)
+};

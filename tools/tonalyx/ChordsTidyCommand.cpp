@@ -1,0 +1,60 @@
+#include "ChordsTidyCommand.h"
+
+#include <iostream>
+
+#include "ChordProgressionSession.h"
+
+juce::String ChordsTidyCommand::usage()
+{
+    return "usage: tonalyx chords tidy FILE.mid|FILE.cps\n"
+           "\n"
+           "Loads the chords of a MIDI file (tidied into block chords, a bass added and placed)\n"
+           "or a chord-progression file and prints \"original:\" and \"transformed:\", each with\n"
+           "one \"start-end [notes]\" line per chord in ticks of 96 per quarter, then \"data: \" and\n"
+           "the progression's text form.";
+}
+
+juce::String ChordsTidyCommand::parse (const juce::StringArray& args)
+{
+    if (args.size() != 1 || args[0].startsWith ("--"))
+        return "expected one MIDI or chord-progression file";
+
+    source = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
+    return {};
+}
+
+int ChordsTidyCommand::run()
+{
+    auto fail = [] (const juce::String& reason)
+    {
+        std::cerr << "tonalyx chords tidy: " << reason << std::endl;
+        return 1;
+    };
+
+    if (! source.existsAsFile())
+        return fail ("no such file: " + source.getFullPathName());
+
+    ChordProgressionSession session;
+    auto& cpm = session.model();
+    const auto extension = source.getFileExtension().toLowerCase();
+
+    if (extension == ".mid" || extension == ".midi")
+    {
+        cpm.loadChordProgressionFromMidiFile (source.getFullPathName());
+
+        if (session.lastBoxMessage().isNotEmpty())
+            return fail (session.lastBoxMessage());
+    }
+    else if (extension == ".cps")
+    {
+        if (! cpm.loadChordProgressionFromDataString (source.loadFileAsString().trim(), false))
+            return fail ("no chord progression with notes in " + source.getFullPathName());
+    }
+    else
+    {
+        return fail ("expected a .mid or .cps file: " + source.getFullPathName());
+    }
+
+    session.print();
+    return 0;
+}
