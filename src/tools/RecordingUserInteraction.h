@@ -27,6 +27,7 @@ public:
         juce::Component* owner = nullptr;   // the owner that still existed when it was shown
         bool modal = false;
         juce::String answer;                // the button pressed ("" when closed)
+        juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;   // of message boxes
     };
 
     struct Chooser
