@@ -4,8 +4,16 @@
 #include <map>
 #include <vector>
 
+#include "chords/ChordBassPlacement.h"
 #include "chords/ChordGrouping.h"
+#include "core/PluginModel.h"
+#include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
+#include "generator/PatchModel.h"
+#include "generator/ScopedPluginRenderState.h"
+#include "harmony/InputTransformer.h"
+#include "model/PageModel.h"
+#include "storage/MidiDataModel.h"
 #include "tools/MidiTools.h"
 
 ChordProgressionModel::ChordProgressionModel (PluginModel* model) : pluginModel (model) {}
@@ -131,7 +139,163 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
     return result;
 }
 
-void ChordProgressionModel::init() {}
-void ChordProgressionModel::transformOriginalWithPotentialMovements() {}
-juce::String ChordProgressionModel::getChordProgressionDataString() const { return {}; }
-void ChordProgressionModel::transformedChordProgressionIsOK() {}
+void ChordProgressionModel::clearProgressions()
+{
+    for (auto* file : { &originalMidiFile, &transformedMidiFile })
+    {
+        file->clear();
+        file->setTicksPerQuarterNote (96);
+    }
+
+    originalSequence.clear();
+    transformedSequence.clear();
+    numerator = 4;
+    denominator = 4;
+}
+
+void ChordProgressionModel::setOriginal (juce::MidiMessageSequence tidied)
+{
+    originalSequence = std::move (tidied);
+    originalSequence.updateMatchedPairs();
+    originalMidiFile.clear();
+    originalMidiFile.setTicksPerQuarterNote (96);
+    originalMidiFile.addTrack (originalSequence);
+}
+
+void ChordProgressionModel::transformedIsCopyOfOriginal()
+{
+    transformedMidiFile = originalMidiFile;
+    transformedSequence = originalSequence;
+    transformedSequence.updateMatchedPairs();
+}
+
+void ChordProgressionModel::previewTransformed()
+{
+    if (generatorModel != nullptr)
+        generatorModel->setMidiFileForDawPlay (transformedMidiFile, -1, {}, 1.0f);
+}
+
+void ChordProgressionModel::init()
+{
+    clearProgressions();
+    chordProgressionAvailable = false;
+
+    if (pluginModel != nullptr && pluginModel->isAlverineIdentity)
+    {
+        struct Chord { int notes[4]; int on, off; };
+        const Chord defaultChords[] = { { { 36, 48, 52, 55 }, 0, 383 },
+                                        { { 45, 57, 60, 52 }, 385, 768 },
+                                        { { 41, 53, 57, 60 }, 769, 1152 },
+                                        { { 43, 55, 59, 62 }, 1153, 1536 } };
+        juce::MidiMessageSequence chords;
+
+        for (const auto& chord : defaultChords)
+            for (int note : chord.notes)
+                addNote (chords, note, chord.on, chord.off);
+
+        chords.updateMatchedPairs();
+        setOriginal (sanitizeChordProgression (chords));
+
+        if (generatorModel != nullptr)
+            generatorModel->scaleModel.setFromScaleString ("C Major");
+
+        transformedIsCopyOfOriginal();
+        chordProgressionAvailable = true;
+    }
+
+    sendMessageIfEnabled (initMessage);
+}
+
+juce::MidiMessageSequence ChordProgressionModel::renderDedicatedBass (const juce::MidiMessageSequence& chords)
+{
+    if (pluginModel == nullptr || generatorModel == nullptr)
+        return {};
+
+    // The render works on the plug-in's own pages and input transformation; they come
+    // back as they were when it is done.
+    ScopedPluginRenderState keep (pluginModel);
+
+    PatchModel patch (pluginModel, generatorModel);
+    patch.setName ("Chords");
+    patch.setModelFromScript ("simple: " + BuiltInPages::chords());
+
+    pluginModel->inputTransformer->setValuesFromString ({});
+
+    for (auto* page : pluginModel->pages)
+    {
+        page->setOctaveShift (0);
+        page->setSwing (0.5);
+        page->setSwingType (16);
+        page->scaleModel.init();
+    }
+
+    // Step 3 adds the bass below each chord ("add original or calculated bass").
+    pluginModel->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
+
+    generatorModel->generateMidiDataForPatch (&patch, transformedMidiFile, chords);
+
+    if (patch.midiFile.getNumTracks() == 0)
+        return {};
+
+    return *patch.midiFile.getTrack (0);
+}
+
+void ChordProgressionModel::transformOriginalWithPotentialMovements()
+{
+    appliedChanges.clear();
+    transformedIsCopyOfOriginal();
+    transformedSequence = ChordBassPlacement::raise (transformedSequence);
+
+    int chords = 0, chordsWithBass = 0, meanBass = 0;
+    MidiTools::getChordProgressionStatistics (transformedSequence, chords, chordsWithBass, meanBass);
+
+    if (chordsWithBass == 0 && chords > 0)
+    {
+        transformedSequence = renderDedicatedBass (transformedSequence);
+        appliedChanges.add (addedDedicatedBassText);
+    }
+    else if (chordsWithBass != chords)
+    {
+        bool movedAny = false;
+        transformedSequence = ChordBassPlacement::correctBass (transformedSequence, meanBass, movedAny);
+
+        if (movedAny)
+            appliedChanges.add (addedBassToSomeChordsText);
+    }
+
+    transformedSequence = ChordBassPlacement::placeBass (transformedSequence, targetBassNote);
+    transformedSequence = MidiTools::moveBassAndRestCloseToEachOther (transformedSequence);
+    transformedSequence.updateMatchedPairs();
+
+    transformedMidiFile.clear();
+    transformedMidiFile.setTicksPerQuarterNote (96);
+    transformedMidiFile.addTrack (transformedSequence);
+
+    previewTransformed();
+    sendMessageIfEnabled (updateMessage);
+}
+
+juce::String ChordProgressionModel::getChordProgressionDataString() const
+{
+    auto textOf = [this] (const juce::MidiMessageSequence& sequence)
+    {
+        MidiDataModel data;
+        data.bpm = generatorModel != nullptr ? generatorModel->bpm : 120.0;
+        data.numerator = numerator;
+        data.denominator = denominator;
+        data.ticksPerQuarterNote = 96;
+
+        if (generatorModel != nullptr)
+            data.scale = generatorModel->scaleModel;
+
+        data.sequence = sequence;
+        return data.getString().trim();
+    };
+
+    return textOf (originalSequence) + "^" + textOf (transformedSequence);
+}
+
+void ChordProgressionModel::transformedChordProgressionIsOK()
+{
+    sendMessageIfEnabled (transformedIsOkMessage);
+}

@@ -98,11 +98,28 @@ public:
     bool loadChordProgressionFromDataString (const juce::String& text, bool setHash);
     void loadChordProgressionFromMidiFile (const juce::String& path);
     void loadTestChordProgression (bool hold);
+    // The test chords before tidying: C, A minor, F, G with their bass from tick 96.
+    static juce::MidiMessageSequence getTestChordProgression (bool hold);
     void loadChordProgressionFromDirectoryWithFileDialog (const juce::String& folder);
     // What the open dialog does with the chosen path (empty when cancelled).
     void chordFileChosen (const juce::String& path);
     void calculateChordProgressionReferenceStringForEdit (bool clear);
 
+    // The text hash of a data string (h = 31 h + c over its code points, 32-bit
+    // wrapping), made non-negative: its absolute value, INT_MIN giving INT_MAX.
+    static int hashOfDataString (const juce::String& text);
+
 private:
+    // Both progressions empty (files without tracks at 96 ticks per quarter), 4/4.
+    void clearProgressions();
+    // The tidied sequence becomes the original, and the only track of its file.
+    void setOriginal (juce::MidiMessageSequence tidied);
+    void transformedIsCopyOfOriginal();
+    // The transformed file becomes the generator's host-synchronised preview loop.
+    void previewTransformed();
+    // The chords rendered through a temporary "Chords" preset that adds a bass below
+    // each of them; empty when nothing was rendered.
+    juce::MidiMessageSequence renderDedicatedBass (const juce::MidiMessageSequence& chords);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordProgressionModel)
 };

@@ -1,8 +1,238 @@
 #include "chords/ChordProgressionModel.h"
 
-bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::String&, bool) { return false; }
-void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String&) {}
-void ChordProgressionModel::loadTestChordProgression (bool) {}
-void ChordProgressionModel::loadChordProgressionFromDirectoryWithFileDialog (const juce::String&) {}
-void ChordProgressionModel::chordFileChosen (const juce::String&) {}
-void ChordProgressionModel::calculateChordProgressionReferenceStringForEdit (bool) {}
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+#include <cmath>
+
+#include "core/PluginModel.h"
+#include "generator/GeneratorModel.h"
+#include "storage/MidiDataModel.h"
+#include "tools/StringTools.h"
+
+namespace
+{
+    bool hasNoteOn (const juce::MidiMessageSequence& sequence)
+    {
+        for (auto* holder : sequence)
+            if (holder->message.isNoteOn())
+                return true;
+
+        return false;
+    }
+
+    void showError (PluginModel* pluginModel, const juce::String& message)
+    {
+        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK",
+                                                    pluginModel != nullptr ? pluginModel->editor : nullptr);
+    }
+
+    juce::File existingFile (const juce::String& path)
+    {
+        if (! juce::File::isAbsolutePath (path))
+            return {};
+
+        const juce::File file (path);
+        return file.existsAsFile() ? file : juce::File();
+    }
+}
+
+int ChordProgressionModel::hashOfDataString (const juce::String& text)
+{
+    juce::uint32 h = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        h = 31u * h + (juce::uint32) p.getAndAdvance();
+
+    // In 64 bits, so that the absolute value of INT_MIN does not overflow.
+    const auto magnitude = std::llabs ((long long) (juce::int32) h);
+    return (int) std::min (magnitude, (long long) INT_MAX);
+}
+
+bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::String& text, bool setHash)
+{
+    if (text.isEmpty())
+        return false;
+
+    const auto parts = StringTools::getStringArrayFromString (text, "^", false);
+
+    if (parts.size() < 2 || parts[0].isEmpty() || parts[1].isEmpty())
+        return false;
+
+    // Both parts are read before anything changes: a transformed part without notes
+    // leaves the model as it was.
+    MidiDataModel original, transformed;
+    original.setFromString (parts[0]);
+    transformed.setFromString (parts[1]);
+
+    if (! hasNoteOn (transformed.sequence))
+        return false;
+
+    appliedChanges.clear();
+    clearProgressions();
+    chordProgressionAvailable = false;
+
+    originalSequence = original.sequence;
+    if (generatorModel != nullptr)
+        generatorModel->scaleModel = original.scale;
+
+    transformedSequence = transformed.sequence;
+    transformedSequence.updateMatchedPairs();
+    transformedMidiFile.addTrack (transformedSequence);
+    originalSequence.updateMatchedPairs();
+    originalMidiFile.addTrack (originalSequence);
+    chordProgressionAvailable = true;
+
+    if (setHash)
+    {
+        if (generatorModel != nullptr)
+            generatorModel->setHashCodeForChordsAndScale (hashOfDataString (getChordProgressionDataString()));
+
+        sendMessageIfEnabled (transformedIsOkMessage);
+    }
+    else
+    {
+        previewTransformed();
+        sendMessageIfEnabled (updateMessage);
+        sendMessageIfEnabled (availableMessage);
+    }
+
+    return true;
+}
+
+void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String& path)
+{
+    const auto file = existingFile (path);
+
+    if (file == juce::File())
+        return;
+
+    juce::MidiFile midi;
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk() || ! midi.readFrom (in))
+        return showError (pluginModel, "Couldn't load MIDI file!");
+
+    const int ticksPerQuarter = midi.getTimeFormat();
+
+    if (ticksPerQuarter <= 0)
+        return showError (pluginModel, "The MIDI file works with a time format that couldn't get recognized.");
+
+    if (midi.getNumTracks() == 0)
+        return showError (pluginModel, "The MIDI file doesn't contain any tracks.");
+
+    const juce::MidiMessageSequence* chosen = nullptr;
+
+    for (int i = 0; i < midi.getNumTracks() && chosen == nullptr; ++i)
+        if (hasNoteOn (*midi.getTrack (i)))
+            chosen = midi.getTrack (i);
+
+    if (chosen == nullptr)
+        return showError (pluginModel, "The MIDI file doesn't contain any notes.");
+
+    originalMidiFile.clear();
+    originalMidiFile.setTicksPerQuarterNote (96);
+    originalSequence.clear();
+    readTimeSignature (midi, numerator, denominator);
+
+    // In floating point: an integer factor tpq / 96 is 0 below 96 ticks per quarter.
+    juce::MidiMessageSequence notes;
+
+    for (auto* holder : *chosen)
+        if (holder->message.isNoteOnOrOff())
+            notes.addEvent (holder->message.withTimeStamp (std::floor (holder->message.getTimeStamp() * 96.0 / ticksPerQuarter)));
+
+    notes.updateMatchedPairs();
+    setOriginal (sanitizeChordProgression (notes));
+
+    generator.lastAlgorithmName = {};
+    transformOriginalWithPotentialMovements();
+    setScaleForOriginalChordProgressionAutomatically();
+    chordProgressionAvailable = true;
+    sendMessageIfEnabled (availableMessage);
+}
+
+juce::MidiMessageSequence ChordProgressionModel::getTestChordProgression (bool hold)
+{
+    // With hold, the third chord keeps the second chord's 57 and 60 sounding.
+    const int heldEnd = hold ? 1151 : 767;
+    struct Note { int note, on, off; };
+    std::vector<Note> notes { { 36, 96, 383 }, { 48, 96, 383 }, { 52, 96, 383 }, { 55, 96, 383 },
+                              { 45, 384, 767 }, { 57, 384, heldEnd }, { 60, 384, heldEnd }, { 64, 384, 767 },
+                              { 41, 768, 1151 }, { 53, 768, 1151 } };
+
+    if (! hold)
+        notes.insert (notes.end(), { { 57, 768, 1151 }, { 60, 768, 1151 } });
+
+    notes.insert (notes.end(), { { 43, 1152, 1535 }, { 55, 1152, 1535 }, { 59, 1152, 1535 }, { 62, 1152, 1535 } });
+
+    juce::MidiMessageSequence chords;
+
+    for (const auto& n : notes)
+    {
+        chords.addEvent (juce::MidiMessage::noteOn (1, n.note, (juce::uint8) 100).withTimeStamp (n.on));
+        chords.addEvent (juce::MidiMessage::noteOff (1, n.note, (juce::uint8) 0).withTimeStamp (n.off));
+    }
+
+    chords.updateMatchedPairs();
+    return chords;
+}
+
+void ChordProgressionModel::loadTestChordProgression (bool hold)
+{
+    clearProgressions();
+    setOriginal (sanitizeChordProgression (getTestChordProgression (hold)));
+
+    setScaleForOriginalChordProgressionAutomatically();
+    appliedChanges.clear();
+
+    // The test chords carry their bass: no transformation.
+    transformedIsCopyOfOriginal();
+
+    previewTransformed();
+    sendMessageIfEnabled (updateMessage);
+    chordProgressionAvailable = true;
+    sendMessageIfEnabled (availableMessage);
+}
+
+void ChordProgressionModel::loadChordProgressionFromDirectoryWithFileDialog (const juce::String& folder)
+{
+    UserInteraction::FileChooserRequest request;
+    request.title = "Choose a chord progression...";
+    request.filePatterns = "*.cps";
+    request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    request.useNativeDialog = true;
+    request.parent = pluginModel != nullptr ? pluginModel->editor : nullptr;
+
+    if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory())
+        request.initialFileOrDirectory = juce::File (folder);
+
+    // The old dialog goes first; deleting it means its answer never comes.
+    fileChooser.reset();
+    fileChooser = UserInteraction::get().launchFileChooser (request, [this] (const juce::Array<juce::URL>& results)
+    {
+        juce::String path;
+
+        for (const auto& url : results)
+            path = url.isLocalFile() ? url.getLocalFile().getFullPathName() : url.toString (false);
+
+        chordFileChosen (path);
+    });
+}
+
+void ChordProgressionModel::chordFileChosen (const juce::String& path)
+{
+    const auto file = existingFile (path);
+
+    if (file == juce::File())
+        return;
+
+    loadChordProgressionFromDataString (file.loadFileAsString().trim(), false);
+    generator.lastAlgorithmName = {};
+}
+
+void ChordProgressionModel::calculateChordProgressionReferenceStringForEdit (bool clear)
+{
+    referenceStringForEdit = clear ? juce::String() : getChordProgressionDataString();
+}

@@ -1,0 +1,448 @@
+#include <gtest/gtest.h>
+#include <climits>
+
+#include "chords/ChordFileFixture.h"
+#include "chords/ChordModelFixture.h"
+#include "chords/MidiChordProgressionsConverter.h"
+#include "converter/MidiFileBuilder.h"
+#include "storage/MidiDataModel.h"
+
+using chordmodel::blockChords;
+using chordmodel::linesOf;
+
+namespace
+{
+// A standard MIDI file of raw chunks: a header and one track per entry.
+juce::MemoryBlock rawMidi (int type, int tracks, int division, const juce::Array<juce::MemoryBlock>& trackData)
+{
+    juce::MemoryOutputStream out;
+    out.write ("MThd", 4);
+    out.writeIntBigEndian (6);
+    out.writeShortBigEndian ((short) type);
+    out.writeShortBigEndian ((short) tracks);
+    out.writeShortBigEndian ((short) division);
+
+    for (const auto& data : trackData)
+    {
+        out.write ("MTrk", 4);
+        out.writeIntBigEndian ((int) data.getSize());
+        out << data;
+    }
+
+    return out.getMemoryBlock();
+}
+
+// One note of a quarter, then the end of the track.
+juce::MemoryBlock oneNoteTrack()
+{
+    const juce::uint8 bytes[] = { 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xff, 0x2f, 0x00 };
+    return juce::MemoryBlock (bytes, sizeof (bytes));
+}
+
+juce::MemoryBlock bytesOf (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+}
+
+class ChordProgressionLoadingTest : public ChordModelFixture
+{
+protected:
+    juce::File writeMidi (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        return testmidi::write (home.getChildFile ("midi").getChildFile (name), bytes);
+    }
+
+    // What the model holds, to see that a refused load changed nothing.
+    juce::String snapshot()
+    {
+        return linesOf (cpm().originalSequence) + " / " + linesOf (cpm().transformedSequence) + " / "
+             + juce::String (cpm().numerator) + "/" + juce::String (cpm().denominator) + " / "
+             + generator().scaleModel.getScaleNameIncludingRoot() + " / " + cpm().appliedChanges.joinIntoString ("|")
+             + " / " + juce::String ((int) cpm().chordProgressionAvailable)
+             + " / " + juce::String (cpm().originalMidiFile.getNumTracks()) + juce::String (cpm().transformedMidiFile.getNumTracks());
+    }
+
+    // A loaded progression that later loads must replace or keep.
+    void loadSomething()
+    {
+        cpm().loadTestChordProgression (false);
+        generator().scaleModel.setFromScaleString ("D Minor");
+        cpm().appliedChanges = { "kept" };
+        cpm().generator.lastAlgorithmName = "Pop";
+        takeMessages();
+    }
+
+    // A text form whose parts carry these chords and this scale.
+    static juce::String textOf (const juce::MidiMessageSequence& original, const juce::MidiMessageSequence& transformed,
+                                const juce::String& scale = "A Minor", int numerator = 4)
+    {
+        auto part = [&] (const juce::MidiMessageSequence& s)
+        {
+            MidiDataModel data;
+            data.bpm = 100;
+            data.numerator = numerator;
+            data.scale.setFromScaleString (scale);
+            data.sequence = s;
+            return data.getString();
+        };
+
+        return part (original) + "^" + part (transformed);
+    }
+};
+
+TEST_F (ChordProgressionLoadingTest, TheTextHashIsNonNegativeEvenForTheMostNegativeHash)
+{
+    struct Case { juce::String text; int expected; };
+    const Case cases[] = {
+        { "", 0 },
+        { "a", 97 },
+        { "ab", 3105 },
+        { juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e")), 602267 },   // code points, not UTF-16 units
+        { "chord progression", 995157769 },      // -995157769 before its absolute value
+        { "polygenelubricants", INT_MAX },       // exactly INT_MIN
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ChordProgressionModel::hashOfDataString (c.text), c.expected) << c.text;
+}
+
+TEST_F (ChordProgressionLoadingTest, ARefusedTextChangesNothingAndSaysNothing)
+{
+    const auto chords = blockChords ({ { 45, 57, 60, 64 } });
+    const auto good = textOf (chords, chords);
+    MidiDataModel empty;
+
+    const juce::String cases[] = {
+        "",
+        good.upToFirstOccurrenceOf ("^", false, false),                     // one part
+        good.upToFirstOccurrenceOf ("^", true, false),                      // one part and a trailing "^"
+        "^" + good.fromFirstOccurrenceOf ("^", false, false),               // the first part empty
+        good.upToFirstOccurrenceOf ("^", true, false) + "^x",              // the second part empty
+        good.upToFirstOccurrenceOf ("^", true, false) + empty.getString(), // parses, but holds no notes
+        good.upToFirstOccurrenceOf ("^", true, false) + "bpm:120;data:N60,0:0|n60:96|;",   // only a silent note-on
+        good.upToFirstOccurrenceOf ("^", true, false) + "no MIDI text at all",
+    };
+
+    for (bool setHash : { false, true })
+        for (const auto& text : cases)
+        {
+            loadSomething();
+            generator().hashCodeForChordsAndScale = 5;
+            const auto before = snapshot();
+
+            EXPECT_FALSE (cpm().loadChordProgressionFromDataString (text, setHash)) << text;
+
+            EXPECT_EQ (snapshot(), before) << text;
+            EXPECT_EQ (generator().hashCodeForChordsAndScale, 5);
+            EXPECT_TRUE (takeMessages().isEmpty()) << text;
+        }
+}
+
+TEST_F (ChordProgressionLoadingTest, ATextLoadsItsFirstTwoPartsAndTheFirstPartsScale)
+{
+    const auto original = blockChords ({ { 57, 60, 64 }, { 53, 57, 60 } });
+    const auto transformed = blockChords ({ { 45, 57, 60, 64 }, { 41, 53, 57, 60 } });
+    const auto text = textOf (original, transformed, "A Minor", 3) + "^" + textOf (transformed, original);
+
+    loadSomething();
+    cpm().numerator = 6;
+    cpm().denominator = 8;
+    EXPECT_TRUE (cpm().loadChordProgressionFromDataString (text, false));
+
+    EXPECT_EQ (linesOf (cpm().originalSequence), "0-384 [57 60 64], 384-768 [53 57 60]");
+    EXPECT_EQ (linesOf (cpm().transformedSequence), "0-384 [45 57 60 64], 384-768 [41 53 57 60]");
+    ASSERT_EQ (cpm().originalMidiFile.getNumTracks(), 1);
+    ASSERT_EQ (cpm().transformedMidiFile.getNumTracks(), 1);
+    EXPECT_EQ (linesOf (*cpm().originalMidiFile.getTrack (0)), linesOf (cpm().originalSequence));
+    EXPECT_EQ (linesOf (*cpm().transformedMidiFile.getTrack (0)), linesOf (cpm().transformedSequence));
+    EXPECT_EQ (cpm().transformedMidiFile.getTimeFormat(), 96);
+    EXPECT_EQ (generator().scaleModel.getScaleNameIncludingRoot(), "A Minor");
+    // The text's own signature is not used.
+    EXPECT_EQ (cpm().numerator, 4);
+    EXPECT_EQ (cpm().denominator, 4);
+    EXPECT_TRUE (cpm().appliedChanges.isEmpty());
+    EXPECT_TRUE (cpm().chordProgressionAvailable);
+    EXPECT_EQ (cpm().generator.lastAlgorithmName, "Pop");
+    EXPECT_EQ (takeMessages(), juce::StringArray ({ ChordProgressionModel::updateMessage, ChordProgressionModel::availableMessage }));
+}
+
+TEST_F (ChordProgressionLoadingTest, TheSameTextWithAndWithoutHashLeavesTheSameProgressions)
+{
+    const auto chords = blockChords ({ { 36, 48, 52, 55 }, { 43, 55, 59, 62 } });
+    const auto text = textOf (chords, chords, "G Major");
+
+    cpm().loadChordProgressionFromDataString (text, false);
+    const auto withoutHash = snapshot();
+    EXPECT_EQ (generator().hashCodeForChordsAndScale, 0);
+    EXPECT_EQ (takeMessages(), juce::StringArray ({ ChordProgressionModel::updateMessage, ChordProgressionModel::availableMessage }));
+
+    loadSomething();
+    cpm().loadChordProgressionFromDataString (text, true);
+    EXPECT_EQ (snapshot(), withoutHash);
+    const auto hash = ChordProgressionModel::hashOfDataString (cpm().getChordProgressionDataString());
+    EXPECT_GT (hash, 0);
+    EXPECT_EQ (generator().hashCodeForChordsAndScale, hash);
+    EXPECT_EQ (takeMessages(), juce::StringArray { ChordProgressionModel::transformedIsOkMessage });
+}
+
+TEST_F (ChordProgressionLoadingTest, AMidiFileThatCannotBeUsedSaysWhyAndChangesNothing)
+{
+    const auto noNotes = testmidi::Track().controller (7, 100, 0).controller (10, 64, 96);
+
+    struct Case { const char* name; juce::MemoryBlock bytes; const char* message; };
+    const Case cases[] = {
+        { "text.mid", bytesOf ("this is no MIDI file"), "Couldn't load MIDI file!" },
+        { "cut.mid", rawMidi (1, 2, 96, { oneNoteTrack() }), "Couldn't load MIDI file!" },
+        { "smpte.mid", rawMidi (1, 1, 0xe728, { oneNoteTrack() }), "The MIDI file works with a time format that couldn't get recognized." },
+        { "zero.mid", rawMidi (1, 1, 0, { oneNoteTrack() }), "The MIDI file works with a time format that couldn't get recognized." },
+        { "empty.mid", rawMidi (1, 0, 96, {}), "The MIDI file doesn't contain any tracks." },
+        { "silent.mid", testmidi::bytesOf ({ noNotes, noNotes }), "The MIDI file doesn't contain any notes." },
+    };
+
+    for (const auto& c : cases)
+    {
+        loadSomething();
+        const auto before = snapshot();
+        const int boxes = interaction.boxes.size();
+
+        cpm().loadChordProgressionFromMidiFile (writeMidi (c.name, c.bytes).getFullPathName());
+
+        ASSERT_EQ (interaction.boxes.size(), boxes + 1) << c.name;
+        const auto& box = *interaction.lastBox();
+        EXPECT_EQ (box.title, "Error");
+        EXPECT_EQ (box.message, c.message) << c.name;
+        EXPECT_EQ (box.buttons, juce::StringArray { "OK" });
+        EXPECT_EQ (snapshot(), before) << c.name;
+        EXPECT_EQ (cpm().generator.lastAlgorithmName, "Pop");
+        EXPECT_TRUE (takeMessages().isEmpty()) << c.name;
+    }
+
+    // A missing file or a folder: nothing at all.
+    for (const auto& path : { home.getChildFile ("missing.mid").getFullPathName(), home.getFullPathName(), juce::String ("relative.mid"), juce::String() })
+    {
+        const auto before = snapshot();
+        const int boxes = interaction.boxes.size();
+        cpm().loadChordProgressionFromMidiFile (path);
+        EXPECT_EQ (interaction.boxes.size(), boxes) << path;
+        EXPECT_EQ (snapshot(), before) << path;
+    }
+}
+
+TEST_F (ChordProgressionLoadingTest, MidiTicksAreRescaledTo96PerQuarterByTruncation)
+{
+    // Two chords with their bass; the second starts at `second` in the file's ticks.
+    struct Case { int ticksPerQuarter; int second; int end; juce::String expected; };
+    const Case cases[] = {
+        { 480, 960, 1920, "0-192 [48 60 64 67], 192-384 [50 62 65 69]" },
+        { 480, 503, 1920, "0-96 [48 60 64 67], 96-384 [50 62 65 69]" },          // 100.6: 100, on the grid 96
+        { 480, 119, 1920, "0-384 [50 62 65 69]" },                                 // 23.8: 23, which snaps to 0, not to 48
+        { 48, 12, 192, "0-48 [48 60 64 67], 48-384 [50 62 65 69]" },               // under 96 per quarter: 24
+        { 48, 10, 192, "0-384 [50 62 65 69]" },                                     // 20 snaps to 0
+        { 96, 384, 768, "0-384 [48 60 64 67], 384-768 [50 62 65 69]" },
+    };
+
+    for (const auto& c : cases)
+    {
+        testmidi::Track track;
+        for (int note : { 48, 60, 64, 67 })
+            track.note (note, 100, 0, c.second);
+        for (int note : { 50, 62, 65, 69 })
+            track.note (note, 90, c.second, c.end);
+
+        const auto file = writeMidi ("rescale.mid", testmidi::bytesOf ({ track }, c.ticksPerQuarter));
+        cpm().loadChordProgressionFromMidiFile (file.getFullPathName());
+
+        EXPECT_EQ (linesOf (cpm().originalSequence), c.expected) << c.ticksPerQuarter << " " << c.second;
+        EXPECT_TRUE (cpm().chordProgressionAvailable);
+    }
+
+    EXPECT_TRUE (interaction.boxes.isEmpty());
+}
+
+TEST_F (ChordProgressionLoadingTest, TheFirstTrackWithNotesIsTheProgressionAndTheTempoTrackGivesTheSignature)
+{
+    const auto tempo = testmidi::Track().meta (juce::MidiMessage::tempoMetaEvent (500000)).timeSignature (3, 4);
+    testmidi::Track chords;
+    for (int note : { 36, 48, 52, 55 })
+        chords.note (note, 100, 0, 288);
+    for (int note : { 43, 55, 59, 62 })
+        chords.note (note, 100, 288, 576);
+    testmidi::Track later;
+    later.note (90, 100, 0, 96);
+
+    loadSomething();
+    cpm().loadChordProgressionFromMidiFile (writeMidi ("tempo.mid", testmidi::bytesOf ({ tempo, chords, later })).getFullPathName());
+
+    EXPECT_EQ (cpm().numerator, 3);
+    EXPECT_EQ (cpm().denominator, 4);
+    EXPECT_EQ (linesOf (cpm().originalSequence), "0-288 [36 48 52 55], 288-576 [43 55 59 62]");
+    ASSERT_EQ (cpm().originalMidiFile.getNumTracks(), 1);
+    EXPECT_EQ (cpm().originalMidiFile.getTimeFormat(), 96);
+    EXPECT_EQ (linesOf (cpm().transformedSequence), "0-288 [36 48 52 55], 288-576 [43 55 59 62]");
+    EXPECT_TRUE (cpm().chordProgressionAvailable);
+    EXPECT_EQ (cpm().generator.lastAlgorithmName, "");
+    EXPECT_EQ (takeMessages(), juce::StringArray ({ ChordProgressionModel::updateMessage, ChordProgressionModel::availableMessage }));
+}
+
+TEST_F (ChordProgressionLoadingTest, AFileSignatureThatMakesNoBarCountsAs44)
+{
+    struct Case { int numerator, denominator; int expectedNumerator, expectedDenominator; };
+    const Case cases[] = {
+        { 0, 4, 4, 4 }, { 33, 4, 4, 4 }, { 5, 64, 4, 4 }, { 7, 8, 7, 8 }, { 2, 1, 2, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        testmidi::Track track;
+        track.timeSignature (c.numerator, c.denominator);
+        for (int note : { 36, 48, 52, 55 })
+            track.note (note, 100, 0, 96);
+
+        cpm().numerator = 6;
+        cpm().loadChordProgressionFromMidiFile (writeMidi ("signature.mid", testmidi::bytesOf ({ track })).getFullPathName());
+
+        EXPECT_EQ (cpm().numerator, c.expectedNumerator) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ (cpm().denominator, c.expectedDenominator) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ (cpm().originalSequence.getNumEvents(), 8);
+    }
+}
+
+TEST_F (ChordProgressionLoadingTest, ASilentNoteOnInTheFileEndsItsNote)
+{
+    // 60 ends with a note-on of velocity 0; were it still sounding, the second chord would take it in.
+    testmidi::Track track;
+    for (int note : { 48, 64, 67 })
+        track.note (note, 100, 0, 384);
+    track.meta (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100).withTimeStamp (0));
+    track.meta (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0).withTimeStamp (384));
+    for (int note : { 50, 62, 65, 69 })
+        track.note (note, 100, 384, 768);
+
+    cpm().loadChordProgressionFromMidiFile (writeMidi ("silent-off.mid", testmidi::bytesOf ({ track })).getFullPathName());
+
+    EXPECT_EQ (linesOf (cpm().originalSequence), "0-384 [60 48 64 67], 384-768 [50 62 65 69]");
+}
+
+TEST_F (ChordProgressionLoadingTest, TheTestProgressionHoldsOrStrikesAgainTheSecondChordsMiddleNotes)
+{
+    struct Case { bool hold; int noteOns; juce::String third; };
+    const Case cases[] = { { true, 14, "672-1056 [57 60 41 53]" }, { false, 16, "672-1056 [41 53 57 60]" } };
+
+    for (const auto& c : cases)
+    {
+        const auto raw = ChordProgressionModel::getTestChordProgression (c.hold);
+        int noteOns = 0;
+        for (auto* h : raw)
+            noteOns += h->message.isNoteOn() ? 1 : 0;
+        EXPECT_EQ (noteOns, c.noteOns);
+        EXPECT_EQ (raw.getEndTime(), 1535.0);
+
+        loadSomething();
+        cpm().numerator = 3;
+        cpm().loadTestChordProgression (c.hold);
+
+        // From tick 96: the offset moves everything a quarter earlier, and the last chord
+        // still ends on a whole bar.
+        EXPECT_EQ (linesOf (cpm().originalSequence),
+                   "0-288 [36 48 52 55], 288-672 [45 57 60 64], " + c.third + ", 1056-1536 [43 55 59 62]") << c.hold;
+        EXPECT_EQ (linesOf (cpm().transformedSequence), linesOf (cpm().originalSequence));
+        ASSERT_EQ (cpm().transformedMidiFile.getNumTracks(), 1);
+        EXPECT_EQ (cpm().transformedMidiFile.getTimeFormat(), 96);
+        EXPECT_EQ (cpm().numerator, 4);
+        EXPECT_TRUE (cpm().appliedChanges.isEmpty());
+        EXPECT_TRUE (cpm().chordProgressionAvailable);
+        EXPECT_EQ (takeMessages(), juce::StringArray ({ ChordProgressionModel::updateMessage, ChordProgressionModel::availableMessage }));
+    }
+}
+
+TEST_F (ChordProgressionLoadingTest, TheFileDialogLoadsTheChosenFile)
+{
+    const auto chords = blockChords ({ { 45, 57, 60, 64 }, { 41, 53, 57, 60 } });
+    const auto text = textOf (chords, chords);
+
+    // A batch-converter file: the same progression on both sides.
+    const auto work = home.getChildFile ("convert");
+    const auto source = chordfiles::writeFourChords (work.getChildFile ("C Test.mid"));
+    ASSERT_TRUE (MidiChordProgressionsConverter::convertFile (source, work.getChildFile ("out")).wasOk());
+    juce::File converted;
+    for (const auto& entry : juce::RangedDirectoryIterator (work.getChildFile ("out"), true, "*.cps"))
+        converted = entry.getFile();
+    ASSERT_TRUE (converted.existsAsFile());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> answer;
+        bool loads;
+        bool algorithmNameEmptied;
+    };
+
+    const Case cases[] = {
+        { "cancelled", [&] { interaction.cancelChooser(); }, false, false },
+        { "vanished", [&] { interaction.chooseFile (home.getChildFile ("gone.cps")); }, false, false },
+        { "a folder", [&] { interaction.chooseFile (home); }, false, false },
+        { "bare text", [&] { interaction.chooseFile (writeFile ("bare.cps", text)); }, true, true },
+        { "blanks around", [&] { interaction.chooseFile (writeFile ("blanks.cps", "\r\n\n  " + text + " \r\n\t\n")); }, true, true },
+        { "one part", [&] { interaction.chooseFile (writeFile ("one.cps", text.upToFirstOccurrenceOf ("^", false, false))); }, false, true },
+        { "empty file", [&] { interaction.chooseFile (writeFile ("empty.cps", "")); }, false, true },
+        { "converter", [&] { interaction.chooseFile (converted); }, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        loadSomething();
+        const auto before = snapshot();
+        c.answer();
+
+        cpm().loadChordProgressionFromDirectoryWithFileDialog (home.getFullPathName());
+        const auto messages = takeMessages();
+
+        EXPECT_EQ (snapshot() != before, c.loads) << c.name;
+        EXPECT_EQ (cpm().generator.lastAlgorithmName.isEmpty(), c.algorithmNameEmptied) << c.name;
+        EXPECT_EQ (messages.size(), c.loads ? 2 : 0) << c.name;
+        if (c.loads && juce::String (c.name) != "converter")
+            EXPECT_EQ (linesOf (cpm().originalSequence), "0-384 [45 57 60 64], 384-768 [41 53 57 60]") << c.name;
+    }
+
+    // The converter's file holds its progression on both sides.
+    EXPECT_FALSE (cpm().originalSequence.getNumEvents() == 0);
+    EXPECT_EQ (linesOf (cpm().transformedSequence), linesOf (cpm().originalSequence));
+
+    const auto& request = interaction.choosers.getLast().request;
+    EXPECT_EQ (request.title, "Choose a chord progression...");
+    EXPECT_EQ (request.filePatterns, "*.cps");
+    EXPECT_EQ (request.initialFileOrDirectory, home);
+    EXPECT_TRUE ((request.flags & juce::FileBrowserComponent::openMode) != 0);
+    EXPECT_TRUE ((request.flags & juce::FileBrowserComponent::canSelectFiles) != 0);
+    EXPECT_TRUE ((request.flags & juce::FileBrowserComponent::canSelectMultipleItems) == 0);
+}
+
+TEST_F (ChordProgressionLoadingTest, ANewDialogReplacesTheOpenOneAndAMissingFolderStartsNowhere)
+{
+    const auto first = writeFile ("first.cps", textOf (blockChords ({ { 36, 48, 52, 55 } }), blockChords ({ { 36, 48, 52, 55 } })));
+    const auto second = writeFile ("second.cps", textOf (blockChords ({ { 38, 50, 53, 57 } }), blockChords ({ { 38, 50, 53, 57 } })));
+    interaction.chooseFile (first);
+    interaction.chooseFile (second);
+
+    cpm().loadChordProgressionFromDirectoryWithFileDialog (home.getChildFile ("no such folder").getFullPathName());
+    cpm().loadChordProgressionFromDirectoryWithFileDialog ("");
+    takeMessages();
+
+    EXPECT_EQ (linesOf (cpm().originalSequence), "0-384 [38 50 53 57]");
+    ASSERT_EQ (interaction.choosers.size(), 2);
+    for (const auto& chooser : interaction.choosers)
+        EXPECT_EQ (chooser.request.initialFileOrDirectory, juce::File());
+}
+
+TEST_F (ChordProgressionLoadingTest, TheEditReferenceIsTheDataStringOrEmpty)
+{
+    cpm().loadTestChordProgression (false);
+
+    cpm().calculateChordProgressionReferenceStringForEdit (false);
+    EXPECT_EQ (cpm().referenceStringForEdit, cpm().getChordProgressionDataString());   // unchanged chords
+
+    cpm().calculateChordProgressionReferenceStringForEdit (true);
+    EXPECT_TRUE (cpm().referenceStringForEdit.isEmpty());
+    EXPECT_NE (cpm().referenceStringForEdit, cpm().getChordProgressionDataString());    // counts as changed
+}
