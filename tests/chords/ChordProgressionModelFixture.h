@@ -1,45 +1,25 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <memory>
-
-#include "chords/ChordProgressionModel.h"
-#include "core/PluginModel.h"
-#include "generator/GeneratorModel.h"
-#include "storage/FreshDocumentsFolder.h"
+#include "chords/ChordModelFixture.h"
 #include "storage/LoadSave.h"
-#include "support/MessageRecorder.h"
-#include "support/ScriptedUserInteraction.h"
 
-// A generator build in a fresh home with its folders, the chord model wired to its
-// generator, no algorithms registered and the user interaction scripted.
-class ChordProgressionModelFixture : public FreshDocumentsFolder
+// The chord model's instance with its folders made, no algorithms registered and helpers
+// for the scale lock setting.
+class ChordProgressionModelFixture : public ChordModelFixture
 {
 protected:
     void SetUp() override
     {
-        FreshDocumentsFolder::SetUp();
+        ChordModelFixture::SetUp();
         LoadSave::createFolders();
-        plugin = std::make_unique<PluginModel> (BuildConfig { "Tonalyx", "2" });
-        ASSERT_NE (plugin->generatorModel, nullptr);
-        model().generatorModel = plugin->generatorModel.get();
         model().generator.algorithmNames.clear();
         model().generator.algorithms.clear();
-        messages = std::make_unique<testenv::MessageRecorder> (model());
-        testenv::MessageRecorder::pump();
-        messages->messages.clear();
+        takeMessages();
     }
 
-    void TearDown() override
-    {
-        testenv::MessageRecorder::pump();
-        messages.reset();
-        plugin.reset();
-        FreshDocumentsFolder::TearDown();
-    }
-
-    ChordProgressionModel& model() { return plugin->generatorModel->chordProgressionModel; }
-    ScaleModel& generatorScale() { return plugin->generatorModel->scaleModel; }
+    ChordProgressionModel& model() { return cpm(); }
+    ScaleModel& generatorScale() { return generator().scaleModel; }
+    RecordingUserInteraction& ui = interaction;
 
     juce::File settingsFile() const { return LoadSave::settingsDirectory().getChildFile ("settings.xml"); }
 
@@ -58,7 +38,7 @@ protected:
                    : juce::String ("(missing)");
     }
 
-    // Sets the value in memory only, with no settings file on disk.
+    // Sets the value in memory only ("(missing)" sets nothing) and removes the settings file.
     void setLockValue (const juce::String& value)
     {
         if (value != "(missing)")
@@ -66,7 +46,12 @@ protected:
         settingsFile().deleteFile();
     }
 
-    testenv::ScriptedUserInteraction ui;
-    std::unique_ptr<PluginModel> plugin;
-    std::unique_ptr<testenv::MessageRecorder> messages;
+    // How often the model sent message since the last look.
+    int sent (const juce::String& message)
+    {
+        int n = 0;
+        for (const auto& m : takeMessages())
+            n += m == message ? 1 : 0;
+        return n;
+    }
 };

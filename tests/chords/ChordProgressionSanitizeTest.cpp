@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "chords/ChordProgressionModel.h"
-#include "chords/ChordsTestSupport.h"
 
 namespace
 {
-    using chordstest::sequenceOf;
+    struct Note { int note, on, off; };
+
+    juce::MidiMessageSequence sequenceOf (std::initializer_list<Note> notes)
+    {
+        juce::MidiMessageSequence s;
+        for (const auto& n : notes)
+        {
+            s.addEvent (juce::MidiMessage::noteOn (1, n.note, (juce::uint8) 100).withTimeStamp (n.on));
+            s.addEvent (juce::MidiMessage::noteOff (1, n.note, (juce::uint8) 0).withTimeStamp (n.off));
+        }
+        s.updateMatchedPairs();
+        return s;
+    }
 
     // "start-end [notes]" per chord, notes in the order written.
     juce::String describe (const juce::MidiMessageSequence& s)

@@ -6,7 +6,7 @@
 
 namespace
 {
-using chordstest::sequenceOf;
+using chordmodel::sequenceOf;
 
 using Chords = std::vector<std::vector<int>>;
 

@@ -5,21 +5,6 @@
 
 namespace chordstest
 {
-struct Note { int note, on, off; };
-
-// Note-ons on channel 1 with velocity 100 and note-offs with velocity 0, pairs matched.
-inline juce::MidiMessageSequence sequenceOf (std::initializer_list<Note> notes)
-{
-    juce::MidiMessageSequence s;
-    for (const auto& n : notes)
-    {
-        s.addEvent (juce::MidiMessage::noteOn (1, n.note, (juce::uint8) 100).withTimeStamp (n.on));
-        s.addEvent (juce::MidiMessage::noteOff (1, n.note, (juce::uint8) 0).withTimeStamp (n.off));
-    }
-    s.updateMatchedPairs();
-    return s;
-}
-
 // Every event of a sequence as "on 60@0" / "off 60@383", in sequence order.
 inline std::vector<std::string> describe (const juce::MidiMessageSequence& sequence)
 {
