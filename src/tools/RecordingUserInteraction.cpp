@@ -241,6 +241,8 @@ RecordingUserInteraction::Menu& RecordingUserInteraction::recordMenu (const juce
     Menu menu;
     collectItems (popup, menu.items);
     menu.target = options.getTargetComponent();
+    menu.parent = options.getParentComponent();
+    menu.targetArea = options.getTargetScreenArea();
     menu.modal = modal;
 
     if (menuAnswers.empty())

@@ -48,6 +48,8 @@ public:
     {
         std::vector<MenuItem> items;
         juce::Component* target = nullptr;
+        juce::Component* parent = nullptr;
+        juce::Rectangle<int> targetArea;    // on the screen
         bool modal = false;
         int chosenId = 0;                   // 0: dismissed
 

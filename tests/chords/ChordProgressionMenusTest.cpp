@@ -722,3 +722,61 @@ TEST_F (ChordProgressionMenus, WithoutTheRecentFolderTheListIsEmpty)
     EXPECT_TRUE (ChordProgressionModel::getListOfLastChordProgressions().isEmpty());
     EXPECT_TRUE (LoadSave::lastChordProgressionsDirectoryShared().existsAsFile());
 }
+
+//==============================================================================
+// The plug-in window
+
+TEST_F (ChordProgressionMenus, MenusBoxesAndDialogsBelongToThePluginWindow)
+{
+    registerThree();
+    juce::Component window;
+    plugin->editor = &window;
+
+    for (const bool showAlgorithms : { false, true })
+    {
+        ui.dismissMenu();
+        if (showAlgorithms)
+            model().letUserChooseChordProgressionGeneratorAlgorithm (true, true);
+        else
+            model().letUserChooseChordProgressionGeneratorAlgorithmWithSubmenus();
+
+        const auto* menu = ui.lastMenu();
+        ASSERT_NE (menu, nullptr);
+        EXPECT_EQ (menu->parent, &window);
+        EXPECT_TRUE (menu->modal);
+        EXPECT_TRUE (menu->targetArea.isEmpty());
+        EXPECT_EQ (menu->targetArea.getPosition(), juce::Desktop::getMousePosition());
+    }
+
+    ui.cancelChooser();
+    model().saveChordProgressionWithFileDialog();
+    ASSERT_EQ (ui.choosers.size(), 1);
+    EXPECT_EQ (ui.choosers[0].request.parent, &window);
+
+    model().generateChordProgression ("Unknown");
+    model().originalSequence.clear();
+    model().setScaleForOriginalChordProgressionAutomatically();
+    ownFolder().deleteRecursively();
+    model().saveChordProgressionWithFileDialog();
+
+    EXPECT_EQ (ui.titles(), juce::StringArray ({ "Error", "Warning", "Error" }));
+    for (const auto& box : ui.boxes)
+        EXPECT_EQ (box.owner, &window) << box.message;
+
+    testenv::MessageRecorder::pump();
+    plugin->editor = nullptr;
+}
+
+TEST_F (ChordProgressionMenus, ANewSaveDialogReplacesTheOpenOne)
+{
+    ui.chooseFile (ownFolder().getChildFile ("first"));
+    ui.chooseFile (ownFolder().getChildFile ("second"));
+
+    model().saveChordProgressionWithFileDialog();
+    model().saveChordProgressionWithFileDialog();
+    testenv::MessageRecorder::pump();
+
+    EXPECT_EQ (ui.choosers.size(), 2);
+    EXPECT_FALSE (ownFolder().getChildFile ("first.cps").exists());
+    EXPECT_TRUE (ownFolder().getChildFile ("second.cps").existsAsFile());
+}
