@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chords/ChordBassPlacement.h"
+#include "chords/ChordGrouping.h"
 #include "core/PluginModel.h"
 #include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
@@ -90,72 +91,19 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
     const int lastTime = s.getNumEvents() > 0 ? wholeTick (s.getEndTime()) : 0;
     const int length = ticksPerBar * ((lastTime - 96) / ticksPerBar + 1);
 
-    std::map<int, std::vector<int>> chords;
-    std::vector<int> chordTicks;
-    std::vector<int> sounding;
-    int earliest = lastTime;
-    bool sawNoteOn = false;
+    auto tickOf = [] (double time) { return snapToGrid (wholeTick (time)); };
+    auto grouping = ChordGrouping::fromSequence (s, tickOf);
 
-    for (auto* holder : s)
-    {
-        const auto& m = holder->message;
-        const int tick = snapToGrid (wholeTick (m.getTimeStamp()));
-        earliest = std::min (earliest, tick);
-
-        if (m.isNoteOn())
-        {
-            sawNoteOn = true;
-            const int note = m.getNoteNumber();
-
-            if (std::find (sounding.begin(), sounding.end(), note) == sounding.end())
-                sounding.push_back (note);
-
-            auto entry = chords.find (tick);
-
-            if (entry != chords.end())
-            {
-                if (std::find (entry->second.begin(), entry->second.end(), note) == entry->second.end())
-                    entry->second.push_back (note);
-            }
-            else
-            {
-                chords[tick] = sounding;
-                chordTicks.push_back (tick);
-            }
-        }
-        else if (m.isNoteOff (true))
-        {
-            const int note = m.getNoteNumber();
-            sounding.erase (std::remove (sounding.begin(), sounding.end(), note), sounding.end());
-
-            auto entry = chords.find (tick);
-            if (entry != chords.end())
-                entry->second.erase (std::remove (entry->second.begin(), entry->second.end(), note), entry->second.end());
-        }
-    }
-
-    if (! sawNoteOn)
+    if (! grouping.sawNoteOn)
         return s;
 
+    int earliest = lastTime;
+    for (auto* holder : s)
+        earliest = std::min (earliest, tickOf (holder->message.getTimeStamp()));
+
     // A run of equal chords becomes one chord.
-    std::sort (chordTicks.begin(), chordTicks.end());
-    std::vector<bool> repeated (chordTicks.size(), false);
-
-    auto sortedNotes = [&chords] (int tick)
-    {
-        auto notes = chords[tick];
-        std::sort (notes.begin(), notes.end());
-        return notes;
-    };
-
-    for (size_t i = 0; i + 1 < chordTicks.size(); ++i)
-        if (sortedNotes (chordTicks[i]) == sortedNotes (chordTicks[i + 1]))
-            repeated[i + 1] = true;
-
-    std::vector<int> kept;
-    for (size_t i = 0; i < chordTicks.size(); ++i)
-        if (! repeated[i])
-            kept.push_back (chordTicks[i]);
+    const auto kept = grouping.getTicksWithoutRepeats();
+    auto& chords = grouping.chords;
 
     const int offset = (earliest / 96) * 96;
     juce::MidiMessageSequence result;

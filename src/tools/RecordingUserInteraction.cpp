@@ -177,12 +177,12 @@ int RecordingUserInteraction::showNativeYesNoCancelBox (juce::MessageBoxIconType
     return box.answer == "Yes" ? 1 : (box.answer == "No" ? 2 : 0);
 }
 
-void RecordingUserInteraction::showMessageBoxAsync (juce::MessageBoxIconType, const juce::String& title,
+void RecordingUserInteraction::showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title,
                                                     const juce::String& message, const juce::String& buttonText,
                                                     juce::Component* owner)
 {
     lines.add ("box: " + quoted (title) + " " + quoted (message) + " [" + buttonText + "]");
-    boxes.add ({ "message", title, message, { buttonText }, owner, false, buttonText });
+    boxes.add ({ "message", title, message, { buttonText }, owner, false, buttonText, icon });
 }
 
 //==============================================================================
@@ -241,6 +241,8 @@ RecordingUserInteraction::Menu& RecordingUserInteraction::recordMenu (const juce
     Menu menu;
     collectItems (popup, menu.items);
     menu.target = options.getTargetComponent();
+    menu.parent = options.getParentComponent();
+    menu.targetArea = options.getTargetScreenArea();
     menu.modal = modal;
 
     if (menuAnswers.empty())

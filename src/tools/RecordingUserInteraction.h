@@ -27,6 +27,7 @@ public:
         juce::Component* owner = nullptr;   // the owner that still existed when it was shown
         bool modal = false;
         juce::String answer;                // the button pressed ("" when closed)
+        juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;   // of message boxes
     };
 
     struct Chooser
@@ -47,6 +48,8 @@ public:
     {
         std::vector<MenuItem> items;
         juce::Component* target = nullptr;
+        juce::Component* parent = nullptr;
+        juce::Rectangle<int> targetArea;    // on the screen
         bool modal = false;
         int chosenId = 0;                   // 0: dismissed
 
