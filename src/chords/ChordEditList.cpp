@@ -153,12 +153,12 @@ juce::Array<int> ChordEditList::applyCommand (juce::Array<int> pitches, const ju
     return pitches;
 }
 
-juce::Array<int> ChordEditList::limitForWriting (const juce::Array<int>& pitches)
+juce::Array<int> ChordEditList::limitForWriting (const juce::Array<int>& pitches, int highest)
 {
     juce::Array<int> result;
 
     for (int pitch : pitches)
-        result.addIfNotAlreadyThere (juce::jlimit (0, 127, pitch));
+        result.addIfNotAlreadyThere (juce::jlimit (0, juce::jmax (127, highest), pitch));
 
     return result;
 }

@@ -31,6 +31,7 @@ public:
     // Commands with too few pitches and unknown texts leave the list as it is.
     static juce::Array<int> applyCommand (juce::Array<int> pitches, const juce::String& command, int meanLowestNote);
 
-    // Every pitch limited to 0..127 and kept once, the first occurrence winning.
-    static juce::Array<int> limitForWriting (const juce::Array<int>& pitches);
+    // Every pitch limited to 0..127 (0..highest when highest is above 127) and kept once,
+    // the first occurrence winning.
+    static juce::Array<int> limitForWriting (const juce::Array<int>& pitches, int highest = 127);
 };

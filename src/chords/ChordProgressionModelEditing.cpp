@@ -154,8 +154,8 @@ namespace
     // Upper notes above 127 (a chord whose upper notes were above 103 before the raise)
     // cannot become note bytes. Then the voicing's common octave drop (see
     // MidiTools::moveBassAndRestCloseToEachOther) is taken here on the ints, and a chord
-    // still too high has its upper notes lowered by octaves. A frame that fits is left for
-    // the voicing step to drop.
+    // still too high has its upper notes lowered by octaves, none to its bass or below.
+    // A frame that fits is left for the voicing step to drop.
     void fitIntoMidiRange (std::vector<WorkingNote>& notes)
     {
         const bool fits = std::all_of (notes.begin(), notes.end(),
@@ -200,8 +200,13 @@ namespace
         {
             const int over = highest[n.chordStart] - 127;
 
-            if (! n.removed && over > 0 && n.pitch != bass.at (n.chordStart))
-                n.pitch -= ((over + 11) / 12) * 12;
+            if (n.removed || over <= 0 || n.pitch == bass.at (n.chordStart))
+                continue;
+
+            n.pitch -= ((over + 11) / 12) * 12;
+
+            while (n.pitch <= bass.at (n.chordStart))
+                n.pitch += 12;
         }
     }
 
@@ -396,8 +401,12 @@ void ChordProgressionModel::changeChordAtRelativePosition (double x, const juce:
             pitches.add (notes[index].pitch);
 
         pitches.sort();
+
+        // Upper notes above 103 lie beyond 127 here; they keep their place instead of
+        // piling up on 127, and fitIntoMidiRange brings them back into range.
+        const int highest = pitches.getLast();
         pitches = ChordEditList::limitForWriting (
-            ChordEditList::applyCommand (pitches, command, meanBassOfFullChords (transformedSequence)));
+            ChordEditList::applyCommand (pitches, command, meanBassOfFullChords (transformedSequence)), highest);
 
         // A note beyond the collected ones starts with the last of them and ends a tick earlier.
         const auto* last = notes[collected.back()].noteOn;

@@ -80,16 +80,18 @@ TEST (ChordEditList, AppliesTheChordMenuCommands)
 
 TEST (ChordEditList, WritingLimitsToMidiRangeAndKeepsEachPitchOnce)
 {
-    struct Case { juce::Array<int> pitches; const char* expected; };
+    struct Case { juce::Array<int> pitches; int highest; const char* expected; };
     const Case cases[] = {
-        { { -7, 64, 130, 64, 127 }, "0 64 127" },
-        { { 64, 130, 127, -3, 0 }, "64 127 0" },
-        { { 45, 57, 60 }, "45 57 60" },
-        { {}, "" },
+        { { -7, 64, 130, 64, 127 }, 127, "0 64 127" },
+        { { 64, 130, 127, -3, 0 }, 127, "64 127 0" },
+        { { 45, 57, 60 }, 127, "45 57 60" },
+        { { 45, 57, 60 }, 60, "45 57 60" },
+        { { 80, 134, 139, 145, 127 }, 139, "80 134 139 127" },
+        { {}, 127, "" },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (text (ChordEditList::limitForWriting (c.pitches)), c.expected) << text (c.pitches);
+        EXPECT_EQ (text (ChordEditList::limitForWriting (c.pitches, c.highest)), c.expected) << text (c.pitches);
 }
 
 TEST (ChordEditList, KnowsFortyChordTypesAndTheTwelveNoteNames)

@@ -241,39 +241,40 @@ TEST (ChordEditing, UpperNotesAbove103NeitherWrapNorLeaveMidiRange)
     }
 
     {
-        // The common octave drop leaves a top note at 139: that chord's upper notes go an octave lower.
+        // After the common octave drop the top note would be 139: that chord's upper notes go an octave lower.
         Editing e ("0-384 [36 48 52 55], 384-768 [100 115 127]");
         e.model.changeChordAtRelativePosition (0.25, "Bass note one octave up");
         EXPECT_EQ (describe (e.model.transformedSequence), "0-384 [48 60 64 67], 384-768 [100 115 127]");
     }
 
-    struct Case { const char* command; int bass; };
+    {
+        // Lowered to fit, an upper note would fall below the new bass 102: it stays above it.
+        Editing e ("0-384 [36 38 41], 384-768 [90 95 118]");
+        e.model.changeChordAtRelativePosition (0.75, "Bass note one octave up");
+        EXPECT_EQ (describe (e.model.transformedSequence), "0-384 [36 62 65], 384-768 [102 107 118]");
+    }
+
+    // The high chord edited: its upper notes keep their place where the commands let them.
+    struct Case { const char* command; const char* expected; };
     const Case cases[] = {
-        { "Transpose", 80 }, { "Invert up", 80 }, { "Invert down", 80 }, { "Chord one octave up", 80 },
-        { "Chord one octave down", 80 }, { "Bass note one octave up", 92 }, { "Bass note one octave down", 68 },
-        { "C", 48 }, { "A m7", 57 }, { "G 13", 55 }, { "H 7", 80 },
+        { "Transpose", "0-384 [36 48 52 55], 384-768 [80 96 110 115]" },
+        { "Invert up", "0-384 [36 48 52 55], 384-768 [80 103 110 115]" },
+        { "Invert down", "0-384 [36 48 52 55], 384-768 [80 96 103 110]" },
+        { "Chord one octave up", "0-384 [36 48 52 55], 384-768 [80 103]" },
+        { "Chord one octave down", "0-384 [36 60 64 67], 384-768 [80 96 110 115]" },
+        { "Bass note one octave up", "0-384 [36 60 64 67], 384-768 [92 108 122 127]" },
+        { "Bass note one octave down", "0-384 [36 48 52 55], 384-768 [68 96 110 115]" },
+        { "C", "0-384 [36 48 52 55], 384-768 [48 96 110 115]" },
+        { "A m7", "0-384 [36 48 52 55], 384-768 [57 105 108 112 115]" },
+        { "G 13", "0-384 [36 48 52 55], 384-768 [55 103 107 110 113 115]" },
+        { "H 7", "0-384 [36 48 52 55], 384-768 [80 95 99 102 105]" },
     };
 
     for (const auto& c : cases)
     {
         Editing e (progression);
         e.model.changeChordAtRelativePosition (0.75, c.command);
-
-        std::map<int, std::vector<int>> chords;
-        for (auto* h : e.model.transformedSequence)
-        {
-            const auto& m = h->message;
-            if (m.isNoteOn())
-                chords[(int) m.getTimeStamp()].push_back (m.getNoteNumber());
-            // A note byte only holds 0..127: a note pushed beyond would come back as another pitch.
-            if (m.isNoteOnOrOff())
-                EXPECT_TRUE (m.getNoteNumber() >= 0 && m.getNoteNumber() <= 127) << c.command;
-        }
-
-        ASSERT_EQ (chords.size(), 2u) << c.command;
-        EXPECT_EQ (*std::min_element (chords[0].begin(), chords[0].end()), 36) << c.command;
-        EXPECT_EQ (*std::min_element (chords[384].begin(), chords[384].end()), c.bass) << c.command;
-        EXPECT_GE (chords[384].size(), 2u) << c.command;
+        EXPECT_EQ (describe (e.model.transformedSequence), c.expected) << c.command;
     }
 }
 
