@@ -15,8 +15,10 @@ namespace
 {
     using Holder = juce::MidiMessageSequence::MidiEventHolder;
 
-    // Upper notes are worked this far above their chord's bass: the edit list then starts
-    // with the bass and a command lands in the octaves the voicing step expects.
+    // A chord-menu command marks the lowest note of each chord start as its bass and works
+    // every other note this far up, as an int (a note byte would wrap above 127): the edit
+    // list then starts with the bass, and commands land in the octaves that the voicing
+    // step's common drop brings back close above the bass.
     constexpr int upperNoteRaise = 24;
 
     int truncatedTick (double time)
