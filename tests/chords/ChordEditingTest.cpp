@@ -145,6 +145,15 @@ TEST (ChordEditing, EdgeCases)
         { "empty: a command still commits", "", command (0.5, "Invert up"), "", true },
 
         { "x = 0 is tick 0, x = 1 one tick before the end", twoChords, chordNumbers ({ 0.0, 0.5, 1.0 }), "0 0 1", false },
+        { "the end is the latest event of all the file's tracks", twoChords,
+          [] (ChordProgressionModel& m)
+          {
+              juce::MidiMessageSequence later;
+              later.addEvent (juce::MidiMessage::textMetaEvent (1, "end").withTimeStamp (1536));
+              m.transformedMidiFile.addTrack (later);
+              return chordNumbers ({ 0.5, 0.75 }) (m);
+          },
+          "1 -1", false },
         { "a note held over decides", "0-384 [36 60:600], 384-768 [41 57]", chordNumbers ({ 500.0 / 767, 700.0 / 767 }), "0 1", false },
         { "holders: latest event first", "0-384 [36 60:600], 384-768 [41 57]", holders ({ 0, 1, 2 }), "60 36|57 41|", false },
         { "a held note is collected with the chord it sounds in", "0-384 [36 48 52 55:600], 384-768 [41 53 57 60]",
