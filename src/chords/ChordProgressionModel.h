@@ -91,6 +91,8 @@ public:
     void changeChordAtRelativePosition (double x, const juce::String& command);
     void moveNoteInChord (int chordNumber, int pitch, int newPitch);
     void pushNoteInChord (int chordNumber, int pitch, bool upwards, int target);
+    // The end of every chord edit: tidy, voice, rebuild the file, preview, tell the listeners.
+    void commitChordEdit();
 
     //==============================================================================
     // Loading
