@@ -89,7 +89,10 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
 
     const int ticksPerBar = 384 * num / den;
     const int lastTime = s.getNumEvents() > 0 ? wholeTick (s.getEndTime()) : 0;
-    const int length = ticksPerBar * ((lastTime - 96) / ticksPerBar + 1);
+    // An end up to a quarter note past a bar line counts as that line; in bars shorter
+    // than two quarters that grace would cut off most of a sounding bar, so it is half a bar.
+    const int grace = std::min (96, ticksPerBar / 2);
+    const int length = ticksPerBar * ((lastTime - grace) / ticksPerBar + 1);
 
     auto tickOf = [] (double time) { return snapToGrid (wholeTick (time)); };
     auto grouping = ChordGrouping::fromSequence (s, tickOf);

@@ -61,6 +61,8 @@ TEST (ChordProgressionSanitize, LengthIsWholeBarsOfTheTimeSignature)
         { 300, 6, 8, 288 }, { 700, 3, 4, 864 },
         // A signature that would make a bar 0 ticks long counts as 4/4.
         { 1631, 0, 4, 1536 }, { 1631, 4, 3, 1536 }, { 1631, 33, 4, 1536 },
+        // Bars shorter than two quarters keep a sounding last bar.
+        { 192, 1, 8, 192 }, { 200, 1, 8, 192 }, { 220, 1, 8, 240 }, { 150, 1, 4, 192 }, { 239, 3, 8, 288 }, { 200, 2, 4, 192 },
     };
 
     for (const auto& c : cases)
