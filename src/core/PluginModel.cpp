@@ -1,5 +1,6 @@
 #include "core/PluginModel.h"
 #include "core/CcTickManager.h"
+#include "core/ClockTickManager.h"
 #include "core/MidiFileRecorder.h"
 #include "core/Sequencer.h"
 #include "converter/MidiConverterModel.h"
@@ -228,6 +229,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     else if (isFlavour ("2"))
     {
         generatorModel = std::make_unique<GeneratorModel> (this);
+        generatorTickMessages.ensureStorageAllocated (ClockTickManager::maxMessagesPerTick);
     }
 
     // 17. visit every page so the sub-project generates the ones never generated
