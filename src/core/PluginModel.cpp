@@ -245,6 +245,16 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     }
 
     // 18. derived timing
+    recomputeTimingValues();
+
+    // 19. news service
+    setUpNewsService();
+
+    messagePump = std::make_unique<MessagePump> (*this);
+}
+
+void PluginModel::recomputeTimingValues()
+{
     const double generatorTempo = generatorModel != nullptr ? generatorModel->bpm : 0.0;
     effectiveTempo = generatorModel != nullptr ? generatorTempo : 120.0;
     if (effectiveTempo <= 0.0)
@@ -252,11 +262,6 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     samplesPerTick = sampleRate * 60.0 / effectiveTempo / ticksPerQuarter;
     quartersPerSample = effectiveTempo / (sampleRate * 60.0);
     samplesPerGeneratorTick = generatorTempo > 0.0 ? sampleRate * 60.0 / generatorTempo / ticksPerQuarter : 0.0;
-
-    // 19. news service
-    setUpNewsService();
-
-    messagePump = std::make_unique<MessagePump> (*this);
 }
 
 PluginModel::~PluginModel()

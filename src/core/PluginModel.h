@@ -126,6 +126,9 @@ public:
     // work that must not run there (page generation) is handed to the message thread.
     static bool isInsideBlockProcessing() noexcept;
     void updateTimingFromHost (bool gotPosition, const juce::AudioPlayHead::CurrentPositionInfo& info);
+    // Tempo in use (the generator's bpm while a generator exists, else 120), samples per
+    // tick, samples per generator tick and quarter notes per sample.
+    void recomputeTimingValues();
     void resetClock();
     void hostStopsPlaying();
     void nonHostStopsPlaying();
