@@ -44,7 +44,8 @@ protected:
         return result;
     }
 
-    GeneratorModel generator { nullptr };
+    PluginModel model { BuildConfig { "Tonalyx", "2" } };
+    GeneratorModel& generator = *model.generatorModel;
     GeneratorMidiPlayer& player = *generator.generatorMidiPlayer;
     juce::Array<juce::MidiMessage> messages = tickStorage();
 };

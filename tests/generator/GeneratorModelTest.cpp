@@ -187,7 +187,9 @@ TEST_F (GeneratorHooks, ChordModelMessagesSwitchPages)
         EXPECT_EQ (recorder.count (GeneratorModel::pageIndexMessage), s.pageMessages) << s.message;
     }
 
-    EXPECT_EQ (recorder.messages.size(), 2) << recorder.messages.joinIntoString (", ");
+    // Each switch starts the page's host-synced preview before it tells the views.
+    EXPECT_EQ (recorder.messages.joinIntoString (", "),
+               "gmSetMidiFileForDawPlay, gmPageIndex, gmSetMidiFileForDawPlay, gmPageIndex");
 }
 
 TEST_F (GeneratorHooks, NothingIsSentWhileMessagesAreDisabled)
