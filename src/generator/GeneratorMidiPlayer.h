@@ -36,8 +36,8 @@ public:
     void setMidiFile (juce::MidiFile file, int length);
     static int calculateLoopLength (const juce::MidiFile& file, int length);
 
-    // Audio thread: one tick of the generator clock. Appends what to play to messages
-    // within the storage the caller reserved; nothing allocates.
+    // Audio thread: one tick of the generator clock. Appends what to play to messages, at
+    // most ClockTickManager::maxMessagesPerTick, for which the caller reserved room.
     void advanceOneTick (juce::Array<juce::MidiMessage>& messages);
     // Audio thread: an all-notes-off arrived; stops a player that plays or is about to.
     void requestStopFromAudioThread();
