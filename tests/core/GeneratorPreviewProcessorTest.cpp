@@ -5,28 +5,12 @@
 #include "core/PluginProcessor.h"
 #include "generator/GeneratorModel.h"
 #include "sound/SynthAudioSource.h"
+#include "support/ManualPlayHead.h"
 
 #include <cmath>
 
 namespace
 {
-class HostPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    double ppq = 0.0;
-    bool playing = false;
-};
-
 juce::MidiFile notesFile()
 {
     juce::MidiMessageSequence track;
@@ -95,7 +79,7 @@ protected:
     ArdentixAudioProcessor processor { BuildConfig { "Tonalyx", "2" } };
     GeneratorModel& generator = *processor.pluginModel.generatorModel;
     SynthAudioSource& synth = *processor.pluginModel.synthAudioSource;
-    HostPlayHead playHead;
+    testenv::ManualPlayHead playHead { false };
     juce::AudioBuffer<float> audio { 2, block };
     juce::MidiBuffer midi;
 };
