@@ -158,7 +158,6 @@ struct TickLog : ClockTickSubscriber
     std::vector<std::pair<juce::int64, bool>> ticks;
     int loops = 0;
 };
-
 }
 
 TEST (GeneratorClockWiring, GeneratorFlavourDrivesSubscribersFromTheHostAndItsOwnClock)
