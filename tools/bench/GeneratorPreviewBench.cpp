@@ -60,5 +60,7 @@ void run (const ReportTable& table, const BlockTimer::Figures& floor)
     const auto result = ProcessorDriver (processor, {}).run (bench::measuredBlocks);
     table.printRow ("5. generator: both previews, sine voice", result.figures, result.midiOutPerBlock);
     table.printRatio ("   ratio to pass-through floor", result.figures, floor);
+    table.printNote ("   heap allocations in the %d measured blocks: %.0f", result.figures.blocks,
+                     result.figures.allocationsPerBlock * result.figures.blocks);
 }
 }
