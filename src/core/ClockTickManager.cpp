@@ -19,7 +19,7 @@ ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm,
 
     // Room for the block's output, so that processBlock does not allocate.
     outputBuffer.ensureSize (32768);
-    tickMessages.ensureStorageAllocated (256);
+    tickMessages.ensureStorageAllocated (maxMessagesPerTick);
 }
 
 bool ClockTickManager::isLogic() const noexcept  { return hostType == juce::PluginHostType::AppleLogic; }
@@ -138,20 +138,25 @@ void ClockTickManager::newTickHasHappened (juce::int64 tick, juce::int64 count, 
         tickMessages.clearQuick();
         subscriber->newTickHasHappened (tick, count, isPlaying, output, samplePosition, -1000, tickMessages);
 
-        if (tickMessages.isEmpty())
-            continue;
+        emit (tickMessages, output, samplePosition);
+    }
+}
 
-        const double nowMs = juce::Time::getMillisecondCounterHiRes();
+void ClockTickManager::emit (const juce::Array<juce::MidiMessage>& messages, juce::MidiBuffer* output, double samplePosition)
+{
+    if (messages.isEmpty())
+        return;
 
-        for (const auto& message : tickMessages)
-        {
-            if (output != nullptr)
-                output->addEvent (message, (int) samplePosition);
+    const double nowMs = juce::Time::getMillisecondCounterHiRes();
 
-            if (synth != nullptr)
-                synth->midiCollector.addMessageToQueue (
-                    message.withTimeStamp (collectorTimeStamp (nowMs, samplePosition, sampleRate)));
-        }
+    for (const auto& message : messages)
+    {
+        if (output != nullptr)
+            output->addEvent (message, (int) samplePosition);
+
+        if (synth != nullptr)
+            synth->midiCollector.addMessageToQueue (
+                message.withTimeStamp (collectorTimeStamp (nowMs, samplePosition, sampleRate)));
     }
 }
 
@@ -239,6 +244,10 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
     }
 
     sampleCounter += (juce::uint64) juce::jmax (0, numSamples);
+
+    if (blockHook != nullptr && numSamples > 0)
+        blockHook->processBlockOutput (*this, numSamples, input, output);
+
     input.clear();
 
     if (synth != nullptr && numSamples > 0)

@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/ClockBlockHook.h"
+
 class SynthAudioSource;
 
 // Receives the ticks of the generator's clock.
@@ -51,6 +53,9 @@ public:
     void newTickHasHappened (juce::int64 tick, juce::int64 tickCount, bool isPlaying,
                              juce::MidiBuffer* output, double samplePosition);
 
+    // Writes messages into output at samplePosition and feeds them to the preview synthesiser.
+    void emit (const juce::Array<juce::MidiMessage>& messages, juce::MidiBuffer* output, double samplePosition);
+
     // Time stamp for the preview synthesiser's MIDI collector, in seconds of the
     // high-resolution clock: now plus the message's offset within the block.
     static double collectorTimeStamp (double nowMs, double samplePosition, double sampleRate) noexcept;
@@ -78,6 +83,11 @@ public:
     SynthAudioSource* synth = nullptr;
     int hostType = 0;
     juce::Array<ClockTickSubscriber*> subscribers;
+    // Runs in every block before the synthesiser renders (set before the first block).
+    ClockBlockHook* blockHook = nullptr;
+
+    // Room for the messages of one tick; a subscriber leaves out what would not fit.
+    static constexpr int maxMessagesPerTick = 2048;
 
 private:
     void updateTickLengths();

@@ -1,5 +1,6 @@
 #include "core/PluginModel.h"
 #include "core/CcTickManager.h"
+#include "core/ClockTickManager.h"
 #include "core/MidiFileRecorder.h"
 #include "core/Sequencer.h"
 #include "converter/MidiConverterModel.h"
@@ -229,6 +230,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     else if (isFlavour ("2"))
     {
         generatorModel = std::make_unique<GeneratorModel> (this);
+        generatorTickMessages.ensureStorageAllocated (ClockTickManager::maxMessagesPerTick);
     }
 
     // 17. visit every page so the sub-project generates the ones never generated
@@ -244,6 +246,16 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     }
 
     // 18. derived timing
+    recomputeTimingValues();
+
+    // 19. news service
+    setUpNewsService();
+
+    messagePump = std::make_unique<MessagePump> (*this);
+}
+
+void PluginModel::recomputeTimingValues()
+{
     const double generatorTempo = generatorModel != nullptr ? generatorModel->bpm : 0.0;
     effectiveTempo = generatorModel != nullptr ? generatorTempo : 120.0;
     if (effectiveTempo <= 0.0)
@@ -251,11 +263,6 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     samplesPerTick = sampleRate * 60.0 / effectiveTempo / ticksPerQuarter;
     quartersPerSample = effectiveTempo / (sampleRate * 60.0);
     samplesPerGeneratorTick = generatorTempo > 0.0 ? sampleRate * 60.0 / generatorTempo / ticksPerQuarter : 0.0;
-
-    // 19. news service
-    setUpNewsService();
-
-    messagePump = std::make_unique<MessagePump> (*this);
 }
 
 PluginModel::~PluginModel()

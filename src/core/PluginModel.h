@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/BuildConfig.h"
+#include "core/ClockBlockHook.h"
 #include "core/ModelMessages.h"
 #include "core/ProductVariables.h"
 #include "tools/UserInteraction.h"
@@ -76,7 +77,8 @@ public:
 // which neither locks nor allocates.
 class PluginModel : public juce::ActionBroadcaster,
                     public juce::ActionListener,
-                    public juce::Timer
+                    public juce::Timer,
+                    public ClockBlockHook
 {
 public:
     // callbackLock: the processor's callback lock; null gives the model a lock of its own.
@@ -114,10 +116,19 @@ public:
                                     PatchModel* preset = nullptr,
                                     juce::Array<ChordChangeInfo*>* chordChanges = nullptr);
     void prepare (double newSampleRate, int samplesPerBlock);
+    // Flavour "2", audio thread, called by the generator clock in every block: an
+    // all-notes-off (controller 123) in the input stops the tile preview; then the tile
+    // preview advances once per tick of the generator's tempo, its messages going to the
+    // output at the tick's sample and to the preview synthesiser.
+    void processBlockOutput (ClockTickManager& clock, int numSamples, const juce::MidiBuffer& input,
+                             juce::MidiBuffer& output) override;
     // True on a thread that is inside processBlock (the audio thread, or a render thread):
     // work that must not run there (page generation) is handed to the message thread.
     static bool isInsideBlockProcessing() noexcept;
     void updateTimingFromHost (bool gotPosition, const juce::AudioPlayHead::CurrentPositionInfo& info);
+    // Tempo in use (the generator's bpm while a generator exists, else 120), samples per
+    // tick, samples per generator tick and quarter notes per sample.
+    void recomputeTimingValues();
     void resetClock();
     void hostStopsPlaying();
     void nonHostStopsPlaying();
@@ -365,6 +376,11 @@ public:
 
     // Messages made by the sequencers during one tick (reused; never shrinks).
     juce::Array<MidiMessageOwner> tickMessages;
+
+    // The tile preview's clock: samples from the block start to its next tick, and the
+    // messages of one tick (reserved when the generator is made).
+    double nextGeneratorTickSample = 0.0;
+    juce::Array<juce::MidiMessage> generatorTickMessages;
 
 private:
     void processTick (int pos, juce::int64 tick, int& i, int step, int numSamples,

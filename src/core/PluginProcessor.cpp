@@ -85,6 +85,7 @@ ArdentixAudioProcessor::ArdentixAudioProcessor (const BuildConfig& config)
         {
             clockTickManager->addClockTickSubscriber (pluginModel.generatorModel.get());
             clockTickManager->addClockTickSubscriber (&pluginModel.generatorModel->dawSyncedMidiFilePlayer);
+            clockTickManager->blockHook = &pluginModel;
         }
     }
 

@@ -1,24 +1,119 @@
 #include "generator/DawSyncedMidiFilePlayer.h"
 
-struct DawSyncedMidiFilePlayer::State
-{
-};
+#include "chords/ChordProgressionModel.h"
 
-DawSyncedMidiFilePlayer::DawSyncedMidiFilePlayer() : state (std::make_unique<State>()) {}
+#include <memory>
+
+DawSyncedMidiFilePlayer::DawSyncedMidiFilePlayer() = default;
 
 DawSyncedMidiFilePlayer::~DawSyncedMidiFilePlayer() = default;
 
-void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64, bool, juce::MidiBuffer*, double, int,
-                                                  juce::Array<juce::MidiMessage>&)
+int DawSyncedMidiFilePlayer::calculateLoopLength (const juce::MidiFile& file, int length)
 {
-    ++position;
+    int numerator = 4, denominator = 4;
+
+    if (length <= 0)
+        ChordProgressionModel::readTimeSignature (file, numerator, denominator);
+
+    return PreviewTrack::calculateLoopLength (file, length, 384 * numerator / denominator);
+}
+
+void DawSyncedMidiFilePlayer::setMidiFileForDawPlay (const juce::MidiFile& file, int length)
+{
+    lastFile = file;
+
+    const int loop = calculateLoopLength (file, length);
+    handover.publish (std::make_unique<PreviewTrack> (file, loop, true));
+    loopLength = loop;
+}
+
+juce::MidiFile DawSyncedMidiFilePlayer::getMidiFile() const
+{
+    return lastFile;
+}
+
+void DawSyncedMidiFilePlayer::flush (juce::Array<juce::MidiMessage>& messages)
+{
+    for (int i = 0; i < heldNotes.size(); ++i)
+        messages.add (juce::MidiMessage (0x80, heldNotes[i], 0));
+
+    heldNotes.clear();
+
+    if (pitchBendSent)
+    {
+        messages.add (juce::MidiMessage (0xe0, 0x00, 0x40));
+        pitchBendSent = false;
+    }
+}
+
+void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64 tickCount, bool playing,
+                                                  juce::MidiBuffer*, double, int,
+                                                  juce::Array<juce::MidiMessage>& messages)
+{
+    isPlaying = playing;
+
+    int pos = position.load();
+    bool loopStart = pos == 0;
+
+    const bool newFileArrived = handover.update();
+    const auto* track = handover.get();
+    const int loop = track != nullptr ? track->loopLength : 0;
+
+    if (newFileArrived)
+    {
+        pos = loop > 0 ? (int) (((tickCount % loop) + loop) % loop) : 0;
+        loopStart = true;
+    }
+
+    bool flushNow = ! playing || loopStart;
+
+    if (pos >= loop)
+    {
+        pos = 0;
+        flushNow = true;
+    }
+
+    if (flushNow)
+        flush (messages);
+
+    if (tickCount > 0 && playing && loop > 0)
+    {
+        // The clock reserved room for a tick; what would not fit is left out rather than allocated.
+        const int room = ClockTickManager::maxMessagesPerTick;
+
+        for (auto* e = track->begin (pos), *last = track->end (pos); e != last && messages.size() < room; ++e)
+        {
+            const int type = e->bytes[0] & 0xf0;
+            const int note = e->bytes[1];
+
+            if (type == 0x90 && e->bytes[2] > 0)
+            {
+                messages.add (juce::MidiMessage (0x90, note, juce::jmin (127, (int) e->bytes[2])));
+                heldNotes.add (note);
+            }
+            else if (type == 0x80 || type == 0x90)
+            {
+                if (heldNotes.removeFirst (note))
+                    messages.add (juce::MidiMessage (0x80, note, 0));
+            }
+            else if (type == 0xe0)
+            {
+                messages.add (juce::MidiMessage (0xe0, e->bytes[1], e->bytes[2]));
+                pitchBendSent = true;
+            }
+        }
+
+        ++pos;
+    }
+    else
+    {
+        pos = 0;
+    }
+
+    position = pos;
 }
 
 void DawSyncedMidiFilePlayer::loopRestartHasHappened()
 {
     position = 0;
 }
-
-void DawSyncedMidiFilePlayer::setMidiFileForDawPlay (const juce::MidiFile&, int) {}
-int DawSyncedMidiFilePlayer::calculateLoopLength (const juce::MidiFile&, int) { return 0; }
-juce::MidiFile DawSyncedMidiFilePlayer::getMidiFile() const { return {}; }

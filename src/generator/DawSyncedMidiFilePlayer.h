@@ -2,16 +2,20 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <atomic>
-#include <memory>
 
 #include "core/ClockTickManager.h"
+#include "generator/HeldNoteList.h"
+#include "generator/PreviewTrack.h"
+#include "tools/LockFreeHandover.h"
 
 // Plays a MIDI file in a loop in time with the host's transport: on every tick of the
 // generator clock it returns the messages that fall on the current loop position.
 //
-// The message thread hands a new file over with setMidiFileForDawPlay; the audio thread
-// picks the prepared play object up at its next tick by an atomic exchange. Neither side
-// waits, and the audio thread neither allocates nor frees.
+// The message thread prepares each new file as an immutable PreviewTrack and publishes it
+// through a LockFreeHandover; the audio thread takes it at its next tick (that is the
+// "new file arrived" moment) and parks the one it played before for the message thread to
+// delete. The held notes live in fixed storage on the audio side. Neither side waits, and
+// the audio thread neither allocates nor frees.
 class DawSyncedMidiFilePlayer : public ClockTickSubscriber
 {
 public:
@@ -38,10 +42,19 @@ public:
     // The file last given (message thread).
     juce::MidiFile getMidiFile() const;
 
+    // Audio side, for tests on the thread that ticks: the notes switched on and not yet off.
+    const HeldNoteList& getHeldNotes() const noexcept { return heldNotes; }
+
 private:
-    struct PlayObject;
-    struct State;
-    std::unique_ptr<State> state;
+    void flush (juce::Array<juce::MidiMessage>& messages);
+
+    // Message thread.
+    juce::MidiFile lastFile;
+    LockFreeHandover<PreviewTrack> handover;
+
+    // Audio thread.
+    HeldNoteList heldNotes;
+    bool pitchBendSent = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DawSyncedMidiFilePlayer)
 };

@@ -1,19 +1,190 @@
 #include "generator/GeneratorMidiPlayer.h"
 
-struct GeneratorMidiPlayer::State
+#include "core/ClockTickManager.h"
+#include "core/PluginModel.h"
+#include "generator/GeneratorModel.h"
+#include "generator/HeldNoteList.h"
+#include "generator/PreviewTrack.h"
+#include "tools/LockFreeHandover.h"
+
+namespace
 {
+constexpr ModelMessage stoppedByAudioThreadMessage = "gmpStoppedByAudioThread";
+}
+
+struct GeneratorMidiPlayer::State : public juce::ActionBroadcaster,
+                                    private juce::ActionListener
+{
+    explicit State (GeneratorMidiPlayer& p) : player (p) { addActionListener (this); }
+    ~State() override { removeActionListener (this); }
+
+    void actionListenerCallback (const juce::String&) override { player.stoppedByAudioThread(); }
+
+    GeneratorMidiPlayer& player;
+    LockFreeHandover<PreviewTrack> handover;  // message thread publishes, audio thread reads
+    HeldNoteList heldNotes;                   // audio thread
+    std::atomic<bool> positionResetRequested { false };
 };
 
 GeneratorMidiPlayer::GeneratorMidiPlayer (PluginModel* plugin, GeneratorModel* generator, ChordProgressionModel* chords)
-    : pluginModel (plugin), generatorModel (generator), chordProgressionModel (chords), state (std::make_unique<State>())
+    : pluginModel (plugin), generatorModel (generator), chordProgressionModel (chords), state (std::make_unique<State> (*this))
 {
 }
 
-GeneratorMidiPlayer::~GeneratorMidiPlayer() = default;
+GeneratorMidiPlayer::~GeneratorMidiPlayer()
+{
+    playState = -2;
 
-void GeneratorMidiPlayer::play (juce::ChangeListener*) {}
-void GeneratorMidiPlayer::stop() {}
-void GeneratorMidiPlayer::setMidiFile (juce::MidiFile, int) {}
-int GeneratorMidiPlayer::calculateLoopLength (const juce::MidiFile&, int) { return 0; }
-void GeneratorMidiPlayer::advanceOneTick (juce::Array<juce::MidiMessage>&) {}
-void GeneratorMidiPlayer::requestStopFromAudioThread() {}
+    if (currentListener != nullptr)
+        removeAllChangeListeners();
+}
+
+const HeldNoteList& GeneratorMidiPlayer::getHeldNotes() const noexcept
+{
+    return state->heldNotes;
+}
+
+void GeneratorMidiPlayer::notify()
+{
+    if (generatorModel == nullptr || generatorModel->messagesEnabled)
+        sendSynchronousChangeMessage();
+}
+
+void GeneratorMidiPlayer::requestStop()
+{
+    position = 0;
+    state->positionResetRequested = true;
+    playState = -2;
+}
+
+void GeneratorMidiPlayer::stop()
+{
+    requestStop();
+    notify();
+    removeAllChangeListeners();
+}
+
+void GeneratorMidiPlayer::play (juce::ChangeListener* listener)
+{
+    if (listener != nullptr)
+    {
+        stop();
+        currentListener = listener;
+        addChangeListener (listener);
+    }
+
+    playState = -1;
+    notify();
+}
+
+int GeneratorMidiPlayer::calculateLoopLength (const juce::MidiFile& file, int length)
+{
+    // Without a length: whole 4/4 bars.
+    return PreviewTrack::calculateLoopLength (file, length, 384);
+}
+
+void GeneratorMidiPlayer::setMidiFile (juce::MidiFile file, int length)
+{
+    requestStop();
+    loopLength = 0;
+    notify();
+
+    midiFile = std::move (file);
+    const int loop = calculateLoopLength (midiFile, length);
+    state->handover.publish (std::make_unique<PreviewTrack> (midiFile, loop, false));
+    loopLength = loop;
+    notify();
+}
+
+void GeneratorMidiPlayer::requestStopFromAudioThread()
+{
+    int current = playState.load();
+
+    while (current == 1 || current == -1)
+    {
+        if (playState.compare_exchange_weak (current, -2))
+        {
+            position = 0;
+            state->positionResetRequested = true;
+
+            if (pluginModel != nullptr)
+                pluginModel->postMessage (*state, stoppedByAudioThreadMessage);
+
+            return;
+        }
+    }
+}
+
+void GeneratorMidiPlayer::stoppedByAudioThread()
+{
+    // A play asked for since then keeps its listener.
+    if (playState.load() == -1 || playState.load() == 1)
+        return;
+
+    notify();
+    removeAllChangeListeners();
+}
+
+void GeneratorMidiPlayer::releaseHeldNotes (juce::Array<juce::MidiMessage>& messages)
+{
+    auto& held = state->heldNotes;
+
+    for (int i = 0; i < held.size(); ++i)
+        messages.add (juce::MidiMessage (0x80, held[i], 0));
+
+    held.clear();
+}
+
+void GeneratorMidiPlayer::advanceOneTick (juce::Array<juce::MidiMessage>& messages)
+{
+    if (state->positionResetRequested.exchange (false))
+        position = 0;
+
+    state->handover.update();
+
+    int current = playState.load();
+
+    if (current < 0)
+    {
+        // A request that changes meanwhile is taken at the next tick.
+        if (! playState.compare_exchange_strong (current, -current))
+            return;
+
+        releaseHeldNotes (messages);
+        current = -current;
+    }
+
+    const auto* track = state->handover.get();
+
+    if (current != 1 || track == nullptr || track->loopLength <= 0)
+        return;
+
+    int pos = position.load();
+
+    if (pos >= track->loopLength || pos < 0)
+    {
+        pos = 0;
+        releaseHeldNotes (messages);
+    }
+
+    auto& held = state->heldNotes;
+    // The caller reserved room for a tick; what would not fit is left out rather than allocated.
+    const int room = ClockTickManager::maxMessagesPerTick;
+
+    for (auto* e = track->begin (pos), *last = track->end (pos); e != last && messages.size() < room; ++e)
+    {
+        const int note = e->bytes[1];
+
+        if ((e->bytes[0] & 0xf0) == 0x90 && e->bytes[2] > 0)
+        {
+            messages.add (juce::MidiMessage (0x90, note, juce::jmin (127, (int) e->bytes[2])));
+            held.add (note);
+        }
+        else if (held.removeFirst (note))
+        {
+            messages.add (juce::MidiMessage (0x80, note, 0));
+        }
+    }
+
+    position = pos + 1;
+}

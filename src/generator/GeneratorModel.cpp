@@ -1,23 +1,188 @@
 #include "generator/GeneratorModel.h"
 
-#include "storage/LeadingNumbers.h"
+#include "core/PluginModel.h"
+#include "sound/SynthAudioSource.h"
+#include "storage/LoadSave.h"
+#include "tools/StringTools.h"
+#include "tools/Tools.h"
+
+namespace
+{
+// "key = value" pieces of a ";"-separated variable, line breaks removed; pieces without
+// "=" are skipped.
+template <typename Fn>
+void forEachKeyValuePiece (const juce::String& text, Fn&& fn)
+{
+    for (auto piece : StringTools::getStringArrayFromString (text, ";", false))
+    {
+        piece = piece.removeCharacters ("\n");
+
+        if (! piece.contains ("="))
+            continue;
+
+        fn (piece.upToFirstOccurrenceOf ("=", false, false).trim(),
+            piece.fromFirstOccurrenceOf ("=", false, false).trim());
+    }
+}
+}
 
 GeneratorModel::GeneratorModel (PluginModel* model)
     : chordProgressionModel (model),
       pluginModel (model)
 {
+    forEachKeyValuePiece (pluginModel->getStringVariable ("chordTransformActions"),
+                          [this] (const juce::String& key, const juce::String& value)
+                          { chordProgressionModel.chordTransformMap.set (key, value); });
+
+    ChordProgressionGenerator::registerAlgorithms (chordProgressionModel.generator,
+                                                   [this] (const juce::String& name)
+                                                   { return pluginModel->getStringVariable (name); });
+
+    readSoundNames();
+
+    chordProgressionModel.addActionListener (this);
+
     generatorMidiPlayer = std::make_unique<GeneratorMidiPlayer> (pluginModel, this, &chordProgressionModel);
+
+    init (false);
+
+    pluginModel->recomputeTimingValues();
+
+    pluginModel->loadChordProgressionIntoGenerator = [this] (const juce::String& text)
+    {
+        chordProgressionModel.loadChordProgressionFromDataString (text, false);
+    };
 }
 
 GeneratorModel::~GeneratorModel()
 {
+    // Nothing that still runs may reach a preset or the player once they are gone: first
+    // every user of them stops, then they are deleted.
+    messagesEnabled = false;
+    pluginModel->loadChordProgressionIntoGenerator = nullptr;
+    chordProgressionModel.removeActionListener (this);
+    cleanUpPlayback();
+
+    activePatchModel = nullptr;
     generatorMidiPlayer.reset();
     patchModels.clear (true);
 }
 
-void GeneratorModel::init (bool) {}
+void GeneratorModel::readSoundNames()
+{
+    auto file = Tools::getBaseDirectory (pluginModel->productIdentity(), true)
+                    .getChildFile ("data").getChildFile ("sounds").getChildFile ("names.txt");
 
-void GeneratorModel::actionListenerCallback (const juce::String&) {}
+    if (! file.existsAsFile())
+        file = LoadSave::dataDirectory().getChildFile ("sounds").getChildFile ("names.txt");
+
+    if (file.existsAsFile())
+    {
+        const auto installed = pluginModel->synthAudioSource->getAvailableSoundFontNames();
+        auto lines = juce::StringArray::fromTokens (file.loadFileAsString(), "\n", "");
+        lines.removeEmptyStrings (true);
+
+        for (const auto& line : lines)
+        {
+            if (! line.contains ("="))
+                continue;
+
+            const auto pair = KeyValueStringPair::fromString (line, "=");
+
+            if (pair.key.contains ("//") || ! installed.contains (pair.value))
+                continue;
+
+            soundNameMap.set (pair.key, pair.value);
+            soundNames.add (pair.key);
+        }
+    }
+
+    soundNames.insert (0, automaticSound);
+
+    if (soundNames.size() > 1)
+        soundNames.insert (1, "----");
+}
+
+void GeneratorModel::init (bool onlyResetSettings)
+{
+    currentPageIndex = 0;
+    bpm = 120.0;
+    swing = 0.5;
+    swingType = 16;
+    octaveShift = 0;
+    speedModificator = 1.0;
+    externalInputChoice = 0;
+    velocityInputChoice = 0;
+    hashCodeForChordsAndScale = 0;
+    soundName = automaticSound;
+    scaleModel.init();
+    searchString.clear();
+    selectedTags.clear();
+    selectedTagsPerCluster.clear();
+    activePatchModel = nullptr;
+
+    if (onlyResetSettings)
+        return;
+
+    chordProgressionModel.generatorModel = this;
+    chordProgressionModel.init();
+
+    applyAutomaticSounds();
+}
+
+void GeneratorModel::applyAutomaticSounds()
+{
+    struct Rule
+    {
+        juce::StringArray keywords;
+        juce::String sound;
+    };
+
+    juce::Array<Rule> rules;
+
+    forEachKeyValuePiece (pluginModel->getStringVariable ("automaticSoundsFromNames"),
+                          [&rules] (const juce::String& ruleName, const juce::String& sound)
+                          {
+                              Rule rule { juce::StringArray::fromTokens (ruleName, "+", ""), sound };
+                              rule.keywords.trim();
+                              rule.keywords.removeEmptyStrings (true);
+                              rules.add (rule);
+                          });
+
+    if (rules.isEmpty())
+        return;
+
+    for (auto* patch : patchModels)
+    {
+        for (const auto& rule : rules)
+        {
+            bool matches = true;
+
+            for (const auto& keyword : rule.keywords)
+                matches = matches && patch->name.containsIgnoreCase (keyword);
+
+            if (matches)
+            {
+                if (patch->soundName != rule.sound)
+                    patch->soundName = rule.sound;
+                break;
+            }
+        }
+    }
+}
+
+void GeneratorModel::actionListenerCallback (const juce::String& message)
+{
+    if (message == ChordProgressionModel::availableMessage)
+    {
+        setCurrentPageIndex (1);
+    }
+    else if (message == ChordProgressionModel::transformedIsOkMessage)
+    {
+        invalidateRenders();
+        setCurrentPageIndex (2);
+    }
+}
 
 void GeneratorModel::sendMessageIfEnabled (const juce::String& message)
 {
@@ -25,56 +190,13 @@ void GeneratorModel::sendMessageIfEnabled (const juce::String& message)
         sendActionMessage (message);
 }
 
-std::unique_ptr<juce::XmlElement> GeneratorModel::createStateXml() const
+juce::String GeneratorModel::getTagClusterKeyForTag (const juce::String& tag) const
 {
-    auto xml = std::make_unique<juce::XmlElement> ("Generator");
-    auto* general = xml->createNewChildElement ("general");
-    general->setAttribute ("currentPageIndex", currentPageIndex);
-    general->setAttribute ("bpm", bpm);
-    general->setAttribute ("swing", swing);
-    general->setAttribute ("swingType", swingType);
-    general->setAttribute ("speedModificator", speedModificator);
-    general->setAttribute ("externalInputChoice", externalInputChoice);
-    general->setAttribute ("velocityInputChoice", velocityInputChoice);
-    general->setAttribute ("soundName", soundName);
-    general->setAttribute ("hashCodeForChordsAndScale", hashCodeForChordsAndScale);
-    general->setAttribute ("octaveShift", octaveShift);
-    general->setAttribute ("scaleRootNote", scaleModel.rootNote);
-    general->setAttribute ("scaleNumber", scaleModel.scaleNumber);
-    general->setAttribute ("scaleNoteJumpArray", scaleModel.getScaleNoteJumpArrayAsString());
-    general->setAttribute ("searchString", searchString);
-    general->setAttribute ("selectedTags", selectedTags.joinIntoString ("|"));
-    general->setAttribute ("activePatchModelName", activePatchModel != nullptr ? activePatchModel->name : juce::String());
-    general->setAttribute ("outputGain", outputGain);
+    const auto keys = tagClusters.getAllKeys();
 
-    xml->createNewChildElement ("chordProgression");
-    return xml;
-}
+    for (const auto& key : keys)
+        if (tagClusters[key].contains (tag + ","))
+            return key;
 
-void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
-{
-    if (! xml.getTagName().equalsIgnoreCase ("Generator"))
-        return;
-
-    if (auto* general = xml.getChildByName ("general"))
-    {
-        currentPageIndex = general->getIntAttribute ("currentPageIndex", currentPageIndex);
-        bpm = LeadingNumbers::readDoubleAttribute (*general, "bpm", bpm);
-        if (bpm <= 0.0)
-            bpm = 120.0;
-        swing = LeadingNumbers::readDoubleAttribute (*general, "swing", swing);
-        swingType = general->getIntAttribute ("swingType", swingType);
-        speedModificator = LeadingNumbers::readDoubleAttribute (*general, "speedModificator", speedModificator);
-        externalInputChoice = general->getIntAttribute ("externalInputChoice", externalInputChoice);
-        velocityInputChoice = general->getIntAttribute ("velocityInputChoice", velocityInputChoice);
-        soundName = general->getStringAttribute ("soundName", soundName);
-        hashCodeForChordsAndScale = general->getIntAttribute ("hashCodeForChordsAndScale", hashCodeForChordsAndScale);
-        octaveShift = general->getIntAttribute ("octaveShift", octaveShift);
-        scaleModel.setRootNote (general->getIntAttribute ("scaleRootNote", scaleModel.rootNote));
-        scaleModel.setScaleNumber (general->getIntAttribute ("scaleNumber", scaleModel.scaleNumber));
-        if (general->hasAttribute ("scaleNoteJumpArray"))
-            scaleModel.setScaleNoteJumpArrayFromString (general->getStringAttribute ("scaleNoteJumpArray"));
-        searchString = general->getStringAttribute ("searchString", searchString);
-        outputGain = LeadingNumbers::readDoubleAttribute (*general, "outputGain", outputGain);
-    }
+    return {};
 }

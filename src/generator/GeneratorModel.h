@@ -25,6 +25,13 @@ class GeneratorModel : public juce::ActionBroadcaster,
 public:
     static constexpr const char* generalCollection = "General Collection";
     static constexpr const char* automaticSound = "Automatic";
+    static constexpr const char* pageIndexMessage = "gmPageIndex";
+    static constexpr const char* soundNameChangeMessage = "gmSoundNameChange";
+    static constexpr const char* swingTypeChangeMessage = "gmSwingTypeChange";
+    static constexpr const char* hashCodeChangeMessage = "gmHashCodeForChordsAndScaleChange";
+    static constexpr const char* activePackageNameChangedMessage = "gmActivePackageNameChanged";
+    static constexpr const char* setModelFromXmlMessage = "gmSetModelFromXml";
+    static constexpr const char* selectTagMessage = "gmSelectTag";
 
     explicit GeneratorModel (PluginModel* model);
     ~GeneratorModel() override;
@@ -68,6 +75,10 @@ public:
     void generateMidiDataForPatch (PatchModel* patch, juce::MidiFile chordFile, juce::MidiMessageSequence chords);
 
     //==============================================================================
+    // Tags (the key of the first cluster whose list holds tag + ","; empty when none)
+    juce::String getTagClusterKeyForTag (const juce::String& tag) const;
+
+    //==============================================================================
     // Members
     ChordProgressionModel chordProgressionModel;
     juce::OwnedArray<PatchModel> patchModels;
@@ -94,10 +105,15 @@ public:
     juce::StringArray allTags;
     juce::StringArray selectedTags;
     juce::HashMap<juce::String, juce::StringArray> selectedTagsPerCluster { 101 };
+    juce::StringPairArray tagClusters { true };    // keys compared ignoring case
     juce::HashMap<juce::String, juce::String> soundNameMap { 101 };
     juce::StringArray soundNames;
-    double outputGain = 1.0;
 
 private:
+    void readSoundNames();
+    void applyAutomaticSounds();
+    void restoreGeneral (const juce::XmlElement& general, int& pageToShow);
+    void restoreChordProgression (const juce::XmlElement& element);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GeneratorModel)
 };

@@ -1,10 +1,154 @@
 #include "generator/GeneratorModel.h"
 
-void GeneratorModel::setCurrentPageIndex (int) {}
-void GeneratorModel::setSoundName (const juce::String&) {}
-void GeneratorModel::setSwingType (int) {}
-void GeneratorModel::setHashCodeForChordsAndScale (int value) { hashCodeForChordsAndScale = value; }
-void GeneratorModel::setActivePackage (const juce::String&) {}
-void GeneratorModel::invalidateRenders() {}
-juce::String GeneratorModel::getEffectiveSoundName() const { return {}; }
-int GeneratorModel::getChordProgressionEnd() const { return 0; }
+#include <limits>
+
+#include "core/PluginModel.h"
+#include "sound/SynthAudioSource.h"
+#include "storage/LoadSave.h"
+
+void GeneratorModel::setCurrentPageIndex (int pageIndex)
+{
+    if (pageIndex == currentPageIndex)
+        return;
+
+    cleanUpPlayback();
+    currentPageIndex = pageIndex;
+
+    if (pageIndex == 2)
+    {
+        if (activePatchModel != nullptr)
+            setMidiFileForDawPlay (activePatchModel->midiFile, getChordProgressionEnd(), getEffectiveSoundName(),
+                                   activePatchModel->gainModificator);
+    }
+    else if (pageIndex == 1)
+    {
+        setMidiFileForDawPlay (chordProgressionModel.transformedMidiFile, -1, {}, 1.0f);
+    }
+
+    sendMessageIfEnabled (pageIndexMessage);
+}
+
+void GeneratorModel::setSoundName (const juce::String& newSoundName)
+{
+    if (newSoundName == soundName)
+        return;
+
+    soundName = newSoundName;
+
+    const bool hasEffectiveName = activePatchModel != nullptr
+                               || (soundName != automaticSound && soundNameMap.contains (soundName));
+
+    if (hasEffectiveName)
+    {
+        auto& synth = *pluginModel->synthAudioSource;
+        synth.soundName = getEffectiveSoundName();
+        synth.previewGain = 1.0f;
+        synth.updateOutputGainTarget();
+
+        if (synth.soundMode.load() == 3)
+            synth.setUsingSoundFontSound();
+    }
+
+    sendMessageIfEnabled (soundNameChangeMessage);
+}
+
+void GeneratorModel::setSwingType (int newSwingType)
+{
+    if (newSwingType == swingType)
+        return;
+
+    cleanUpPlayback();
+    swingType = newSwingType;
+    invalidateRenders();
+    sendMessageIfEnabled (swingTypeChangeMessage);
+}
+
+void GeneratorModel::setHashCodeForChordsAndScale (int value)
+{
+    if (value == hashCodeForChordsAndScale)
+        return;
+
+    hashCodeForChordsAndScale = value;
+    invalidateRenders();
+    sendMessageIfEnabled (hashCodeChangeMessage);
+}
+
+namespace
+{
+// A package name is one path component: anything that could leave the packages folder,
+// or name no file at all, counts as a missing cover.
+bool isPlainFileName (const juce::String& name)
+{
+    if (name.containsAnyOf ("/\\") || name.contains (".."))
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); c < 0x20 || c == 0x7f)
+            return false;
+
+    return true;
+}
+
+bool coverExists (const juce::String& packageName)
+{
+    if (! isPlainFileName (packageName))
+        return false;
+
+    // The part of the name from its last dot is replaced by the extension.
+    const auto base = packageName.containsChar ('.') ? packageName.upToLastOccurrenceOf (".", false, false)
+                                                     : packageName;
+    const auto folder = LoadSave::dataDirectory().getChildFile ("packages");
+    // Built from the full path, so that a name such as "~x" stays inside the folder.
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + base + ".jpg").exists();
+}
+}
+
+void GeneratorModel::setActivePackage (const juce::String& packageName)
+{
+    auto name = packageName.isEmpty() ? juce::String (generalCollection) : packageName;
+
+    if (! pluginModel->isAlverineIdentity && pluginModel->getStringVariable ("loadPatchesInTvlDirectory").isEmpty()
+        && ! coverExists (name))
+        name = generalCollection;
+
+    if (name == activePackageName)
+        return;
+
+    activePackageName = name;
+    sendMessageIfEnabled (activePackageNameChangedMessage);
+}
+
+void GeneratorModel::invalidateRenders()
+{
+    for (auto* patch : patchModels)
+    {
+        patch->setIsDataGenerated (false, false);
+
+        if (patch != activePatchModel)
+            patch->setIsShowing (false);
+    }
+}
+
+juce::String GeneratorModel::getEffectiveSoundName() const
+{
+    if (soundName == automaticSound && activePatchModel != nullptr)
+        return activePatchModel->soundName;
+
+    if (soundNameMap.contains (soundName))
+        return soundNameMap[soundName];
+
+    return activePatchModel != nullptr ? activePatchModel->soundName : juce::String();
+}
+
+int GeneratorModel::getChordProgressionEnd() const
+{
+    const auto& file = chordProgressionModel.transformedMidiFile;
+    double end = 0.0;
+
+    for (int i = 0; i < file.getNumTracks(); ++i)
+        if (auto* track = file.getTrack (i); track != nullptr && track->getNumEvents() > 0)
+            end = juce::jmax (end, track->getEndTime());
+
+    // A restored progression may hold any time; ticks stay within the int range.
+    return (int) juce::jmin (end, (double) std::numeric_limits<int>::max());
+}

@@ -214,11 +214,8 @@ void SynthAudioSource::updateOutputGainTarget()
 
 void SynthAudioSource::updateHighPassCoefficients()
 {
-    const auto coefficients = juce::IIRCoefficients::makeHighPass (currentSampleRate,
-                                                                    (float) highPassCutoff.load(),
-                                                                    (float) highPassQ);
-    for (auto& filter : highPass)
-        filter.setCoefficients (coefficients);
+    highPassCoefficients.publish (std::make_unique<juce::IIRCoefficients> (
+        juce::IIRCoefficients::makeHighPass (currentSampleRate, (float) highPassCutoff.load(), (float) highPassQ)));
 }
 
 void SynthAudioSource::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
@@ -315,6 +312,10 @@ void SynthAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& in
         outputGain.setTargetValue (gainTarget);
 
     const int numChannels = buffer.getNumChannels();
+
+    if (highPassCoefficients.update())
+        for (auto& filter : highPass)
+            filter.setCoefficients (*highPassCoefficients.get());
 
     if (highPassCutoff.load() > 20.0)
         for (int ch = 0; ch < juce::jmin (numChannels, (int) highPass.size()); ++ch)

@@ -9,6 +9,7 @@
 #include "sound/PreviewSynthesiser.h"
 #include "sound/SineWaveVoice.h"
 #include "sound/SoundfontAudioSource.h"
+#include "tools/LockFreeHandover.h"
 
 // The two base folders whose "data"/"sounds" folders hold the sound fonts: the product's
 // base folder in the user's documents and the one in the documents shared by all users.
@@ -63,7 +64,8 @@ public:
     // it at its next block. Call after changing either factor.
     void updateOutputGainTarget();
     // Recomputes the high-pass coefficients from highPassCutoff and highPassQ at the
-    // prepared sample rate. Call after changing either.
+    // prepared sample rate. Call after changing either. The audio thread takes them over
+    // at its next block, by atomic exchange.
     void updateHighPassCoefficients();
     double getSampleRate() const noexcept { return currentSampleRate; }
 
@@ -72,7 +74,7 @@ public:
     juce::String soundName { "Grand Piano" };
     double soundFontGain = 1.0;
     PreviewSynthesiser synthesiser;                 // the sine instrument
-    std::array<juce::IIRFilter, 2> highPass;         // one per output channel
+    std::array<juce::IIRFilter, 2> highPass;         // one per output channel; audio thread once prepared
     juce::LinearSmoothedValue<float> outputGain;     // audio thread only (see updateOutputGainTarget)
     SoundfontAudioSource soundfontSource;
     std::atomic<bool> suspended { true };
@@ -142,6 +144,7 @@ private:
     SoundFontFolders folders;
     double currentSampleRate = 44100.0;
     std::atomic<float> outputGainTarget { 0.0f };
+    LockFreeHandover<juce::IIRCoefficients> highPassCoefficients;
     juce::MidiBuffer blockMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthAudioSource)

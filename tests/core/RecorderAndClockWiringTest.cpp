@@ -5,6 +5,7 @@
 #include "core/MidiFileRecorder.h"
 #include "core/PluginProcessor.h"
 #include "support/BlockDriver.h"
+#include "support/ManualPlayHead.h"
 
 using testenv::BlockDriver;
 
@@ -157,23 +158,6 @@ struct TickLog : ClockTickSubscriber
     std::vector<std::pair<juce::int64, bool>> ticks;
     int loops = 0;
 };
-
-class TestPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    double ppq = 0.0;
-    bool playing = true;
-};
 }
 
 TEST (GeneratorClockWiring, GeneratorFlavourDrivesSubscribersFromTheHostAndItsOwnClock)
@@ -183,7 +167,7 @@ TEST (GeneratorClockWiring, GeneratorFlavourDrivesSubscribersFromTheHostAndItsOw
     TickLog log;
     processor.clockTickManager->addClockTickSubscriber (&log);
 
-    TestPlayHead playHead;
+    testenv::ManualPlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (44100.0, 441);
     juce::AudioBuffer<float> audio (2, 441);

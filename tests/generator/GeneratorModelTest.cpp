@@ -1,41 +1,257 @@
-#include <gtest/gtest.h>
+#include "generator/GeneratorFixture.h"
 
-#include "generator/GeneratorModel.h"
+using testenv::MessageRecorder;
 
-// The numbers of the generator's state; a ten-digit exponent would overflow the
-// framework's int (to -1 here: 5e-4294967297 read as 0.5).
-TEST (GeneratorModelState, NumbersAreReadWithoutOverflow)
+namespace
 {
-    struct Case { const char* attribute; const char* text; double GeneratorModel::* field; double expected; };
+void clearGeneratorVariables (PluginModel& plugin)
+{
+    for (auto* name : { "chordTransformActions", "chordProgressionGeneratorsInvisible", "chordProgressionGenerators",
+                        "automaticSoundsFromNames", "loadPatchesInTvlDirectory" })
+        plugin.variables.setString (name, {});
+}
+
+const char* const algorithmText = "Name: Plain\nKey: C\nScale: Major\nBars: 4\n";
+}
+
+using GeneratorConstruction = GeneratorFixture;
+
+TEST_F (GeneratorConstruction, WithoutVariablesOrSoundNamesTheGeneratorIsBare)
+{
+    clearGeneratorVariables (*plugin);
+    auto& g = makeGenerator();
+
+    EXPECT_TRUE (g.chordProgressionModel.generator.algorithmNames.isEmpty());
+    EXPECT_EQ (g.chordProgressionModel.generator.algorithms.size(), 0);
+    EXPECT_EQ (g.chordProgressionModel.chordTransformMap.size(), 0);
+    EXPECT_EQ (g.soundNames, juce::StringArray (GeneratorModel::automaticSound));
+    EXPECT_EQ (g.chordProgressionModel.generatorModel, &g);
+    EXPECT_EQ (g.activePackageName, GeneratorModel::generalCollection);
+    EXPECT_TRUE (g.messagesEnabled);
+}
+
+TEST_F (GeneratorConstruction, ChordTransformActionsAreKeyValuePiecesSplitAtSemicolons)
+{
+    clearGeneratorVariables (*plugin);
+    plugin->variables.setString ("chordTransformActions",
+                                 " Up = 20,9,0_ ;\nno pair here;Down=\n2,9,0_;; Up = 1,1,1_ ; Key = a=b ");
+    auto& g = makeGenerator();
+    const auto& map = g.chordProgressionModel.chordTransformMap;
+
+    EXPECT_EQ (map.size(), 3);
+    EXPECT_EQ (map["Up"], "1,1,1_");      // a later equal key replaces the earlier value
+    EXPECT_EQ (map["Down"], "2,9,0_");    // line breaks removed
+    EXPECT_EQ (map["Key"], "a=b");        // split at the first "="
+}
+
+TEST_F (GeneratorConstruction, AlgorithmsAndSeparatorsComeFromTheVariableLists)
+{
+    clearGeneratorVariables (*plugin);
+    plugin->variables.setString ("cpgPlain", algorithmText);
+    plugin->variables.setString ("cpgHidden", "Name: Hidden\nKey: D\n");
+    plugin->variables.setString ("chordProgressionGeneratorsInvisible", "cpgHidden");
+    plugin->variables.setString ("chordProgressionGenerators", "cpgPlain; ---; cpgMissing");
+    auto& g = makeGenerator();
+    const auto& generator = g.chordProgressionModel.generator;
+
+    EXPECT_EQ (generator.algorithmNames, juce::StringArray ("Plain", "---"));
+    EXPECT_TRUE (generator.algorithms.contains ("Hidden"));
+    EXPECT_TRUE (generator.algorithms.contains ("Plain"));
+}
+
+TEST_F (GeneratorConstruction, SoundNamesListOnlyInstalledSoundFonts)
+{
+    const auto installed = synth().getAvailableSoundFontNames();
+    ASSERT_FALSE (installed.isEmpty());
+    const auto font = installed[0];
+
+    struct Case { const char* name; juce::String text; juce::StringArray names; };
     const Case cases[] = {
-        { "bpm", "96.5", &GeneratorModel::bpm, 96.5 },
-        { "bpm", "1e-4294967297", &GeneratorModel::bpm, 120.0 },   // 0: the default tempo
-        { "swing", "0.62", &GeneratorModel::swing, 0.62 },
-        { "swing", "5e-4294967297", &GeneratorModel::swing, 0.0 },
-        { "speedModificator", "2", &GeneratorModel::speedModificator, 2.0 },
-        { "speedModificator", "2.5e-4294967297", &GeneratorModel::speedModificator, 0.0 },
-        { "outputGain", "0.75 dB", &GeneratorModel::outputGain, 0.75 },
-        { "outputGain", "7e-4294967297", &GeneratorModel::outputGain, 0.0 },
+        { "mapped and skipped lines",
+          "Piano = " + font + "\n\n   \nno pair\n// Old = " + font + "\nBroken = Not Installed\n Keys=" + font + " \n",
+          { GeneratorModel::automaticSound, "----", "Piano", "Keys" } },
+        { "nothing installed", "A = Not Installed\nB = Missing Too\n", { GeneratorModel::automaticSound } },
+        { "empty file", "", { GeneratorModel::automaticSound } },
     };
+
+    const auto file = LoadSave::dataDirectory().getChildFile ("sounds").getChildFile ("names.txt");
 
     for (const auto& c : cases)
     {
-        GeneratorModel model (nullptr);
-        model.bpm = 100.0;
-        juce::XmlElement xml ("Generator");
-        xml.createNewChildElement ("general")->setAttribute (c.attribute, c.text);
+        writeFile (file, c.text);
+        auto& g = makeGenerator();
 
-        model.setModelFromXml (xml);
+        EXPECT_EQ (g.soundNames, c.names) << c.name;
 
-        EXPECT_DOUBLE_EQ (model.*c.field, c.expected) << c.attribute << " " << c.text;
+        for (int i = 2; i < c.names.size(); ++i)
+            EXPECT_EQ (g.soundNameMap[c.names[i]], font) << c.name;
+    }
+}
+
+TEST_F (GeneratorConstruction, AutomaticSoundsFollowTheFirstRuleWhoseKeywordsAllMatch)
+{
+    clearGeneratorVariables (*plugin);
+    plugin->variables.setString ("automaticSoundsFromNames",
+                                 "soft + PIANO = Soft Keys;\nbass = Fat\nBass; no rule here; piano = Grand; + = Anything");
+    plugin->variables.setString ("chordProgressionGenerators", {});
+    auto& g = makeGenerator();
+
+    struct Case { const char* name; const char* sound; const char* expected; };
+    const Case cases[] = {
+        { "Soft Piano 1", "Old", "Soft Keys" },
+        { "Piano Soft", "", "Soft Keys" },
+        { "Hard Piano", "Old", "Grand" },
+        { "Deep Bass", "", "FatBass" },
+        { "Strings", "Old", "Anything" },   // a rule without keywords matches every preset
+    };
+
+    for (const auto& c : cases)
+        addPatch (c.name, c.sound);
+
+    g.init (false);
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+        EXPECT_EQ (g.patchModels[i]->soundName, cases[i].expected) << cases[i].name;
+}
+
+TEST_F (GeneratorConstruction, InitWithTrueResetsOnlyTheSettings)
+{
+    auto& g = gen();
+    auto* patch = addPatch ("Keep");
+    g.activePatchModel = patch;
+    setEverySetting (g);
+    g.activePackageName = "Pads";
+    g.chordProgressionModel.numerator = 3;
+
+    g.init (true);
+
+    EXPECT_EQ (g.currentPageIndex, 0);
+    EXPECT_EQ (g.bpm, 120.0);
+    EXPECT_EQ (g.swing, 0.5);
+    EXPECT_EQ (g.swingType, 16);
+    EXPECT_EQ (g.octaveShift, 0);
+    EXPECT_EQ (g.speedModificator, 1.0);
+    EXPECT_EQ (g.externalInputChoice, 0);
+    EXPECT_EQ (g.velocityInputChoice, 0);
+    EXPECT_EQ (g.hashCodeForChordsAndScale, 0);
+    EXPECT_EQ (g.soundName, GeneratorModel::automaticSound);
+    EXPECT_EQ (g.scaleModel.rootNote, 0);
+    EXPECT_EQ (g.scaleModel.scaleNumber, 2);
+    EXPECT_TRUE (g.searchString.isEmpty());
+    EXPECT_TRUE (g.selectedTags.isEmpty());
+    EXPECT_EQ (g.selectedTagsPerCluster.size(), 0);
+    EXPECT_EQ (g.activePatchModel, nullptr);
+    EXPECT_EQ (g.activePackageName, "Pads");
+    EXPECT_EQ (g.patchModels.size(), 1);
+    EXPECT_EQ (g.chordProgressionModel.numerator, 3);   // the progression is not reset
+}
+
+TEST_F (GeneratorConstruction, TheTimingFollowsTheGeneratorTempo)
+{
+    gen().bpm = 60.0;
+    plugin->recomputeTimingValues();
+
+    EXPECT_DOUBLE_EQ (plugin->effectiveTempo, 60.0);
+    EXPECT_DOUBLE_EQ (plugin->samplesPerGeneratorTick, plugin->sampleRate / 96.0);
+    EXPECT_DOUBLE_EQ (plugin->samplesPerTick, plugin->sampleRate / 96.0);
+}
+
+//==============================================================================
+// The chord model's messages
+
+using GeneratorHooks = GeneratorFixture;
+
+TEST_F (GeneratorHooks, ChordModelMessagesSwitchPages)
+{
+    auto& g = gen();
+    auto* active = addPatch ("Active");
+    auto* other = addPatch ("Other");
+    g.activePatchModel = active;
+    settle();
+    MessageRecorder recorder (g);
+
+    struct Step { const char* message; int page; int pageMessages; };
+    const Step steps[] = {
+        { ChordProgressionModel::initMessage, 0, 0 },
+        { "cpmSomethingElse", 0, 0 },
+        { ChordProgressionModel::availableMessage, 1, 1 },
+        { ChordProgressionModel::availableMessage, 1, 1 },   // page 1 already: nothing
+        { ChordProgressionModel::transformedIsOkMessage, 2, 2 },
+    };
+
+    for (const auto& s : steps)
+    {
+        g.chordProgressionModel.sendActionMessage (s.message);
+        settle();
+        EXPECT_EQ (g.currentPageIndex, s.page) << s.message;
+        EXPECT_EQ (recorder.count (GeneratorModel::pageIndexMessage), s.pageMessages) << s.message;
     }
 
-    // Missing attributes keep what the model had.
-    GeneratorModel model (nullptr);
-    model.swing = 0.3;
-    juce::XmlElement xml ("Generator");
-    xml.createNewChildElement ("general");
-    model.setModelFromXml (xml);
-    EXPECT_DOUBLE_EQ (model.swing, 0.3);
-    EXPECT_DOUBLE_EQ (model.bpm, 120.0);
+    // Each switch starts the page's host-synced preview before it tells the views.
+    EXPECT_EQ (recorder.messages.joinIntoString (", "),
+               "gmSetMidiFileForDawPlay, gmPageIndex, gmSetMidiFileForDawPlay, gmPageIndex");
+}
+
+TEST_F (GeneratorHooks, NothingIsSentWhileMessagesAreDisabled)
+{
+    auto& g = gen();
+    settle();
+    MessageRecorder recorder (g);
+    g.messagesEnabled = false;
+
+    g.setCurrentPageIndex (3);
+    g.setSoundName ("Other");
+    g.setSwingType (8);
+    g.setHashCodeForChordsAndScale (12);
+    g.setActivePackage ("Missing Cover");
+    g.activePackageName = "Pads";
+    g.setActivePackage ({});
+    g.sendMessageIfEnabled ("gmAnything");
+    settle();
+
+    EXPECT_TRUE (recorder.messages.isEmpty()) << recorder.messages.joinIntoString (", ");
+    EXPECT_EQ (g.currentPageIndex, 3);
+    EXPECT_EQ (g.swingType, 8);
+    EXPECT_EQ (g.hashCodeForChordsAndScale, 12);
+    EXPECT_EQ (g.activePackageName, GeneratorModel::generalCollection);
+}
+
+TEST_F (GeneratorHooks, TheClockHooksReturnNothing)
+{
+    juce::Array<juce::MidiMessage> messages;
+    juce::MidiBuffer buffer;
+    gen().newTickHasHappened (5, 7, true, &buffer, 100.0, 0, messages);
+    gen().loopRestartHasHappened();
+    EXPECT_TRUE (messages.isEmpty());
+}
+
+//==============================================================================
+// Destruction
+
+using GeneratorDestruction = GeneratorFixture;
+
+// The generator goes while presets exist, one is active and its preview plays: everything
+// that could still reach a preset or the player stops first (an address sanitiser build
+// shows any use after deletion).
+TEST_F (GeneratorDestruction, PresetsAndPlayerGoAfterEveryUserStopped)
+{
+    auto& g = makeGenerator();
+    EXPECT_TRUE ((bool) plugin->loadChordProgressionIntoGenerator);
+
+    auto* active = addPatch ("Active");
+    addPatch ("Other");
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    notes.addEvent (juce::MidiMessage::noteOff (1, 60), 384.0);
+    active->midiFile.addTrack (notes);
+    g.activePatchModel = active;
+    g.setCurrentPageIndex (2);
+    g.generatorMidiPlayer->setMidiFile (active->midiFile, 384);
+    g.generatorMidiPlayer->play (nullptr);
+    g.chordProgressionModel.sendActionMessage (ChordProgressionModel::transformedIsOkMessage);
+
+    generator.reset();
+    settle();
+
+    EXPECT_FALSE ((bool) plugin->loadChordProgressionIntoGenerator);
 }

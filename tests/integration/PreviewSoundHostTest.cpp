@@ -8,31 +8,6 @@
 
 using namespace hosttest;
 
-namespace
-{
-juce::AudioBuffer<float> readAudio (const juce::File& file)
-{
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (file), true));
-    juce::AudioBuffer<float> audio;
-    if (reader != nullptr)
-    {
-        audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
-    }
-    return audio;
-}
-
-double rms (const juce::AudioBuffer<float>& audio, int start, int length)
-{
-    double sum = 0.0;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = start; i < start + length; ++i)
-            sum += (double) audio.getSample (ch, i) * audio.getSample (ch, i);
-    return std::sqrt (sum / (double) (length * audio.getNumChannels()));
-}
-}
-
 // The demo's state switches the piano on (flavour "1", as in the demo): while the pattern plays the audio is well above
 // silence, and once every note has ended (plus the sound's release) it falls silent.
 TEST (PreviewSoundHost, PianoSoundsWhileNotesPlayAndFallsSilentAfter)
@@ -52,7 +27,7 @@ TEST (PreviewSoundHost, PianoSoundsWhileNotesPlayAndFallsSilentAfter)
     const auto sounds = LoadSave::dataDirectory().getChildFile ("sounds");
     EXPECT_TRUE (sounds.getChildFile ("Grand Piano.sf2").existsAsFile()) << sounds.getFullPathName();
 
-    const auto audio = readAudio (wav);
+    const auto audio = readWavAudio (wav);
     ASSERT_EQ (audio.getNumChannels(), 2);
     const int bar = 88200; // samples of one 4/4 bar at 120 bpm and 44.1 kHz
     ASSERT_GE (audio.getNumSamples(), 6 * bar);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <algorithm>
+#include <cmath>
 
 #include "support/TestEnvironment.h"
 
@@ -136,6 +137,28 @@ WavInfo readWav (const juce::File& file)
     if (reader != nullptr)
         info = { (int) reader->numChannels, reader->sampleRate, (int) reader->bitsPerSample, reader->lengthInSamples };
     return info;
+}
+
+juce::AudioBuffer<float> readWavAudio (const juce::File& file)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (file), true));
+    juce::AudioBuffer<float> audio;
+    if (reader != nullptr)
+    {
+        audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    }
+    return audio;
+}
+
+double rms (const juce::AudioBuffer<float>& audio, int start, int length)
+{
+    double sum = 0.0;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = start; i < start + length; ++i)
+            sum += (double) audio.getSample (ch, i) * audio.getSample (ch, i);
+    return std::sqrt (sum / (double) (length * audio.getNumChannels()));
 }
 
 std::ostream& operator<< (std::ostream& out, const Event& e)

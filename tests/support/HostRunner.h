@@ -52,6 +52,11 @@ struct WavInfo
 
 WavInfo readWav (const juce::File& file);
 
+// The samples of a WAV file (empty when it cannot be read), and the RMS of all channels
+// over a stretch of them.
+juce::AudioBuffer<float> readWavAudio (const juce::File& file);
+double rms (const juce::AudioBuffer<float>& audio, int start, int length);
+
 struct Event
 {
     int tick;

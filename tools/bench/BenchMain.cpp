@@ -4,6 +4,7 @@
 #include "core/BuildConfig.h"
 #include "ChordGenerationBench.h"
 #include "EditorOpenBench.h"
+#include "GeneratorPreviewBench.h"
 #include "PresetScanBench.h"
 #include "PreviewSoundBench.h"
 #include "ProcessBlockBench.h"
@@ -24,7 +25,7 @@ int main (int argc, char** argv)
         const bool help = juce::String (argv[1]) == "--help";
         std::fprintf (help ? stdout : stderr,
                       "Usage: tonalyx-bench\n"
-                      "Times the plug-in's block processing, preview sound, state restores, window opening,\n"
+                      "Times the plug-in's block processing, preview sound, generator previews, state restores, window opening,\n"
                       "preset database scan and chord-progression generation in one run and prints every figure with the floors it is\n"
                       "compared against.\n");
         return help ? 0 : 2;
@@ -45,6 +46,9 @@ int main (int argc, char** argv)
     previewsoundbench::run (table);
     processblockbench::runPageSwitchEveryBlock (table, passThrough);
     staterestorebench::run (table, passThrough);
+
+    table.printSection ("Generator preview, flavour \"2\": host-synced loop and tile preview playing");
+    generatorpreviewbench::run (table, passThrough);
 
     table.printSection ("Preview synthesiser alone, 12 notes struck again every 86 blocks");
     synthbench::run (table);

@@ -89,6 +89,9 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     settings.playing = ! options.stopped;
     settings.blockSize = options.blockSize;
     settings.totalSamples = mainEnd + tail;
+    // Without input the host plays the bars and stands still for the tail.
+    if (options.midi == juce::File())
+        settings.stopAt = mainEnd;
 
     const auto schedule = scheduleInput (input, timeline, mainEnd);
 
@@ -113,8 +116,9 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     if (result.error.isNotEmpty())
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + result.error);
 
-    if (auto midiError = writeOutputMidi (options.outMidi, result.output, timeline); midiError.isNotEmpty())
-        return fail ("cannot write " + options.outMidi.getFullPathName() + ": " + midiError);
+    if (options.outMidi != juce::File())
+        if (auto midiError = writeOutputMidi (options.outMidi, result.output, timeline); midiError.isNotEmpty())
+            return fail ("cannot write " + options.outMidi.getFullPathName() + ": " + midiError);
 
     printSummary (result, settings.totalSamples, options.blockSize);
     return 0;
@@ -198,7 +202,7 @@ int main (int argc, char* argv[])
         return fail ("cannot read plug-in bundle " + options.plugin.getFullPathName() + ": no such file or folder");
 
     InputMidi input;
-    if (options.plays())
+    if (options.midi != juce::File())
         if (const auto error = readInputMidi (options.midi, input); error.isNotEmpty())
             return fail ("cannot read MIDI file " + options.midi.getFullPathName() + ": " + error);
 

@@ -24,6 +24,8 @@ juce::String hostUsage()
            "           [--tail-ms MS] [--bits 16|24] [--stopped]\n"
            "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
            "           [--open-editor-ms MS]\n"
+           "       tonalyx-host --plugin BUNDLE.vst3 --out-wav OUT.wav --bars N [--out-midi OUT.mid] [options as above]\n"
+           "                       no input: what the plug-in plays of its own; the host stops for the tail\n"
            "       tonalyx-host --plugin BUNDLE.vst3 [--state-in FILE] [--info] [--print-state] [--state-out FILE]\n"
            "           [--open-editor-ms MS]\n"
            "       tonalyx-host --help\n"
@@ -99,14 +101,15 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
     if (options.plugin == juce::File())
         return "--plugin is required";
 
-    if (options.plays())
+    if (options.midi != juce::File())
     {
         if (options.outMidi == juce::File() || options.outWav == juce::File())
             return "--out-midi and --out-wav are required with --midi";
     }
-    else if (! options.info && ! options.printState && options.stateOut == juce::File() && ! options.opensEditor())
+    else if (! options.plays() && ! options.info && ! options.printState && options.stateOut == juce::File()
+             && ! options.opensEditor())
     {
-        return "--midi is required (or one of --info, --print-state, --state-out, --open-editor-ms)";
+        return "--midi is required (or --out-wav with --bars, or one of --info, --print-state, --state-out, --open-editor-ms)";
     }
 
     return {};

@@ -26,7 +26,8 @@ struct HostOptions
     int openEditorMs = -1;  // below 0: the editor is not opened
     bool help = false;
 
-    bool plays() const { return midi != juce::File(); }
+    // With --midi, or without input for --bars bars into --out-wav (what the plug-in plays of its own).
+    bool plays() const { return midi != juce::File() || (outWav != juce::File() && bars > 0); }
     bool opensEditor() const { return openEditorMs >= 0; }
 };
 

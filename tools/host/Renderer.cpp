@@ -53,6 +53,9 @@ RenderResult render (juce::AudioPluginInstance& plugin,
             for (auto k = timeline.passAt (start) + 1; timeline.passStart (k) < end; ++k)
                 cuts.push_back (timeline.passStart (k));
 
+        if (settings.stopAt > start && settings.stopAt < end)
+            cuts.push_back (settings.stopAt);
+
         std::sort (cuts.begin(), cuts.end());
         cuts.erase (std::unique (cuts.begin(), cuts.end()), cuts.end());
         cuts.push_back (end);
@@ -75,6 +78,9 @@ RenderResult render (juce::AudioPluginInstance& plugin,
                 ++next;
                 ++result.eventsIn;
             }
+
+            if (settings.stopAt >= 0)
+                playHead.setPlaying (settings.playing && partStart < settings.stopAt);
 
             playHead.moveTo (partStart);
             juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels,

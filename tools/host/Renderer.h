@@ -13,6 +13,7 @@ struct RenderSettings
     bool playing = true;
     int blockSize = 512;
     juce::int64 totalSamples = 0;
+    juce::int64 stopAt = -1;       // the transport stops at this host sample (below 0: never)
 };
 
 struct RenderResult

@@ -41,6 +41,8 @@ public:
         }
     }
 
+    void setPlaying (bool isPlaying) { playing = isPlaying; }
+
     juce::Optional<PositionInfo> getPosition() const override { return info; }
 
 private:

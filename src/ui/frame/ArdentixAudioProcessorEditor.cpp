@@ -2,6 +2,7 @@
 #include "ui/shared/WindowBackground.h"
 
 #include "core/PluginProcessor.h"
+#include "generator/GeneratorModel.h"
 
 ArdentixAudioProcessorEditor::ArdentixAudioProcessorEditor (ArdentixAudioProcessor& p)
     : juce::AudioProcessorEditor (p), pluginProcessor (&p), fullScreen (&p.pluginModel)
@@ -44,6 +45,10 @@ ArdentixAudioProcessorEditor::~ArdentixAudioProcessorEditor()
 
     // Nothing may reach this window through the model once it has gone.
     auto& model = pluginProcessor->pluginModel;
+
+    // The tile preview's listeners are views of this window.
+    if (model.isFlavour ("2") && model.generatorModel != nullptr && model.generatorModel->generatorMidiPlayer != nullptr)
+        model.generatorModel->generatorMidiPlayer->stop();
 
     if (model.editor == this)
     {

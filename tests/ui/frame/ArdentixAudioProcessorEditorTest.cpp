@@ -1,5 +1,6 @@
 #include "ui/frame/EditorFixture.h"
 
+#include "generator/GeneratorModel.h"
 #include "subprojects/SubProject.h"
 
 namespace
@@ -131,4 +132,36 @@ TEST_F (ArdentixAudioProcessorEditorTest, AResizedScaledWindowKeepsTheContentSca
     EXPECT_EQ (ed.fullScreen.getBounds(), juce::Rectangle<int> (1000, 600));
     EXPECT_FLOAT_EQ (ed.fullScreen.getTransform().mat00, 1.5f);
     EXPECT_EQ (ed.fullScreen.getBoundsInParent(), juce::Rectangle<int> (1500, 900));
+}
+
+// The tile preview's listeners live in the window: closing it stops the preview and
+// detaches them. Other flavours have no preview.
+TEST_F (ArdentixAudioProcessorEditorTest, ClosingTheGeneratorWindowStopsTheTilePreview)
+{
+    struct Listener : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
+        int calls = 0;
+    } listener;
+
+    open (flavour ("2"));
+    auto& tile = *model().generatorModel->generatorMidiPlayer;
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    juce::MidiFile file;
+    file.addTrack (notes);
+    tile.setMidiFile (file, 96);
+    tile.play (&listener);
+    ASSERT_EQ (tile.playState.load(), -1);
+
+    editor.reset();
+
+    EXPECT_EQ (tile.playState.load(), -2);
+    EXPECT_EQ (listener.calls, 2);
+    tile.play (nullptr);
+    EXPECT_EQ (listener.calls, 2);
+
+    open (flavour ("1"));
+    editor.reset();
+    EXPECT_TRUE (model().generatorModel == nullptr);
 }

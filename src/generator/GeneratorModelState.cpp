@@ -1,0 +1,219 @@
+#include "generator/GeneratorModel.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/PluginModel.h"
+#include "sound/SynthAudioSource.h"
+#include "storage/LeadingNumbers.h"
+#include "storage/MidiDataModel.h"
+#include "tools/StringTools.h"
+
+namespace
+{
+constexpr int ticksPerQuarter = 96;
+
+juce::String progressionText (const juce::MidiMessageSequence& sequence, double bpm, int numerator, int denominator)
+{
+    MidiDataModel data;
+    data.bpm = bpm;
+    data.numerator = numerator;
+    data.denominator = denominator;
+    data.ticksPerQuarterNote = ticksPerQuarter;
+    data.sequence = sequence;
+    return data.getString().trim();
+}
+
+// A restored number is taken only inside its range; anything else keeps the default.
+// Tempo and speed end up as divisors.
+struct Range
+{
+    double low, high;
+    bool contains (double v) const { return std::isfinite (v) && v >= low && v <= high; }
+};
+
+double readDouble (const juce::XmlElement& xml, const char* name, double fallback, Range range)
+{
+    if (! xml.hasAttribute (name))
+        return fallback;
+
+    const auto value = LeadingNumbers::readDoubleAttribute (xml, name);
+    return range.contains (value) ? value : fallback;
+}
+
+int readInt (const juce::XmlElement& xml, const char* name, int fallback)
+{
+    return xml.hasAttribute (name) ? LeadingNumbers::readInt (xml.getStringAttribute (name)) : fallback;
+}
+
+int readInt (const juce::XmlElement& xml, const char* name, int fallback, int low, int high)
+{
+    const auto value = readInt (xml, name, fallback);
+    return value >= low && value <= high ? value : fallback;
+}
+
+constexpr Range anyFinite { -std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
+}
+
+std::unique_ptr<juce::XmlElement> GeneratorModel::createStateXml() const
+{
+    auto xml = std::make_unique<juce::XmlElement> ("Generator");
+    auto* general = xml->createNewChildElement ("general");
+    general->setAttribute ("currentPageIndex", currentPageIndex);
+    general->setAttribute ("bpm", bpm);
+    general->setAttribute ("swing", swing);
+    general->setAttribute ("swingType", swingType);
+    general->setAttribute ("speedModificator", speedModificator);
+    general->setAttribute ("externalInputChoice", externalInputChoice);
+    general->setAttribute ("velocityInputChoice", velocityInputChoice);
+    general->setAttribute ("soundName", soundName);
+    general->setAttribute ("hashCodeForChordsAndScale", hashCodeForChordsAndScale);
+    general->setAttribute ("octaveShift", octaveShift);
+    general->setAttribute ("scaleRootNote", scaleModel.rootNote);
+    general->setAttribute ("scaleNumber", scaleModel.scaleNumber);
+    general->setAttribute ("scaleNoteJumpArray", scaleModel.getScaleNoteJumpArrayAsString());
+    general->setAttribute ("searchString", searchString);
+    general->setAttribute ("selectedTags", selectedTags.joinIntoString ("|"));
+    general->setAttribute ("activePatchModelName", activePatchModel != nullptr ? activePatchModel->name : juce::String());
+    general->setAttribute ("outputGain", (double) pluginModel->synthAudioSource->volumeGain);
+
+    const auto& chords = chordProgressionModel;
+    auto* progression = xml->createNewChildElement ("chordProgression");
+    progression->setAttribute ("midiFile", progressionText (chords.transformedSequence, bpm, chords.numerator, chords.denominator));
+    progression->setAttribute ("originalMidiFile", progressionText (chords.originalSequence, bpm, chords.numerator, chords.denominator));
+    return xml;
+}
+
+void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
+{
+    if (! xml.getTagName().equalsIgnoreCase ("Generator"))
+        return;
+
+    messagesEnabled = false;
+    init (true);
+    int pageToShow = 0;
+
+    for (auto* child : xml.getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase ("general"))
+        {
+            if (child->getNumAttributes() > 0)
+                restoreGeneral (*child, pageToShow);
+        }
+        else if (child->getTagName().equalsIgnoreCase ("chordProgression"))
+        {
+            restoreChordProgression (*child);
+        }
+    }
+
+    if (activePatchModel != nullptr)
+    {
+        activePatchModel->setIsDataGenerated (false, false);
+        activePatchModel->setIsShowing (true);
+    }
+
+    messagesEnabled = true;
+
+    if (pageToShow == 2)
+        chordProgressionModel.transformedChordProgressionIsOK();
+    else
+        setCurrentPageIndex (pageToShow);
+
+    sendMessageIfEnabled (setModelFromXmlMessage);
+}
+
+void GeneratorModel::restoreGeneral (const juce::XmlElement& general, int& pageToShow)
+{
+    pageToShow = readInt (general, "currentPageIndex", pageToShow, 0, 3);
+    bpm = readDouble (general, "bpm", bpm, { 20.0, 400.0 });
+    swing = readDouble (general, "swing", swing, anyFinite);
+    if (const int grid = readInt (general, "swingType", swingType); grid == 8 || grid == 16)
+        swingType = grid;
+    speedModificator = readDouble (general, "speedModificator", speedModificator, { 0.25, 4.0 });
+    externalInputChoice = readInt (general, "externalInputChoice", externalInputChoice);
+    velocityInputChoice = readInt (general, "velocityInputChoice", velocityInputChoice);
+    soundName = general.getStringAttribute ("soundName", automaticSound);
+    hashCodeForChordsAndScale = readInt (general, "hashCodeForChordsAndScale", hashCodeForChordsAndScale);
+    octaveShift = readInt (general, "octaveShift", octaveShift);
+    scaleModel.setRootNote (readInt (general, "scaleRootNote", scaleModel.rootNote, 0, 11));
+    scaleModel.setScaleNumber (readInt (general, "scaleNumber", scaleModel.scaleNumber, 0,
+                                        scaleModel.scaleNamesAndJumpArrays.size() - 1));
+    if (general.hasAttribute ("scaleNoteJumpArray"))
+        scaleModel.setScaleNoteJumpArrayFromString (general.getStringAttribute ("scaleNoteJumpArray"));
+    searchString = general.getStringAttribute ("searchString", searchString);
+
+    bool tagTaken = false;
+
+    for (const auto& tag : StringTools::getStringArrayFromString (general.getStringAttribute ("selectedTags"), "|", false))
+    {
+        if (tag.isEmpty() || ! allTags.contains (tag) || selectedTags.contains (tag))
+            continue;
+
+        selectedTags.add (tag);
+        const auto key = getTagClusterKeyForTag (tag);
+        auto list = selectedTagsPerCluster[key];
+        list.add (tag);
+        selectedTagsPerCluster.set (key, list);
+        tagTaken = true;
+    }
+
+    if (tagTaken)
+        sendMessageIfEnabled (selectTagMessage);
+
+    if (const auto name = general.getStringAttribute ("activePatchModelName"); name.isNotEmpty())
+    {
+        for (auto* patch : patchModels)
+        {
+            if (patch->name == name)
+            {
+                activePatchModel = patch;
+                setActivePackage (patch->getParentPackage());
+                break;
+            }
+        }
+    }
+
+    if (general.hasAttribute ("outputGain"))
+    {
+        auto& synth = *pluginModel->synthAudioSource;
+        synth.volumeGain = (float) readDouble (general, "outputGain", synth.volumeGain, anyFinite);
+        synth.updateOutputGainTarget();
+    }
+}
+
+void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
+{
+    auto& chords = chordProgressionModel;
+
+    for (auto* file : { &chords.transformedMidiFile, &chords.originalMidiFile })
+    {
+        file->clear();
+        file->setTicksPerQuarterNote (ticksPerQuarter);
+    }
+
+    chords.transformedSequence.clear();
+    chords.originalSequence.clear();
+    chords.chordProgressionAvailable = false;
+    chords.numerator = 4;
+    chords.denominator = 4;
+
+    auto readInto = [&element] (const char* name, juce::MidiMessageSequence& sequence)
+    {
+        if (! element.hasAttribute (name))
+            return;
+
+        MidiDataModel data;
+        data.setFromString (element.getStringAttribute (name));
+        sequence = data.sequence;
+    };
+
+    readInto ("midiFile", chords.transformedSequence);
+    readInto ("originalMidiFile", chords.originalSequence);
+
+    chords.transformedSequence.updateMatchedPairs();
+    chords.transformedMidiFile.addTrack (chords.transformedSequence);
+    chords.originalSequence.updateMatchedPairs();
+    chords.originalMidiFile.addTrack (chords.originalSequence);
+
+    chords.sendMessageIfEnabled (ChordProgressionModel::setModelFromXmlMessage);
+}

@@ -1,0 +1,99 @@
+#include "generator/PreviewTrack.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool isPlayable (const juce::MidiMessage& m, bool withPitchBends)
+{
+    if (m.getRawDataSize() < 3 || m.getChannel() == 10)
+        return false;
+
+    return m.isNoteOnOrOff() || (withPitchBends && m.isPitchWheel());
+}
+
+// Whole ticks of a time stamp, kept inside the loop-length range.
+juce::int64 wholeTicks (double time)
+{
+    if (! std::isfinite (time) || time <= 0.0)
+        return 0;
+
+    return (juce::int64) std::min (time, (double) PreviewTrack::maxLoopLength);
+}
+}
+
+PreviewTrack::PreviewTrack (const juce::MidiFile& file, int loop, bool withPitchBends)
+    : loopLength (loop)
+{
+    const auto* track = file.getNumTracks() > 0 ? file.getTrack (0) : nullptr;
+
+    if (track == nullptr)
+        return;
+
+    events.reserve ((size_t) track->getNumEvents());
+
+    for (const auto* holder : *track)
+    {
+        const auto& m = holder->message;
+        const double time = m.getTimeStamp();
+
+        if (! isPlayable (m, withPitchBends) || ! std::isfinite (time) || time < 0.0)
+            continue;
+
+        Event e;
+        e.tick = (int) wholeTicks (time);
+        std::copy_n (m.getRawData(), 3, e.bytes);
+        events.push_back (e);
+    }
+
+    // A sequence is in time order already; a file built by hand may not be.
+    std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.tick < b.tick; });
+}
+
+const PreviewTrack::Event* PreviewTrack::begin (int tick) const noexcept
+{
+    const auto it = std::lower_bound (events.begin(), events.end(), tick,
+                                      [] (const Event& e, int t) { return e.tick < t; });
+    return events.data() + (it - events.begin());
+}
+
+const PreviewTrack::Event* PreviewTrack::end (int tick) const noexcept
+{
+    const auto it = std::upper_bound (events.begin(), events.end(), tick,
+                                      [] (int t, const Event& e) { return t < e.tick; });
+    return events.data() + (it - events.begin());
+}
+
+double PreviewTrack::getFileEnd (const juce::MidiFile& file)
+{
+    double fileEnd = 0.0;
+
+    for (int i = 0; i < file.getNumTracks(); ++i)
+        if (const auto* track = file.getTrack (i); track != nullptr && track->getNumEvents() > 0)
+            fileEnd = std::max (fileEnd, track->getEventTime (track->getNumEvents() - 1));
+
+    return fileEnd;
+}
+
+int PreviewTrack::calculateLoopLength (const juce::MidiFile& file, int length, int barTicks)
+{
+    if (file.getNumTracks() == 0)
+        return 0;
+
+    const juce::int64 lastTick = wholeTicks (getFileEnd (file) - 1.0);
+    juce::int64 loop = 0;
+
+    if (length < 1)
+    {
+        const juce::int64 bar = std::max (1, barTicks);
+        loop = (lastTick / bar + 1) * bar;
+    }
+    else
+    {
+        const juce::int64 rounded = ((juce::int64) (length - 1) / 96 + 1) * 96;
+        loop = rounded < lastTick ? (lastTick + rounded - 1) / rounded * rounded : rounded;
+    }
+
+    return (int) std::min (loop, maxLoopLength);
+}

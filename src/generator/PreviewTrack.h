@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
+
+// What a preview player plays of a MIDI file, prepared on the message thread and then only
+// read: the playable events of the file's first track as a flat array of (whole tick,
+// three bytes) in time order, and the loop length. Reading it neither locks nor allocates.
+class PreviewTrack
+{
+public:
+    struct Event
+    {
+        int tick = 0;
+        juce::uint8 bytes[3] {};
+    };
+
+    // Keeps note-ons, note-offs and, with withPitchBends, pitch bends of the first track,
+    // except those on MIDI channel 10 and those before tick 0.
+    PreviewTrack (const juce::MidiFile& file, int loopLength, bool withPitchBends);
+
+    // The events whose whole tick equals tick: [first, last).
+    const Event* begin (int tick) const noexcept;
+    const Event* end (int tick) const noexcept;
+
+    const std::vector<Event>& getEvents() const noexcept { return events; }
+
+    const int loopLength;
+
+    // The largest time stamp of the last events of the file's tracks (an empty track counts 0).
+    static double getFileEnd (const juce::MidiFile& file);
+    // length >= 1: the length rounded up to whole quarter notes, repeated until it is no
+    // shorter than the file end minus 1; otherwise the whole bars of barTicks covering the
+    // file end minus 1. 0 for a file without tracks. Never above maxLoopLength.
+    static int calculateLoopLength (const juce::MidiFile& file, int length, int barTicks);
+
+    static constexpr juce::int64 maxLoopLength = 1 << 30;
+
+private:
+    std::vector<Event> events;
+};

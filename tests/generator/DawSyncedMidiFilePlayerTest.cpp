@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "generator/DawSyncedMidiFilePlayer.h"
+#include "generator/GeneratorMidiPlayer.h"
+#include "PreviewTestSupport.h"
+
+using namespace previewtest;
+
+namespace
+{
+// The clock's side of the player: ticks with a running tick count.
+struct DawTicker
+{
+    explicit DawTicker (DawSyncedMidiFilePlayer& p) : player (p) {}
+
+    Bytes tick (bool playing = true)
+    {
+        messages.clearQuick();
+        player.newTickHasHappened (count, count, playing, nullptr, 0.0, -1000, messages);
+        ++count;
+        return bytesOf (messages);
+    }
+
+    // Ticks n times and returns what the ticks sent, one list per tick.
+    std::vector<Bytes> ticks (int n, bool playing = true)
+    {
+        std::vector<Bytes> result;
+        for (int i = 0; i < n; ++i)
+            result.push_back (tick (playing));
+        return result;
+    }
+
+    DawSyncedMidiFilePlayer& player;
+    juce::int64 count = 0;
+    juce::Array<juce::MidiMessage> messages = tickStorage();
+};
+
+juce::MidiFile withTimeSignature (juce::MidiFile file, int numerator, int denominator)
+{
+    juce::MidiMessageSequence tempoTrack;
+    tempoTrack.addEvent (juce::MidiMessage::timeSignatureMetaEvent (numerator, denominator), 0.0);
+    file.addTrack (tempoTrack);
+    return file;
+}
+}
+
+// Both players: a given length is rounded up to quarter notes and repeated until the file
+// fits; without one, whole bars cover the last event (4/4 for the tile preview, the
+// file's time signature for the host-synced one).
+TEST (PreviewLoopLength, FollowsTheLengthOrTheBarsThatCoverTheFile)
+{
+    struct Case { const char* what; double lastEvent; int length; int numerator, denominator; int tile, daw; };
+    const Case cases[] = {
+        { "ends on the bar line",      384, 0,   4, 4, 384, 384 },
+        { "one tick over the bar",     385, 0,   4, 4, 768, 768 },
+        { "100 rounds to 192",          10, 100, 4, 4, 192, 192 },
+        { "repeated until 500 fits",   500, 100, 4, 4, 576, 576 },
+        { "150 fits into 192",         150, 100, 4, 4, 192, 192 },
+        { "length 1",                   10, 1,   4, 4,  96,  96 },
+        { "length 96",                  10, 96,  4, 4,  96,  96 },
+        { "length 97",                  10, 97,  4, 4, 192, 192 },
+        { "96 repeated over 400",      400, 96,  4, 4, 480, 480 },
+        { "3/4 without a length",      700, 0,   3, 4, 768, 864 },
+        { "3/4 with a length",         700, 96,  3, 4, 768, 768 },
+        { "numerator 0 counts as 4/4", 700, 0,   0, 4, 768, 768 },
+        { "negative length",           385, -1,  4, 4, 768, 768 },
+        { "event at tick 0",             0, 0,   4, 4, 384, 384 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = withTimeSignature (fileOf ({ { c.lastEvent, on (1, 60) } }), c.numerator, c.denominator);
+        EXPECT_EQ (GeneratorMidiPlayer::calculateLoopLength (file, c.length), c.tile) << c.what;
+        EXPECT_EQ (DawSyncedMidiFilePlayer::calculateLoopLength (file, c.length), c.daw) << c.what;
+    }
+}
+
+TEST (PreviewLoopLength, StaysPositiveAndBoundedForExtremeFiles)
+{
+    EXPECT_EQ (DawSyncedMidiFilePlayer::calculateLoopLength (juce::MidiFile(), 96), 0);
+    EXPECT_EQ (GeneratorMidiPlayer::calculateLoopLength (juce::MidiFile(), 0), 0);
+
+    juce::MidiFile emptyTrack;
+    emptyTrack.addTrack (juce::MidiMessageSequence());
+    EXPECT_EQ (DawSyncedMidiFilePlayer::calculateLoopLength (emptyTrack, 0), 384);
+
+    for (const double last : { 1.0e12, 3.0e9, 1.0e300 })
+        for (const int length : { 0, 1, 97, std::numeric_limits<int>::max() })
+        {
+            const auto file = fileOf ({ { last, on (1, 60) } });
+            for (const int loop : { GeneratorMidiPlayer::calculateLoopLength (file, length),
+                                    DawSyncedMidiFilePlayer::calculateLoopLength (file, length) })
+            {
+                EXPECT_GT (loop, 0) << last << " " << length;
+                EXPECT_LE ((juce::int64) loop, PreviewTrack::maxLoopLength) << last << " " << length;
+            }
+        }
+}
+
+TEST (DawSyncedMidiFilePlayer, PlaysNotesOnChannelOneAndSkipsChannelTen)
+{
+    DawSyncedMidiFilePlayer player;
+    player.setMidiFileForDawPlay (fileOf ({ { 0, on (3, 60, 90) }, { 0, on (10, 36) }, { 1, off (3, 60) },
+                                            { 1, off (10, 36) }, { 2, off (3, 62) },
+                                            { 3, juce::MidiMessage::controllerEvent (3, 7, 100) },
+                                            { 3, juce::MidiMessage::noteOn (5, 64, (juce::uint8) 0) } }), 96);
+    DawTicker ticker (player);
+
+    const auto sent = ticker.ticks (5);
+
+    EXPECT_EQ (sent[0], Bytes {});                                  // tick count 0 sends nothing
+    EXPECT_EQ (sent[1], (Bytes { { 0x90, 60, 90 } }));             // tick 0 of the file
+    EXPECT_EQ (sent[2], (Bytes { { 0x80, 60, 0 } }));
+    EXPECT_EQ (sent[3], Bytes {});                                  // a note never started
+    EXPECT_EQ (sent[4], Bytes {});                                  // controller; velocity-0 note-on of an unheld note
+    EXPECT_EQ (player.position.load(), 4);
+    EXPECT_EQ (player.loopLength.load(), 96);
+    EXPECT_TRUE (player.isPlaying.load());
+}
+
+TEST (DawSyncedMidiFilePlayer, RepeatedNoteStandsTwiceAndTheLoopEndSwitchesItOff)
+{
+    DawSyncedMidiFilePlayer player;
+    player.setMidiFileForDawPlay (fileOf ({ { 0, on (1, 60) }, { 1, on (1, 60) }, { 2, off (1, 60) },
+                                            { 2, on (1, 67) } }), 96);
+    DawTicker ticker (player);
+
+    ticker.ticks (4);                           // tick count 0, then file ticks 0, 1 and 2
+    ASSERT_EQ (player.getHeldNotes().size(), 2);
+    EXPECT_EQ (player.getHeldNotes()[0], 60);
+    EXPECT_EQ (player.getHeldNotes()[1], 67);
+
+    const auto sent = ticker.ticks (93);        // file ticks 3 to 95
+    for (const auto& s : sent)
+        EXPECT_EQ (s, Bytes {});
+
+    // Position 96 is the loop end: the held notes go off in order, then tick 0 plays again.
+    EXPECT_EQ (ticker.tick(), (Bytes { { 0x80, 60, 0 }, { 0x80, 67, 0 }, { 0x90, 60, 100 } }));
+    EXPECT_EQ (player.position.load(), 1);
+}
+
+TEST (DawSyncedMidiFilePlayer, NewFileMidPlayFlushesAndContinuesAtTheTickCountInItsLoop)
+{
+    DawSyncedMidiFilePlayer player;
+    player.setMidiFileForDawPlay (fileOf ({ { 0, on (1, 60) } }), 96);
+    DawTicker ticker (player);
+    ticker.ticks (250);
+    ASSERT_EQ (player.getHeldNotes().size(), 1);
+
+    player.setMidiFileForDawPlay (fileOf ({ { 58, on (2, 64) }, { 100, off (2, 64) } }), 192);
+    EXPECT_EQ (player.loopLength.load(), 192);
+
+    // tick count 250 lies at 58 of the new loop
+    EXPECT_EQ (ticker.tick(), (Bytes { { 0x80, 60, 0 }, { 0x90, 64, 100 } }));
+    EXPECT_EQ (player.position.load(), 59);
+    EXPECT_EQ (player.getHeldNotes().size(), 1);
+}
+
+TEST (DawSyncedMidiFilePlayer, PitchBendIsCentredAfterTheNotesWhenTheHostStops)
+{
+    DawSyncedMidiFilePlayer player;
+    player.setMidiFileForDawPlay (fileOf ({ { 0, on (4, 60) }, { 1, juce::MidiMessage::pitchWheel (4, 12000) } }), 0);
+    DawTicker ticker (player);
+
+    const auto sent = ticker.ticks (3);
+    EXPECT_EQ (sent[2], (Bytes { { 0xe0, 12000 & 0x7f, 12000 >> 7 } }));
+
+    EXPECT_EQ (ticker.tick (false), (Bytes { { 0x80, 60, 0 }, { 0xe0, 0x00, 0x40 } }));
+    EXPECT_EQ (player.position.load(), 0);
+    EXPECT_FALSE (player.isPlaying.load());
+    EXPECT_EQ (ticker.tick (false), Bytes {});   // the bend was centred once
+}
+
+TEST (DawSyncedMidiFilePlayer, LoopRestartAndEmptyFileReturnToTheStart)
+{
+    DawSyncedMidiFilePlayer player;
+    player.setMidiFileForDawPlay (fileOf ({ { 0, on (1, 60) }, { 5, off (1, 60) } }), 96);
+    DawTicker ticker (player);
+    ticker.ticks (10);
+    EXPECT_EQ (player.position.load(), 9);
+
+    player.loopRestartHasHappened();
+    EXPECT_EQ (player.position.load(), 0);
+    EXPECT_EQ (ticker.tick(), (Bytes { { 0x90, 60, 100 } }));
+
+    // Cleaning up: an empty file; the held note still goes off and nothing plays.
+    player.setMidiFileForDawPlay (juce::MidiFile(), -1);
+    EXPECT_EQ (player.loopLength.load(), 0);
+    EXPECT_EQ (ticker.tick(), (Bytes { { 0x80, 60, 0 } }));
+    for (const auto& s : ticker.ticks (200))
+        EXPECT_EQ (s, Bytes {});
+    EXPECT_EQ (player.position.load(), 0);
+    EXPECT_EQ (player.getMidiFile().getNumTracks(), 0);
+}
