@@ -30,13 +30,12 @@ GeneratorModel::GeneratorModel (PluginModel* model)
     : chordProgressionModel (model),
       pluginModel (model)
 {
-    forEachKeyValuePiece (pluginModel->getStringVariable ("chordTransformActions"),
+    forEachKeyValuePiece (getVariable ("chordTransformActions"),
                           [this] (const juce::String& key, const juce::String& value)
                           { chordProgressionModel.chordTransformMap.set (key, value); });
 
     ChordProgressionGenerator::registerAlgorithms (chordProgressionModel.generator,
-                                                   [this] (const juce::String& name)
-                                                   { return pluginModel->getStringVariable (name); });
+                                                   [this] (const juce::String& name) { return getVariable (name); });
 
     readSoundNames();
 
@@ -45,6 +44,9 @@ GeneratorModel::GeneratorModel (PluginModel* model)
     generatorMidiPlayer = std::make_unique<GeneratorMidiPlayer> (pluginModel, this, &chordProgressionModel);
 
     init (false);
+
+    if (pluginModel == nullptr)
+        return;
 
     pluginModel->recomputeTimingValues();
 
@@ -59,7 +61,8 @@ GeneratorModel::~GeneratorModel()
     // Nothing that still runs may reach a preset or the player once they are gone: first
     // every user of them stops, then they are deleted.
     messagesEnabled = false;
-    pluginModel->loadChordProgressionIntoGenerator = nullptr;
+    if (pluginModel != nullptr)
+        pluginModel->loadChordProgressionIntoGenerator = nullptr;
     chordProgressionModel.removeActionListener (this);
     cleanUpPlayback();
 
@@ -68,8 +71,19 @@ GeneratorModel::~GeneratorModel()
     patchModels.clear (true);
 }
 
+juce::String GeneratorModel::getVariable (const juce::String& name) const
+{
+    return pluginModel != nullptr ? pluginModel->getStringVariable (name) : juce::String();
+}
+
 void GeneratorModel::readSoundNames()
 {
+    if (pluginModel == nullptr)
+    {
+        soundNames.add (automaticSound);
+        return;
+    }
+
     auto file = Tools::getBaseDirectory (pluginModel->productIdentity(), true)
                     .getChildFile ("data").getChildFile ("sounds").getChildFile ("names.txt");
 
@@ -140,7 +154,7 @@ void GeneratorModel::applyAutomaticSounds()
 
     juce::Array<Rule> rules;
 
-    forEachKeyValuePiece (pluginModel->getStringVariable ("automaticSoundsFromNames"),
+    forEachKeyValuePiece (getVariable ("automaticSoundsFromNames"),
                           [&rules] (const juce::String& ruleName, const juce::String& sound)
                           {
                               Rule rule { juce::StringArray::fromTokens (ruleName, "+", ""), sound };

@@ -33,6 +33,8 @@ public:
     static constexpr const char* setModelFromXmlMessage = "gmSetModelFromXml";
     static constexpr const char* selectTagMessage = "gmSelectTag";
 
+    // Without a plug-in model (players on their own in tests) the generator has no
+    // variables, sound names or hooks; everything else needs the model.
     explicit GeneratorModel (PluginModel* model);
     ~GeneratorModel() override;
 
@@ -110,6 +112,7 @@ public:
     juce::StringArray soundNames;
 
 private:
+    juce::String getVariable (const juce::String& name) const;
     void readSoundNames();
     void applyAutomaticSounds();
     void restoreGeneral (const juce::XmlElement& general, int& pageToShow);

@@ -30,6 +30,15 @@ TEST_F (GeneratorConstruction, WithoutVariablesOrSoundNamesTheGeneratorIsBare)
     EXPECT_TRUE (g.messagesEnabled);
 }
 
+TEST (GeneratorWithoutPluginModel, HasOnlyItsDefaults)
+{
+    GeneratorModel g (nullptr);
+    EXPECT_EQ (g.soundNames, juce::StringArray (GeneratorModel::automaticSound));
+    EXPECT_EQ (g.chordProgressionModel.chordTransformMap.size(), 0);
+    EXPECT_NE (g.generatorMidiPlayer, nullptr);
+    EXPECT_EQ (g.bpm, 120.0);
+}
+
 TEST_F (GeneratorConstruction, ChordTransformActionsAreKeyValuePiecesSplitAtSemicolons)
 {
     clearGeneratorVariables (*plugin);
