@@ -283,7 +283,7 @@ juce::String ChordProgressionModel::getChordProgressionDataString() const
     auto textOf = [this] (const juce::MidiMessageSequence& sequence)
     {
         MidiDataModel data;
-        data.bpm = generatorModel != nullptr ? generatorModel->bpm : 120.0;
+        data.bpm = generatorModel != nullptr ? generatorModel->bpm.load() : 120.0;
         data.numerator = numerator;
         data.denominator = denominator;
         data.ticksPerQuarterNote = 96;

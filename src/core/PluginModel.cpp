@@ -256,7 +256,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
 
 void PluginModel::recomputeTimingValues()
 {
-    const double generatorTempo = generatorModel != nullptr ? generatorModel->bpm : 0.0;
+    const double generatorTempo = generatorModel != nullptr ? generatorModel->bpm.load() : 0.0;
     effectiveTempo = generatorModel != nullptr ? generatorTempo : 120.0;
     if (effectiveTempo <= 0.0)
         effectiveTempo = 120.0;

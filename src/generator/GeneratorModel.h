@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
+#include <atomic>
 #include <memory>
 
 #include "chords/ChordProgressionModel.h"
@@ -90,7 +91,7 @@ public:
     bool exportToSubfolders = true;
     bool messagesEnabled = true;
     int currentPageIndex = 0;
-    double bpm = 120.0;
+    std::atomic<double> bpm { 120.0 };   // also the tile preview's tempo on the audio thread
     double swing = 0.5;
     juce::String soundName { automaticSound };
     double speedModificator = 1.0;

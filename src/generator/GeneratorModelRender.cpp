@@ -211,7 +211,7 @@ void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile
     patch->octaveShiftApplied = false;
 
     // The generator's tempo is the tempo of the render (0 counts as 120, as from a host).
-    const double tempo = bpm > 0.0 ? bpm : 120.0;
+    const double tempo = bpm > 0.0 ? bpm.load() : 120.0;
     model.effectiveTempo = tempo;
     model.samplesPerTick = model.sampleRate * 60.0 / tempo / model.ticksPerQuarter;
     model.samplesPerGeneratorTick = model.samplesPerTick;

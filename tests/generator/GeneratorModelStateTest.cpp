@@ -134,7 +134,7 @@ TEST_F (GeneratorState, HostileNumbersKeepTheirDefaults)
         g.setModelFromXml (*stateWith (c.attribute, c.text));
 
         const juce::String attribute (c.attribute);
-        const double value = attribute == "bpm"                ? g.bpm
+        const double value = attribute == "bpm"                ? g.bpm.load()
                            : attribute == "speedModificator"   ? g.speedModificator
                            : attribute == "swing"              ? g.swing
                            : attribute == "currentPageIndex"   ? (double) g.currentPageIndex
