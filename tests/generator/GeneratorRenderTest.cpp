@@ -88,6 +88,36 @@ TEST_F (GeneratorRender, ChordsPageAddsOneBassBelowEveryChord)
     }
 }
 
+// Where the next chord's note-ons come before the last chord's note-offs at the same tick,
+// the notes the two chords share still sound in the next chord: the input releases every
+// note a tick early.
+TEST_F (GeneratorRender, SharedNotesSoundOnIntoTheNextChord)
+{
+    const std::vector<Chord> chords = { { 0, 384, { 48, 52, 55 } }, { 384, 768, { 52, 55, 60 } } };
+    juce::MidiMessageSequence sequence;
+
+    for (const auto& chord : chords)
+        for (int note : chord.notes)
+            sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100).withTimeStamp (chord.start));
+
+    for (const auto& chord : chords)
+        for (int note : chord.notes)
+            sequence.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0).withTimeStamp (chord.end));
+
+    sequence.updateMatchedPairs();
+    model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
+    auto preset = makePreset (BuiltInPages::chords());
+    generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+    const auto notes = notesOf (preset->midiFile);
+
+    for (const auto& chord : chords)
+    {
+        auto pitches = pitchesStartingAt (notes, chord.start);
+        ASSERT_EQ (pitches.size(), chord.notes.size() + 1) << describe (notes);
+        EXPECT_EQ (std::vector<int> (pitches.begin() + 1, pitches.end()), chord.notes) << describe (notes);
+    }
+}
+
 // Chords that have a bass of their own (where transformation 20 leaves it) come back
 // unchanged; the page without the bass plays them without it, and plays triads as they are.
 TEST_F (GeneratorRender, PagesOverChordsWithAndWithoutBass)
