@@ -20,8 +20,8 @@ void forEachKeyValuePiece (const juce::String& text, Fn&& fn)
         if (! piece.contains ("="))
             continue;
 
-        fn (piece.upToFirstOccurrenceOf ("=", false, false).trim(),
-            piece.fromFirstOccurrenceOf ("=", false, false).trim());
+        const auto pair = KeyValueStringPair::fromString (piece, "=");
+        fn (pair.key, pair.value);
     }
 }
 }

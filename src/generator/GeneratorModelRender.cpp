@@ -12,18 +12,6 @@ namespace
 {
 constexpr const char* chordsNameBase = "Chords";
 
-// The latest event time over the file's tracks (0 without events).
-double lastEventTime (const juce::MidiFile& file)
-{
-    double end = 0.0;
-
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        if (const auto* track = file.getTrack (t); track != nullptr && track->getNumEvents() > 0)
-            end = juce::jmax (end, track->getEndTime());
-
-    return end;
-}
-
 // The longest active pattern of the current page, in whole quarter notes (at least 1).
 int quartersOfLongestActivePattern (PluginModel& model)
 {
@@ -223,7 +211,7 @@ void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile
     const int denominator = validSignature ? chordProgressionModel.denominator : 4;
     const double samplesPerFileTick = model.sampleRate * 60.0 / tempo / ticksPerQuarter;
     const int ticksPerBar = juce::jmax (1, (int) (denominator * numerator * 24 * std::pow (4.0 / denominator, 2.0)));
-    const int end = (int) lastEventTime (chordFile);
+    const int end = (int) chordFile.getLastTimestamp();
     const int lastBar = juce::jmax (end - 1, 0) / ticksPerBar;
     int totalTicks = (lastBar + 1) * ticksPerBar;
     int totalSamples = (int) samplesPerFileTick * totalTicks;

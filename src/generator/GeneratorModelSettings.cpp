@@ -142,12 +142,7 @@ juce::String GeneratorModel::getEffectiveSoundName() const
 
 int GeneratorModel::getChordProgressionEnd() const
 {
-    const auto& file = chordProgressionModel.transformedMidiFile;
-    double end = 0.0;
-
-    for (int i = 0; i < file.getNumTracks(); ++i)
-        if (auto* track = file.getTrack (i); track != nullptr && track->getNumEvents() > 0)
-            end = juce::jmax (end, track->getEndTime());
+    const double end = chordProgressionModel.transformedMidiFile.getLastTimestamp();
 
     // A restored progression may hold any time; ticks stay within the int range.
     return (int) juce::jmin (end, (double) std::numeric_limits<int>::max());

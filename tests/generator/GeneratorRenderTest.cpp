@@ -7,6 +7,7 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "sound/SynthAudioSource.h"
+#include "storage/LoadSave.h"
 #include "storage/PageFixtures.h"
 #include "support/MessageRecorder.h"
 
@@ -84,6 +85,36 @@ TEST_F (GeneratorRender, ChordsPageAddsOneBassBelowEveryChord)
         }
 
         EXPECT_EQ ((size_t) notes.size(), expectedCount) << describe (notes);
+    }
+}
+
+// Where the next chord's note-ons come before the last chord's note-offs at the same tick,
+// the notes the two chords share still sound in the next chord: the input releases every
+// note a tick early.
+TEST_F (GeneratorRender, SharedNotesSoundOnIntoTheNextChord)
+{
+    const std::vector<Chord> chords = { { 0, 384, { 48, 52, 55 } }, { 384, 768, { 52, 55, 60 } } };
+    juce::MidiMessageSequence sequence;
+
+    for (const auto& chord : chords)
+        for (int note : chord.notes)
+            sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100).withTimeStamp (chord.start));
+
+    for (const auto& chord : chords)
+        for (int note : chord.notes)
+            sequence.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0).withTimeStamp (chord.end));
+
+    sequence.updateMatchedPairs();
+    model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
+    auto preset = makePreset (BuiltInPages::chords());
+    generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+    const auto notes = notesOf (preset->midiFile);
+
+    for (const auto& chord : chords)
+    {
+        auto pitches = pitchesStartingAt (notes, chord.start);
+        ASSERT_EQ (pitches.size(), chord.notes.size() + 1) << describe (notes);
+        EXPECT_EQ (std::vector<int> (pitches.begin() + 1, pitches.end()), chord.notes) << describe (notes);
     }
 }
 
@@ -279,6 +310,52 @@ TEST_F (GeneratorRender, ProgressionRepeatsForLongPresets)
         EXPECT_EQ (preset->generationLength, c.length) << c.beats << " " << c.speed;
         EXPECT_EQ (preset->chordChanges.size(), 4 * c.copies) << c.beats << " " << c.speed;
         EXPECT_EQ (notesOf (preset->midiFile).size(), 16 * c.copies) << c.beats << " " << c.speed;
+    }
+}
+
+// The quarter notes a preset needs come from its "NumberOfBeats" or, where the product
+// or the preset asks for it, from the longest active pattern of its page (rounded up to
+// whole bars of four with the product setting 2). One bar of 3/4 holds three quarters,
+// so the number of copies shows the count: 5 quarters two copies, 7 or 8 three.
+TEST_F (GeneratorRender, BeatsAreReadOrMeasuredFromTheLongestPattern)
+{
+    // The "Chords" page with its one-quarter pattern stretched to the given number of quarters.
+    const auto source = LoadSave::convertDatastringToString (BuiltInPages::chords().removeCharacters (" "));
+    const juce::String oneQuarter ("length=\"1\" weight");
+    ASSERT_TRUE (source.contains (oneQuarter));
+
+    auto pageOfQuarters = [&] (int quarters)
+    {
+        const auto stretched = source.replace (oneQuarter, "length=\"" + juce::String (quarters) + "\" weight");
+        return LoadSave::convertStringToDatastring (stretched, "txp1");
+    };
+
+    struct Case { const char* name; int always; bool allowed; const char* beats; int quarters; int copies; };
+    const Case cases[] = {
+        { "read", 0, true, "1", 7, 1 },
+        { "read, more than the bar", 0, true, "7", 5, 3 },
+        { "always measured", 1, true, "1", 5, 2 },
+        { "always measured, whole fours", 2, true, "1", 5, 3 },
+        { "always, but not allowed: read", 2, false, "5", 7, 2 },
+        { "none given: measured", 0, true, "0", 7, 3 },
+        { "none given, not allowed: four", 0, false, "x", 7, 2 },
+    };
+
+    generator().chordProgressionModel.numerator = 3;
+    generator().chordProgressionModel.denominator = 4;
+
+    for (const auto& c : cases)
+    {
+        model->variables.setInt ("alwaysCalculateNumberOfBeatsAutomatically", c.always);
+        model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
+        auto preset = makePreset (pageOfQuarters (c.quarters));
+        preset->variablesFromScript.set ("NumberOfBeats", c.beats);
+        preset->isAllowedToCalculateNumberOfBeatsRequiredByPatch = c.allowed;
+        const auto sequence = sequenceOf ({ { 0, 288, { 48, 52, 55 } } });
+        generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+
+        EXPECT_EQ (preset->generationLength, 288 * c.copies) << c.name;
+        EXPECT_EQ (preset->chordChanges.size(), c.copies) << c.name;
     }
 }
 
