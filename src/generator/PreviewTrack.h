@@ -23,8 +23,6 @@ public:
     const Event* begin (int tick) const noexcept;
     const Event* end (int tick) const noexcept;
 
-    const std::vector<Event>& getEvents() const noexcept { return events; }
-
     const int loopLength;
 
     // The largest time stamp of the last events of the file's tracks (an empty track counts 0).
