@@ -34,10 +34,7 @@ juce::MidiFile DawSyncedMidiFilePlayer::getMidiFile() const
 
 void DawSyncedMidiFilePlayer::flush (juce::Array<juce::MidiMessage>& messages)
 {
-    for (int i = 0; i < heldNotes.size(); ++i)
-        messages.add (juce::MidiMessage (0x80, heldNotes[i], 0));
-
-    heldNotes.clear();
+    heldNotes.releaseAll (messages);
 
     if (pitchBendSent)
     {
@@ -78,30 +75,8 @@ void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64 tickC
 
     if (tickCount > 0 && playing && loop > 0)
     {
-        // The clock reserved room for a tick; what would not fit is left out rather than allocated.
-        const int room = ClockTickManager::maxMessagesPerTick;
-
-        for (auto* e = track->begin (pos), *last = track->end (pos); e != last && messages.size() < room; ++e)
-        {
-            const int type = e->bytes[0] & 0xf0;
-            const int note = e->bytes[1];
-
-            if (type == 0x90 && e->bytes[2] > 0)
-            {
-                messages.add (juce::MidiMessage (0x90, note, juce::jmin (127, (int) e->bytes[2])));
-                heldNotes.add (note);
-            }
-            else if (type == 0x80 || type == 0x90)
-            {
-                if (heldNotes.removeFirst (note))
-                    messages.add (juce::MidiMessage (0x80, note, 0));
-            }
-            else if (type == 0xe0)
-            {
-                messages.add (juce::MidiMessage (0xe0, e->bytes[1], e->bytes[2]));
-                pitchBendSent = true;
-            }
-        }
+        if (track->play (pos, heldNotes, messages))
+            pitchBendSent = true;
 
         ++pos;
     }

@@ -1,6 +1,5 @@
 #include "generator/GeneratorMidiPlayer.h"
 
-#include "core/ClockTickManager.h"
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
 #include "generator/HeldNoteList.h"
@@ -125,16 +124,6 @@ void GeneratorMidiPlayer::stoppedByAudioThread()
     removeAllChangeListeners();
 }
 
-void GeneratorMidiPlayer::releaseHeldNotes (juce::Array<juce::MidiMessage>& messages)
-{
-    auto& held = state->heldNotes;
-
-    for (int i = 0; i < held.size(); ++i)
-        messages.add (juce::MidiMessage (0x80, held[i], 0));
-
-    held.clear();
-}
-
 void GeneratorMidiPlayer::advanceOneTick (juce::Array<juce::MidiMessage>& messages)
 {
     if (state->positionResetRequested.exchange (false))
@@ -150,7 +139,7 @@ void GeneratorMidiPlayer::advanceOneTick (juce::Array<juce::MidiMessage>& messag
         if (! playState.compare_exchange_strong (current, -current))
             return;
 
-        releaseHeldNotes (messages);
+        state->heldNotes.releaseAll (messages);
         current = -current;
     }
 
@@ -164,27 +153,9 @@ void GeneratorMidiPlayer::advanceOneTick (juce::Array<juce::MidiMessage>& messag
     if (pos >= track->loopLength || pos < 0)
     {
         pos = 0;
-        releaseHeldNotes (messages);
+        state->heldNotes.releaseAll (messages);
     }
 
-    auto& held = state->heldNotes;
-    // The caller reserved room for a tick; what would not fit is left out rather than allocated.
-    const int room = ClockTickManager::maxMessagesPerTick;
-
-    for (auto* e = track->begin (pos), *last = track->end (pos); e != last && messages.size() < room; ++e)
-    {
-        const int note = e->bytes[1];
-
-        if ((e->bytes[0] & 0xf0) == 0x90 && e->bytes[2] > 0)
-        {
-            messages.add (juce::MidiMessage (0x90, note, juce::jmin (127, (int) e->bytes[2])));
-            held.add (note);
-        }
-        else if (held.removeFirst (note))
-        {
-            messages.add (juce::MidiMessage (0x80, note, 0));
-        }
-    }
-
+    track->play (pos, state->heldNotes, messages);
     position = pos + 1;
 }

@@ -60,7 +60,6 @@ private:
 
     void notify();
     void requestStop();
-    void releaseHeldNotes (juce::Array<juce::MidiMessage>& messages);
     void stoppedByAudioThread();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GeneratorMidiPlayer)

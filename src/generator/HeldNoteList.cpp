@@ -50,6 +50,14 @@ void HeldNoteList::clear() noexcept
     numNotes = 0;
 }
 
+void HeldNoteList::releaseAll (juce::Array<juce::MidiMessage>& messages)
+{
+    for (int i = 0; i < numNotes; ++i)
+        messages.add (juce::MidiMessage (0x80, notes[(size_t) i], 0));
+
+    clear();
+}
+
 void HeldNoteList::removeAt (int index) noexcept
 {
     --counts[notes[(size_t) index]];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 
 // The notes a preview player switched on and has not yet switched off, in the order of
@@ -17,6 +17,8 @@ public:
     // Removes the first entry of the note; false when the note is not held.
     bool removeFirst (int note) noexcept;
     void clear() noexcept;
+    // Appends a note-off (channel 1, velocity 0) for every entry, in order, and empties the list.
+    void releaseAll (juce::Array<juce::MidiMessage>& messages);
 
     bool contains (int note) const noexcept { return note >= 0 && note < 128 && counts[(size_t) note] > 0; }
     int size() const noexcept { return numNotes; }

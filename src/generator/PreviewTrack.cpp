@@ -1,5 +1,8 @@
 #include "generator/PreviewTrack.h"
 
+#include "core/ClockTickManager.h"
+#include "generator/HeldNoteList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,6 +66,36 @@ const PreviewTrack::Event* PreviewTrack::end (int tick) const noexcept
     const auto it = std::upper_bound (events.begin(), events.end(), tick,
                                       [] (int t, const Event& e) { return t < e.tick; });
     return events.data() + (it - events.begin());
+}
+
+bool PreviewTrack::play (int tick, HeldNoteList& held, juce::Array<juce::MidiMessage>& messages) const
+{
+    const int room = ClockTickManager::maxMessagesPerTick;
+    bool pitchBendSent = false;
+
+    for (auto* e = begin (tick), *last = end (tick); e != last && messages.size() < room; ++e)
+    {
+        const int type = e->bytes[0] & 0xf0;
+        const int note = e->bytes[1];
+
+        if (type == 0x90 && e->bytes[2] > 0)
+        {
+            messages.add (juce::MidiMessage (0x90, note, juce::jmin (127, (int) e->bytes[2])));
+            held.add (note);
+        }
+        else if (type == 0x80 || type == 0x90)
+        {
+            if (held.removeFirst (note))
+                messages.add (juce::MidiMessage (0x80, note, 0));
+        }
+        else if (type == 0xe0)
+        {
+            messages.add (juce::MidiMessage (0xe0, e->bytes[1], e->bytes[2]));
+            pitchBendSent = true;
+        }
+    }
+
+    return pitchBendSent;
 }
 
 double PreviewTrack::getFileEnd (const juce::MidiFile& file)

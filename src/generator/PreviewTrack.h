@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
 
+class HeldNoteList;
+
 // What a preview player plays of a MIDI file, prepared on the message thread and then only
 // read: the playable events of the file's first track as a flat array of (whole tick,
 // three bytes) in time order, and the loop length. Reading it neither locks nor allocates.
@@ -19,11 +21,12 @@ public:
     // except those on MIDI channel 10 and those before tick 0.
     PreviewTrack (const juce::MidiFile& file, int loopLength, bool withPitchBends);
 
-    // The events whose whole tick equals tick: [first, last).
-    const Event* begin (int tick) const noexcept;
-    const Event* end (int tick) const noexcept;
-
-    const std::vector<Event>& getEvents() const noexcept { return events; }
+    // Appends what the events at tick play, on channel 1: a note-on with a velocity above 0
+    // (at most 127) enters held; a note-off, or a note-on with velocity 0, of a held note
+    // leaves it once; a pitch bend passes. The caller reserved room for a tick
+    // (ClockTickManager::maxMessagesPerTick); what would not fit is left out rather than
+    // allocated. True when a pitch bend went out.
+    bool play (int tick, HeldNoteList& held, juce::Array<juce::MidiMessage>& messages) const;
 
     const int loopLength;
 
@@ -37,5 +40,9 @@ public:
     static constexpr juce::int64 maxLoopLength = 1 << 30;
 
 private:
+    // The events whose whole tick equals tick: [first, last).
+    const Event* begin (int tick) const noexcept;
+    const Event* end (int tick) const noexcept;
+
     std::vector<Event> events;
 };
