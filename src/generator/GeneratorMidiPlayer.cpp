@@ -126,12 +126,15 @@ void GeneratorMidiPlayer::stoppedByAudioThread()
 
 void GeneratorMidiPlayer::advanceOneTick (juce::Array<juce::MidiMessage>& messages)
 {
-    if (state->positionResetRequested.exchange (false))
-        position = 0;
-
-    state->handover.update();
-
+    // The state is read before the track: every new track and every position reset follows
+    // a stop request, so one that arrives after this read belongs to a request that this
+    // tick has not seen yet.
     int current = playState.load();
+    const bool reset = state->positionResetRequested.exchange (false);
+    const bool newTrack = state->handover.update();
+
+    if (reset)
+        position = 0;
 
     if (current < 0)
     {
@@ -141,6 +144,12 @@ void GeneratorMidiPlayer::advanceOneTick (juce::Array<juce::MidiMessage>& messag
 
         state->heldNotes.releaseAll (messages);
         current = -current;
+    }
+    else if (reset || newTrack)
+    {
+        // Its stop request comes at the next tick; until then nothing of the old track sounds.
+        state->heldNotes.releaseAll (messages);
+        return;
     }
 
     const auto* track = state->handover.get();

@@ -120,6 +120,25 @@ TEST_F (GeneratorMidiPlayerTest, NewFileWhilePlayingStopsAndReleasesAtTheNextTic
     EXPECT_EQ (tick(), (Bytes { { 0x90, 72, 100 } }));
 }
 
+TEST_F (GeneratorMidiPlayerTest, ATickThatSeesTheOldStateWithANewTrackPlaysNothingOfEither)
+{
+    player.setMidiFile (fileOf ({ { 0, on (1, 60) } }), 96);
+    player.play (nullptr);
+    EXPECT_EQ (tick(), (Bytes { { 0x90, 60, 100 } }));
+
+    // The audio thread read "playing" just before the message thread gave a new file and
+    // asked to play it: that tick sees the new track with the old state.
+    player.setMidiFile (fileOf ({ { 0, on (1, 72) } }), 96);
+    player.play (nullptr);
+    player.playState = 1;
+    EXPECT_EQ (tick(), (Bytes { { 0x80, 60, 0 } }));
+
+    // The play request then starts the new file from its beginning, once.
+    player.playState = -1;
+    EXPECT_EQ (tick(), (Bytes { { 0x90, 72, 100 } }));
+    EXPECT_EQ (ticks (95), std::vector<Bytes> (95));
+}
+
 TEST_F (GeneratorMidiPlayerTest, ListenersHearEveryChangeOnlyWhileMessagesAreEnabled)
 {
     StateListener first (player), second (player);
