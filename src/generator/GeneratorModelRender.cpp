@@ -7,10 +7,13 @@
 #include "storage/LeadingNumbers.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr const char* chordsNameBase = "Chords";
+// Longer progressions are rendered for their first bars only.
+constexpr int maxRenderBars = 1024;
 
 // The longest active pattern of the current page, in whole quarter notes (at least 1).
 int quartersOfLongestActivePattern (PluginModel& model)
@@ -211,12 +214,26 @@ void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile
     const int denominator = validSignature ? chordProgressionModel.denominator : 4;
     const double samplesPerFileTick = model.sampleRate * 60.0 / tempo / ticksPerQuarter;
     const int ticksPerBar = juce::jmax (1, (int) (denominator * numerator * 24 * std::pow (4.0 / denominator, 2.0)));
-    const int end = (int) chordFile.getLastTimestamp();
-    const int lastBar = juce::jmax (end - 1, 0) / ticksPerBar;
-    int totalTicks = (lastBar + 1) * ticksPerBar;
-    int totalSamples = (int) samplesPerFileTick * totalTicks;
+    // A render never runs past maxRenderBars, nor past the samples one block can count.
+    const juce::int64 samplesPerTickWhole = juce::jmax ((juce::int64) 1, (juce::int64) samplesPerFileTick);
+    const juce::int64 maxTicks = juce::jmin ((juce::int64) maxRenderBars * ticksPerBar,
+                                             (juce::int64) std::numeric_limits<int>::max() / samplesPerTickWhole);
+    const auto end = (juce::int64) juce::jlimit (0.0, (double) maxTicks, chordFile.getLastTimestamp());
+    const juce::int64 lastBar = juce::jmax (end - 1, (juce::int64) 0) / ticksPerBar;
+    int totalTicks = (int) juce::jmin ((lastBar + 1) * ticksPerBar, maxTicks);
 
     chords.sort();
+
+    // Nothing past the render's end is laid out (a note may end on it).
+    for (int i = chords.getNumEvents(); --i >= 0;)
+    {
+        const double time = chords.getEventTime (i);
+
+        if (! (time <= totalTicks) || (time == totalTicks && chords.getEventPointer (i)->message.isNoteOn()))
+            chords.deleteEvent (i, false);
+    }
+
+    chords.updateMatchedPairs();
 
     const int beats = beatsNeededBy (*patch, model);
 
@@ -227,11 +244,13 @@ void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile
 
     if (quartersPresent < quartersNeeded)
     {
-        const int copies = (quartersNeeded - 1) / quartersPresent + 1;
+        const int copies = (int) juce::jmin ((juce::int64) (quartersNeeded - 1) / quartersPresent + 1,
+                                             juce::jmax ((juce::int64) 1, maxTicks / totalTicks));
         chords = repeated (chords, copies, totalTicks);
         totalTicks *= copies;
-        totalSamples *= copies;
     }
+
+    const int totalSamples = (int) ((juce::int64) samplesPerFileTick * totalTicks);
 
     const auto changes = chordChangesNewestFirst (chords, speed);
     juce::Array<ChordChangeInfo*> newestFirst;

@@ -204,6 +204,24 @@ TEST_F (GeneratorRender, RenderLengthIsWholeBars)
     }
 }
 
+// A chord far beyond any sensible length neither overflows the tick and sample counts nor
+// renders for ever: the render stops after its longest length, with the chords before it.
+TEST_F (GeneratorRender, AFarAwayChordIsCutAtTheLongestRender)
+{
+    const int far = 1 << 28;
+    const auto preset = render (BuiltInPages::chords(), { { 0, 384, { 48, 52, 55 } }, { far, far + 384, { 50, 53, 57 } } });
+
+    const int longest = 1024 * 384;
+    EXPECT_EQ (preset->generationLength, longest);
+    const auto notes = notesOf (preset->midiFile);
+    ASSERT_FALSE (notes.isEmpty());
+    for (const auto& note : notes)
+    {
+        EXPECT_LT (note.end, longest);
+        EXPECT_TRUE (note.pitch == 48 || note.pitch == 52 || note.pitch == 55 || note.pitch < 48) << note.pitch;
+    }
+}
+
 // Two events close the render at its last two ticks, so that hosts see whole bars.
 TEST_F (GeneratorRender, EndMarkersSitOnTheLastTwoTicks)
 {
