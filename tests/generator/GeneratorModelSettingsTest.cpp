@@ -114,6 +114,10 @@ TEST_F (GeneratorSettings, SwingTypeAndHashInvalidateTheRenders)
         settle();
 
         EXPECT_EQ (recorder.messages, juce::StringArray (c.message)) << c.name;
+        EXPECT_FALSE (active->isDataGenerated) << c.name;
+        EXPECT_TRUE (active->isShowing) << c.name;
+        EXPECT_FALSE (other->isDataGenerated) << c.name;
+        EXPECT_FALSE (other->isShowing) << c.name;
     }
 
     EXPECT_EQ (g.swingType, 8);
@@ -199,5 +203,83 @@ TEST_F (GeneratorSettings, TheProgressionEndsAtItsLatestEvent)
             file.addTrack (track);
         }
         EXPECT_EQ (g.getChordProgressionEnd(), c.expected) << c.tracks.size();
+    }
+}
+
+namespace
+{
+juce::MidiFile fileWithNoteUntil (double end)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 48), end);
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (96);
+    file.addTrack (track);
+    return file;
+}
+
+int numEventsOf (const juce::MidiFile& file)
+{
+    int n = 0;
+    for (int i = 0; i < file.getNumTracks(); ++i)
+        n += file.getTrack (i)->getNumEvents();
+    return n;
+}
+}
+
+// Every page switch stops both previews; page 1 then previews the transformed chords in
+// whole bars, page 2 the active preset over the progression's length.
+TEST_F (GeneratorSettings, PageSwitchesStopThePreviewsAndStartTheirOwn)
+{
+    auto& g = gen();
+    auto* preset = addPatch ("Preset", "Preset Sound");
+    preset->midiFile = fileWithNoteUntil (300.0);
+    preset->gainModificator = 0.7f;
+
+    struct Case
+    {
+        const char* name;
+        int from, to;
+        double chordsEnd;       // < 0: no chords at all
+        bool active;
+        int loopLength;         // of the host-synchronised preview afterwards
+        int events;             // in its file
+        float previewGain;
+        const char* synthSound;
+        juce::StringArray messages;
+    };
+    const Case cases[] = {
+        { "chords", 0, 1, 700.0, false, 768, 2, 1.0f, "", { "gmSetMidiFileForDawPlay", "gmPageIndex" } },
+        { "no chords", 0, 1, -1.0, false, 0, 0, 1.0f, "", { "gmSetMidiFileForDawPlay", "gmPageIndex" } },
+        { "preset", 0, 2, 1500.0, true, 1536, 2, 0.7f, "Preset Sound", { "gmSetMidiFileForDawPlay", "gmPageIndex" } },
+        { "no preset", 0, 2, 1500.0, false, 0, 0, 0.4f, "Before", { "gmPageIndex" } },
+        { "package browser", 0, 3, 1500.0, true, 0, 0, 0.4f, "Before", { "gmPageIndex" } },
+        { "chooser", 2, 0, 1500.0, true, 0, 0, 0.4f, "Before", { "gmPageIndex" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        g.currentPageIndex = c.from;
+        g.activePatchModel = c.active ? preset : nullptr;
+        g.chordProgressionModel.transformedMidiFile = c.chordsEnd < 0 ? juce::MidiFile() : fileWithNoteUntil (c.chordsEnd);
+        g.dawSyncedMidiFilePlayer.setMidiFileForDawPlay (fileWithNoteUntil (100.0), 384);
+        g.generatorMidiPlayer->play (nullptr);
+        synth().soundName = "Before";
+        synth().previewGain = 0.4f;
+        settle();
+        MessageRecorder recorder (g);
+
+        g.setCurrentPageIndex (c.to);
+        settle();
+
+        EXPECT_EQ (g.currentPageIndex, c.to) << c.name;
+        EXPECT_EQ (g.generatorMidiPlayer->playState.load(), -2) << c.name;
+        EXPECT_EQ (g.dawSyncedMidiFilePlayer.loopLength.load(), c.loopLength) << c.name;
+        EXPECT_EQ (numEventsOf (g.dawSyncedMidiFilePlayer.getMidiFile()), c.events) << c.name;
+        EXPECT_FLOAT_EQ (synth().previewGain, c.previewGain) << c.name;
+        EXPECT_EQ (synth().soundName, c.synthSound) << c.name;
+        EXPECT_EQ (recorder.messages, c.messages) << c.name;
     }
 }

@@ -204,6 +204,8 @@ TEST_F (GeneratorState, TheActivePresetIsFoundByItsExactName)
 
     g.setModelFromXml (*stateWith ("activePatchModelName", "Pad 2"));
     EXPECT_EQ (g.activePatchModel, first);
+    EXPECT_FALSE (first->isDataGenerated);
+    EXPECT_TRUE (first->isShowing);
     EXPECT_EQ (g.activePackageName, GeneratorModel::generalCollection);
 
     for (auto* name : { "pad 2", "Pad 3", "" })
@@ -246,4 +248,29 @@ TEST_F (GeneratorState, AProgressionWithOnlyItsOriginalLeavesAnEmptyTransformedT
     ASSERT_EQ (chords.originalMidiFile.getNumTracks(), 1);
     EXPECT_EQ (chords.originalSequence.getIndexOfMatchingKeyUp (0), 2);
     EXPECT_FALSE (chords.chordProgressionAvailable);
+}
+
+TEST_F (GeneratorState, PageTwoComesOnlyThroughTheChordModelsMessage)
+{
+    auto& g = gen();
+    auto* active = addPatch ("Active");
+    auto* other = addPatch ("Other");
+    settle();
+    MessageRecorder recorder (g);
+
+    auto xml = stateWith ("currentPageIndex", "2");
+    xml->getChildElement (0)->setAttribute ("activePatchModelName", "Active");
+    g.setModelFromXml (*xml);
+
+    EXPECT_EQ (g.currentPageIndex, 0);
+    settle();
+    EXPECT_EQ (g.currentPageIndex, 2);
+    EXPECT_EQ (recorder.messages, juce::StringArray ({ GeneratorModel::setModelFromXmlMessage, "gmSetMidiFileForDawPlay",
+                                                       GeneratorModel::pageIndexMessage }));
+    EXPECT_FALSE (active->isDataGenerated);
+    EXPECT_TRUE (active->isShowing);
+    EXPECT_FALSE (other->isShowing);
+
+    g.setModelFromXml (*stateWith ("currentPageIndex", "1"));
+    EXPECT_EQ (g.currentPageIndex, 1);
 }

@@ -165,6 +165,20 @@ TEST_F (GeneratorConstruction, TheTimingFollowsTheGeneratorTempo)
     EXPECT_DOUBLE_EQ (plugin->samplesPerTick, plugin->sampleRate / 96.0);
 }
 
+TEST_F (GeneratorConstruction, ThePluginModelLoadsChordTextsIntoTheGenerator)
+{
+    auto& g = makeGenerator();
+    ASSERT_TRUE ((bool) plugin->loadChordProgressionIntoGenerator);
+    const juce::String part = "bpm:120;mt:4;mb:4;tpq:96;sRoot:2;sScale:2;data:N50,100:0|N54,100:0|n50:384|n54:384|;";
+
+    plugin->loadChordProgressionIntoGenerator (part + "^" + part);
+
+    EXPECT_TRUE (g.chordProgressionModel.chordProgressionAvailable);
+    EXPECT_EQ (g.chordProgressionModel.originalSequence.getNumEvents(), 4);
+    EXPECT_EQ (g.chordProgressionModel.transformedSequence.getNumEvents(), 4);
+    EXPECT_EQ (g.scaleModel.rootNote, 2);
+}
+
 //==============================================================================
 // The chord model's messages
 
@@ -199,6 +213,10 @@ TEST_F (GeneratorHooks, ChordModelMessagesSwitchPages)
     // Each switch starts the page's host-synced preview before it tells the views.
     EXPECT_EQ (recorder.messages.joinIntoString (", "),
                "gmSetMidiFileForDawPlay, gmPageIndex, gmSetMidiFileForDawPlay, gmPageIndex");
+    EXPECT_FALSE (active->isDataGenerated);
+    EXPECT_TRUE (active->isShowing);
+    EXPECT_FALSE (other->isDataGenerated);
+    EXPECT_FALSE (other->isShowing);
 }
 
 TEST_F (GeneratorHooks, NothingIsSentWhileMessagesAreDisabled)
