@@ -122,15 +122,8 @@ void ChordProgressionModel::generateChordProgression (const juce::String& algori
     }
 
     copyScale (scale, generatorModel->scaleModel);
-
-    numerator = 4;
-    denominator = 4;
     readTimeSignature (file, numerator, denominator);
-
-    originalSequence = sanitizeChordProgression (sequence);
-    originalMidiFile.clear();
-    originalMidiFile.setTicksPerQuarterNote (96);
-    originalMidiFile.addTrack (originalSequence);
+    setOriginal (sanitizeChordProgression (sequence));
 
     transformOriginalWithPotentialMovements();
 
