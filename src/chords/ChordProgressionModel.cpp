@@ -156,9 +156,9 @@ void ChordProgressionModel::clearProgressions()
     denominator = 4;
 }
 
-void ChordProgressionModel::setOriginal (juce::MidiMessageSequence tidied)
+void ChordProgressionModel::setOriginal (juce::MidiMessageSequence sequence)
 {
-    originalSequence = std::move (tidied);
+    originalSequence = std::move (sequence);
     originalSequence.updateMatchedPairs();
     originalMidiFile.clear();
     originalMidiFile.setTicksPerQuarterNote (96);
@@ -170,6 +170,14 @@ void ChordProgressionModel::transformedIsCopyOfOriginal()
     transformedMidiFile = originalMidiFile;
     transformedSequence = originalSequence;
     transformedSequence.updateMatchedPairs();
+}
+
+void ChordProgressionModel::setTransformedTrack()
+{
+    transformedSequence.updateMatchedPairs();
+    transformedMidiFile.clear();
+    transformedMidiFile.setTicksPerQuarterNote (96);
+    transformedMidiFile.addTrack (transformedSequence);
 }
 
 void ChordProgressionModel::previewTransformed()
@@ -268,12 +276,7 @@ void ChordProgressionModel::transformOriginalWithPotentialMovements()
 
     transformedSequence = ChordBassPlacement::placeBass (transformedSequence, targetBassNote);
     transformedSequence = MidiTools::moveBassAndRestCloseToEachOther (transformedSequence);
-    transformedSequence.updateMatchedPairs();
-
-    transformedMidiFile.clear();
-    transformedMidiFile.setTicksPerQuarterNote (96);
-    transformedMidiFile.addTrack (transformedSequence);
-
+    setTransformedTrack();
     previewTransformed();
     sendMessageIfEnabled (updateMessage);
 }

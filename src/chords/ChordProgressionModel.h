@@ -114,9 +114,11 @@ public:
 private:
     // Both progressions empty (files without tracks at 96 ticks per quarter), 4/4.
     void clearProgressions();
-    // The tidied sequence becomes the original, and the only track of its file.
-    void setOriginal (juce::MidiMessageSequence tidied);
+    // The sequence, pairs matched, becomes the original and the only track of its file.
+    void setOriginal (juce::MidiMessageSequence sequence);
     void transformedIsCopyOfOriginal();
+    // The transformed sequence, pairs matched, becomes the only track of its file.
+    void setTransformedTrack();
     // The transformed file becomes the generator's host-synchronised preview loop.
     void previewTransformed();
     // The chords rendered through a temporary "Chords" preset that adds a bass below

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "chords/ChordEditList.h"
-#include "generator/GeneratorModel.h"
 #include "tools/MidiTools.h"
 
 namespace
@@ -500,13 +499,7 @@ void ChordProgressionModel::commitChordEdit()
     transformedSequence.updateMatchedPairs();
     transformedSequence = sanitizeChordProgression (transformedSequence);
     transformedSequence = MidiTools::moveBassAndRestCloseToEachOther (transformedSequence);
-
-    transformedMidiFile.clear();
-    transformedMidiFile.setTicksPerQuarterNote (96);
-    transformedMidiFile.addTrack (transformedSequence);
-
-    if (generatorModel != nullptr)
-        generatorModel->setMidiFileForDawPlay (transformedMidiFile, -1, {}, 1.0f);
-
+    setTransformedTrack();
+    previewTransformed();
     sendMessageIfEnabled (updatePartialMessage);
 }

@@ -73,15 +73,12 @@ bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::Stri
     clearProgressions();
     chordProgressionAvailable = false;
 
-    originalSequence = original.sequence;
     if (generatorModel != nullptr)
         generatorModel->scaleModel = original.scale;
 
     transformedSequence = transformed.sequence;
-    transformedSequence.updateMatchedPairs();
-    transformedMidiFile.addTrack (transformedSequence);
-    originalSequence.updateMatchedPairs();
-    originalMidiFile.addTrack (originalSequence);
+    setTransformedTrack();
+    setOriginal (original.sequence);
     chordProgressionAvailable = true;
 
     if (setHash)
