@@ -52,12 +52,18 @@ namespace
         const int q = t / 48;
         return (t - 48 * q < 48 * (q + 1) - t) ? 48 * q : 48 * (q + 1);
     }
+}
 
-    void addNote (juce::MidiMessageSequence& sequence, int note, int start, int end)
-    {
-        sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100).withTimeStamp (start));
-        sequence.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0).withTimeStamp (end));
-    }
+bool ChordProgressionModel::hasNoteOn (const juce::MidiMessageSequence& sequence)
+{
+    return std::any_of (sequence.begin(), sequence.end(),
+                        [] (const juce::MidiMessageSequence::MidiEventHolder* h) { return h->message.isNoteOn(); });
+}
+
+void ChordProgressionModel::addNote (juce::MidiMessageSequence& sequence, int note, double start, double end)
+{
+    sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100).withTimeStamp (start));
+    sequence.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0).withTimeStamp (end));
 }
 
 void ChordProgressionModel::readTimeSignature (const juce::MidiFile& file, int& num, int& den)

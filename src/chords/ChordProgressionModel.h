@@ -68,6 +68,9 @@ public:
     void sendMessageIfEnabled (const juce::String& message);
     // The time signature a file gives: 4/4 unless it holds a valid one.
     static void readTimeSignature (const juce::MidiFile& file, int& numerator, int& denominator);
+    static bool hasNoteOn (const juce::MidiMessageSequence& sequence);
+    // A note-on (channel 1, velocity 100) at start and its note-off (velocity 0) at end.
+    static void addNote (juce::MidiMessageSequence& sequence, int note, double start, double end);
 
     //==============================================================================
     // Scale suggestion

@@ -69,12 +69,6 @@ namespace
             && h->message.getTimeStamp() <= tick && h->noteOffObject->message.getTimeStamp() > tick;
     }
 
-    void addNote (juce::MidiMessageSequence& sequence, int pitch, double start, double end)
-    {
-        sequence.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100).withTimeStamp (start));
-        sequence.addEvent (juce::MidiMessage::noteOff (1, pitch, (juce::uint8) 0).withTimeStamp (end));
-    }
-
     //==============================================================================
     // One note of the progression while a chord-menu command works on it: its pitch is
     // an int of the working frame (upper notes raised), never a note byte.
@@ -249,7 +243,7 @@ namespace
 
         for (const auto& n : notes)
             if (n.noteOn == nullptr && ! n.removed)
-                addNote (result, juce::jlimit (0, 127, n.pitch), n.start, n.end);
+                ChordProgressionModel::addNote (result, juce::jlimit (0, 127, n.pitch), n.start, n.end);
 
         result.updateMatchedPairs();
         return result;

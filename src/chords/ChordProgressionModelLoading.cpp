@@ -13,15 +13,6 @@
 
 namespace
 {
-    bool hasNoteOn (const juce::MidiMessageSequence& sequence)
-    {
-        for (auto* holder : sequence)
-            if (holder->message.isNoteOn())
-                return true;
-
-        return false;
-    }
-
     void showError (PluginModel* pluginModel, const juce::String& message)
     {
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK",
@@ -167,10 +158,7 @@ juce::MidiMessageSequence ChordProgressionModel::getTestChordProgression (bool h
     juce::MidiMessageSequence chords;
 
     for (const auto& n : notes)
-    {
-        chords.addEvent (juce::MidiMessage::noteOn (1, n.note, (juce::uint8) 100).withTimeStamp (n.on));
-        chords.addEvent (juce::MidiMessage::noteOff (1, n.note, (juce::uint8) 0).withTimeStamp (n.off));
-    }
+        addNote (chords, n.note, n.on, n.off);
 
     chords.updateMatchedPairs();
     return chords;

@@ -76,12 +76,6 @@ namespace
         to.setScaleNoteJumpArray (from.scaleNoteJumpArray);
     }
 
-    bool hasNoteOn (const juce::MidiMessageSequence& sequence)
-    {
-        return std::any_of (sequence.begin(), sequence.end(),
-                            [] (const juce::MidiMessageSequence::MidiEventHolder* h) { return h->message.isNoteOn(); });
-    }
-
     // The file a chosen save name stands for: ".cps" appended unless it ends so, and
     // characters a path may not hold removed from the name.
     juce::File chordProgressionFileFor (const juce::File& chosen)
