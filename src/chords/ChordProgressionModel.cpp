@@ -210,7 +210,6 @@ void ChordProgressionModel::init()
             for (int note : chord.notes)
                 addNote (chords, note, chord.on, chord.off);
 
-        chords.updateMatchedPairs();
         setOriginal (sanitizeChordProgression (chords));
 
         if (generatorModel != nullptr)

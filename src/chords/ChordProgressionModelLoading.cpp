@@ -119,9 +119,6 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
     if (chosen == nullptr)
         return showError (pluginModel, "The MIDI file doesn't contain any notes.");
 
-    originalMidiFile.clear();
-    originalMidiFile.setTicksPerQuarterNote (96);
-    originalSequence.clear();
     readTimeSignature (midi, numerator, denominator);
 
     // In floating point: an integer factor tpq / 96 is 0 below 96 ticks per quarter.
@@ -131,7 +128,6 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
         if (holder->message.isNoteOnOrOff())
             notes.addEvent (holder->message.withTimeStamp (std::floor (holder->message.getTimeStamp() * 96.0 / ticksPerQuarter)));
 
-    notes.updateMatchedPairs();
     setOriginal (sanitizeChordProgression (notes));
 
     generator.lastAlgorithmName = {};
