@@ -1,8 +1,6 @@
 #include "chords/ChordProgressionModel.h"
 
 #include <algorithm>
-#include <map>
-#include <vector>
 
 #include "chords/ChordBassPlacement.h"
 #include "chords/ChordGrouping.h"

@@ -6,7 +6,6 @@
 #include "generator/GeneratorModel.h"
 #include "harmony/ScaleModel.h"
 #include "storage/LoadSave.h"
-#include "storage/LoadSaveDataStrings.h"
 
 namespace
 {
