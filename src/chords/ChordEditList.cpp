@@ -1,5 +1,6 @@
 #include "chords/ChordEditList.h"
 
+#include "harmony/ScaleModel.h"
 #include "tools/StringTools.h"
 
 namespace
@@ -50,16 +51,10 @@ namespace
     }
 }
 
-const juce::StringArray& ChordEditList::getNoteNames()
-{
-    static const juce::StringArray names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return names;
-}
-
 int ChordEditList::getRootIndex (const juce::String& name)
 {
     // StringArray::indexOf compares exactly, letter case included.
-    return getNoteNames().indexOf (name);
+    return ScaleModel::getRootNames().indexOf (name);
 }
 
 juce::Array<int> ChordEditList::getIntervalsForType (const juce::String& type)

@@ -17,9 +17,7 @@ public:
     static constexpr const char* chordOctaveUp = "Chord one octave up";
     static constexpr const char* chordOctaveDown = "Chord one octave down";
 
-    // "C", "C#", ... "B".
-    static const juce::StringArray& getNoteNames();
-    // 0..11 for one of the note names, -1 for any other text.
+    // 0..11 for one of the twelve root names ("C", "C#", ... "B"), -1 for any other text.
     static int getRootIndex (const juce::String& name);
     // The intervals above the root of a chord type ("m7": 0 3 7 10); empty when unknown.
     static juce::Array<int> getIntervalsForType (const juce::String& type);

@@ -1,8 +1,6 @@
 #include "chords/ChordProgressionModel.h"
 
 #include <algorithm>
-#include <map>
-#include <vector>
 
 #include "chords/ChordBassPlacement.h"
 #include "chords/ChordGrouping.h"
@@ -52,12 +50,18 @@ namespace
         const int q = t / 48;
         return (t - 48 * q < 48 * (q + 1) - t) ? 48 * q : 48 * (q + 1);
     }
+}
 
-    void addNote (juce::MidiMessageSequence& sequence, int note, int start, int end)
-    {
-        sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100).withTimeStamp (start));
-        sequence.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0).withTimeStamp (end));
-    }
+bool ChordProgressionModel::hasNoteOn (const juce::MidiMessageSequence& sequence)
+{
+    return std::any_of (sequence.begin(), sequence.end(),
+                        [] (const juce::MidiMessageSequence::MidiEventHolder* h) { return h->message.isNoteOn(); });
+}
+
+void ChordProgressionModel::addNote (juce::MidiMessageSequence& sequence, int note, double start, double end)
+{
+    sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100).withTimeStamp (start));
+    sequence.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0).withTimeStamp (end));
 }
 
 void ChordProgressionModel::readTimeSignature (const juce::MidiFile& file, int& num, int& den)
@@ -156,9 +160,9 @@ void ChordProgressionModel::clearProgressions()
     denominator = 4;
 }
 
-void ChordProgressionModel::setOriginal (juce::MidiMessageSequence tidied)
+void ChordProgressionModel::setOriginal (juce::MidiMessageSequence sequence)
 {
-    originalSequence = std::move (tidied);
+    originalSequence = std::move (sequence);
     originalSequence.updateMatchedPairs();
     originalMidiFile.clear();
     originalMidiFile.setTicksPerQuarterNote (96);
@@ -170,6 +174,14 @@ void ChordProgressionModel::transformedIsCopyOfOriginal()
     transformedMidiFile = originalMidiFile;
     transformedSequence = originalSequence;
     transformedSequence.updateMatchedPairs();
+}
+
+void ChordProgressionModel::setTransformedTrack()
+{
+    transformedSequence.updateMatchedPairs();
+    transformedMidiFile.clear();
+    transformedMidiFile.setTicksPerQuarterNote (96);
+    transformedMidiFile.addTrack (transformedSequence);
 }
 
 void ChordProgressionModel::previewTransformed()
@@ -196,7 +208,6 @@ void ChordProgressionModel::init()
             for (int note : chord.notes)
                 addNote (chords, note, chord.on, chord.off);
 
-        chords.updateMatchedPairs();
         setOriginal (sanitizeChordProgression (chords));
 
         if (generatorModel != nullptr)
@@ -268,12 +279,7 @@ void ChordProgressionModel::transformOriginalWithPotentialMovements()
 
     transformedSequence = ChordBassPlacement::placeBass (transformedSequence, targetBassNote);
     transformedSequence = MidiTools::moveBassAndRestCloseToEachOther (transformedSequence);
-    transformedSequence.updateMatchedPairs();
-
-    transformedMidiFile.clear();
-    transformedMidiFile.setTicksPerQuarterNote (96);
-    transformedMidiFile.addTrack (transformedSequence);
-
+    setTransformedTrack();
     previewTransformed();
     sendMessageIfEnabled (updateMessage);
 }

@@ -68,6 +68,9 @@ public:
     void sendMessageIfEnabled (const juce::String& message);
     // The time signature a file gives: 4/4 unless it holds a valid one.
     static void readTimeSignature (const juce::MidiFile& file, int& numerator, int& denominator);
+    static bool hasNoteOn (const juce::MidiMessageSequence& sequence);
+    // A note-on (channel 1, velocity 100) at start and its note-off (velocity 0) at end.
+    static void addNote (juce::MidiMessageSequence& sequence, int note, double start, double end);
 
     //==============================================================================
     // Scale suggestion
@@ -114,9 +117,11 @@ public:
 private:
     // Both progressions empty (files without tracks at 96 ticks per quarter), 4/4.
     void clearProgressions();
-    // The tidied sequence becomes the original, and the only track of its file.
-    void setOriginal (juce::MidiMessageSequence tidied);
+    // The sequence, pairs matched, becomes the original and the only track of its file.
+    void setOriginal (juce::MidiMessageSequence sequence);
     void transformedIsCopyOfOriginal();
+    // The transformed sequence, pairs matched, becomes the only track of its file.
+    void setTransformedTrack();
     // The transformed file becomes the generator's host-synchronised preview loop.
     void previewTransformed();
     // The chords rendered through a temporary "Chords" preset that adds a bass below

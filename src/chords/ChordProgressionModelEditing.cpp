@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "chords/ChordEditList.h"
-#include "generator/GeneratorModel.h"
 #include "tools/MidiTools.h"
 
 namespace
@@ -68,12 +67,6 @@ namespace
     {
         return h->message.isNoteOn() && h->noteOffObject != nullptr
             && h->message.getTimeStamp() <= tick && h->noteOffObject->message.getTimeStamp() > tick;
-    }
-
-    void addNote (juce::MidiMessageSequence& sequence, int pitch, double start, double end)
-    {
-        sequence.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100).withTimeStamp (start));
-        sequence.addEvent (juce::MidiMessage::noteOff (1, pitch, (juce::uint8) 0).withTimeStamp (end));
     }
 
     //==============================================================================
@@ -250,7 +243,7 @@ namespace
 
         for (const auto& n : notes)
             if (n.noteOn == nullptr && ! n.removed)
-                addNote (result, juce::jlimit (0, 127, n.pitch), n.start, n.end);
+                ChordProgressionModel::addNote (result, juce::jlimit (0, 127, n.pitch), n.start, n.end);
 
         result.updateMatchedPairs();
         return result;
@@ -500,13 +493,7 @@ void ChordProgressionModel::commitChordEdit()
     transformedSequence.updateMatchedPairs();
     transformedSequence = sanitizeChordProgression (transformedSequence);
     transformedSequence = MidiTools::moveBassAndRestCloseToEachOther (transformedSequence);
-
-    transformedMidiFile.clear();
-    transformedMidiFile.setTicksPerQuarterNote (96);
-    transformedMidiFile.addTrack (transformedSequence);
-
-    if (generatorModel != nullptr)
-        generatorModel->setMidiFileForDawPlay (transformedMidiFile, -1, {}, 1.0f);
-
+    setTransformedTrack();
+    previewTransformed();
     sendMessageIfEnabled (updatePartialMessage);
 }

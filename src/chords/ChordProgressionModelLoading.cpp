@@ -13,15 +13,6 @@
 
 namespace
 {
-    bool hasNoteOn (const juce::MidiMessageSequence& sequence)
-    {
-        for (auto* holder : sequence)
-            if (holder->message.isNoteOn())
-                return true;
-
-        return false;
-    }
-
     void showError (PluginModel* pluginModel, const juce::String& message)
     {
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK",
@@ -73,15 +64,12 @@ bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::Stri
     clearProgressions();
     chordProgressionAvailable = false;
 
-    originalSequence = original.sequence;
     if (generatorModel != nullptr)
         generatorModel->scaleModel = original.scale;
 
     transformedSequence = transformed.sequence;
-    transformedSequence.updateMatchedPairs();
-    transformedMidiFile.addTrack (transformedSequence);
-    originalSequence.updateMatchedPairs();
-    originalMidiFile.addTrack (originalSequence);
+    setTransformedTrack();
+    setOriginal (original.sequence);
     chordProgressionAvailable = true;
 
     if (setHash)
@@ -131,9 +119,6 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
     if (chosen == nullptr)
         return showError (pluginModel, "The MIDI file doesn't contain any notes.");
 
-    originalMidiFile.clear();
-    originalMidiFile.setTicksPerQuarterNote (96);
-    originalSequence.clear();
     readTimeSignature (midi, numerator, denominator);
 
     // In floating point: an integer factor tpq / 96 is 0 below 96 ticks per quarter.
@@ -143,7 +128,6 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
         if (holder->message.isNoteOnOrOff())
             notes.addEvent (holder->message.withTimeStamp (std::floor (holder->message.getTimeStamp() * 96.0 / ticksPerQuarter)));
 
-    notes.updateMatchedPairs();
     setOriginal (sanitizeChordProgression (notes));
 
     generator.lastAlgorithmName = {};
@@ -170,10 +154,7 @@ juce::MidiMessageSequence ChordProgressionModel::getTestChordProgression (bool h
     juce::MidiMessageSequence chords;
 
     for (const auto& n : notes)
-    {
-        chords.addEvent (juce::MidiMessage::noteOn (1, n.note, (juce::uint8) 100).withTimeStamp (n.on));
-        chords.addEvent (juce::MidiMessage::noteOff (1, n.note, (juce::uint8) 0).withTimeStamp (n.off));
-    }
+        addNote (chords, n.note, n.on, n.off);
 
     chords.updateMatchedPairs();
     return chords;

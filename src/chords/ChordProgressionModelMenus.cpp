@@ -6,14 +6,12 @@
 #include "generator/GeneratorModel.h"
 #include "harmony/ScaleModel.h"
 #include "storage/LoadSave.h"
-#include "storage/LoadSaveDataStrings.h"
 
 namespace
 {
     const char* const chooseAlgorithmHeader = "Choose your generator algorithm:";
     const char* const generationFailedText = "The chord progression couldn't be generated.";
 
-    const juce::StringArray menuRoots { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     const juce::StringArray menuScales { "Major", "Minor", "Ionian", "Dorian", "Phrygian", "Lydian",
                                          "Mixolydian", "Aeolian", "Locrian" };
 
@@ -77,12 +75,6 @@ namespace
         to.setScaleNoteJumpArray (from.scaleNoteJumpArray);
     }
 
-    bool hasNoteOn (const juce::MidiMessageSequence& sequence)
-    {
-        return std::any_of (sequence.begin(), sequence.end(),
-                            [] (const juce::MidiMessageSequence::MidiEventHolder* h) { return h->message.isNoteOn(); });
-    }
-
     // The file a chosen save name stands for: ".cps" appended unless it ends so, and
     // characters a path may not hold removed from the name.
     juce::File chordProgressionFileFor (const juce::File& chosen)
@@ -123,15 +115,8 @@ void ChordProgressionModel::generateChordProgression (const juce::String& algori
     }
 
     copyScale (scale, generatorModel->scaleModel);
-
-    numerator = 4;
-    denominator = 4;
     readTimeSignature (file, numerator, denominator);
-
-    originalSequence = sanitizeChordProgression (sequence);
-    originalMidiFile.clear();
-    originalMidiFile.setTicksPerQuarterNote (96);
-    originalMidiFile.addTrack (originalSequence);
+    setOriginal (sanitizeChordProgression (sequence));
 
     transformOriginalWithPotentialMovements();
 
@@ -149,21 +134,22 @@ void ChordProgressionModel::letUserChooseChordProgressionGeneratorAlgorithmWithS
     // Ids: block * stride + position (1 .. size of the list), where block 0 is the random
     // scale, blocks 1 .. 108 the specific scales (1 + root * 9 + scale) and block 109 the
     // current scale.
+    const auto& roots = ScaleModel::getRootNames();
     const int stride = names.size() + 1;
-    const int currentScaleBlock = 1 + menuRoots.size() * menuScales.size();
+    const int currentScaleBlock = 1 + roots.size() * menuScales.size();
     auto firstIdOfBlock = [stride] (int block) { return block * stride + 1; };
 
     juce::PopupMenu menu;
     menu.addSubMenu ("Generate for random scale", algorithmSubmenu (names, firstIdOfBlock (0)));
 
     juce::PopupMenu specific;
-    for (int root = 0; root < menuRoots.size(); ++root)
+    for (int root = 0; root < roots.size(); ++root)
     {
         juce::PopupMenu scales;
         for (int s = 0; s < menuScales.size(); ++s)
             scales.addSubMenu (menuScales[s], algorithmSubmenu (names, firstIdOfBlock (1 + root * menuScales.size() + s)));
 
-        specific.addSubMenu (menuRoots[root], scales);
+        specific.addSubMenu (roots[root], scales);
     }
     menu.addSubMenu ("Generate for specific scale", specific);
 
@@ -193,7 +179,7 @@ void ChordProgressionModel::letUserChooseChordProgressionGeneratorAlgorithmWithS
         {
             const int root = (block - 1) / menuScales.size();
             const int scale = (block - 1) % menuScales.size();
-            generatorModel->scaleModel.setFromScaleString (menuRoots[root] + " " + menuScales[scale]);
+            generatorModel->scaleModel.setFromScaleString (roots[root] + " " + menuScales[scale]);
         }
 
         if (! isScaleLocked())
