@@ -78,7 +78,7 @@ TEST (PreviewPlayersConcurrency, FilesHandedOverWhileTheAudioThreadTicks)
 
     std::atomic<bool> running { true };
     OutputCheck tileCheck, dawCheck;
-    int ticks = 0;
+    std::atomic<int> ticks { 0 };
 
     std::thread audio ([&]
     {
@@ -118,7 +118,10 @@ TEST (PreviewPlayersConcurrency, FilesHandedOverWhileTheAudioThreadTicks)
         }
     });
 
-    for (int i = 0; i < 1500; ++i)
+    // At least 1500 hand-overs, and on until the audio thread has ticked through many of them
+    // (it may start late on a busy machine).
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
+    for (int i = 0; i < 1500 || (ticks.load() < 5000 && juce::Time::getMillisecondCounter() < giveUpAt); ++i)
     {
         generator.setMidiFileForDawPlay (variedFile (i), i % 3 == 0 ? -1 : 96 * (i % 5), i % 2 == 0 ? "tvl_Bass" : "", 0.5f + (float) (i % 4) * 0.1f);
         tile.setMidiFile (variedFile (i + 7), i % 4 == 0 ? 0 : 100);
@@ -134,7 +137,7 @@ TEST (PreviewPlayersConcurrency, FilesHandedOverWhileTheAudioThreadTicks)
     running = false;
     audio.join();
 
-    EXPECT_GT (ticks, 1000);
+    EXPECT_GT (ticks.load(), 1000);
     EXPECT_EQ (tileCheck.faults, 0);
     EXPECT_EQ (dawCheck.faults, 0);
     EXPECT_EQ (tileCheck.stillSounding(), 0);
