@@ -114,14 +114,15 @@ public:
     // wrapping), made non-negative: its absolute value, INT_MIN giving INT_MAX.
     static int hashOfDataString (const juce::String& text);
 
-private:
     // Both progressions empty (files without tracks at 96 ticks per quarter), 4/4.
     void clearProgressions();
     // The sequence, pairs matched, becomes the original and the only track of its file.
     void setOriginal (juce::MidiMessageSequence sequence);
-    void transformedIsCopyOfOriginal();
     // The transformed sequence, pairs matched, becomes the only track of its file.
     void setTransformedTrack();
+
+private:
+    void transformedIsCopyOfOriginal();
     // The transformed file becomes the generator's host-synchronised preview loop.
     void previewTransformed();
     // The chords rendered through a temporary "Chords" preset that adds a bass below

@@ -184,18 +184,8 @@ void GeneratorModel::restoreGeneral (const juce::XmlElement& general, int& pageT
 void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
 {
     auto& chords = chordProgressionModel;
-
-    for (auto* file : { &chords.transformedMidiFile, &chords.originalMidiFile })
-    {
-        file->clear();
-        file->setTicksPerQuarterNote (ticksPerQuarter);
-    }
-
-    chords.transformedSequence.clear();
-    chords.originalSequence.clear();
+    chords.clearProgressions();
     chords.chordProgressionAvailable = false;
-    chords.numerator = 4;
-    chords.denominator = 4;
 
     auto readInto = [&element] (const char* name, juce::MidiMessageSequence& sequence)
     {
@@ -208,12 +198,11 @@ void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
     };
 
     readInto ("midiFile", chords.transformedSequence);
-    readInto ("originalMidiFile", chords.originalSequence);
+    juce::MidiMessageSequence original;
+    readInto ("originalMidiFile", original);
 
-    chords.transformedSequence.updateMatchedPairs();
-    chords.transformedMidiFile.addTrack (chords.transformedSequence);
-    chords.originalSequence.updateMatchedPairs();
-    chords.originalMidiFile.addTrack (chords.originalSequence);
+    chords.setTransformedTrack();
+    chords.setOriginal (std::move (original));
 
     chords.sendMessageIfEnabled (ChordProgressionModel::setModelFromXmlMessage);
 }
