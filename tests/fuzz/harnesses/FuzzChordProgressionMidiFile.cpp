@@ -26,7 +26,7 @@ void checkTidied (const ChordProgressionModel& model)
     const auto again = ChordProgressionModel::sanitizeChordProgression (original, model.numerator, model.denominator);
 
     if (chordchecks::notesOf (again) != chordchecks::notesOf (original))
-        fuzzsupport::fail (harness, "tidying the tidied original changes it to " + chordchecks::notesOf (again)
+        fuzzsupport::fail (harness, "tidying the tidied original " + chordchecks::notesOf (original) + " changes it to " + chordchecks::notesOf (again)
                                         + " in " + juce::String (model.numerator) + "/" + juce::String (model.denominator));
 
     const int ticksPerBar = 384 * model.numerator / model.denominator;
