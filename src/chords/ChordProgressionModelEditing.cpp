@@ -427,8 +427,7 @@ void ChordProgressionModel::changeChordAtRelativePosition (double x, const juce:
     }
 
     fitIntoMidiRange (notes);
-    transformedSequence = writeWorkingNotes (transformedSequence, notes);
-    commitChordEdit();
+    commitChordEdit (writeWorkingNotes (transformedSequence, notes));
 }
 
 void ChordProgressionModel::moveNoteInChord (int chordNumber, int pitch, int newPitch)
@@ -450,8 +449,7 @@ void ChordProgressionModel::moveNoteInChord (int chordNumber, int pitch, int new
 
     auto sequence = withoutNote (transformedSequence, pitch, note->start, endOfPitch (holders, pitch, false));
     addNote (sequence, target, note->start, note->newNoteEnd());
-    transformedSequence = sequence;
-    commitChordEdit();
+    commitChordEdit (std::move (sequence));
 }
 
 void ChordProgressionModel::pushNoteInChord (int chordNumber, int pitch, bool upwards, int target)
@@ -491,15 +489,25 @@ void ChordProgressionModel::pushNoteInChord (int chordNumber, int pitch, bool up
 
     addNote (sequence, neighbour, note->start, note->newNoteEnd());
     addNote (sequence, newPitch, note->start, note->newNoteEnd());
-    transformedSequence = sequence;
-    commitChordEdit();
+    commitChordEdit (std::move (sequence));
 }
 
-void ChordProgressionModel::commitChordEdit()
+void ChordProgressionModel::commitChordEdit (juce::MidiMessageSequence edited)
 {
-    transformedSequence.updateMatchedPairs();
-    transformedSequence = sanitizeChordProgression (transformedSequence);
-    transformedSequence = MidiTools::moveBassAndRestCloseToEachOther (transformedSequence);
+    edited.updateMatchedPairs();
+    edited = sanitizeChordProgression (edited);
+
+    // Notes too short for the grid vanish when tidied; an edit never takes the last chords
+    // away (the text form of a progression without notes cannot be loaded again).
+    const auto hasNoteOn = [] (const juce::MidiMessageSequence& sequence)
+    {
+        return std::any_of (sequence.begin(), sequence.end(), [] (const Holder* h) { return h->message.isNoteOn(); });
+    };
+
+    if (! hasNoteOn (edited) && hasNoteOn (transformedSequence))
+        return;
+
+    transformedSequence = MidiTools::moveBassAndRestCloseToEachOther (edited);
 
     transformedMidiFile.clear();
     transformedMidiFile.setTicksPerQuarterNote (96);
