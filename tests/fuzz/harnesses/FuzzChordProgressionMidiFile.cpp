@@ -58,8 +58,11 @@ int fuzzChordProgressionMidiFile (const uint8_t* data, size_t size)
     model.loadChordProgressionFromMidiFile (file.getFullPathName());
     fuzzsupport::deliverMessages();
 
-    // A file the model does not take is reported, and changes nothing.
-    if (! ui.boxes.isEmpty())
+    // A file the model does not take is reported as an error, and changes nothing. (A
+    // progression that fits no scale is taken with a warning.)
+    const bool refused = std::any_of (ui.boxes.begin(), ui.boxes.end(), [] (const auto& box) { return box.title == "Error"; });
+
+    if (refused)
     {
         chordchecks::checkRefused (harness, model, before);
         return 0;
