@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -39,11 +40,18 @@ namespace
     }
 
     // A copy in which every note-on that newPitch gives a pitch (not -1) is written with
-    // it, and so is its matched note-off.
+    // it, and so is its matched note-off. A note moved onto a pitch that its chord already
+    // holds is left out with its note-off: the doubled pitch would be paired anew with the
+    // wrong note-offs.
     juce::MidiMessageSequence renumber (juce::MidiMessageSequence sequence, const std::function<int (const juce::MidiMessage&)>& newPitch)
     {
         sequence.updateMatchedPairs();
         std::map<const Holder*, int> pitches;
+        std::map<juce::int64, std::set<int>> held;   // chord tick to the pitches it keeps
+
+        for (auto* holder : sequence)
+            if (holder->message.isNoteOn() && newPitch (holder->message) < 0)
+                held[chordTick (holder->message)].insert (holder->message.getNoteNumber());
 
         for (auto* holder : sequence)
         {
@@ -55,9 +63,10 @@ namespace
             if (pitch < 0)
                 continue;
 
-            pitches[holder] = pitch;
+            const bool doubled = ! held[chordTick (holder->message)].insert (pitch).second;
+            pitches[holder] = doubled ? -1 : pitch;
             if (holder->noteOffObject != nullptr)
-                pitches[holder->noteOffObject] = pitch;
+                pitches[holder->noteOffObject] = doubled ? -1 : pitch;
         }
 
         juce::MidiMessageSequence result;
@@ -66,6 +75,9 @@ namespace
         {
             auto message = holder->message;
             const auto found = pitches.find (holder);
+
+            if (found != pitches.end() && found->second < 0)
+                continue;
 
             if (found != pitches.end())
                 message.setNoteNumber (found->second);

@@ -115,7 +115,13 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
     const int offset = (earliest / 96) * 96;
     juce::MidiMessageSequence result;
 
+    // The last chord is the last one with notes: ticks after it only end notes.
+    size_t lastWithNotes = 0;
     for (size_t i = 0; i < kept.size(); ++i)
+        if (! chords[kept[i]].empty())
+            lastWithNotes = i;
+
+    for (size_t i = 0; i <= lastWithNotes && i < kept.size(); ++i)
     {
         const int tick = kept[i];
         const auto& notes = chords[tick];
@@ -124,19 +130,22 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
             continue;
 
         const int start = tick == earliest ? 0 : tick;
-        const bool last = i + 1 == kept.size();
+        const bool last = i == lastWithNotes;
         int end = last ? (length < start ? lastTime : length) : kept[i + 1];
 
-        if (end == start)
+        if (end == start && ! last)
             continue;
 
         int shiftedEnd = std::max (end - offset, 0);
-
-        // The progression lasts whole bars once the chords have moved by the offset.
-        if (last)
-            shiftedEnd = ((shiftedEnd + ticksPerBar - 1) / ticksPerBar) * ticksPerBar;
-
         const int shiftedStart = std::max (start - offset, 0);
+
+        // The progression lasts whole bars once the chords have moved by the offset; a last
+        // chord that starts where the length ends still lasts until the next bar line.
+        if (last)
+        {
+            shiftedEnd = std::max (shiftedEnd, shiftedStart + 1);
+            shiftedEnd = ((shiftedEnd + ticksPerBar - 1) / ticksPerBar) * ticksPerBar;
+        }
 
         for (int note : notes)
             addNote (result, note, shiftedStart, shiftedEnd);

@@ -94,8 +94,11 @@ public:
     void changeChordAtRelativePosition (double x, const juce::String& command);
     void moveNoteInChord (int chordNumber, int pitch, int newPitch);
     void pushNoteInChord (int chordNumber, int pitch, bool upwards, int target);
-    // The end of every chord edit: tidy, voice, rebuild the file, preview, tell the listeners.
-    void commitChordEdit();
+    // The end of every chord edit: the edited sequence, tidied and voiced, becomes the
+    // transformed progression, then the file is rebuilt, previewed and the listeners told.
+    // An edit whose tidied sequence would leave a progression with notes without any
+    // changes nothing.
+    void commitChordEdit (juce::MidiMessageSequence edited);
 
     //==============================================================================
     // Loading

@@ -420,8 +420,7 @@ void ChordProgressionModel::changeChordAtRelativePosition (double x, const juce:
     }
 
     fitIntoMidiRange (notes);
-    transformedSequence = writeWorkingNotes (transformedSequence, notes);
-    commitChordEdit();
+    commitChordEdit (writeWorkingNotes (transformedSequence, notes));
 }
 
 void ChordProgressionModel::moveNoteInChord (int chordNumber, int pitch, int newPitch)
@@ -443,8 +442,7 @@ void ChordProgressionModel::moveNoteInChord (int chordNumber, int pitch, int new
 
     auto sequence = withoutNote (transformedSequence, pitch, note->start, endOfPitch (holders, pitch, false));
     addNote (sequence, target, note->start, note->newNoteEnd());
-    transformedSequence = sequence;
-    commitChordEdit();
+    commitChordEdit (std::move (sequence));
 }
 
 void ChordProgressionModel::pushNoteInChord (int chordNumber, int pitch, bool upwards, int target)
@@ -484,16 +482,22 @@ void ChordProgressionModel::pushNoteInChord (int chordNumber, int pitch, bool up
 
     addNote (sequence, neighbour, note->start, note->newNoteEnd());
     addNote (sequence, newPitch, note->start, note->newNoteEnd());
-    transformedSequence = sequence;
-    commitChordEdit();
+    commitChordEdit (std::move (sequence));
 }
 
-void ChordProgressionModel::commitChordEdit()
+void ChordProgressionModel::commitChordEdit (juce::MidiMessageSequence edited)
 {
-    transformedSequence.updateMatchedPairs();
-    transformedSequence = sanitizeChordProgression (transformedSequence);
-    transformedSequence = MidiTools::moveBassAndRestCloseToEachOther (transformedSequence);
+    edited.updateMatchedPairs();
+    edited = sanitizeChordProgression (edited);
+
+    // Notes too short for the grid vanish when tidied; an edit never takes the last chords
+    // away (the text form of a progression without notes cannot be loaded again).
+    if (! hasNoteOn (edited) && hasNoteOn (transformedSequence))
+        return;
+
+    transformedSequence = MidiTools::moveBassAndRestCloseToEachOther (edited);
     setTransformedTrack();
     previewTransformed();
+
     sendMessageIfEnabled (updatePartialMessage);
 }

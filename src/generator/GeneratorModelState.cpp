@@ -53,6 +53,8 @@ int readInt (const juce::XmlElement& xml, const char* name, int fallback, int lo
 }
 
 constexpr Range anyFinite { -std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
+// The synthesiser keeps its gain as a float.
+constexpr Range anyFloat { -(double) std::numeric_limits<float>::max(), (double) std::numeric_limits<float>::max() };
 }
 
 std::unique_ptr<juce::XmlElement> GeneratorModel::createStateXml() const
@@ -176,7 +178,7 @@ void GeneratorModel::restoreGeneral (const juce::XmlElement& general, int& pageT
     if (general.hasAttribute ("outputGain"))
     {
         auto& synth = *pluginModel->synthAudioSource;
-        synth.volumeGain = (float) readDouble (general, "outputGain", synth.volumeGain, anyFinite);
+        synth.volumeGain = (float) readDouble (general, "outputGain", synth.volumeGain, anyFloat);
         synth.updateOutputGainTarget();
     }
 }

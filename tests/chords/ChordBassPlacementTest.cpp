@@ -72,6 +72,8 @@ TEST (ChordBassPlacement, CorrectionGivesOnlyChordsWithoutBassOneNearTheMean)
         { { { 48, 53, 57, 60 }, { 48, 54, 58, 62 } }, 39, "0-384 [36 53 57 60], 384-768 [48 54 58 62]", true },
         // A triad whose lowest note already lies nearest the mean: nothing moves.
         { { { 36, 48, 52, 55 }, { 41, 57, 60 } }, 39, "0-384 [36 48 52 55], 384-768 [41 57 60]", false },
+        // The new bass is a pitch the chord already holds: the chord keeps it once.
+        { { { 24, 72, 124 } }, 67, "0-384 [72 124]", true },
     };
 
     for (const auto& c : cases)

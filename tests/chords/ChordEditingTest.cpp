@@ -215,6 +215,7 @@ TEST (ChordEditing, EdgeCases)
         { "push the lowest down", twoChords, push (1, 45, false, 30), twoChords, false },
         { "push a pitch not in the chord", twoChords, push (1, 50, true, 70), twoChords, false },
         { "push in a chord out of range", twoChords, push (5, 45, true, 50), twoChords, false },
+        { "an edit whose notes vanish when tidied changes nothing", "0-1 [36 48]", push (0, 48, false, -6), "0-1 [36 48]", false },
     };
 
     for (const auto& c : cases)

@@ -126,3 +126,31 @@ TEST (ChordProgressionSanitize, ASequenceWithoutNotesComesBackSorted)
     EXPECT_EQ (tidy.getEventTime (0), 10.0);
     EXPECT_EQ (tidy.getEventTime (1), 50.0);
 }
+
+TEST (ChordProgressionSanitize, TheLastChordWithNotesEndsOnABarLineAndNeverVanishes)
+{
+    const auto unterminated = [] (juce::MidiMessageSequence s, int note, int on)
+    {
+        s.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100).withTimeStamp (on));
+        s.updateMatchedPairs();
+        return s;
+    };
+
+    struct Case { const char* name; juce::MidiMessageSequence sequence; const char* expected; };
+    const Case cases[] = {
+        // 70 starts and ends within the grid line at 48: the chord there is empty.
+        { "a trailing empty chord", sequenceOf ({ { 60, 0, 48 }, { 70, 50, 60 } }), "0-384 [60]" },
+        { "a last chord without note-offs on the last bar line", unterminated (sequenceOf ({ { 60, 0, 384 } }), 62, 384),
+          "0-384 [60], 384-768 [62]" },
+        { "a last chord ending within the grace after its start", sequenceOf ({ { 60, 0, 384 }, { 62, 384, 430 } }),
+          "0-384 [60], 384-768 [62]" },
+        { "a lone chord without note-offs, moved to 0", unterminated ({}, 62, 384), "0-384 [62]" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto tidy = ChordProgressionModel::sanitizeChordProgression (c.sequence, 4, 4);
+        EXPECT_EQ (describe (tidy), c.expected) << c.name;
+        EXPECT_EQ (describe (ChordProgressionModel::sanitizeChordProgression (tidy, 4, 4)), c.expected) << c.name << ", tidied again";
+    }
+}

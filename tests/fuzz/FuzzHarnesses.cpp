@@ -22,6 +22,9 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "converterMidiFile", fuzzConverterMidiFile },
         { "chordAlgorithm", fuzzChordAlgorithm },
         { "chordMidiFile", fuzzChordMidiFile },
+        { "chordProgressionText", fuzzChordProgressionText },
+        { "chordProgressionMidiFile", fuzzChordProgressionMidiFile },
+        { "generatorState", fuzzGeneratorState },
     };
     return harnesses;
 }

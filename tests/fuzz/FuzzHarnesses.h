@@ -26,6 +26,9 @@ int fuzzNewsFiles (const uint8_t* data, size_t size);
 int fuzzConverterMidiFile (const uint8_t* data, size_t size);
 int fuzzChordAlgorithm (const uint8_t* data, size_t size);
 int fuzzChordMidiFile (const uint8_t* data, size_t size);
+int fuzzChordProgressionText (const uint8_t* data, size_t size);
+int fuzzChordProgressionMidiFile (const uint8_t* data, size_t size);
+int fuzzGeneratorState (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {

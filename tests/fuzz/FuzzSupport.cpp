@@ -31,6 +31,12 @@ ArdentixAudioProcessor*& sharedProcessor()
     return p;
 }
 
+ArdentixAudioProcessor*& sharedGeneratorProcessor()
+{
+    static ArdentixAudioProcessor* p = nullptr;
+    return p;
+}
+
 PageModel*& sharedScratchPage()
 {
     static PageModel* page = nullptr;
@@ -99,17 +105,28 @@ juce::String stepDifference (const StepData& a, const StepData& b)
     return {};
 }
 
-ArdentixAudioProcessor& processor()
+namespace
 {
-    auto& p = sharedProcessor();
-
+ArdentixAudioProcessor& madeOnFirstUse (ArdentixAudioProcessor*& p, const char* flavour)
+{
     if (p == nullptr)
     {
-        p = new ArdentixAudioProcessor (BuildConfig { "Tonalyx", "1" });
+        p = new ArdentixAudioProcessor (BuildConfig { "Tonalyx", flavour });
         deliverMessages();
     }
 
     return *p;
+}
+}
+
+ArdentixAudioProcessor& processor()
+{
+    return madeOnFirstUse (sharedProcessor(), "1");
+}
+
+ArdentixAudioProcessor& generatorProcessor()
+{
+    return madeOnFirstUse (sharedGeneratorProcessor(), "2");
 }
 
 PageModel& scratchPage()
@@ -212,6 +229,7 @@ void releaseSharedObjects()
 {
     delete std::exchange (sharedScratchPage(), nullptr);
     delete std::exchange (sharedProcessor(), nullptr);
+    delete std::exchange (sharedGeneratorProcessor(), nullptr);
     deliverMessages();
 }
 

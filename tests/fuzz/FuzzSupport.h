@@ -46,6 +46,10 @@ juce::String stepDifference (const StepData& a, const StepData& b);
 // in the home folder of the process.
 ArdentixAudioProcessor& processor();
 
+// The instance of flavour "2" (the preset generator) that the harnesses of a process
+// share, made on first use like processor().
+ArdentixAudioProcessor& generatorProcessor();
+
 // A silent scratch page (index 1234) of processor()'s model, made once with it: every
 // page registers thirty patterns that only the model's end takes away.
 PageModel& scratchPage();
@@ -72,7 +76,7 @@ void deliverMessages();
 // Reports what a harness found and ends the process, as a sanitizer would.
 [[noreturn]] void fail (const char* harness, const juce::String& what);
 
-// Ends what processor() made (before the framework goes); the next call makes it anew.
+// Ends what processor() and generatorProcessor() made (before the framework goes); the next call makes it anew.
 void releaseSharedObjects();
 
 // For the libFuzzer programs: a home folder of their own and the framework, once.

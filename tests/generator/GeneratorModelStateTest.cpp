@@ -124,6 +124,7 @@ TEST_F (GeneratorState, HostileNumbersKeepTheirDefaults)
         { "outputGain", "0.75 dB", 0.75 },
         { "outputGain", "7e-4294967297", 0.0 },
         { "outputGain", "1e999", 0.3 },
+        { "outputGain", "1e300", 0.3 },        // finite, but beyond a float
     };
 
     auto& g = gen();

@@ -1,0 +1,79 @@
+// A MIDI file loaded as the chord progression of the generator of an instance of
+// flavour "2": read, rescaled to 96 ticks per quarter note, tidied and transformed.
+// The first byte gives how many of the bytes after it drive chord edits after the load
+// (at most 32); the bytes after those are the file.
+#include <algorithm>
+#include <cmath>
+
+#include "chords/ChordProgressionModel.h"
+#include "fuzz/ChordProgressionChecks.h"
+#include "fuzz/FuzzHarnesses.h"
+#include "fuzz/FuzzSupport.h"
+#include "support/ScriptedUserInteraction.h"
+
+namespace
+{
+constexpr const char* harness = "chordProgressionMidiFile";
+// Chord progressions are files of a few kB.
+constexpr size_t maxInputBytes = 32 * 1024;
+constexpr size_t maxEditBytes = 32;
+
+void checkTidied (const ChordProgressionModel& model)
+{
+    const auto& original = model.originalSequence;
+    chordchecks::checkSequence (harness, original, "the loaded original", true);
+
+    const auto again = ChordProgressionModel::sanitizeChordProgression (original, model.numerator, model.denominator);
+
+    if (chordchecks::notesOf (again) != chordchecks::notesOf (original))
+        fuzzsupport::fail (harness, "tidying the tidied original " + chordchecks::notesOf (original) + " changes it to " + chordchecks::notesOf (again)
+                                        + " in " + juce::String (model.numerator) + "/" + juce::String (model.denominator));
+
+    const int ticksPerBar = 384 * model.numerator / model.denominator;
+    const auto end = original.getEndTime();
+
+    if (ticksPerBar <= 0 || std::fmod (end, ticksPerBar) != 0.0)
+        fuzzsupport::fail (harness, "the original ends at " + juce::String (end) + ", not on a bar line of "
+                                        + juce::String (model.numerator) + "/" + juce::String (model.denominator));
+}
+}
+
+int fuzzChordProgressionMidiFile (const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > maxInputBytes)
+        return 0;
+
+    const size_t editBytes = std::min ((size_t) data[0] % (maxEditBytes + 1), size - 1);
+    const auto* edits = data + 1;
+    const auto* fileBytes = edits + editBytes;
+    const auto fileSize = size - 1 - editBytes;
+
+    static const auto file = fuzzsupport::emptyFolder (harness).getChildFile ("progression.mid");
+    file.replaceWithData (fileBytes, fileSize);
+
+    testenv::ScriptedUserInteraction ui;
+    auto& model = chordchecks::modelWithTestProgression();
+
+    const auto before = chordchecks::stateOf (model);
+    model.loadChordProgressionFromMidiFile (file.getFullPathName());
+    fuzzsupport::deliverMessages();
+
+    // A file the model does not take is reported as an error, and changes nothing. (A
+    // progression that fits no scale is taken with a warning.)
+    const bool refused = std::any_of (ui.boxes.begin(), ui.boxes.end(), [] (const auto& box) { return box.title == "Error"; });
+
+    if (refused)
+    {
+        chordchecks::checkRefused (harness, model, before);
+        return 0;
+    }
+
+    chordchecks::checkAccepted (harness, model);
+
+    checkTidied (model);
+    chordchecks::checkSequence (harness, model.transformedSequence, "the transformed progression", true);
+    chordchecks::checkScale (harness, model);
+    chordchecks::checkDataStringRoundTrip (harness, model);
+    chordchecks::runChordEdits (harness, model, edits, editBytes, true);
+    return 0;
+}
