@@ -31,6 +31,8 @@ public:
     static constexpr const char* lockScaleSetting = "lockGeneratorScale";
     static constexpr int lockScaleItemId = 424242;
     static constexpr int maxRecentProgressions = 30;
+    // The longest progression a MIDI file may bring, and the longest render over one.
+    static constexpr int maxBars = 1024;
 
     explicit ChordProgressionModel (PluginModel* model);
     ~ChordProgressionModel() override;

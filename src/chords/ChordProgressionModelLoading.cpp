@@ -119,7 +119,8 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
     if (chosen == nullptr)
         return showError (pluginModel, "The MIDI file doesn't contain any notes.");
 
-    readTimeSignature (midi, numerator, denominator);
+    int fileNumerator = 4, fileDenominator = 4;
+    readTimeSignature (midi, fileNumerator, fileDenominator);
 
     // In floating point: an integer factor tpq / 96 is 0 below 96 ticks per quarter.
     juce::MidiMessageSequence notes;
@@ -128,7 +129,14 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
         if (holder->message.isNoteOnOrOff())
             notes.addEvent (holder->message.withTimeStamp (std::floor (holder->message.getTimeStamp() * 96.0 / ticksPerQuarter)));
 
-    setOriginal (sanitizeChordProgression (notes));
+    auto tidied = sanitizeChordProgression (notes, fileNumerator, fileDenominator);
+
+    if (tidied.getEndTime() > (double) maxBars * 384 * fileNumerator / fileDenominator)
+        return showError (pluginModel, "The MIDI file's chord progression is longer than " + juce::String (maxBars) + " bars.");
+
+    numerator = fileNumerator;
+    denominator = fileDenominator;
+    setOriginal (std::move (tidied));
 
     generator.lastAlgorithmName = {};
     transformOriginalWithPotentialMovements();

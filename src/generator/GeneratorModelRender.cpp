@@ -13,7 +13,7 @@ namespace
 {
 constexpr const char* chordsNameBase = "Chords";
 // Longer progressions are rendered for their first bars only.
-constexpr int maxRenderBars = 1024;
+constexpr int maxRenderBars = ChordProgressionModel::maxBars;
 
 // The longest active pattern of the current page, in whole quarter notes (at least 1).
 int quartersOfLongestActivePattern (PluginModel& model)

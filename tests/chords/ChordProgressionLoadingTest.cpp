@@ -201,6 +201,9 @@ TEST_F (ChordProgressionLoadingTest, AMidiFileThatCannotBeUsedSaysWhyAndChangesN
         { "zero.mid", rawMidi (1, 1, 0, { oneNoteTrack() }), "The MIDI file works with a time format that couldn't get recognized." },
         { "empty.mid", rawMidi (1, 0, 96, {}), "The MIDI file doesn't contain any tracks." },
         { "silent.mid", testmidi::bytesOf ({ noNotes, noNotes }), "The MIDI file doesn't contain any notes." },
+        // A chord in bar 1026 makes a progression no render can hold.
+        { "long.mid", testmidi::bytesOf ({ testmidi::Track().note (60, 100, 0, 384).note (64, 100, 1025 * 384, 1026 * 384) }),
+          "The MIDI file's chord progression is longer than 1024 bars." },
     };
 
     plugin->editor = &editorView;
