@@ -9,6 +9,12 @@ namespace
         return std::find (notes.begin(), notes.end(), note) != notes.end();
     }
 
+    // A malformed note byte counts as the note it becomes when written again.
+    int noteOf (const juce::MidiMessage& m)
+    {
+        return m.getNoteNumber() & 0x7f;
+    }
+
     void removeAll (std::vector<int>& notes, int note)
     {
         notes.erase (std::remove (notes.begin(), notes.end(), note), notes.end());
@@ -28,7 +34,7 @@ ChordGrouping ChordGrouping::fromSequence (const juce::MidiMessageSequence& sequ
         if (m.isNoteOn())
         {
             const int tick = tickOf (m.getTimeStamp());
-            const int note = m.getNoteNumber();
+            const int note = noteOf (m);
             g.sawNoteOn = true;
 
             if (! contains (sounding, note))
@@ -48,7 +54,7 @@ ChordGrouping ChordGrouping::fromSequence (const juce::MidiMessageSequence& sequ
         }
         else if (m.isNoteOff (true))
         {
-            const int note = m.getNoteNumber();
+            const int note = noteOf (m);
             removeAll (sounding, note);
 
             auto entry = g.chords.find (tickOf (m.getTimeStamp()));

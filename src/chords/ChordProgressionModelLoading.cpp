@@ -125,8 +125,14 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
     // In floating point: an integer factor tpq / 96 is 0 below 96 ticks per quarter.
     juce::MidiMessageSequence notes;
 
+    // Note events with a data byte above 127 are malformed and left out.
+    const auto wellFormed = [] (const juce::MidiMessage& m)
+    {
+        return m.getRawDataSize() >= 3 && m.getRawData()[1] < 0x80 && m.getRawData()[2] < 0x80;
+    };
+
     for (auto* holder : *chosen)
-        if (holder->message.isNoteOnOrOff())
+        if (holder->message.isNoteOnOrOff() && wellFormed (holder->message))
             notes.addEvent (holder->message.withTimeStamp (std::floor (holder->message.getTimeStamp() * 96.0 / ticksPerQuarter)));
 
     auto tidied = sanitizeChordProgression (notes, fileNumerator, fileDenominator);

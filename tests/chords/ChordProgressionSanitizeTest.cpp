@@ -154,3 +154,22 @@ TEST (ChordProgressionSanitize, TheLastChordWithNotesEndsOnABarLineAndNeverVanis
         EXPECT_EQ (describe (ChordProgressionModel::sanitizeChordProgression (tidy, 4, 4)), c.expected) << c.name << ", tidied again";
     }
 }
+
+TEST (ChordProgressionSanitize, AMalformedNoteByteNeverGivesAPitchTwice)
+{
+    // 188 is written back as 60: a chord holding both must hold 60 once.
+    auto s = sequenceOf ({ { 60, 0, 384 }, { 64, 0, 384 } });
+    s.addEvent (juce::MidiMessage (0x90, 188, 100).withTimeStamp (0));
+    s.addEvent (juce::MidiMessage (0x80, 188, 0).withTimeStamp (384));
+    s.updateMatchedPairs();
+
+    const auto tidy = ChordProgressionModel::sanitizeChordProgression (s, 4, 4);
+    int noteOnsOf60 = 0;
+    for (auto* h : tidy)
+        if (h->message.isNoteOn() && h->message.getNoteNumber() == 60)
+            ++noteOnsOf60;
+    EXPECT_EQ (noteOnsOf60, 1);
+    for (auto* h : tidy)
+        if (h->message.isNoteOn())
+            EXPECT_NE (h->noteOffObject, nullptr);
+}
