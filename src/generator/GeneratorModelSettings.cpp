@@ -5,6 +5,7 @@
 #include "core/PluginModel.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
+#include "tools/SafePaths.h"
 
 void GeneratorModel::setCurrentPageIndex (int pageIndex)
 {
@@ -75,31 +76,18 @@ void GeneratorModel::setHashCodeForChordsAndScale (int value)
 
 namespace
 {
-// A package name is one path component: anything that could leave the packages folder,
-// or name no file at all, counts as a missing cover.
-bool isPlainFileName (const juce::String& name)
-{
-    if (name.containsAnyOf ("/\\") || name.contains (".."))
-        return false;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty();)
-        if (const auto c = p.getAndAdvance(); c < 0x20 || c == 0x7f)
-            return false;
-
-    return true;
-}
-
+// A package name from a script is one file name of printable characters inside the
+// packages folder; anything else counts as a missing cover.
 bool coverExists (const juce::String& packageName)
 {
-    if (! isPlainFileName (packageName))
-        return false;
+    for (auto p = packageName.getCharPointer(); ! p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); c < 0x20 || c == 0x7f)
+            return false;
 
     // The part of the name from its last dot is replaced by the extension.
     const auto base = packageName.containsChar ('.') ? packageName.upToLastOccurrenceOf (".", false, false)
                                                      : packageName;
-    const auto folder = LoadSave::dataDirectory().getChildFile ("packages");
-    // Built from the full path, so that a name such as "~x" stays inside the folder.
-    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + base + ".jpg").exists();
+    return SafePaths::childOf (LoadSave::dataDirectory().getChildFile ("packages"), base + ".jpg").exists();
 }
 }
 
