@@ -98,23 +98,12 @@ bool PreviewTrack::play (int tick, HeldNoteList& held, juce::Array<juce::MidiMes
     return pitchBendSent;
 }
 
-double PreviewTrack::getFileEnd (const juce::MidiFile& file)
-{
-    double fileEnd = 0.0;
-
-    for (int i = 0; i < file.getNumTracks(); ++i)
-        if (const auto* track = file.getTrack (i); track != nullptr && track->getNumEvents() > 0)
-            fileEnd = std::max (fileEnd, track->getEventTime (track->getNumEvents() - 1));
-
-    return fileEnd;
-}
-
 int PreviewTrack::calculateLoopLength (const juce::MidiFile& file, int length, int barTicks)
 {
     if (file.getNumTracks() == 0)
         return 0;
 
-    const juce::int64 lastTick = wholeTicks (getFileEnd (file) - 1.0);
+    const juce::int64 lastTick = wholeTicks (file.getLastTimestamp() - 1.0);
     juce::int64 loop = 0;
 
     if (length < 1)

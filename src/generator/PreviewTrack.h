@@ -30,8 +30,6 @@ public:
 
     const int loopLength;
 
-    // The largest time stamp of the last events of the file's tracks (an empty track counts 0).
-    static double getFileEnd (const juce::MidiFile& file);
     // length >= 1: the length rounded up to whole quarter notes, repeated until it is no
     // shorter than the file end minus 1; otherwise the whole bars of barTicks covering the
     // file end minus 1. 0 for a file without tracks. Never above maxLoopLength.
