@@ -92,6 +92,12 @@ juce::StringArray SafePaths::partsOfRelativePath (const juce::String& relativePa
     if (! resolveParts (relativePath, true, false, parts))
         return {};
 
+    // The framework's folder listing skips names made only of dots ("..."), so such an
+    // item could be neither found nor deleted again.
+    for (const auto& part : parts)
+        if (part.containsOnly ("."))
+            return {};
+
     return parts;
 }
 
@@ -110,7 +116,7 @@ juce::File SafePaths::resolveInside (const juce::File& folder, const juce::Strin
 
 juce::File SafePaths::childOf (const juce::File& folder, const juce::String& name)
 {
-    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\") || ! TextInput::isValidUtf8 (name)
+    if (name.isEmpty() || name.containsOnly (".") || name.containsAnyOf ("/\\") || ! TextInput::isValidUtf8 (name)
         || folder.getFullPathName().isEmpty())
         return {};
 

@@ -12,8 +12,8 @@ public:
 
     // The parts of a relative path: "/" and "\" both separate, empty parts and "." are
     // dropped, ".." takes back the part before it. Empty when the text is not valid UTF-8,
-    // is absolute ("/...", "\...", "~...", "C:..."), climbs above its start or names
-    // nothing.
+    // is absolute ("/...", "\...", "~...", "C:..."), climbs above its start, names
+    // nothing or holds a part made only of dots ("...", which folder listings skip).
     static juce::StringArray partsOfRelativePath (const juce::String& relativePath);
 
     // The file that relativePath names inside folder, when it lies strictly inside it;
@@ -22,8 +22,8 @@ public:
 
     // The item named name directly in folder, built as text: juce::File::getChildFile
     // would take a name that starts with "~" (a folder "~" in a package) for the home
-    // folder. juce::File() when name is empty, ".", "..", holds a separator or is not
-    // valid UTF-8.
+    // folder. juce::File() when name is empty, made only of dots, holds a separator or is
+    // not valid UTF-8.
     static juce::File childOf (const juce::File& folder, const juce::String& name);
 
     // Whether target lies strictly below folder: their absolute paths, with "." and ".."

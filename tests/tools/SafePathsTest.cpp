@@ -38,6 +38,9 @@ TEST (SafePathsTest, NamesResolveInsideTheFolderOrNowhere)
         { "./a//b/", "a/b" },
         { "a///", "a" },
         { "..a/b..", "..a/b.." },
+        // Folder listings skip names made only of dots: nothing could find or delete them.
+        { "...", nullptr },
+        { "k/...../escaped", nullptr },
         { "~name", nullptr },                    // a home folder
         { "a/~name", "a/~name" },
         { "\xc3\xa9t\xc3\xa9.pge", "\xc3\xa9t\xc3\xa9.pge" },
@@ -128,6 +131,8 @@ TEST (SafePathsTest, ChildrenAreNamedDirectlyInTheFolder)
         { ".", "" },
         { "", "" },
         { "..x", "/base/folder/..x" },
+        { "...", "" },
+        { ".....", "" },
         { "caf\xe9", "" },
     };
 
