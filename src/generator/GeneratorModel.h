@@ -33,6 +33,8 @@ public:
     static constexpr const char* activePackageNameChangedMessage = "gmActivePackageNameChanged";
     static constexpr const char* setModelFromXmlMessage = "gmSetModelFromXml";
     static constexpr const char* selectTagMessage = "gmSelectTag";
+    static constexpr const char* activePatchModelChangedMessage = "gmActivePatchModelChanged";
+    static constexpr const char* setMidiFileForDawPlayMessage = "gmSetMidiFileForDawPlay";
 
     // Without a plug-in model (players on their own in tests) the generator has no
     // variables, sound names or hooks; everything else needs the model.

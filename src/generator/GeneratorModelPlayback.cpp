@@ -17,7 +17,7 @@ void GeneratorModel::setActivePatchModel (PatchModel* patch, bool play)
         setMidiFileForDawPlay (patch->midiFile, getChordProgressionEnd(), getEffectiveSoundName(), patch->gainModificator);
 
     setActivePackage (patch->getParentPackage());
-    sendMessageIfEnabled ("gmActivePatchModelChanged");
+    sendMessageIfEnabled (activePatchModelChangedMessage);
 }
 
 void GeneratorModel::setMidiFileForDawPlay (juce::MidiFile file, int length, const juce::String& newSoundName, float gain)
@@ -46,7 +46,7 @@ void GeneratorModel::setMidiFileForDawPlay (juce::MidiFile file, int length, con
         synth->updateOutputGainTarget();
     }
 
-    sendMessageIfEnabled ("gmSetMidiFileForDawPlay");
+    sendMessageIfEnabled (setMidiFileForDawPlayMessage);
 }
 
 void GeneratorModel::cleanUpPlayback()
