@@ -86,6 +86,17 @@ public:
                           const juce::CriticalSection* callbackLock = nullptr);
     ~PluginModel() override;
 
+    // A quiet model for offline renders on a worker thread (see RenderContext): its own
+    // pages, pattern registry, sequencers, recorder and input transformation, the owner's
+    // identity, variables, host type and developer mode; no synthesiser, sub-models,
+    // settings, timers or messages.
+    struct RenderContextTag {};
+    PluginModel (RenderContextTag, const PluginModel& owner);
+    bool isRenderContext = false;
+    // The generator's hash code of chords and scale as the sequencers of a render context
+    // see it (set for each render).
+    int renderHashCodeForChordsAndScale = 0;
+
     //==============================================================================
     // Identity
     const BuildConfig buildConfig;

@@ -1,6 +1,8 @@
 #include "generator/GeneratorModel.h"
 
 #include "core/PluginModel.h"
+#include "generator/RenderContext.h"
+#include "generator/RenderExecutor.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
 #include "tools/StringTools.h"

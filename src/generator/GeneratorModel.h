@@ -3,16 +3,25 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <map>
 #include <memory>
 
 #include "chords/ChordProgressionModel.h"
 #include "core/ClockTickManager.h"
 #include "generator/DawSyncedMidiFilePlayer.h"
 #include "generator/GeneratorMidiPlayer.h"
+#include "generator/CancellationToken.h"
 #include "generator/PatchModel.h"
+#include "generator/PatternCollections.h"
+#include "generator/PositionStringPair.h"
+#include "generator/RenderResult.h"
+#include "generator/RenderSettings.h"
+#include "tools/UserInteraction.h"
 #include "harmony/ScaleModel.h"
 
 class PluginModel;
+class RenderContext;
+class RenderExecutor;
 
 // The preset generator of build flavour "2": its settings, its chord progression, its
 // presets and the two preview players. Message thread, except the clock hooks and the
@@ -35,6 +44,8 @@ public:
     static constexpr const char* selectTagMessage = "gmSelectTag";
     static constexpr const char* activePatchModelChangedMessage = "gmActivePatchModelChanged";
     static constexpr const char* setMidiFileForDawPlayMessage = "gmSetMidiFileForDawPlay";
+    // A render run has ended (views wait for this instead of polling renderTaskRunning).
+    static constexpr const char* renderTaskFinishedMessage = "gmRenderTaskFinished";
 
     // Without a plug-in model (players on their own in tests) the generator has no
     // variables, sound names or hooks; everything else needs the model.
@@ -76,8 +87,35 @@ public:
     void cleanUpPlayback();
 
     //==============================================================================
-    // Offline render of one preset over a chord progression (message thread).
+    // Offline render of one preset over a chord progression, at once on the message
+    // thread (in the generator's own render context), result applied to the preset.
     void generateMidiDataForPatch (PatchModel* patch, juce::MidiFile chordFile, juce::MidiMessageSequence chords);
+    // The render inputs of a run: the generator's settings and chord progression now.
+    RenderSettings makeRenderSettings() const;
+    // Stores a render's result in the preset and marks it generated (message thread).
+    void applyRenderResult (PatchModel& patch, RenderResult& result);
+    // The notes the pages of a preset receive (see ChordInputTransformation).
+    juce::MidiMessageSequence transformSeqInput (juce::MidiMessageSequence sequence,
+                                                 juce::Array<PositionStringPair> inputModes, int totalTicks) const;
+
+    //==============================================================================
+    // Render runs (message thread): at once, debounced in the background, or as an export
+    // under a progress window. A run renders the presets that are available and showing
+    // (all: every available one) and not generated.
+    void generatePatchesOutput (bool async, bool background, bool all, const juce::String& exportFolder);
+    // One run on the calling thread over the presets selected as above; cancel stops it
+    // before the next preset. progress may be null. Returns the number of presets rendered.
+    int generatePatchesOutputTask (bool all, UserInteraction::ProgressReporter* progress,
+                                   const juce::String& exportFolder, const CancellationToken& cancel);
+    // Asks for a folder (empty folder) and exports every available preset there.
+    void exportAllPatchesToDirectory (const juce::String& folder);
+    // Puts the collection data text of the library on the clipboard.
+    void copyCalculatedPatchesDataToClipboard();
+
+    //==============================================================================
+    // Unique preset names: nameBase, or nameBase + " 002", " 003" ... for later presets.
+    juce::String makeUniqueName (const juce::String& nameBase);
+    void resetNameCounts();
 
     //==============================================================================
     // Tags (the key of the first cluster whose list holds tag + ","; empty when none)
@@ -105,7 +143,15 @@ public:
     int hashCodeForChordsAndScale = 0;
     juce::String activePackageName { generalCollection };
     PluginModel* pluginModel = nullptr;
-    bool renderTaskRunning = false;
+    std::atomic<bool> renderTaskRunning { false };
+    // Bumped whenever renders become stale; results of an older generation are dropped.
+    std::atomic<int> renderGeneration { 0 };
+    std::shared_ptr<const PatternCollections> patternCollections { std::make_shared<PatternCollections>() };
+    std::shared_ptr<const juce::StringPairArray> developerMap { std::make_shared<juce::StringPairArray>() };
+    std::map<juce::String, int> nameCounts;
+    std::map<juce::String, int> renderCountsByName;
+    std::unique_ptr<RenderContext> renderContext;     // the message thread's
+    std::unique_ptr<RenderExecutor> renderExecutor;
     juce::String searchString;
     juce::StringArray allTags;
     juce::StringArray selectedTags;

@@ -3,10 +3,14 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+
 #include "generator/ChordChangeInfo.h"
+#include "generator/PatchPageModel.h"
 
 class PluginModel;
 class GeneratorModel;
+struct RenderSettings;
 
 // One preset of the generator: a named patch script whose pages are rendered through the
 // plug-in model over the chord progression. Message thread only; its "pm" messages go out
@@ -20,6 +24,8 @@ public:
     static constexpr const char* showingChangedMessage = "pmShowingChanged";
     static constexpr const char* availabilityChangedMessage = "pmAvailabilityChanged";
     static constexpr const char* newMidiFileMessage = "pmNewMidiFile";
+    static constexpr const char* favoriteChangedMessage = "pmFavoriteChanged";
+    static constexpr int maxPages = 12;
     static constexpr const char* generalCollection = "General Collection";
 
     PatchModel (PluginModel* pluginModel, GeneratorModel* generatorModel);
@@ -33,9 +39,22 @@ public:
     // A script that differs from the stored one resets the preset and is kept. A script
     // holding "simple:" (any case) is one page given by the page data string it carries.
     void setModelFromScript (const juce::String& newScript);
-    // Applies the preset's pages to the plug-in's pages before a render: a "simple:"
-    // script's page goes into page 0, which becomes the current page.
+    // Applies the preset's pages to renderModel's pages before a render (running the page
+    // scripts that are not fixed); settings are the render's inputs (null outside one).
+    void preparePages (PluginModel& renderModel, const RenderSettings* settings);
+    // The same on the preset's own plug-in model (message thread, outside a render).
     void preparePages();
+
+    void addTags (const juce::String& commaSeparatedTags);
+    void removeTags (const juce::String& commaSeparatedTags);
+    juce::String getNameBaseWithoutDigitsEtc() const;
+    juce::String getInfo() const;
+    juce::MidiMessageSequence getMidiMessageSequence (int trackIndex) const;
+    bool getIsFavorite (bool recheck);
+    void resetFavorite();
+    // The marker file of the favourite mark; juce::File() when none can be named.
+    juce::File getFavoriteFile() const;
+    bool writeMidiFileToFile (const juce::File& target) const;
 
     void setIsDataGenerated (bool generated, bool silent);
     void setIsShowing (bool showing);
@@ -61,11 +80,16 @@ public:
     float gainModificator = 1.0f;
     juce::String input;
     bool isAllowedToCalculateNumberOfBeatsRequiredByPatch = true;
-    bool isCurrentlyAvailable = true;
-    bool isDataGenerated = true;
-    bool isShowing = true;
+    // Written on the message thread, read by render workers.
+    std::atomic<bool> isCurrentlyAvailable { true };
+    std::atomic<bool> isDataGenerated { true };
+    std::atomic<bool> isShowing { true };
     int isFavorite = -1;
+    juce::OwnedArray<PatchPageModel> pages;
+    juce::StringArray afterFX;
     juce::MidiFile midiFile;              // the MIDI of the last render
+    juce::Array<juce::File> temporaryMidiFiles;
+    juce::String lastMidiFilePath;
     PluginModel* pluginModel = nullptr;
     GeneratorModel* generatorModel = nullptr;
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <memory>
+
+class PluginModel;
+class GeneratorModel;
+class PatchModel;
+class PageModel;
+struct RenderSettings;
+
+// One page of a preset: its page script and what the interpreter made of it.
+class PatchPageModel
+{
+public:
+    PatchPageModel (PatchModel* patch, int pageIndex, const juce::String& originalScript);
+    ~PatchPageModel();
+
+    // Runs the page script (unless fixed) on a scratch page of renderModel and stores the
+    // page data string. settings: the render's inputs; null outside a render (the
+    // generator's own fields are read then, message thread only).
+    void generateTvlStringEtcFromOriginalScript (PluginModel& renderModel, const RenderSettings* settings);
+    // The same on the preset's own plug-in model, outside a render.
+    void generateTvlStringEtcFromOriginalScript();
+
+    juce::String dataString;
+    int pitch = 0;
+    juce::String velocity { "fixed 100" };
+    juce::String input { "chords" };
+    std::unique_ptr<PageModel> pageModel;   // the last run's scratch page, or none
+    bool isFixed = false;
+    int pageIndex = 0;
+    juce::String originalScript;
+    PatchModel* patchModel = nullptr;
+    PluginModel* pluginModel = nullptr;
+    GeneratorModel* generatorModel = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (PatchPageModel)
+};

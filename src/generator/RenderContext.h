@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "generator/CancellationToken.h"
+#include "generator/RenderResult.h"
+#include "generator/RenderSettings.h"
+
+class PluginModel;
+class PatchModel;
+
+// One place to render presets offline: a quiet plug-in model of its own (pages, pattern
+// registry, sequencers, recorder, input transformation; no synthesiser, no messages), so
+// that a render never touches the instance's model or its audio callback lock. A context
+// is used by one thread at a time; each render worker owns one.
+class RenderContext
+{
+public:
+    // Made on the message thread from the instance's model (identity, variables, host).
+    explicit RenderContext (const PluginModel& owner);
+    ~RenderContext();
+
+    // Renders the preset over settings.chords: lays the progression out, prepares the
+    // preset's pages on this context's pages, runs the block processing over the whole
+    // length and fills result. Writes the preset's render inputs (generationLength,
+    // generationTimeFormat, chordChanges, octaveShiftApplied) and its page records; the
+    // MIDI and the generated flag are for the caller to apply on the message thread.
+    // False (result.rendered false) for SMPTE timing or when cancelled.
+    bool render (PatchModel& patch, const RenderSettings& settings, const CancellationToken& cancel,
+                 RenderResult& result);
+
+    PluginModel& getModel() noexcept { return *model; }
+
+private:
+    std::unique_ptr<PluginModel> model;
+
+    JUCE_DECLARE_NON_COPYABLE (RenderContext)
+};
