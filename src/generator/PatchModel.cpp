@@ -60,14 +60,20 @@ void PatchModel::setModelFromScript (const juce::String& newScript)
 
 void PatchModel::preparePages()
 {
-    if (pluginModel == nullptr || pluginModel->pages.isEmpty())
+    if (pluginModel != nullptr)
+        preparePages (*pluginModel, nullptr);
+}
+
+void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings*)
+{
+    if (renderModel.pages.isEmpty())
         return;
 
     if (script.containsIgnoreCase ("simple:"))
     {
         // The script carries one page data string; the loader finds it inside the text.
-        pluginModel->setCurrentPageNumber (0, false);
-        LoadSave::handleTvlString (pluginModel->pages[0], script, false);
+        renderModel.setCurrentPageNumber (0, false);
+        LoadSave::handleTvlString (renderModel.pages[0], script, false);
     }
 }
 
