@@ -1,11 +1,524 @@
 #include "generator/PageScriptActions.h"
 
-PageScriptActions::Action PageScriptActions::findStructureAction (const juce::String&)
+#include "generator/GeneratorModel.h"
+#include "generator/PageScriptState.h"
+#include "generator/PatchModel.h"
+#include "generator/PatchPageModel.h"
+#include "generator/RenderSettings.h"
+#include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "storage/LeadingNumbers.h"
+#include "tools/MidiTools.h"
+#include "tools/StringTools.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace
 {
+constexpr const char* developerInfoKey = "developerInfoString";
+
+int readInt (const juce::String& text)      { return LeadingNumbers::readInt (text); }
+double readDouble (const juce::String& text) { return LeadingNumbers::readDouble (text); }
+
+int slotIndex (const juce::String& text)
+{
+    return juce::jlimit (0, 5, readInt (text));
+}
+
+// int (value) limited to the int range; NaN gives 0.
+juce::int64 truncated (double value)
+{
+    if (std::isnan (value))
+        return 0;
+
+    constexpr double limit = 4.0e18;
+    return (juce::int64) std::trunc (juce::jlimit (-limit, limit, value));
+}
+
+int toInt (juce::int64 value)
+{
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(), value);
+}
+
+//==============================================================================
+// In developer mode an argument text that the developer map knows becomes the preset's
+// developer information.
+void writeDeveloperInfo (PageScriptState& state, const juce::String& argumentText)
+{
+    if (! state.devMode())
+        return;
+
+    const auto* map = state.developerMap();
+
+    if (map == nullptr)
+        return;
+
+    const auto key = argumentText.trim();
+    const int index = map->getAllKeys().indexOf (key);
+
+    if (index < 0)
+        return;
+
+    state.preset.variablesFromScript.set (developerInfoKey,
+                                          map->getAllValues()[index] + " - "
+                                              + key.replace ("[[ticksPerStep12]]", {}).replace ("[[ticksPerStep24]]", {}));
+}
+
+// The section named name of the multi-string slot: from after the first "!!" + name to
+// the next "!!" or the end; false when there is none.
+bool findSection (const juce::String& slot, const juce::String& name, juce::String& section)
+{
+    const auto marker = "!!" + name;
+    const int start = slot.indexOf (marker);
+
+    if (start < 0)
+        return false;
+
+    const int from = start + marker.length();
+    const int end = slot.indexOf (from, "!!");
+    section = slot.substring (from, end < 0 ? slot.length() : end);
+    return true;
+}
+
+void setChordChangeValue (InputTransformer& transformer, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+
+    if (v.isEmpty())
+        return;
+
+    const int value = readInt (v[0]);
+
+    if (v.size() == 1 || readInt (v[1]) == 0 || transformer.chordChangeValue == 0)
+        transformer.setChordChangeValue (value);
+}
+
+// The chords as the built-in chord pages would play them: all notes, or for
+// "chordsWithoutBass" every chord without its lowest note.
+juce::MidiMessageSequence chordsForStatistic (const PageScriptState& state, const juce::String& source)
+{
+    juce::MidiMessageSequence chords;
+
+    if (state.settings != nullptr)
+        chords = state.settings->chords;
+    else if (state.generator != nullptr)
+        chords = state.generator->chordProgressionModel.transformedSequence;
+
+    if (source != "chordsWithoutBass")
+        return chords;
+
+    std::map<juce::int64, int> lowest;
+
+    for (const auto* holder : chords)
+        if (holder->message.isNoteOn())
+        {
+            const auto position = truncated (holder->message.getTimeStamp());
+            const auto found = lowest.find (position);
+            const int note = holder->message.getNoteNumber();
+
+            if (found == lowest.end())
+                lowest[position] = note;
+            else
+                found->second = juce::jmin (found->second, note);
+        }
+
+    juce::MidiMessageSequence withoutBass;
+
+    for (const auto* holder : chords)
+    {
+        const auto& message = holder->message;
+
+        if (message.isNoteOn() && lowest[truncated (message.getTimeStamp())] == message.getNoteNumber())
+            continue;
+
+        withoutBass.addEvent (message);
+    }
+
+    withoutBass.updateMatchedPairs();
+    return withoutBass;
+}
+
+//==============================================================================
+// The actions. The interpreter runs them only while the current target has a pattern;
+// each checks again so that a direct call without one does nothing.
+
+void replaceWithPattern (PageScriptState& state, const juce::String& arguments)
+{
+    if (auto* p = state.pattern())
+    {
+        writeDeveloperInfo (state, arguments);
+        p->setFromPatternString (arguments);
+    }
+}
+
+void replaceMultiStringSlotWithString (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() == nullptr)
+        return;
+
+    writeDeveloperInfo (state, arguments);
+    state.multiStringSlot = arguments;
+}
+
+void replaceWithPatternFromMultiStringSection (PageScriptState& state, const juce::String& arguments)
+{
+    juce::String section;
+
+    if (auto* p = state.pattern())
+        if (findSection (state.multiStringSlot, arguments.trim(), section))
+            p->setFromPatternString (section);
+}
+
+void multiplyLength (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() != nullptr)
+        state.target->multiplyLength (readInt (arguments));
+}
+
+void tripletize (PageScriptState& state, const juce::String&)
+{
+    if (state.pattern() != nullptr)
+        state.target->tripletize();
+}
+
+void shiftSteps (PageScriptState& state, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+
+    if (state.pattern() != nullptr && v.size() >= 1)
+        state.target->shiftSteps (readInt (v[0]), v.size() > 1 && readInt (v[1]) != 0);
+}
+
+void setOctave (PageScriptState& state, const juce::String& arguments)
+{
+    if (auto* p = state.pattern())
+        p->setOctShift (readInt (arguments));
+}
+
+void shiftOctave (PageScriptState& state, const juce::String& arguments)
+{
+    auto* p = state.pattern();
+    const int n = readInt (arguments);
+
+    if (p != nullptr && n != 0)
+        p->setOctShift ((int) juce::jlimit ((juce::int64) -4, (juce::int64) 4, (juce::int64) p->octShift + n));
+}
+
+void setPageCFX (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() != nullptr && state.page != nullptr)
+        state.page->inputTransformer.setValuesFromString (arguments);
+}
+
+void setPatternCFX (PageScriptState& state, const juce::String& arguments)
+{
+    if (auto* p = state.pattern())
+        p->inputTransformer.setValuesFromString (arguments);
+}
+
+void setPageCFXChordChangeValue (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() != nullptr && state.page != nullptr)
+        setChordChangeValue (state.page->inputTransformer, arguments);
+}
+
+void setPatternCFXChordChangeValue (PageScriptState& state, const juce::String& arguments)
+{
+    if (auto* p = state.pattern())
+        setChordChangeValue (p->inputTransformer, arguments);
+}
+
+void setPatternNoteLength (PageScriptState& state, const juce::String& arguments)
+{
+    auto* p = state.pattern();
+
+    if (p == nullptr)
+        return;
+
+    const auto value = arguments.trim();
+
+    if (value == "LENGTH_SIXTEENTH")
+        p->setNoteLength (24);
+    else if (value == "LENGTH_THIRTYSECOND")
+        p->setNoteLength (12);
+}
+
+void setRndSource (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() == nullptr)
+        return;
+
+    const auto source = arguments.trim();
+    const auto nameAndPage = state.preset.name + juce::String (state.record.pageIndex);
+    const int hash = state.hashCodeForChordsAndScale();
+    juce::String seedText;
+
+    if (source == "RND_NAME")
+        seedText = nameAndPage;
+    else if (source == "RND_CHORDS")
+        seedText = hash != 0 ? juce::String (hash) : juce::String();
+    else if (source == "RND_CHORDS_AND_NAME")
+        seedText = hash != 0 ? nameAndPage + juce::String (hash) : juce::String();
+    else
+        return;
+
+    // The result now depends on the chords (or is declared to), even without a new seed.
+    state.fixedResult = false;
+
+    if (seedText.isNotEmpty())
+        state.target->seed = state.seedFromText (seedText);
+}
+
+void appendRandomPatternFrom (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() == nullptr)
+        return;
+
+    const auto pick = state.randomPickFrom (arguments.trim());
+
+    if (pick.isNotEmpty())
+        state.target->appendPatternFromString (pick);
+}
+
+void fillAreaWithRandomPatternFrom (PageScriptState& state, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+
+    if (state.pattern() == nullptr || v.size() < 3)
+        return;
+
+    const auto pick = state.randomPickFrom (v[0].trim());
+
+    if (pick.isNotEmpty())
+        state.target->fillAreaWithPatternFromString (readDouble (v[1]), readDouble (v[2]), pick,
+                                                     v.size() > 3 ? readInt (v[3]) : 1, 0);
+}
+
+void pasteRandomPatternAtPosition (PageScriptState& state, const juce::String& arguments, bool endAtPosition)
+{
+    const auto v = PageScriptActions::values (arguments);
+    auto* p = state.pattern();
+
+    if (p == nullptr || v.size() < 2)
+        return;
+
+    const auto pick = state.randomPickFrom (v[1].trim());
+    const auto stripped = p->removeDataPartFromPatternStringAndReturnMainString (pick, false);
+    const bool stopAfter = v.size() < 3 || v[2].trim() == "1";
+
+    if (stripped.isNotEmpty())
+        state.target->pastePatternDataStringAtPosition (readInt (v[0]), stripped, endAtPosition, stopAfter, 0);
+}
+
+void pasteRandomPatternBeforePosition (PageScriptState& state, const juce::String& arguments)
+{
+    pasteRandomPatternAtPosition (state, arguments, true);
+}
+
+void pasteRandomPatternAfterPosition (PageScriptState& state, const juce::String& arguments)
+{
+    pasteRandomPatternAtPosition (state, arguments, false);
+}
+
+void setPatternLength (PageScriptState& state, const juce::String& arguments)
+{
+    auto* p = state.pattern();
+    const int n = readInt (arguments);
+
+    if (p != nullptr && p->active != 0 && n <= PatternModel::maxLength)
+        p->setLength (n);
+}
+
+void copyPatternAreaToSlot (PageScriptState& state, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+    auto* p = state.pattern();
+
+    if (p == nullptr || v.size() != 3)
+        return;
+
+    // The start is measured on the length, the end on the last step.
+    const auto first = truncated (readDouble (v[0]) * p->length);
+    const auto last = truncated (readDouble (v[1]) * (p->length - 1));
+    state.slots[(size_t) slotIndex (v[2])] = p->getPatternStringForArea (toInt (first), toInt (last - first + 1));
+}
+
+void pastePatternFromSlotToPosition (PageScriptState& state, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+    auto* p = state.pattern();
+
+    if (p == nullptr || v.size() != 2)
+        return;
+
+    p->setToPositionFromPatternString (toInt (truncated (readDouble (v[1]) * p->length)),
+                                       state.slots[(size_t) slotIndex (v[0])], false);
+}
+
+void pitchByUsingSlotData (PageScriptState& state, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+
+    if (state.pattern() != nullptr && v.size() >= 1)
+        state.target->pitchByUsingPatternDataString (state.slots[(size_t) slotIndex (v[0])],
+                                                     v.size() > 1 ? readInt (v[1]) : 1);
+}
+
+void addValueToRndSeed (PageScriptState& state, const juce::String& arguments)
+{
+    // Wraps around like the 32-bit seed it is.
+    if (state.pattern() != nullptr)
+        state.target->seed = (int) ((juce::uint32) state.target->seed + (juce::uint32) readInt (arguments));
+}
+
+void multiplyLengthUntilMinimumLength (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() != nullptr)
+        state.target->multiplyLengthUntilMinimumLength (readInt (arguments));
+}
+
+void multiplyLengthUntilLength (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() != nullptr)
+        state.target->multiplyLengthUntilLength (readInt (arguments));
+}
+
+void stretchPatternByFactor (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() != nullptr)
+        state.target->stretchPatternByFactor (readInt (arguments));
+}
+
+void shrinkPatternByFactor (PageScriptState& state, const juce::String& arguments)
+{
+    if (state.pattern() != nullptr)
+        state.target->shrinkPatternByFactor (readInt (arguments));
+}
+
+// "noOperation" and "debug" are names a script may use; they change nothing.
+void doNothing (PageScriptState&, const juce::String&) {}
+
+void copyPatternToSlot (PageScriptState& state, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+
+    if (auto* p = state.pattern(); p != nullptr && v.size() == 1)
+        state.slots[(size_t) slotIndex (v[0])] = p->getPatternStringForArea (0, p->length);
+}
+
+void appendToDebugDisplay (PageScriptState& state, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+
+    if (state.pattern() == nullptr || v.size() != 1)
+        return;
+
+    const auto text = v[0].trim();
+    auto info = state.preset.getVariableFromScript (developerInfoKey, {});
+
+    if (text == "txtClear")
+        info = {};
+    else
+        info << (info.isNotEmpty() ? " ~ " : "") << text;
+
+    state.preset.variablesFromScript.set (developerInfoKey, info);
+}
+
+void pastePatternFromSlot (PageScriptState& state, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+    auto* p = state.pattern();
+
+    if (p == nullptr || v.isEmpty())
+        return;
+
+    const auto& slot = state.slots[(size_t) slotIndex (v[0])];
+
+    if (v.size() > 1 && readInt (v[1]) != 0)
+        p->overwriteStepsWithCertainAspectsOfAnotherPatternString (slot, true, false);
+    else
+        p->setFromPatternString (slot);
+}
+
+// A statistic of the render's chords into a tmp var, straight from the chord notes: no
+// preset is rendered and no page of the model is touched.
+void getChordsStatistic (PageScriptState& state, const juce::String& arguments)
+{
+    const auto v = PageScriptActions::values (arguments);
+
+    if (state.pattern() == nullptr || v.size() < 3)
+        return;
+
+    const auto variable = v[0].trim();
+    const auto chords = chordsForStatistic (state, v[1].trim());
+    const auto value = juce::String ((int) MidiTools::getChordProgressionStatistic (chords, v[2].trim()));
+
+    for (int i = 0; i < (int) state.tmpVars.size(); ++i)
+        if (variable.contains (juce::String ("Var") + (char) ('A' + i)))
+        {
+            state.tmpVars[(size_t) i] = value;
+            break;
+        }
+
+    state.fixedResult = false;
+}
+
+struct NamedAction
+{
+    const char* name;
+    PageScriptActions::Action action;
+};
+
+const NamedAction structureActions[] = {
+    { "replaceWithPattern", replaceWithPattern },
+    { "replaceMultiStringSlotWithString", replaceMultiStringSlotWithString },
+    { "replaceWithPatternFromMultiStringSection", replaceWithPatternFromMultiStringSection },
+    { "multiplyLength", multiplyLength },
+    { "tripletize", tripletize },
+    { "shiftSteps", shiftSteps },
+    { "setOctave", setOctave },
+    { "shiftOctave", shiftOctave },
+    { "setPageCFX", setPageCFX },
+    { "setPatternCFX", setPatternCFX },
+    { "setPageCFXChordChangeValue", setPageCFXChordChangeValue },
+    { "setPatternCFXChordChangeValue", setPatternCFXChordChangeValue },
+    { "setPatternNoteLength", setPatternNoteLength },
+    { "setRndSource", setRndSource },
+    { "appendRandomPatternFrom", appendRandomPatternFrom },
+    { "fillAreaWithRandomPatternFrom", fillAreaWithRandomPatternFrom },
+    { "pasteRandomPatternBeforePosition", pasteRandomPatternBeforePosition },
+    { "pasteRandomPatternAfterPosition", pasteRandomPatternAfterPosition },
+    { "setPatternLength", setPatternLength },
+    { "copyPatternAreaToSlot", copyPatternAreaToSlot },
+    { "pastePatternFromSlotToPosition", pastePatternFromSlotToPosition },
+    { "pitchByUsingSlotData", pitchByUsingSlotData },
+    { "addValueToRndSeed", addValueToRndSeed },
+    { "multiplyLengthUntilMinimumLength", multiplyLengthUntilMinimumLength },
+    { "multiplyLengthUntilLength", multiplyLengthUntilLength },
+    { "stretchPatternByFactor", stretchPatternByFactor },
+    { "shrinkPatternByFactor", shrinkPatternByFactor },
+    { "noOperation", doNothing },
+    { "copyPatternToSlot", copyPatternToSlot },
+    { "appendToDebugDisplay", appendToDebugDisplay },
+    { "debug", doNothing },
+    { "pastePatternFromSlot", pastePatternFromSlot },
+    { "getChordsStatistic", getChordsStatistic },
+};
+} // namespace
+
+PageScriptActions::Action PageScriptActions::findStructureAction (const juce::String& name)
+{
+    for (const auto& entry : structureActions)
+        if (name == entry.name)
+            return entry.action;
+
     return nullptr;
 }
 
-juce::StringArray PageScriptActions::values (const juce::String& arguments, bool)
+juce::StringArray PageScriptActions::values (const juce::String& arguments, bool quotes)
 {
-    return juce::StringArray::fromTokens (arguments, ",", {});
+    return StringTools::getStringArrayFromString (arguments, ",", quotes);
 }
