@@ -1,5 +1,7 @@
 #include "PageScriptActionFixture.h"
 
+#include <limits>
+
 namespace
 {
 using PageScriptNoteActions = PageScriptActionFixture;
@@ -247,4 +249,19 @@ TEST_F (PageScriptNoteActions, NothingHappensWithoutATarget)
 TEST_F (PageScriptNoteActions, HostileNumbersNeitherCrashNorRunLong)
 {
     runWithHostileNumbers (noteActionNames);
+}
+
+// A pick takes the absolute value of the draw as an unsigned number: the draw -2147483648
+// (the first of seed 247785492720297, found by inverting the generator's recurrence) is
+// 2147483648, which picks entry 2147483648 mod 3 = 2 of three.
+TEST_F (PageScriptNoteActions, APickFromTheLowestDrawStaysInTheList)
+{
+    ASSERT_EQ (juce::Random (247785492720297LL).nextInt(), std::numeric_limits<int>::min());
+
+    setCollection ("three", { "0, 0", "0, 0.5", "1, 1" });
+    target ("0|0|0|0|0");
+    state->pageRandom.setSeed (247785492720297LL);
+
+    run ("pitchCurveFromCollection", "0, 1, 4, 0, three");
+    EXPECT_EQ (steps(), "4|4|4|4|4");
 }
