@@ -213,8 +213,9 @@ void scramblePattern (PageScriptState&, PatternTransformer& t, const Args& v)
 //==============================================================================
 // Curves
 
-// The points of an entry of the named collection: the text after the entry's last "]]".
-// Empty when the collection has no entry.
+// The points of a random entry of the named collection: the text after the entry's last
+// "]]". None when the collection is missing or empty, so that the curve is left undone
+// rather than drawn through the action's own values.
 juce::Array<double> pointsFromCollection (PageScriptState& state, const juce::String& name)
 {
     auto entry = state.randomPickFrom (name.trim());

@@ -161,3 +161,20 @@ TEST_F (PageScriptMarkerActions, HostileNumbersNeitherCrashNorRunLong)
 {
     runWithHostileNumbers (markerActionNames);
 }
+
+TEST_F (PageScriptMarkerActions, NothingHappensWithoutATargetPattern)
+{
+    auto& pattern = target ("0M(1)|1M(1)");
+    state->target = std::make_unique<PatternTransformer> (plugin.get(), nullptr, state->pageSeed);
+
+    for (const auto& name : markerActionNames)
+        EXPECT_TRUE (run (name, "1, 2, 3, 4, 5, 6")) << name;
+
+    state->target.reset();
+    EXPECT_TRUE (run ("copyOnlyMarkedStepsToSlot", "1, 0"));
+    EXPECT_TRUE (run ("removeMarkedNotes", "1"));
+
+    EXPECT_EQ (pattern.getPatternStringForArea (0, pattern.length), "0M(1)|1M(1)");
+    for (const auto& slot : state->slots)
+        EXPECT_EQ (slot, "0|-|-|-");
+}
