@@ -139,8 +139,9 @@ TEST_F (PageScriptNoteActions, AddingRemovingAndReducingNotes)
         { "add with velocities",         "-|-|-|-|-|-|-|-", "addSomeNotes", "0, 1, 4, 0, 3, 1, 0.5, 0.5", "2V(50)|-|1V(50)|-|2V(50)|-|3V(50)|-" },
         { "add, even only for 1",        "-|-|-|-|-|-|-|-", "addSomeNotes", "0, 1, 4, 0, 3, 2",           "1|-|2|3|2|-|-|-" },
         { "add needs 6 values",          "-|-|-|-",         "addSomeNotes", "0, 1, 4, 0, 3",              "-|-|-|-" },
-        // Two of four notes (draws 0, 2), moved up by nextInt (2) + 1 (draws 1, 3).
-        { "change some, up only",        "0{n(50,2)}|0|0|0", "changeSomeNotes", "0, 1, 0.5, 2, 1", "0{n(50,2)}|0|2|1" },
+        // Two of four notes (draws 0, 2: steps 2 and 3), moved up by nextInt (2) + 1 (draws
+        // 1, 3); the effects text "none" leaves the step effects alone.
+        { "change some, up only",        "0|0|0{n(50,2)}|0", "changeSomeNotes", "0, 1, 0.5, 2, 1", "0|0|2{n(50,2)}|1" },
         { "change some needs 5 values",  "0|0|0|0",       "changeSomeNotes", "0, 1, 0.5, 2",     "0|0|0|0" },
         { "change some, quoted effects", "0|0|-|0",       "changeSomeNotes", "0, 1, 1, 0, 1, \"{v(50,3)}\"", "0{v(50,3)}|0{v(50,3)}|-|0{v(50,3)}", true },
         // One of two notes (fraction 0.5 of 2): pick (2) = 1; the token "2B" is added.
