@@ -946,7 +946,7 @@ void PatternTransformer::velocityRange (double a, double b, double min, double m
         if (hi != lo)
             s->setVelocityD (clampVelocity ((s->velocity - lo) / (hi - lo) * (max - min) + min, 0.0, 1.0));
         else
-            s->setVelocityD (max);
+            s->setVelocityD (std::isfinite (max) ? max : clampVelocity (max, 0.0, 1.0));   // a step's velocity stays a number
     }
 }
 

@@ -4,6 +4,8 @@
 #include "model/PageModel.h"
 #include "support/MessageRecorder.h"
 
+#include <cmath>
+
 using namespace transformertest;
 using testenv::MessageRecorder;
 
@@ -251,6 +253,8 @@ TEST (PatternTransformer, VelocityOperations)
         { "ramp min and max clamp",         -1, "0|0|0",         OP (t.velocityCurve (0, 1, 0.5, 2, 0, 0, { 0.0, 1.0 })), "0V(50)|0|0" },
         { "range",                          -1, "0V(50)|#|0|0V(75)", OP (t.velocityRange (0, 1, 0.25, 0.75)), "0V(25)|#|0V(75)|0V(50)" },
         { "range, equal velocities",        -1, "0V(50)|0V(50)", OP (t.velocityRange (0, 1, 0.25, 1.5)), "0V(150)|0V(150)" },
+        { "range, equal, infinite max",     -1, "0V(50)|0V(50)", OP (t.velocityRange (0, 1, 0.25, HUGE_VAL)), "0|0" },
+        { "range, equal, -infinite max",    -1, "0V(50)|0V(50)", OP (t.velocityRange (0, 1, 0.25, -HUGE_VAL)), "0V(0)|0V(0)" },
         { "range, no note",                 -1, "#|-",           OP (t.velocityRange (0, 1, 0.25, 1.5)), "#|-" },
         // Step 0 (1.0): u = 0.0038 <= 0.5, 1 - 0.7016 * 0.5; step 1 (0.5): u = 0.92 <= 1,
         // lowest bit of draw 3 is 0 (down), 0.5 - 0.4121 * 0.25; step 3 (1.0): u = 0.5496

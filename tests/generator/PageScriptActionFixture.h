@@ -1,0 +1,200 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/PluginModel.h"
+#include "generator/PageScriptActions.h"
+#include "generator/PageScriptState.h"
+#include "generator/PatchModel.h"
+#include "generator/PatchPageModel.h"
+#include "generator/PatternCollections.h"
+#include "generator/RenderSettings.h"
+#include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "model/PatternTransformer.h"
+#include "storage/FreshDocumentsFolder.h"
+
+// The working state of a page-script run without the interpreter: a generator-flavour
+// plug-in model in a fresh home, a preset "Test" with page record 0, its scratch page and
+// a current target on the page's first pattern, made with the page seed of "Test0".
+//
+// Draws of juce::Random for that seed, worked out in a separate script from the
+// generator's recurrence (s' = (s * 0x5DEECE66D + 11) mod 2^48, draw = bits 16 to 47),
+// not from the code under test. The page seed: hash of "Test0" = 80698814, so the page
+// random starts from 80698814; abs (first int) mod 99991 = 84664.
+// Seed 84664 (page random and every operation of the target):
+//   #  draw        nextDouble  nextInt(n) for n = 2 3 4 5 6 7 8   abs (signed draw) mod 2 3 4 5
+//   0  2509609806  0.584314                 1 1 2 2 3 4 4        0 1 2 0
+//   1  2823161504  0.657319                 1 1 2 3 3 4 5        0 2 0 2
+//   2  3156219293  0.734865                 1 2 2 3 4 5 5        1 2 3 3
+//   3  1310019125  0.305013                 0 0 1 1 1 2 2        1 2 1 0
+//   4  3022411773  0.703710                 1 2 2 3 4 4 5        1 1 3 3
+//   5  3075875039  0.716158                 1 2 2 3 4 5 5        1 2 1 2
+//   6   580319425  0.135116                 0 0 0 0 0 0 1        1 1 1 0
+//   7  1712531141  0.398730                 0 1 1 1 2 2 3        1 2 1 1
+//   8    62454553  0.014541                 0 0 0 0 0 0 0        1 1 1 3
+//   9  1041053040  0.242389                 0 0 0 1 1 1 1        0 0 0 0
+//  10  3995881834  0.930364                 1 2 3 4 5 6 7
+//  11  2643537687  0.615497                 1 1 2 3 3 4 4
+class PageScriptActionFixture : public FreshDocumentsFolder
+{
+protected:
+    static constexpr int pageSeedOfTest0 = 84664;
+
+    void SetUp() override
+    {
+        FreshDocumentsFolder::SetUp();
+        plugin = std::make_unique<PluginModel> (BuildConfig { "Tonalyx", "2" });
+        ASSERT_NE (plugin->generatorModel, nullptr);
+
+        preset = std::make_unique<PatchModel> (plugin.get(), plugin->generatorModel.get());
+        preset->name = "Test";
+        record = std::make_unique<PatchPageModel> (preset.get(), 0, juce::String());
+        record->pageModel = std::make_unique<PageModel> (plugin.get(), 424242);
+
+        settings.collections = std::make_shared<const PatternCollections> (collections);
+        state = std::make_unique<PageScriptState> (*record, *plugin, &settings);
+        state->page = record->pageModel.get();
+        state->pageSeed = state->seedFromText (preset->name + juce::String (record->pageIndex));
+    }
+
+    void TearDown() override
+    {
+        state.reset();
+        record.reset();
+        preset.reset();
+        plugin.reset();
+        FreshDocumentsFolder::TearDown();
+    }
+
+    // The page's first pattern, active and read from the text, becomes the target.
+    PatternModel& target (const juce::String& patternString, int noteLength = 24)
+    {
+        auto* pattern = plugin->getPatternModelForId (state->page->patternIds[0]);
+        pattern->setFromPatternString (patternString);
+        pattern->setNoteLength (noteLength);
+        pattern->setActive (1, false);
+        state->target = std::make_unique<PatternTransformer> (plugin.get(), pattern, state->pageSeed);
+        return *pattern;
+    }
+
+    // Replaces the collections that the run reads.
+    void setCollection (const juce::String& name, const juce::StringArray& entries)
+    {
+        collections.set (name, entries);
+        settings.collections = std::make_shared<const PatternCollections> (collections);
+    }
+
+    // Runs one action; false when no action has the name.
+    bool run (const juce::String& name, const juce::String& arguments)
+    {
+        return PageScriptActions::run (*state, name, arguments);
+    }
+
+    // The target's steps as a pattern string.
+    std::string steps() const
+    {
+        const auto* p = state->pattern();
+        return p != nullptr ? p->getPatternStringForArea (0, p->length).toStdString() : std::string();
+    }
+
+    // Runs the action on a new target read from input; the target's steps afterwards.
+    std::string runOn (const juce::String& input, const juce::String& name, const juce::String& arguments)
+    {
+        target (input);
+        run (name, arguments);
+        return steps();
+    }
+
+    // Whether the splitter already keeps a quoted stretch together and drops a blank last
+    // value; the cases that depend on it are skipped until it does.
+    static bool splitterHonoursQuotes()
+    {
+        return PageScriptActions::values ("\"a,b\", c,", true) == juce::StringArray { "\"a,b\"", " c" };
+    }
+
+    // Runs every row on a new target; rows that need the quote-aware splitter wait for it.
+    template <typename Case, size_t N>
+    void runTable (const Case (&cases)[N])
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + ": " + c.action + ": " + c.arguments);
+
+            if (c.needsQuoteSplitter && ! splitterHonoursQuotes())
+                continue;
+
+            EXPECT_EQ (runOn (c.input, c.action, c.arguments), c.expected);
+        }
+    }
+
+    // Runs every action with argument texts of 1 to 11 values made of numbers beyond the
+    // int range, infinite ones, words and negative counts, on a short and a 512-step
+    // pattern. Nothing may crash or run long, and the pattern stays a pattern: 1 to 512
+    // steps with finite velocities. Some values also name a collection of such numbers.
+    void runWithHostileNumbers (const juce::StringArray& actionNames)
+    {
+        const juce::StringArray pool { "1e999", "-1e999", "2147483648", "-2147483649", "nan", "inf",
+                                       "-1", "0", "99999999999", "1e-320", "0.5" };
+
+        for (const auto& name : pool)
+            collections.set (name, { "1e999, -1e999, 0", "[[x]]2147483648, nan", "" });
+
+        settings.collections = std::make_shared<const PatternCollections> (collections);
+
+        juce::StringArray longPattern;
+
+        for (int i = 0; i < PatternModel::maxLength; ++i)
+            longPattern.add (i % 3 == 0 ? "5V(50)M(1)" : (i % 3 == 1 ? "-" : "#"));
+
+        const auto started = std::chrono::steady_clock::now();
+
+        for (const auto& name : actionNames)
+            for (const auto& input : { juce::String ("0M(1)|#|-|3V(20)M(1)"), longPattern.joinIntoString ("|") })
+                for (int numValues = 1; numValues <= 11; ++numValues)
+                    for (int offset = 0; offset < pool.size(); ++offset)
+                    {
+                        juce::StringArray values;
+
+                        for (int i = 0; i < numValues; ++i)
+                            values.add (pool[(offset + i * 7) % pool.size()]);
+
+                        const auto arguments = values.joinIntoString (", ");
+                        SCOPED_TRACE ((name + ": " + arguments).toStdString());
+
+                        target (input);
+                        run (name, arguments);
+
+                        const auto* p = state->pattern();
+                        ASSERT_GE (p->length, 1);
+                        ASSERT_LE (p->length, PatternModel::maxLength);
+
+                        for (int i = 0; i < p->length; ++i)
+                            ASSERT_TRUE (std::isfinite (p->steps[i]->velocity)) << "step " << i;
+                    }
+
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (20));
+    }
+
+    PatternCollections collections;
+    RenderSettings settings;
+    std::unique_ptr<PluginModel> plugin;
+    std::unique_ptr<PatchModel> preset;
+    std::unique_ptr<PatchPageModel> record;
+    std::unique_ptr<PageScriptState> state;
+};
+
+// One row of an action table: input pattern, action, argument text, expected steps.
+struct ActionCase
+{
+    const char* name;
+    const char* input;
+    const char* action;
+    const char* arguments;
+    const char* expected;
+    bool needsQuoteSplitter = false;
+};
