@@ -119,6 +119,7 @@ TEST_F (PatchModelInPlugin, MessagesGoOutOnChangesWhileEnabled)
         {
             auto& generator = *model->generatorModel;
             generator.messagesEnabled = true;
+            generator.resetNameCounts();   // each case reads "Name: Keys" into a library of its own
             PatchModel preset (model.get(), &generator);
             preset.setName ("Keys");
             preset.setModelFromScript ("Name: Keys");
