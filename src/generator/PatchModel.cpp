@@ -18,8 +18,13 @@ namespace
 // Line ends "\n", "\r\n" and "\r" alike; no empty last line for a text that ends with one.
 juce::StringArray splitIntoLines (const juce::String& text)
 {
+    const auto normalised = text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n');
     juce::StringArray lines;
-    lines.addLines (text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n'));
+    lines.addLines (normalised);
+
+    if (normalised.endsWithChar ('\n') && ! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
+        lines.remove (lines.size() - 1);
+
     return lines;
 }
 
