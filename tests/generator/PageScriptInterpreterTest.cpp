@@ -122,6 +122,79 @@ std::vector<Row> goldenRows()
                      "Velocity: fixed 85 THEN Action target: 3\nIfMonotonic: Input: bass THEN Action target: 1\nIfMonotonic: Pitch: 4");
       r.velocity = "fixed 85"; r.gain = 1.15f; r.input = "bass"; }
 
+    // The preview gain that a fixed velocity asks for
+    struct Gain { const char* velocity; float gain; };
+    for (const auto& g : { Gain { "fixed 127", 1.0f }, Gain { "fixed 99", 1.0f }, Gain { "fixed 98", 1.15f },
+                           Gain { "fixed 80", 1.15f }, Gain { "fixed 79", 1.45f }, Gain { "fixed 65", 1.45f },
+                           Gain { "fixed 64", 2.0f }, Gain { "fixed 40", 2.0f }, Gain { "fixed 39", 3.0f },
+                           Gain { "fixed soft", 3.0f }, Gain { "fixed100", 1.0f } })
+    {
+        auto& r = add ("", juce::String ("Velocity: ") + g.velocity);
+        r.id = "VelocityGain_" + juce::String (g.velocity).retainCharacters ("fixedsot0123456789").toStdString();
+        r.velocity = g.velocity;
+        r.gain = g.gain;
+    }
+
+    // Conditions on the target's pattern: the line sets the pitch when they pass.
+    struct Check { const char* id; int target; const char* condition; bool passes; };
+    const Check checks[] = {
+        { "RunAtLeast4", 2, "IfMaximumNoteRunLength_>=4:", true },
+        { "RunAbove4", 2, "IfMaximumNoteRunLength_>4:", false },
+        { "RunWithoutOperator", 2, "IfMaximumNoteRunLength_4:", false },
+        { "RunEquals4", 2, "IfMaximumNoteRunLength_=4:", true },
+        { "RunBelow5", 2, "IfMaximumNoteRunLength_<5:", true },
+        { "RunBelow4", 2, "IfMaximumNoteRunLength_<4:", false },
+        { "RunEmptyStepsAtTheEnd", 3, "IfMaximumNoteRunLength_=2:", true },
+        { "RunWrappedIntoTheStart", 3, "IfMaximumNoteRunLength_=4_considerStartingEmptySteps:", true },
+        { "RunWrappedNotTheSame", 3, "IfMaximumNoteRunLength_=2_considerStartingEmptySteps:", false },
+        { "RunNoteOnTheLastStep", 6, "IfMaximumNoteRunLength_=2:", true },
+        { "RunNoteOnTheLastStepWrapped", 6, "IfMaximumNoteRunLength_>=4_considerStartingEmptySteps:", true },
+        { "RunOfAnEmptyPattern", 4, "IfMaximumNoteRunLength_=0:", true },
+        { "RunWithoutTarget", 9, "IfMaximumNoteRunLength_<1000:", false },
+        { "AverageAbove", 5, "IfNoteAverageBiggerThan_3.5:", true },
+        { "AverageNotAbove", 5, "IfNoteAverageBiggerThan_4:", false },
+        { "AverageOfNoNotes", 4, "IfNoteAverageBiggerThan_-1:", true },
+        { "AverageOfNoNotesIsZero", 4, "IfNoteAverageBiggerThan_0:", false },
+        { "AverageWithoutColon", 5, "IfNoteAverageBiggerThan_1 Pitch 1", false },
+        { "EmptyPattern", 4, "IfEmpty:", true },
+        { "NotEmpty", 3, "IfEmpty:", false },
+        { "EmptyWithoutTarget", 9, "IfEmpty:", false },
+        { "MonotonicWithoutNotes", 4, "IfMonotonic:", true },
+        { "MonotonicNotesAllZero", 2, "IfMonotonic:", true },
+        { "NotMonotonic", 1, "IfMonotonic:", false },
+        { "Sixteenths", 1, "IfNoteLength16:", true },
+        { "NotThirtySeconds", 1, "IfNoteLength32:", false },
+        { "TmpVarNotEqualsWhileEmpty", 1, "IfTmpVarANotEquals_:", false },
+        { "TmpVarEqualsEmpty", 1, "IfTmpVarAEquals_:", true },
+        { "TmpVarNoSuchSection", 1, "IfMultiStringSlotContainsSection_:", false },
+        { "MultiStringEmpty", 1, "IfMultiStringSlotContainsData_x:", false },
+        // No condition word: the line starts with "ifEmpty", so it is no "Pitch:" line either.
+        { "ConditionWordsAreCaseSensitive", 4, "ifEmpty:", false },
+    };
+
+    for (const auto& c : checks)
+    {
+        auto& r = add (c.id, "Action target: " + juce::String (c.target) + "\n" + c.condition + " Pitch: 1");
+        r.pitch = c.passes ? 1 : 0;
+    }
+
+    // Tmp var conditions after the variables were set
+    struct TmpCheck { const char* id; const char* set; const char* condition; bool passes; };
+    const TmpCheck tmpChecks[] = {
+        { "TmpVarNotEqualsOnceSet", "setTmpVarA: x", "IfTmpVarANotEquals_:", true },
+        { "TmpVarEqualsWithBlanks", "setTmpVarB: two words", "IfTmpVarBEquals_two words:", true },
+        { "TmpVarEqualsOtherText", "setTmpVarB: two", "IfTmpVarBEquals_three:", false },
+        { "TmpVarNotEqualsSameText", "setTmpVarD: 5", "IfTmpVarDNotEquals_5:", false },
+        { "TmpVarSetOnlyWithoutAction", "Action setTmpVarA: x", "IfTmpVarAEquals_x:", false },
+        { "TmpVarUnknownNameSetsNothing", "setTmpVarE: x THEN setTmpVarAB: y", "IfTmpVarAEquals_:", true },
+    };
+
+    for (const auto& c : tmpChecks)
+    {
+        auto& r = add (c.id, juce::String (c.set) + "\n" + c.condition + " Pitch: 1");
+        r.pitch = c.passes ? 1 : 0;
+    }
+
     // SelectJustOne. Seed text "Keys0": hash 72392860, page seed 64511, first draw
     // -949267482 -> 949267482 % 3 = 0; "Keys2": seed 34081, draw 227725376 % 3 = 2;
     // "Pads0": seed 53322, draw -959255629 -> 959255629 % 3 = 1.
