@@ -584,6 +584,17 @@ TEST_F (PatchModelInPlugin, FavoriteMarkFilesOldAndNew)
 
     preset.name = "../../x";
     EXPECT_EQ (preset.getFavoriteFile().getParentDirectory(), fav);
+
+    // While tags may not change, the mark does not touch them either way.
+    preset.name = "Kick";
+    preset.tags = juce::StringArray ({ "drums" });
+    preset.allowToAddNewTags = false;
+    EXPECT_TRUE (preset.getIsFavorite (true));
+    EXPECT_EQ (preset.tags, juce::StringArray ({ "drums" }));
+    fav.getChildFile ("Drums Kick").deleteFile();
+    preset.tags.add ("favorite");
+    EXPECT_FALSE (preset.getIsFavorite (true));
+    EXPECT_EQ (preset.tags, juce::StringArray ({ "drums", "favorite" }));
 }
 
 TEST_F (PatchModelInPlugin, ResetFavoriteRechecksAKnownStateOnly)
