@@ -12,6 +12,7 @@
 #include "ConvertCommand.h"
 #include "NewsCommand.h"
 #include "PlayerPresetsCommand.h"
+#include "ScriptCommand.h"
 #include "UiCommand.h"
 
 namespace
@@ -41,6 +42,8 @@ const Entry subcommands[] = {
       [] { return PlayerPresetsCommand::usage(); }, [] { return std::make_unique<PlayerPresetsCommand>(); } },
     { "chords", "generates, converts, tidies and loads chord progressions",
       [] { return ChordsCommand::usage(); }, [] { return std::make_unique<ChordsCommand>(); } },
+    { "script", "runs one page script on a page file as a preset's render would",
+      [] { return ScriptCommand::usage(); }, [] { return std::make_unique<ScriptCommand>(); } },
 };
 
 juce::String toolUsage()
