@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/PluginModel.h"
-#include "generator/PageScriptTestSupport.h"
+#include "generator/PageScriptPages.h"
 #include "generator/GeneratorFixture.h"
 #include "support/MessageRecorder.h"
 #include "support/ScriptedUserInteraction.h"
