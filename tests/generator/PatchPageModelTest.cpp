@@ -64,8 +64,12 @@ TEST_F (PatchPageModelRuns, RunsLeaveNoPatternsBehind)
     const auto growth = residentBytes() - memoryBefore;
     std::cout << "resident memory after 1000 page-script runs: " << growth / 1024 << " KiB more" << std::endl;
     RecordProperty ("residentGrowthKiB", (int) (growth / 1024));
+    // 1536 ticks of sixteenths: the pattern repeated to 64 steps.
+    juce::String whole;
+    for (int copy = 0; copy < 16; ++copy)
+        whole << (copy > 0 ? "|" : "") << "0|-|1|-";
     EXPECT_EQ (pagescripttest::decodePage (*plugin, record.dataString).activePatterns,
-               juce::StringArray ({ "0|-|1|- @24" }));
+               juce::StringArray ({ whole + " @24" }));
 }
 
 // A fixed record is not run again: its data string stays whatever its script says now.
