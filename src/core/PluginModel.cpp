@@ -652,6 +652,7 @@ void PluginModel::holdInputNote (int note, juce::uint8 velocity)
     slot.held = true;
     slot.entry = { nullptr, note, velocity };
     slot.addOrder = ++heldNoteAddCounter;
+    heldNoteMask[(size_t) note / 64] |= (juce::uint64) 1 << (note % 64);
 }
 
 void PluginModel::releaseHeldInputNote (int note)
@@ -663,6 +664,7 @@ void PluginModel::releaseHeldInputNote (int note)
         numHeldInputNotes.fetch_sub (1, std::memory_order_relaxed);
 
     heldInputNotes[(size_t) note] = {};
+    heldNoteMask[(size_t) note / 64] &= ~((juce::uint64) 1 << (note % 64));
 }
 
 void PluginModel::clearHeldInputNotes()
@@ -670,15 +672,26 @@ void PluginModel::clearHeldInputNotes()
     for (auto& slot : heldInputNotes)
         slot = {};
 
+    heldNoteMask = {};
     numHeldInputNotes.store (0, std::memory_order_relaxed);
+}
+
+template <typename Fn>
+void PluginModel::forEachHeldSlot (Fn&& fn)
+{
+    for (size_t word = 0; word < heldNoteMask.size(); ++word)
+        for (auto bits = heldNoteMask[word]; bits != 0; bits &= bits - 1)
+            fn (heldInputNotes[word * 64 + (size_t) __builtin_ctzll (bits)]);
 }
 
 void PluginModel::recomputePendingInputNotes()
 {
     pendingInputNotes = false;
-    for (const auto& slot : heldInputNotes)
-        if (slot.held && slot.entry.sequencer == nullptr)
+    forEachHeldSlot ([this] (const HeldInputNoteSlot& slot)
+    {
+        if (slot.entry.sequencer == nullptr)
             pendingInputNotes = true;
+    });
 }
 
 static void removeNoteFromSequencer (Sequencer& s, int note)
@@ -1236,6 +1249,24 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
 
 void PluginModel::startSequencersForPendingNotes (juce::int64 tick)
 {
+    // A note that joined a chord sequencer stays pending, so this runs on every tick; while
+    // every pending note plays in some sequencer already the visit below changes nothing.
+    bool anyToStart = false;
+    forEachHeldSlot ([this, &anyToStart] (const HeldInputNoteSlot& slot)
+    {
+        if (anyToStart || slot.entry.sequencer != nullptr)
+            return;
+
+        for (auto* s : sequencers)
+            if (s->inputNotes.contains (slot.entry.note))
+                return;
+
+        anyToStart = true;
+    });
+
+    if (! anyToStart)
+        return;
+
     auto* page = getCurrentPage();
     const int trigger = page->patternTriggerType;
 

@@ -349,6 +349,10 @@ public:
     void releaseHeldInputNote (int note);
     void clearHeldInputNotes();
     void recomputePendingInputNotes();
+    // The held notes as bits (note n is bit n % 64 of word n / 64), so that the per-tick
+    // visits look at the held notes only.
+    std::array<juce::uint64, 2> heldNoteMask {};
+    template <typename Fn> void forEachHeldSlot (Fn&& fn);
     // Visits the held notes in the order the sequencer start relies on.
     template <typename Fn> void forEachHeldInputNoteInSlotOrder (Fn&& fn);
 
