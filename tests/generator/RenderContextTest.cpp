@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/MidiFileRecorder.h"
+#include "core/Sequencer.h"
 #include "generator/PatchPageModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
@@ -415,4 +416,23 @@ TEST_F (RenderContextTest, OfflineBlockDoesNotFillItsOutput)
 
     EXPECT_EQ (outEvents, 0);
     EXPECT_GT (recorded, 0);
+}
+
+// The sequencers of a context read the hash code of chords and scale of the render's
+// settings, not the instance generator's.
+TEST_F (RenderContextTest, SequencersSeeTheRendersHashCode)
+{
+    generator().setHashCodeForChordsAndScale (111);
+    auto& context = generator().getRenderContext();
+    auto settings = settingsFor (sequenceOf (bars (1)));
+    settings.hashCodeForChordsAndScale = 777;
+    auto preset = makePreset (BuiltInPages::chords());
+    RenderResult result;
+    ASSERT_TRUE (context.render (*preset, settings, CancellationToken(), result));
+
+    auto& m = context.getModel();
+    auto* sequencer = m.sequencerPool->acquire (&m, m.pages[0], 0, 0, 100);
+    ASSERT_NE (sequencer, nullptr);
+    EXPECT_EQ (sequencer->getGeneratorChecksum(), 777);
+    m.sequencerPool->release (sequencer);
 }
