@@ -352,7 +352,6 @@ public:
     // The held notes as bits (note n is bit n % 64 of word n / 64), so that the per-tick
     // visits look at the held notes only.
     std::array<juce::uint64, 2> heldNoteMask {};
-    template <typename Fn> void forEachHeldSlot (Fn&& fn);
     // Visits the held notes in the order the sequencer start relies on.
     template <typename Fn> void forEachHeldInputNoteInSlotOrder (Fn&& fn);
 
@@ -409,6 +408,8 @@ private:
     void clockReset();
     // The state the block processing uses, allocated before any block runs.
     void preallocateBlockState();
+    // Visits the slots of the held notes, in note order.
+    template <typename Fn> void forEachHeldSlot (Fn&& fn);
     void checkSettingsFolderIsWritable();
     void setUpNewsService();
     void startFirstOpenWork();
