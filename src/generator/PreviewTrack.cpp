@@ -29,28 +29,32 @@ juce::int64 wholeTicks (double time)
 PreviewTrack::PreviewTrack (const juce::MidiFile& file, int loop, bool withPitchBends)
     : loopLength (loop)
 {
-    const auto* track = file.getNumTracks() > 0 ? file.getTrack (0) : nullptr;
+    // All tracks play: a rendered file has a track per MIDI channel, and its end markers
+    // sit in the one of channel 1 even when the notes are on another channel.
+    size_t numEvents = 0;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        numEvents += (size_t) file.getTrack (t)->getNumEvents();
 
-    if (track == nullptr)
-        return;
+    events.reserve (numEvents);
 
-    events.reserve ((size_t) track->getNumEvents());
-
-    for (const auto* holder : *track)
+    for (int t = 0; t < file.getNumTracks(); ++t)
     {
-        const auto& m = holder->message;
-        const double time = m.getTimeStamp();
+        for (const auto* holder : *file.getTrack (t))
+        {
+            const auto& m = holder->message;
+            const double time = m.getTimeStamp();
 
-        if (! isPlayable (m, withPitchBends) || ! std::isfinite (time) || time < 0.0)
-            continue;
+            if (! isPlayable (m, withPitchBends) || ! std::isfinite (time) || time < 0.0)
+                continue;
 
-        Event e;
-        e.tick = (int) wholeTicks (time);
-        std::copy_n (m.getRawData(), 3, e.bytes);
-        events.push_back (e);
+            Event e;
+            e.tick = (int) wholeTicks (time);
+            std::copy_n (m.getRawData(), 3, e.bytes);
+            events.push_back (e);
+        }
     }
 
-    // A sequence is in time order already; a file built by hand may not be.
+    // Tracks are in time order each, not together; a file built by hand may be in none.
     std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.tick < b.tick; });
 }
 

@@ -6,7 +6,7 @@
 class HeldNoteList;
 
 // What a preview player plays of a MIDI file, prepared on the message thread and then only
-// read: the playable events of the file's first track as a flat array of (whole tick,
+// read: the playable events of all the file's tracks as one flat array of (whole tick,
 // three bytes) in time order, and the loop length. Reading it neither locks nor allocates.
 class PreviewTrack
 {
@@ -17,7 +17,7 @@ public:
         juce::uint8 bytes[3] {};
     };
 
-    // Keeps note-ons, note-offs and, with withPitchBends, pitch bends of the first track,
+    // Keeps note-ons, note-offs and, with withPitchBends, pitch bends of every track,
     // except those on MIDI channel 10 and those before tick 0.
     PreviewTrack (const juce::MidiFile& file, int loopLength, bool withPitchBends);
 

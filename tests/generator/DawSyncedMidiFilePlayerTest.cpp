@@ -193,3 +193,44 @@ TEST (DawSyncedMidiFilePlayer, LoopRestartAndEmptyFileReturnToTheStart)
     EXPECT_EQ (player.position.load(), 0);
     EXPECT_EQ (player.getMidiFile().getNumTracks(), 0);
 }
+
+// A rendered file has one track per channel and its end markers on channel 1: a preset
+// whose notes are on channel 2 has them all in the second track. Both players play every
+// track, in time order across the tracks.
+TEST (PreviewPlayers, PlayTheNotesOfEveryTrack)
+{
+    juce::MidiMessageSequence markers, channelTwo, channelThree;
+    markers.addEvent (juce::MidiMessage::pitchWheel (1, 8194), 94.0);
+    markers.addEvent (juce::MidiMessage::pitchWheel (1, 8192), 95.0);
+    channelTwo.addEvent (on (2, 60, 80), 0.0);
+    channelTwo.addEvent (off (2, 60), 2.0);
+    channelThree.addEvent (on (3, 64, 70), 1.0);
+    channelThree.addEvent (off (3, 64), 2.0);
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (96);
+    file.addTrack (markers);
+    file.addTrack (channelTwo);
+    file.addTrack (channelThree);
+
+    const std::vector<Bytes> expected = { { { 0x90, 60, 80 } }, { { 0x90, 64, 70 } }, { { 0x80, 60, 0 }, { 0x80, 64, 0 } } };
+
+    DawSyncedMidiFilePlayer daw;
+    daw.setMidiFileForDawPlay (file, 96);
+    DawTicker ticker (daw);
+    const auto dawSent = ticker.ticks (4);   // the host's tick 0 plays nothing
+    EXPECT_EQ (std::vector<Bytes> (dawSent.begin() + 1, dawSent.end()), expected);
+
+    GeneratorMidiPlayer tile (nullptr, nullptr, nullptr);
+    tile.setMidiFile (file, 96);
+    tile.play (nullptr);
+    auto messages = tickStorage();
+    std::vector<Bytes> sent;
+    for (int i = 0; i < 3; ++i)
+    {
+        messages.clearQuick();
+        tile.advanceOneTick (messages);
+        sent.push_back (bytesOf (messages));
+    }
+    EXPECT_EQ (sent, expected);
+}
