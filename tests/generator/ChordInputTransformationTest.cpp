@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -439,4 +440,35 @@ TEST (ChordInputTransformation, OddInputsAndLengthsAreHandled)
     for (const auto& [total, end] : { std::pair<int, double> { INT_MAX, INT_MAX - 1.0 }, { 1, 0.0 }, { 0, 0.0 }, { INT_MIN, 0.0 } })
         for (const auto& n : notesOf (run ("flatScale", cMajorTriad, rootC, major, 0, total)))
             EXPECT_EQ (n.end, end) << total;
+}
+
+// Render workers transform progressions side by side: each call reads only its arguments.
+TEST (ChordInputTransformation, WorkersOnThreadsGetWhatOneThreadGets)
+{
+    const char* const someModes[] = { "chordsWithoutBass", "chordsOpen", "flatScalePentatonic", "flatHarmonic5",
+                                      "flatScaleDark4", "intervalsFromBassPreferHarmonic(3|4,7|8,12)" };
+    std::vector<In> input;
+    for (int i = 0; i < 8; ++i)
+        input = input + chord (i * 192, i * 192 + 192, { 48 + i, 55 + i, 60 + i, 64 + i });
+
+    std::vector<std::vector<std::pair<double, std::string>>> expected;
+    for (const char* mode : someModes)
+        expected.push_back (eventsOf (run (mode, input, rootA, minor)));
+
+    std::vector<int> mismatches (4, 0);
+    std::vector<std::thread> workers;
+
+    for (size_t w = 0; w < mismatches.size(); ++w)
+        workers.emplace_back ([&, w]
+        {
+            for (int round = 0; round < 20; ++round)
+                for (size_t m = 0; m < std::size (someModes); ++m)
+                    mismatches[w] += eventsOf (run (someModes[m], input, rootA, minor)) != expected[m];
+        });
+
+    for (auto& t : workers)
+        t.join();
+
+    for (size_t w = 0; w < mismatches.size(); ++w)
+        EXPECT_EQ (mismatches[w], 0) << "worker " << w;
 }
