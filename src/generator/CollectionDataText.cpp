@@ -5,6 +5,7 @@
 #include "tools/StringTools.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -316,11 +317,20 @@ juce::String CollectionDataText::decodeValue (const juce::String& value)
         }
     }
 
-    // Bytes that make no text are no encoding of this form: the value stands as written.
-    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+    // Bytes that are no text in its one UTF-8 form (overlong forms, surrogates) are no
+    // encoding of this form: the value stands as written.
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto numBytes = bytes.getSize();
+
+    if (! juce::CharPointer_UTF8::isValidString (data, (int) numBytes))
         return value;
 
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    const juce::String decoded (juce::String::fromUTF8 (data, (int) numBytes).toUTF32());
+
+    if (decoded.getNumBytesAsUTF8() != numBytes || std::memcmp (decoded.toRawUTF8(), data, numBytes) != 0)
+        return value;
+
+    return decoded;
 }
 
 juce::String CollectionDataText::write (const PatternCollections& collections, const juce::OwnedArray<PatchModel>& presets)

@@ -245,6 +245,8 @@ TEST (CollectionDataText, EncodesWhatWouldBreakTheFormAndDecodesItBack)
     const std::pair<const char*, const char*> decoded[] = {
         { "a%2cb", "a,b" }, { "100%", "100%" }, { "%zz", "%zz" }, { "%4", "%4" }, { "%C3%BC", "\xc3\xbc" },
         { "%FF", "%FF" }, { "a%00b", "ab" }, { "%%25", "%%" },
+        // Overlong forms and code points beyond Unicode are no UTF-8 of any text.
+        { "%C1%BC", "%C1%BC" }, { "x%E0%80%AF", "x%E0%80%AF" }, { "%F4%90%80%80", "%F4%90%80%80" },
     };
 
     for (const auto& [text, value] : decoded)
