@@ -322,6 +322,9 @@ juce::String CollectionDataText::decodeValue (const juce::String& value)
     const auto* data = static_cast<const char*> (bytes.getData());
     const auto numBytes = bytes.getSize();
 
+    if (numBytes == 0)
+        return {};
+
     if (! juce::CharPointer_UTF8::isValidString (data, (int) numBytes))
         return value;
 
