@@ -297,7 +297,7 @@ juce::String CollectionDataText::decodeValue (const juce::String& value)
 
     const auto* utf8 = value.toRawUTF8();
     const auto size = value.getNumBytesAsUTF8();
-    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream bytes;
 
     for (size_t i = 0; i < size; ++i)
     {
@@ -306,21 +306,20 @@ juce::String CollectionDataText::decodeValue (const juce::String& value)
 
         if (low >= 0)
         {
-            const auto byte = (char) (high * 16 + low);
-            if (byte != 0)
-                bytes.append (&byte, 1);
+            if (const auto byte = (char) (high * 16 + low); byte != 0)
+                bytes.writeByte (byte);
             i += 2;
         }
         else
         {
-            bytes.append (utf8 + i, 1);
+            bytes.writeByte (utf8[i]);
         }
     }
 
-    // Bytes that are no text in its one UTF-8 form (overlong forms, surrogates) are no
-    // encoding of this form: the value stands as written.
+    // Bytes that are no text in its one UTF-8 form (overlong forms, code points beyond
+    // Unicode) are no encoding of this form: the value stands as written.
     const auto* data = static_cast<const char*> (bytes.getData());
-    const auto numBytes = bytes.getSize();
+    const auto numBytes = bytes.getDataSize();
 
     if (numBytes == 0)
         return {};
