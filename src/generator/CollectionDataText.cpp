@@ -109,9 +109,11 @@ juce::StringArray nonBlankLines (const juce::String& text)
     return lines;
 }
 
+// A zero is written "0" whatever its sign: the number reader does not keep the sign of
+// every form of zero.
 juce::String gainText (float gain)
 {
-    return StringTools::toGeneralNumberText ((double) gain);
+    return StringTools::toGeneralNumberText (gain == 0.0f ? 0.0 : (double) gain);
 }
 
 void writeBlock (juce::MemoryOutputStream& out, const PatchModel& preset)
@@ -146,7 +148,7 @@ float readGain (const juce::String& value)
     if (! std::isfinite (gain) || std::abs (gain) > (double) std::numeric_limits<float>::max())
         return 1.0f;
 
-    return (float) gain;
+    return gain == 0.0 ? 0.0f : (float) gain;
 }
 
 // One preset from the lines of a block; none when the block sets no field.

@@ -175,6 +175,7 @@ TEST (CollectionDataText, GainIsWrittenWithUpToSixSignificantDigits)
 {
     const std::pair<float, const char*> cases[] = {
         { 1.0f, "1" }, { 2.0f, "2" }, { 1.15f, "1.15" }, { 0.5f, "0.5" }, { 0.0f, "0" }, { 1.2345678f, "1.23457" }, { 250.0f, "250" },
+        { -0.0f, "0" }, { -1.5f, "-1.5" },
     };
 
     for (const auto& [gain, written] : cases)
@@ -212,6 +213,15 @@ TEST (CollectionDataText, ReadsFlagsAndGain)
         const auto back = readText (juce::String ("StartOfCollectionData\nEndOfCollectionData\ngainModificator=") + text + "\n");
         ASSERT_EQ (back.presets.size(), 1) << text;
         EXPECT_EQ (back.presets[0]->gainModificator, gain) << text;
+    }
+
+    // Every zero reads as the same zero.
+    for (const char* zero : { "-0", "-00.000", "0", "-0e5" })
+    {
+        const auto back = readText (juce::String ("StartOfCollectionData\nEndOfCollectionData\ngainModificator=") + zero + "\n");
+        ASSERT_EQ (back.presets.size(), 1) << zero;
+        EXPECT_EQ (back.presets[0]->gainModificator, 0.0f) << zero;
+        EXPECT_FALSE (std::signbit (back.presets[0]->gainModificator)) << zero;
     }
 }
 
