@@ -25,6 +25,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "chordProgressionText", fuzzChordProgressionText },
         { "chordProgressionMidiFile", fuzzChordProgressionMidiFile },
         { "generatorState", fuzzGeneratorState },
+        { "collectionDataText", fuzzCollectionDataText },
     };
     return harnesses;
 }

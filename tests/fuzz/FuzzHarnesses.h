@@ -29,6 +29,7 @@ int fuzzChordMidiFile (const uint8_t* data, size_t size);
 int fuzzChordProgressionText (const uint8_t* data, size_t size);
 int fuzzChordProgressionMidiFile (const uint8_t* data, size_t size);
 int fuzzGeneratorState (const uint8_t* data, size_t size);
+int fuzzCollectionDataText (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {
