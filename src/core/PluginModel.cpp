@@ -287,17 +287,6 @@ PluginModel::PluginModel (RenderContextTag, const PluginModel& owner)
     for (int i = 0; i < 12; ++i)
         pages.add (new PageModel (this, i));
 
-    // The pages and patterns pass their transformers' changes on as messages; nobody
-    // listens to a context, so they are not wired up at all.
-    for (auto* page : pages)
-    {
-        page->inputTransformer.removeActionListener (page);
-
-        for (int id : page->patternIds)
-            if (auto* pattern = getPatternModelForId (id))
-                pattern->inputTransformer.removeActionListener (pattern);
-    }
-
     recomputeTimingValues();
 }
 

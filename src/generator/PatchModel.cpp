@@ -4,6 +4,7 @@
 
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
+#include "generator/RenderSettings.h"
 #include "model/PageModel.h"
 #include "storage/LeadingNumbers.h"
 #include "storage/LoadSave.h"
@@ -168,6 +169,14 @@ void PatchModel::preparePages()
         preparePages (*pluginModel, nullptr);
 }
 
+int PatchModel::renderOctaveShift (const RenderSettings* settings) const
+{
+    if (settings != nullptr)
+        return settings->octaveShift;
+
+    return generatorModel != nullptr ? generatorModel->octaveShift : 0;
+}
+
 void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* settings)
 {
     if (renderModel.pages.isEmpty())
@@ -184,15 +193,14 @@ void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* s
             if (! record->isFixed)
                 record->generateTvlStringEtcFromOriginalScript (renderModel, settings);
 
-            // Loading sets the page's octave shift to the one the data string carries, so
-            // each record's pitch shifts its page once, however often pages are prepared.
+            // Loading sets the page's octave shift to the one the data string carries; the
+            // render's octave and the record's pitch go on top, so each record shifts its
+            // own page once however often pages are prepared.
             LoadSave::loadFirstPageDataString (page, record->dataString);
+            page->setOctaveShift (page->octaveShift + renderOctaveShift (settings) + record->pitch);
 
             if (record->pitch != 0)
-            {
-                page->setOctaveShift (page->octaveShift + record->pitch);
                 octaveShiftApplied = true;
-            }
         }
 
         renderModel.setCurrentPageNumber (0, false);
@@ -209,6 +217,7 @@ void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* s
         // The script carries one page data string; the loader finds it inside the text.
         renderModel.setCurrentPageNumber (0, false);
         LoadSave::loadFirstPageDataString (renderModel.pages[0], script);
+        renderModel.pages[0]->setOctaveShift (renderModel.pages[0]->octaveShift + renderOctaveShift (settings));
     }
     else if (script.contains ("FromFile:"))
     {

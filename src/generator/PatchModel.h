@@ -102,6 +102,8 @@ public:
     GeneratorModel* generatorModel = nullptr;
 
 private:
+    // The octave shift a render gives every page before the records' pitch is added.
+    int renderOctaveShift (const RenderSettings* settings) const;
     void sendIfEnabled (const juce::String& message);
     void readScript();
     void loadPageFromFile (PluginModel& renderModel);

@@ -232,8 +232,9 @@ void addEndMarkers (MidiFileRecorder& recorder, int hostType, juce::int64 totalT
 // random draws are seeded from the preset and the chords, so a render is repeatable.
 juce::MidiFile withAfterEffects (juce::MidiFile file, const PatchModel& patch, const RenderSettings& settings)
 {
-    juce::int64 seed = patch.name.hashCode64() * 31 + settings.hashCodeForChordsAndScale;
-    auto nextSeed = [&seed] { return seed++ * 7919; };
+    // Unsigned, so that the mixing wraps instead of overflowing.
+    juce::uint64 seed = (juce::uint64) patch.name.hashCode64() * 31u + (juce::uint64) (juce::uint32) settings.hashCodeForChordsAndScale;
+    auto nextSeed = [&seed] { return (juce::int64) (seed++ * 7919u); };
 
     for (const auto& line : patch.afterFX)
     {

@@ -37,7 +37,10 @@ PageModel::PageModel (PluginModel* model, int pageIndex)
         }
     }
 
-    inputTransformer.addActionListener (this);
+    // Nobody listens to the pages of a render context: their transformers stay unwired,
+    // so a render thread posts nothing to the message thread.
+    if (model == nullptr || ! model->isRenderContext)
+        inputTransformer.addActionListener (this);
 }
 
 PageModel::~PageModel()

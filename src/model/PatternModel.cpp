@@ -55,7 +55,8 @@ PatternModel::PatternModel (const juce::String& patternString, PluginModel* mode
     setFromPatternString (patternString);
     constructing = false;
 
-    inputTransformer.addActionListener (this);
+    if (model == nullptr || ! model->isRenderContext)   // see PageModel
+        inputTransformer.addActionListener (this);
 }
 
 PatternModel::~PatternModel()

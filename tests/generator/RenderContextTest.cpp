@@ -51,7 +51,7 @@ protected:
     std::unique_ptr<PatchModel> onePagePreset (const juce::String& name, const juce::String& velocity)
     {
         auto preset = makePreset (BuiltInPages::chords(), name);
-        auto* page = preset->pages.add (new PatchPageModel (preset.get(), 0, {}));
+        auto* page = preset->pages.add (new PatchPageModel (preset.get(), 0, BuiltInPages::chords()));
         page->velocity = velocity;
         page->input = "chords";
         return preset;
@@ -334,6 +334,7 @@ TEST_F (RenderContextTest, RendersAreRepeatableAcrossContextsAndThreads)
 
     auto makeLivelyPreset = [this]
     {
+        generator().resetNameCounts();   // both presets are called "Lively"
         auto preset = makePreset (BuiltInPages::chords(), "Lively 3");
         preset->afterFX = { "velocityRnd(30)", "positionRnd(4)", "minimumOverlapLegato(3)" };
         preset->variablesFromScript.set ("PostprocessingVelocityRnd", "10");
