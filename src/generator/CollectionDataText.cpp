@@ -223,7 +223,11 @@ std::unique_ptr<PatchModel> readBlock (const juce::StringArray& lines, bool enco
         anyField = anyField || known;
     }
 
-    return anyField ? std::move (preset) : nullptr;
+    if (! anyField)
+        return nullptr;
+
+    preset->readPagesFromScript();
+    return preset;
 }
 
 bool sameVariables (const PatchModel& a, const PatchModel& b)

@@ -137,6 +137,13 @@ void PatchModel::readScript()
     name = generatorModel != nullptr ? generatorModel->makeUniqueName (nameBase) : nameBase;
     addTags (variablesFromScript["Tags"]);
     addTags (variablesFromScript["Additional tags"]);
+    readPagesFromScript();
+}
+
+void PatchModel::readPagesFromScript()
+{
+    pages.clear();
+    const auto lines = splitIntoLines (script);
 
     // A page runs from its "Page " line up to and including the next one; a "Page " line
     // that ends the script opens no page. The plug-in has twelve pages: later ones are left out.

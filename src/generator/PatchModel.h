@@ -46,6 +46,8 @@ public:
     void preparePages (PluginModel& renderModel, const RenderSettings* settings);
     // The same on the preset's own plug-in model (message thread, outside a render).
     void preparePages();
+    // The page records of the script's "Page " sections (at most twelve), made afresh.
+    void readPagesFromScript();
 
     void addTags (const juce::String& commaSeparatedTags);
     void removeTags (const juce::String& commaSeparatedTags);

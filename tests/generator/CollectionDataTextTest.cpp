@@ -365,6 +365,34 @@ TEST (CollectionDataText, OldFormReadsAsBefore)
     EXPECT_EQ (lead.gainModificator, 1.0f);
 }
 
+// The page records of a preset read back come from its script's "Page " sections.
+TEST (CollectionDataText, ReadPresetsGetTheirPageRecords)
+{
+    const juce::String text = "StartOfCollectionData\n"
+                              "EndOfCollectionData\n"
+                              "StartOfCalculatedStateStrings\n"
+                              "name=Soft Keys\n"
+                              "script=<<<\n"
+                              "Name: Soft Keys\n"
+                              "Page 1\n"
+                              "Action setOctave: 1\n"
+                              "Page 2\n"
+                              "Action shiftSteps: 2\n"
+                              ">>>\n"
+                              "\n"
+                              "\n"
+                              "EndOfCalculatedStateStrings\n";
+
+    const auto back = readText (text);
+
+    ASSERT_EQ (back.presets.size(), 1);
+    const auto& pages = back.presets[0]->pages;
+    ASSERT_EQ (pages.size(), 2);
+    EXPECT_EQ (pages[0]->originalScript, "Page 1\nAction setOctave: 1\nPage 2\n");
+    EXPECT_EQ (pages[1]->originalScript, "Page 2\nAction shiftSteps: 2\n");
+    EXPECT_EQ (pages[1]->pageIndex, 1);
+}
+
 TEST (CollectionDataText, ReadingRulesForOddTexts)
 {
     Library library;
