@@ -97,6 +97,11 @@ public:
     // The generator's hash code of chords and scale as the sequencers of a render context
     // see it (set for each render).
     int renderHashCodeForChordsAndScale = 0;
+    // The seed of a render's random draws (from the preset and the chords) and the number
+    // of sequencers started in it: a render context's sequencers draw repeatably from
+    // both, so the same preset and chords render the same file in any context.
+    juce::uint64 renderSeed = 0;
+    juce::uint32 renderSequencersStarted = 0;
     // The cancellation of the render in progress (a render context sets it around its
     // block); the block ends early once it is cancelled. Null outside renders.
     const CancellationToken* renderCancellation = nullptr;

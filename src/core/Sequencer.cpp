@@ -132,7 +132,13 @@ void Sequencer::reset (PluginModel* model, PageModel* page, int triggerType, juc
     noteArray.clearQuick();
     noteArrayOffset = 0;
     velocity = newVelocity;
-    random.setSeedRandomly();
+    const bool repeatable = model != nullptr && model->isRenderContext;
+
+    if (repeatable)
+        random.setSeed ((juce::int64) (model->renderSeed * 31u + model->renderSequencersStarted++));
+    else
+        random.setSeedRandomly();
+
     activePatternIds.clearQuick();
 
     for (auto& e : lastStepIndexByPatternId)
@@ -157,9 +163,9 @@ void Sequencer::reset (PluginModel* model, PageModel* page, int triggerType, juc
     swingGridCount = -1;
     lastSwingGridTick = 0;
     nextSwingGridTick = 0;
-    // Drawn from a generator of its own (seeded from the system) rather than the shared
-    // system generator, which other threads use at the same time.
-    randomId = juce::Random().nextInt (9999999);
+    // Drawn from a generator of its own (seeded from the system, or from the render's seed)
+    // rather than the shared system generator, which other threads use at the same time.
+    randomId = repeatable ? random.nextInt (9999999) : juce::Random().nextInt (9999999);
 }
 
 void Sequencer::release()
@@ -763,12 +769,23 @@ void Sequencer::seedFreshGenerator (juce::Random& r, juce::int64 relativeTick) c
 {
     if (pluginModel != nullptr && pluginModel->isOvidaneOrAlverine)
         r.setSeed ((9257 * relativeTick + getGeneratorChecksum()) % 99241);
+    else if (pluginModel != nullptr && pluginModel->isRenderContext)
+        r.setSeed (renderDrawSeed (relativeTick, 0));
 }
 
 void Sequencer::seedStepGenerator (juce::Random& r, juce::int64 relativeTick, int patternId) const
 {
     if (pluginModel != nullptr && pluginModel->isOvidaneOrAlverine)
         r.setSeed ((9257 * relativeTick + 9859 * (juce::int64) patternId + getGeneratorChecksum()) % 99241);
+    else if (pluginModel != nullptr && pluginModel->isRenderContext)
+        r.setSeed (renderDrawSeed (relativeTick, 1 + (pageModel != nullptr ? pageModel->patternIds.indexOf (patternId) : 0)));
+}
+
+// Pattern ids differ between render contexts; the pattern's place on its page does not.
+juce::int64 Sequencer::renderDrawSeed (juce::int64 relativeTick, int salt) const
+{
+    return (juce::int64) ((juce::uint64) relativeTick * 9257u + (juce::uint64) (juce::uint32) salt * 9859u
+                          + (juce::uint64) randomId * 7919u + pluginModel->renderSeed);
 }
 
 juce::uint8 Sequencer::getPseudoRandomNumber (int stepIndex, int randomIdToUse, int salt)
@@ -791,6 +808,10 @@ juce::uint8 Sequencer::getPseudoRandomNumber (int stepIndex, int randomIdToUse, 
         const auto seed = (juce::int32) (9859u * (juce::uint32) stepIndex + 9257u * (juce::uint32) salt
                                          + (juce::uint32) getGeneratorChecksum());
         r.setSeed (seed % 99241);
+    }
+    else if (pluginModel != nullptr && pluginModel->isRenderContext)
+    {
+        r.setSeed (renderDrawSeed (stepIndex, salt));
     }
 
     const auto value = (juce::uint8) (((juce::uint32) r.nextInt()) >> 24);

@@ -175,6 +175,7 @@ private:
     // Seeds a generator: from the system, or repeatably for the Ovidane and Alverine identities.
     void seedFreshGenerator (juce::Random& r, juce::int64 relativeTick) const;
     void seedStepGenerator (juce::Random& r, juce::int64 relativeTick, int patternId) const;
+    juce::int64 renderDrawSeed (juce::int64 relativeTick, int salt) const;
 
     void makeTransformedChord (PatternModel& pattern);
     void playFullChord (int patternId, int inversion, int octaveOffset, int strum, juce::uint8 noteVelocity,

@@ -313,6 +313,8 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     const bool isChords = patch.nameBase == chordsNameBase;
     patch.octaveShiftApplied = false;
     m.renderHashCodeForChordsAndScale = settings.hashCodeForChordsAndScale;
+    m.renderSeed = (juce::uint64) patch.name.hashCode64() * 31u + (juce::uint32) settings.hashCodeForChordsAndScale;
+    m.renderSequencersStarted = 0;
     applyTiming (m, settings);
     applyPageSettings (m, settings);
 

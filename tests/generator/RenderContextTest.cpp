@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "core/MidiFileRecorder.h"
 #include "core/Sequencer.h"
+#include "generator/PageScriptPages.h"
 #include "generator/PatchPageModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
@@ -436,4 +438,43 @@ TEST_F (RenderContextTest, SequencersSeeTheRendersHashCode)
     ASSERT_NE (sequencer, nullptr);
     EXPECT_EQ (sequencer->getGeneratorChecksum(), 777);
     m.sequencerPool->release (sequencer);
+}
+
+// Sequencers choose between patterns of equal weight at random; in a render context the
+// draws come from the preset and the chords, so two contexts whose pattern ids differ
+// render the same file, and the draws still vary from chord to chord.
+TEST_F (RenderContextTest, RandomPatternChoicesAreRepeatableAcrossContexts)
+{
+    const auto page = pagescripttest::makePageDataString (*model, { { 0, "0|-|-|-", true, 24 }, { 1, "1|-|-|-", true, 24 } });
+    auto settings = settingsFor (sequenceOf (bars (8)));
+
+    RenderContext first (*model), second (*model);
+    RenderResult warmUp, a, b;
+
+    // The second context hands out other pattern ids for the same pages.
+    auto other = makePreset (BuiltInPages::chords(), "Other");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (second.render (*other, settings, CancellationToken(), warmUp));
+
+    generator().resetNameCounts();
+    auto presetA = makePreset (page, "Choices");
+    generator().resetNameCounts();
+    auto presetB = makePreset (page, "Choices");
+
+    ASSERT_TRUE (first.render (*presetA, settings, CancellationToken(), a));
+    ASSERT_TRUE (second.render (*presetB, settings, CancellationToken(), b));
+    EXPECT_TRUE (bytesOf (a.midiFile) == bytesOf (b.midiFile));
+
+    // Within one chord the quarters play the first or the second note as drawn: some chord
+    // shows both.
+    bool varied = false;
+    for (const auto& chord : bars (8))
+    {
+        std::set<int> pitches;
+        for (const auto& note : notesOf (a.midiFile))
+            if (note.start >= chord.start && note.start < chord.end)
+                pitches.insert (note.pitch);
+        varied = varied || pitches.size() > 1;
+    }
+    EXPECT_TRUE (varied);
 }
