@@ -12,6 +12,7 @@
 #include "ConvertCommand.h"
 #include "NewsCommand.h"
 #include "PlayerPresetsCommand.h"
+#include "RenderCommand.h"
 #include "UiCommand.h"
 
 namespace
@@ -41,6 +42,8 @@ const Entry subcommands[] = {
       [] { return PlayerPresetsCommand::usage(); }, [] { return std::make_unique<PlayerPresetsCommand>(); } },
     { "chords", "generates, converts, tidies and loads chord progressions",
       [] { return ChordsCommand::usage(); }, [] { return std::make_unique<ChordsCommand>(); } },
+    { "render", "renders presets over a chord progression; prints their notes or exports them",
+      [] { return RenderCommand::usage(); }, [] { return std::make_unique<RenderCommand>(); } },
 };
 
 juce::String toolUsage()
