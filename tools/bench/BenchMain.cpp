@@ -5,6 +5,7 @@
 #include "ChordGenerationBench.h"
 #include "EditorOpenBench.h"
 #include "GeneratorPreviewBench.h"
+#include "PresetRunsBench.h"
 #include "PresetScanBench.h"
 #include "PreviewSoundBench.h"
 #include "ProcessBlockBench.h"
@@ -26,8 +27,8 @@ int main (int argc, char** argv)
         std::fprintf (help ? stdout : stderr,
                       "Usage: tonalyx-bench\n"
                       "Times the plug-in's block processing, preview sound, generator previews, state restores, window opening,\n"
-                      "preset database scan and chord-progression generation in one run and prints every figure with the floors it is\n"
-                      "compared against.\n");
+                      "preset database scan, preset runs and chord-progression generation in one run and prints every figure\n"
+                      "with the floors it is compared against.\n");
         return help ? 0 : 2;
     }
 
@@ -58,6 +59,9 @@ int main (int argc, char** argv)
 
     table.printSection ("Preset database scan, message thread");
     presetscanbench::run (table);
+
+    table.printSection ("Preset runs, flavour \"2\": presets over an 8-bar progression on render threads");
+    presetrunsbench::run (table);
 
     table.printSection ("Chord-progression generator, message thread, 2000 seeds per algorithm");
     chordgenerationbench::run (table);
