@@ -9,6 +9,34 @@ using testenv::MessageRecorder;
 namespace
 {
 using GeneratorOutputTest = renderruns::RenderRunFixture;
+
+// Keeps what a progress window was asked for; its cancel button is pressed at once when
+// pressCancel is set. The work runs inline, as in the recording implementation.
+struct ProgressUi : RecordingUserInteraction
+{
+    struct Reporter : ProgressReporter
+    {
+        bool cancelled = false;
+        bool shouldExit() const override { return cancelled; }
+        void setProgress (double) override {}
+        void setStatusMessage (const juce::String&) override {}
+    };
+
+    std::unique_ptr<TaskHandle> runTaskWithProgress (ProgressTaskRequest request) override
+    {
+        canCancel = request.canCancel;
+        progressTitles.add (request.title);
+        Reporter reporter;
+        reporter.cancelled = pressCancel;
+        request.work (reporter);
+        auto onFinished = std::move (request.onFinished);
+        juce::MessageManager::callAsync ([onFinished, cancelled = reporter.cancelled] { onFinished (cancelled); });
+        return {};
+    }
+
+    bool canCancel = false;
+    bool pressCancel = false;
+};
 }
 
 TEST_F (GeneratorOutputTest, ARunRendersWhatIsAvailableShowingAndStale)
@@ -126,7 +154,7 @@ TEST_F (GeneratorOutputTest, ARequestWithNothingToRenderArmsNothing)
 
 TEST_F (GeneratorOutputTest, ExportAsksForAFolderAndWritesEveryAvailablePreset)
 {
-    RecordingUserInteraction ui;
+    ProgressUi ui;
     auto exportFolder = home.getChildFile ("export");
     ASSERT_TRUE (exportFolder.createDirectory().wasOk());
 
@@ -153,6 +181,7 @@ TEST_F (GeneratorOutputTest, ExportAsksForAFolderAndWritesEveryAvailablePreset)
     EXPECT_EQ (ui.boxes[0].message, "Write the files to different subfolders?");
     EXPECT_EQ (ui.progressTitles, juce::StringArray ("Tonalyx: Generating new content..."));
     EXPECT_TRUE (gen().exportToSubfolders);
+    EXPECT_TRUE (ui.canCancel);
 
     // "Pad" is shared by two presets: their own folder; "Lead" once: the top.
     EXPECT_TRUE (exportFolder.getChildFile ("Pad/Pad 1.mid").existsAsFile());
@@ -260,4 +289,90 @@ TEST_F (GeneratorOutputTest, ARestoreRendersTheActivePresetBeforeItGoesOn)
     EXPECT_EQ (log.count (presets[0]), 0);
     EXPECT_TRUE (presets[1]->isDataGenerated);
     EXPECT_FALSE (gen().renderTaskRunning.load());
+}
+
+TEST_F (GeneratorOutputTest, TheActivePresetsPreviewIsRefreshedOnceAtTheEndOfARun)
+{
+    auto presets = addPresets (4);
+    gen().activePatchModel = presets[2];
+    MessageRecorder recorder (gen());
+
+    executor().startRun (false, {}, false);
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.count (GeneratorModel::renderTaskFinishedMessage) > 0; }));
+
+    EXPECT_EQ (recorder.count (GeneratorModel::setMidiFileForDawPlayMessage), 1);
+    EXPECT_EQ (recorder.messages.indexOf (GeneratorModel::setMidiFileForDawPlayMessage),
+               recorder.messages.indexOf (GeneratorModel::renderTaskFinishedMessage) - 1);
+    EXPECT_EQ (gen().activePatchModel, presets[2]);
+}
+
+TEST_F (GeneratorOutputTest, AnExportCanBeCancelledAndStillEndsWithThePreview)
+{
+    ProgressUi ui;
+    auto presets = addPresets (100);
+    executor().setNumThreads (1);
+    useRender ([] (PatchModel&, const CancellationToken&)
+               {
+                   std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                   return true;
+               });
+    MessageRecorder recorder (gen());
+
+    ui.pressCancel = true;
+    gen().generatePatchesOutput (true, false, true, home.getFullPathName());
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.count (GeneratorModel::renderTaskFinishedMessage) > 0; }));
+
+    EXPECT_TRUE (ui.canCancel);
+    EXPECT_LT (log.total(), 50);
+    EXPECT_FALSE (presets.getLast()->isDataGenerated);
+    EXPECT_EQ (gen().activePatchModel, presets[0]);   // the first rendered preset, as after a full run
+    EXPECT_FALSE (gen().renderTaskRunning.load());
+}
+
+TEST_F (GeneratorOutputTest, ARenderOfTheShowingPresetsIntoAFolderHasNoCancelButton)
+{
+    ProgressUi ui;
+    addPresets (2);
+    MessageRecorder recorder (gen());
+
+    gen().generatePatchesOutput (true, false, false, home.getFullPathName());
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.count (GeneratorModel::renderTaskFinishedMessage) > 0; }));
+
+    EXPECT_FALSE (ui.canCancel);
+    EXPECT_EQ (log.total(), 2);
+    EXPECT_TRUE (home.getChildFile ("Preset/Preset 1.mid").existsAsFile());   // a shared name base
+}
+
+TEST_F (GeneratorOutputTest, ASynchronousRequestDuringABackgroundRunTakesOver)
+{
+    auto presets = addPresets (3);
+    std::atomic<int> inRender { 0 }, mostAtOnce { 0 };
+    std::atomic<bool> slowStarted { false };
+
+    useRender ([&] (PatchModel& patch, const CancellationToken& cancel)
+               {
+                   mostAtOnce = juce::jmax (mostAtOnce.load(), ++inRender);
+
+                   if (&patch == presets[0] && ! juce::MessageManager::existsAndIsCurrentThread())
+                   {
+                       slowStarted = true;
+                       while (! cancel.isCancelled())
+                           std::this_thread::yield();
+                       --inRender;
+                       return false;
+                   }
+
+                   --inRender;
+                   return true;
+               });
+    executor().setNumThreads (1);
+    executor().startRun (false, {}, false);
+    ASSERT_TRUE (pumpUntil ([&] { return slowStarted.load(); }));
+
+    gen().generatePatchesOutput (false, true, false, {});
+
+    EXPECT_FALSE (executor().isRunning());
+    EXPECT_EQ (mostAtOnce.load(), 1);
+    for (auto* patch : presets)
+        EXPECT_TRUE (patch->isDataGenerated);
 }
