@@ -79,9 +79,13 @@ struct RenderExecutor::Impl : private juce::Timer
     std::shared_ptr<Run> current;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
-    RenderFunction render = [] (RenderContext& context, PatchModel& patch, const RenderSettings& settings,
-                                const CancellationToken& token, RenderResult& result)
-    { return context.render (patch, settings, token, result); };
+    static bool renderInContext (RenderContext& context, PatchModel& patch, const RenderSettings& settings,
+                                 const CancellationToken& token, RenderResult& result)
+    {
+        return context.render (patch, settings, token, result);
+    }
+
+    RenderFunction render = renderInContext;
 
     int countdown = idle;
     bool pendingAll = false;
@@ -419,7 +423,10 @@ void RenderExecutor::setNumThreads (int numThreads)
 
 int RenderExecutor::getNumThreads() const noexcept { return impl->numThreads; }
 
-void RenderExecutor::setRenderFunction (RenderFunction function) { impl->render = std::move (function); }
+void RenderExecutor::setRenderFunction (RenderFunction function)
+{
+    impl->render = function != nullptr ? std::move (function) : RenderFunction (Impl::renderInContext);
+}
 
 void RenderExecutor::requestDebounced (bool all, const juce::String& exportFolder) { impl->request (all, exportFolder); }
 

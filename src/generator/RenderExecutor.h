@@ -41,7 +41,7 @@ public:
     int getNumThreads() const noexcept;
 
     // How a run renders one preset: RenderContext::render unless replaced (the scheduling
-    // is measured with renders of known cost). Takes effect with the next run.
+    // is measured with renders of known cost); null restores it. Takes effect with the next run.
     using RenderFunction = std::function<bool (RenderContext&, PatchModel&, const RenderSettings&,
                                                const CancellationToken&, RenderResult&)>;
     void setRenderFunction (RenderFunction function);
