@@ -1,16 +1,56 @@
 #include "generator/PatchModel.h"
 
+#include <filesystem>
+
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
+#include "model/PageModel.h"
 #include "storage/LeadingNumbers.h"
 #include "storage/LoadSave.h"
+#include "tools/SafePaths.h"
+#include "tools/StringTools.h"
+#include "tools/TextInput.h"
+#include "tools/Tools.h"
+#include "tools/XmlInput.h"
+
+namespace
+{
+// Line ends "\n", "\r\n" and "\r" alike; no empty last line for a text that ends with one.
+juce::StringArray splitIntoLines (const juce::String& text)
+{
+    const auto normalised = text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n');
+    juce::StringArray lines;
+    lines.addLines (normalised);
+
+    if (normalised.endsWithChar ('\n') && ! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
+        lines.remove (lines.size() - 1);
+
+    return lines;
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
+}
+
+bool isMadeOnlyOfDots (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly (".");
+}
+}
 
 PatchModel::PatchModel (PluginModel* plugin, GeneratorModel* generator)
     : pluginModel (plugin), generatorModel (generator)
 {
 }
 
-PatchModel::~PatchModel() = default;
+PatchModel::~PatchModel()
+{
+    for (const auto& file : temporaryMidiFiles)
+        if (file.existsAsFile())
+            file.deleteFile();
+}
 
 void PatchModel::init()
 {
@@ -36,6 +76,7 @@ void PatchModel::init()
 
     gainModificator = 1.0f;
     isFavorite = -1;
+    pages.clear();
 }
 
 void PatchModel::setName (const juce::String& newName)
@@ -55,7 +96,70 @@ void PatchModel::setModelFromScript (const juce::String& newScript)
 
     init();
     script = newScript;
+    readScript();
     sendIfEnabled (newScriptMessage);
+}
+
+void PatchModel::readScript()
+{
+    const auto lines = splitIntoLines (script);
+
+    for (const auto& line : lines)
+    {
+        const auto text = line.trim();
+
+        if (text.isEmpty())
+            continue;
+
+        if (text.contains ("IfEvent"))
+        {
+            isAllowedToCalculateNumberOfBeatsRequiredByPatch = false;
+            continue;
+        }
+
+        if (text.contains ("AfterFX:"))
+        {
+            afterFX.add (text.fromFirstOccurrenceOf (":", false, false).trim());
+            continue;
+        }
+
+        if (! text.containsChar (':'))
+            continue;
+
+        const auto key = text.upToFirstOccurrenceOf (":", false, false).replace ("Default ", "").trim();
+
+        if (variablesFromScript.contains (key))
+            variablesFromScript.set (key, text.fromFirstOccurrenceOf (":", false, false).trim());
+    }
+
+    nameBase = variablesFromScript["Name"];
+    name = generatorModel != nullptr ? generatorModel->makeUniqueName (nameBase) : nameBase;
+    addTags (variablesFromScript["Tags"]);
+    addTags (variablesFromScript["Additional tags"]);
+
+    // A page runs from its "Page " line up to and including the next one; a "Page " line
+    // that ends the script opens no page. The plug-in has twelve pages: later ones are left out.
+    juce::Array<int> pageLines;
+
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith ("Page "))
+            pageLines.add (i);
+
+    for (int k = 0; k < pageLines.size() && pages.size() < maxPages; ++k)
+    {
+        const int first = pageLines[k];
+
+        if (first == lines.size() - 1)
+            break;
+
+        const int last = k + 1 < pageLines.size() ? pageLines[k + 1] : lines.size() - 1;
+        juce::String text;
+
+        for (int i = first; i <= last; ++i)
+            text << lines[i] << "\n";
+
+        pages.add (new PatchPageModel (this, pages.size(), text));
+    }
 }
 
 void PatchModel::preparePages()
@@ -64,19 +168,254 @@ void PatchModel::preparePages()
         preparePages (*pluginModel, nullptr);
 }
 
-void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings*)
+void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* settings)
 {
     if (renderModel.pages.isEmpty())
         return;
+
+    if (! pages.isEmpty())
+    {
+        for (int i = 0; i < pages.size() && i < renderModel.pages.size(); ++i)
+        {
+            renderModel.setCurrentPageNumber (i, false);
+            auto* page = renderModel.pages[i];
+            auto* record = pages[i];
+
+            if (! record->isFixed)
+                record->generateTvlStringEtcFromOriginalScript (renderModel, settings);
+
+            // Loading sets the page's octave shift to the one the data string carries, so
+            // each record's pitch shifts its page once, however often pages are prepared.
+            LoadSave::loadFirstPageDataString (page, record->dataString);
+
+            if (record->pitch != 0)
+            {
+                page->setOctaveShift (page->octaveShift + record->pitch);
+                octaveShiftApplied = true;
+            }
+        }
+
+        renderModel.setCurrentPageNumber (0, false);
+
+        if (nameBase.equalsIgnoreCase ("Chords"))
+            for (auto* record : pages)
+                record->pitch = 0;
+
+        return;
+    }
 
     if (script.containsIgnoreCase ("simple:"))
     {
         // The script carries one page data string; the loader finds it inside the text.
         renderModel.setCurrentPageNumber (0, false);
-        LoadSave::handleTvlString (renderModel.pages[0], script, false);
+        LoadSave::loadFirstPageDataString (renderModel.pages[0], script);
+    }
+    else if (script.contains ("FromFile:"))
+    {
+        renderModel.setCurrentPageNumber (0, false);
+        loadPageFromFile (renderModel);
     }
 }
 
+// Only a regular ".pge" file of at most maxPageFileBytes inside the presets folder, or
+// inside the product's own preset folder, with no link on the way, is read.
+void PatchModel::loadPageFromFile (PluginModel& renderModel)
+{
+    juce::String path;
+
+    for (const auto& line : splitIntoLines (script))
+        if (line.contains ("FromFile:"))
+            path = line.replace ("FromFile:", "").trim();
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || renderModel.loadSave == nullptr)
+        return;
+
+    const juce::File file (path);
+
+    if (! file.hasFileExtension ("pge"))
+        return;
+
+    juce::Array<juce::File> folders { LoadSave::presetsDirectory() };
+
+    if (const auto productFolder = renderModel.getStringVariable ("loadPatchesInTvlDirectory", {}); productFolder.isNotEmpty())
+        folders.add (LoadSave::getSubFolderFromTavernelDirectory (productFolder));
+
+    bool allowed = false;
+
+    for (const auto& folder : folders)
+        allowed = allowed || SafePaths::isInsideWithoutLinks (folder, file);
+
+    if (! allowed || ! isRegularFile (file) || file.getSize() > maxPageFileBytes)
+        return;
+
+    juce::String text;
+
+    if (! TextInput::readFile (file, text, maxPageFileBytes))
+        return;
+
+    if (auto xml = XmlInput::parse (text))
+        renderModel.loadSave->setPageModelFromXml (renderModel.pages[0], xml.get(), false, true);
+}
+
+//==============================================================================
+void PatchModel::addTags (const juce::String& commaSeparatedTags)
+{
+    if (! allowToAddNewTags)
+        return;
+
+    for (const auto& piece : StringTools::getStringArrayFromString (commaSeparatedTags, ",", false))
+    {
+        const auto tag = piece.trim();
+
+        if (! tags.contains (tag))
+            tags.add (tag);
+    }
+}
+
+void PatchModel::removeTags (const juce::String& commaSeparatedTags)
+{
+    if (commaSeparatedTags.isEmpty() || ! allowToAddNewTags)
+        return;
+
+    for (const auto& piece : StringTools::getStringArrayFromString (commaSeparatedTags, ",", false))
+    {
+        const auto tag = piece.trim();
+
+        for (int i = tags.size(); --i >= 0;)
+            if (tags[i].equalsIgnoreCase (tag))
+                tags.remove (i);
+    }
+}
+
+juce::String PatchModel::getNameBaseWithoutDigitsEtc() const
+{
+    auto text = nameBase;
+
+    if (input.isEmpty())
+        text = text.replaceCharacter ('\\', ' ').replaceCharacter ('/', ' ');
+
+    return text.trimCharactersAtEnd ("0123456789").trim();
+}
+
+juce::String PatchModel::getInfo() const
+{
+    return getVariableFromScript ("Info");
+}
+
+juce::MidiMessageSequence PatchModel::getMidiMessageSequence (int trackIndex) const
+{
+    if (const auto* track = midiFile.getTrack (trackIndex))
+        return *track;
+
+    return {};
+}
+
+bool PatchModel::writeMidiFileToFile (const juce::File& target) const
+{
+    if (target.exists())
+        target.deleteFile();
+
+    juce::FileOutputStream stream (target, 16384);
+
+    if (! stream.openedOk())
+        return false;
+
+    stream.setPosition (0);
+    stream.truncate();
+    return midiFile.writeTo (stream, 1);
+}
+
+//==============================================================================
+// Favourites
+
+juce::String PatchModel::encodeFavoriteFileName (const juce::String& text)
+{
+    const bool onlyDots = isMadeOnlyOfDots (text);
+    juce::String encoded;
+
+    for (auto c : text)
+    {
+        if (c == '%' || c == '/' || c == '\\' || c < 0x20 || c == 0x7f || (onlyDots && c == '.'))
+            encoded << "%" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
+        else
+            encoded += juce::String::charToString (c);
+    }
+
+    return encoded;
+}
+
+juce::String PatchModel::decodeFavoriteFileName (const juce::String& fileName)
+{
+    juce::String decoded;
+
+    for (int i = 0; i < fileName.length(); ++i)
+    {
+        const auto hex = fileName.substring (i + 1, i + 3);
+
+        if (fileName[i] == '%' && hex.length() == 2 && hex.containsOnly ("0123456789abcdefABCDEF"))
+        {
+            decoded += juce::String::charToString ((juce::juce_wchar) hex.getHexValue32());
+            i += 2;
+        }
+        else
+        {
+            decoded += juce::String::charToString (fileName[i]);
+        }
+    }
+
+    return decoded;
+}
+
+juce::String PatchModel::getFavoriteText() const
+{
+    return getVariableFromScript ("Package") + " " + name;
+}
+
+juce::File PatchModel::getFavoritesFolder() const
+{
+    const auto identity = pluginModel != nullptr ? pluginModel->productIdentity() : BuildConfig::current().productIdentity;
+    return Tools::getBaseDirectory (identity, false).getChildFile ("data").getChildFile ("fav");
+}
+
+juce::File PatchModel::getFavoriteFile() const
+{
+    const auto folder = getFavoritesFolder();
+    const auto file = SafePaths::childOf (folder, encodeFavoriteFileName (getFavoriteText()));
+    return file != juce::File() && SafePaths::isInside (folder, file) ? file : juce::File();
+}
+
+bool PatchModel::getIsFavorite (bool recheck)
+{
+    if (isFavorite == -1 || recheck)
+    {
+        const auto encoded = getFavoriteFile();
+        // Marker files written before the name was encoded are plain "Package name".
+        const auto plain = SafePaths::childOf (getFavoritesFolder(), getFavoriteText());
+        const bool exists = (encoded != juce::File() && encoded.exists())
+                         || (plain != juce::File() && SafePaths::isInside (getFavoritesFolder(), plain) && plain.exists());
+
+        isFavorite = exists ? 1 : 0;
+
+        if (exists)
+            addTags ("favorite");
+        else
+            removeTags ("favorite");
+    }
+
+    return isFavorite != 0;
+}
+
+void PatchModel::resetFavorite()
+{
+    if (isFavorite == -1)
+        return;
+
+    isFavorite = -1;
+    getIsFavorite (true);
+    sendIfEnabled (favoriteChangedMessage);
+}
+
+//==============================================================================
 void PatchModel::setIsDataGenerated (bool generated, bool silent)
 {
     if (generated == isDataGenerated)

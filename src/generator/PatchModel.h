@@ -26,6 +26,8 @@ public:
     static constexpr const char* newMidiFileMessage = "pmNewMidiFile";
     static constexpr const char* favoriteChangedMessage = "pmFavoriteChanged";
     static constexpr int maxPages = 12;
+    // A "FromFile:" page file is read only up to this size.
+    static constexpr juce::int64 maxPageFileBytes = 4 * 1024 * 1024;
     static constexpr const char* generalCollection = "General Collection";
 
     PatchModel (PluginModel* pluginModel, GeneratorModel* generatorModel);
@@ -54,6 +56,12 @@ public:
     void resetFavorite();
     // The marker file of the favourite mark; juce::File() when none can be named.
     juce::File getFavoriteFile() const;
+    // The folder of the favourite marker files.
+    juce::File getFavoritesFolder() const;
+    // "Package name" as one file name: "%" + two hex digits for "%", "/", "\" and control
+    // characters, and for every dot of a name made only of dots. Empty for an empty text.
+    static juce::String encodeFavoriteFileName (const juce::String& packageAndName);
+    static juce::String decodeFavoriteFileName (const juce::String& fileName);
     bool writeMidiFileToFile (const juce::File& target) const;
 
     void setIsDataGenerated (bool generated, bool silent);
@@ -95,6 +103,9 @@ public:
 
 private:
     void sendIfEnabled (const juce::String& message);
+    void readScript();
+    void loadPageFromFile (PluginModel& renderModel);
+    juce::String getFavoriteText() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchModel)
 };

@@ -1,8 +1,11 @@
 #include "generator/PatchPageModel.h"
 
 #include "core/PluginModel.h"
+#include "generator/PageScriptInterpreter.h"
+#include "generator/PageScriptState.h"
 #include "generator/PatchModel.h"
 #include "model/PageModel.h"
+#include "storage/LoadSave.h"
 
 PatchPageModel::PatchPageModel (PatchModel* patch, int index, const juce::String& script)
     : pageIndex (index),
@@ -15,8 +18,28 @@ PatchPageModel::PatchPageModel (PatchModel* patch, int index, const juce::String
 
 PatchPageModel::~PatchPageModel() = default;
 
-void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel&, const RenderSettings*)
+void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& renderModel, const RenderSettings* settings)
 {
+    if (isFixed || patchModel == nullptr || renderModel.loadSave == nullptr)
+        return;
+
+    // The scratch page lives for this run only: its patterns leave renderModel's registry
+    // with it, on this thread.
+    pageModel = std::make_unique<PageModel> (&renderModel, scratchPageIndex);
+    LoadSave::loadFirstPageDataString (pageModel.get(), originalScript);
+
+    {
+        PageScriptState state (*this, renderModel, settings);
+        state.page = pageModel.get();
+        state.pageSeed = state.seedFromText (patchModel->name + juce::String (pageIndex));
+        PageScriptInterpreter::runScript (state, originalScript);
+        isFixed = state.fixedResult;
+    }
+
+    if (auto xml = renderModel.loadSave->getXmlForPageModel (pageModel.get(), 0, true))
+        dataString = LoadSave::convertStringToDatastring (xml->toString(), "emp1");
+
+    pageModel.reset();
 }
 
 void PatchPageModel::generateTvlStringEtcFromOriginalScript()

@@ -13,6 +13,9 @@ struct RenderSettings;
 class PatchPageModel
 {
 public:
+    // The page index of the interpreter's scratch pages (above 30: silent, never played).
+    static constexpr int scratchPageIndex = 424242;
+
     PatchPageModel (PatchModel* patch, int pageIndex, const juce::String& originalScript);
     ~PatchPageModel();
 
@@ -27,7 +30,7 @@ public:
     int pitch = 0;
     juce::String velocity { "fixed 100" };
     juce::String input { "chords" };
-    std::unique_ptr<PageModel> pageModel;   // the last run's scratch page, or none
+    std::unique_ptr<PageModel> pageModel;   // the scratch page while a run lasts, else none
     bool isFixed = false;
     int pageIndex = 0;
     juce::String originalScript;

@@ -175,6 +175,12 @@ public:
     // silent; the questions and the final box of a multi-file import always show.
     static void handleTvlString (PageModel* page, juce::String text, bool reportToUser);
 
+    // The first page data string of an accepted type in text, read into page as a single
+    // page is (keeping its settings and channels) and with the octave shift it carries (0
+    // when none). Never asks, tells or writes anything, whatever the text holds, so
+    // renders call it on any thread. False when there is none or the page refuses it.
+    static bool loadFirstPageDataString (PageModel* page, const juce::String& text);
+
     // The page type ids that this identity and build flavour accept.
     static juce::StringArray getAcceptedPageTypeIds (const BuildConfig& config);
     // The type id a product writes its page data strings with.

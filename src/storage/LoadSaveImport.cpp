@@ -5,6 +5,7 @@
 #include "core/BuildConfig.h"
 #include "core/PluginModel.h"
 #include "model/PageModel.h"
+#include "storage/LeadingNumbers.h"
 #include "subprojects/SubProject.h"
 #include "tools/SafePaths.h"
 #include "tools/Tools.h"
@@ -303,4 +304,26 @@ void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportT
     {
         importSeveralFiles (entries, model);
     }
+}
+
+bool LoadSave::loadFirstPageDataString (PageModel* page, const juce::String& text)
+{
+    auto* model = page != nullptr ? page->pluginModel : nullptr;
+
+    if (model == nullptr || model->loadSave == nullptr)
+        return false;
+
+    const auto entries = getOnlyACertainTypeOfDatastring (getAllDatastringsAndFilenamesFromString (text, presetsDirectory()),
+                                                          getAcceptedPageTypeIds (model->buildConfig));
+
+    if (entries.isEmpty())
+        return false;
+
+    auto xml = XmlInput::parse (convertDatastringToString (entries.getReference (0).datastring));
+
+    if (xml == nullptr || ! model->loadSave->setPageModelFromXmlUnlessRefused (page, xml.get(), false, false))
+        return false;
+
+    page->setOctaveShift (LeadingNumbers::readInt (xml->getStringAttribute ("octaveShift")));
+    return true;
 }

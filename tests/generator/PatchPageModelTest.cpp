@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+#include "generator/GeneratorFixture.h"
+#include "generator/PageScriptTestSupport.h"
+#include "generator/PatchPageModel.h"
+
+namespace
+{
+// Resident memory of this process in bytes (Linux), 0 when it cannot be read.
+long long residentBytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (long long) ::sysconf (_SC_PAGESIZE);
+}
+}
+
+class PatchPageModelRuns : public GeneratorFixture
+{
+protected:
+    PatchModel& makePreset (const juce::String& pageText)
+    {
+        auto* preset = addPatch ("Keys");
+        preset->generationLength = 1536;
+        preset->generationTimeFormat = 96;
+        preset->pages.add (new PatchPageModel (preset, 0, pageText));
+        return *preset;
+    }
+};
+
+// Each run makes a scratch page of thirty patterns; they leave the registry with it at
+// the end of the run, so a thousand runs leave the registry as it was.
+TEST_F (PatchPageModelRuns, RunsLeaveNoPatternsBehind)
+{
+    const auto page = pagescripttest::makePageDataString (*plugin, { { 0, "0|-|1|-", true, 24 } });
+    auto& preset = makePreset (page + "\nAction target: 1 THEN Action setPatternLength: currentRunNumberOfSteps\n"
+                                      "IfEventChordChange_(0, 1.1, 0): setTmpVarA: eventPosition");
+    auto& record = *preset.pages[0];
+    const auto registered = plugin->patternRegistry.size();
+
+    // Warm-up: the allocator's pools and the message queue reach their working size. The
+    // loaded pages' input transformations post messages that the message loop delivers,
+    // so it runs now and then as it would in the plug-in.
+    for (int run = 0; run < 300; ++run)
+        record.generateTvlStringEtcFromOriginalScript();
+    testenv::MessageRecorder::pump (50);
+    const auto memoryBefore = residentBytes();
+
+    for (int run = 0; run < 1000; ++run)
+    {
+        ASSERT_FALSE (record.isFixed);
+        record.generateTvlStringEtcFromOriginalScript();
+        ASSERT_EQ (record.pageModel, nullptr);
+        ASSERT_EQ (plugin->patternRegistry.size(), registered) << "run " << run;
+
+        if (run % 100 == 99)
+            testenv::MessageRecorder::pump (5);
+    }
+
+    const auto growth = residentBytes() - memoryBefore;
+    std::cout << "resident memory after 1000 page-script runs: " << growth / 1024 << " KiB more" << std::endl;
+    RecordProperty ("residentGrowthKiB", (int) (growth / 1024));
+    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.dataString).activePatterns,
+               juce::StringArray ({ "0|-|1|- @24" }));
+}
+
+// A fixed record is not run again: its data string stays whatever its script says now.
+TEST_F (PatchPageModelRuns, FixedRecordsKeepTheirDataString)
+{
+    auto& preset = makePreset ("Pitch: 2\n");
+    auto& record = *preset.pages[0];
+
+    record.generateTvlStringEtcFromOriginalScript();
+    ASSERT_TRUE (record.isFixed);
+    const auto first = record.dataString;
+    EXPECT_TRUE (first.startsWith ("tvlsemp1_"));
+    EXPECT_EQ (record.pitch, 2);
+
+    record.originalScript = "Pitch: 3\nsetArpType: ARP_OCTAVE_CYCLE\n";
+    record.generateTvlStringEtcFromOriginalScript();
+    EXPECT_EQ (record.dataString, first);
+    EXPECT_EQ (record.pitch, 2);
+
+    record.isFixed = false;
+    record.generateTvlStringEtcFromOriginalScript();
+    EXPECT_EQ (record.pitch, 3);
+    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.dataString).arpType, 1);
+}
+
+// Working state starts afresh with every run: tmp vars of one run are empty in the next.
+TEST_F (PatchPageModelRuns, WorkingStateDoesNotPassBetweenRuns)
+{
+    auto& preset = makePreset ("IfTmpVarAEquals_: Input: fresh\nIfTmpVarAEquals_set: Input: carried\n"
+                               "setTmpVarA: set THEN setEventPosition: 5\n");
+    auto& record = *preset.pages[0];
+
+    for (int run = 0; run < 2; ++run)
+    {
+        record.isFixed = false;
+        record.generateTvlStringEtcFromOriginalScript();
+        EXPECT_EQ (record.input, "fresh") << "run " << run;
+    }
+}
