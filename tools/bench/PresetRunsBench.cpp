@@ -36,17 +36,27 @@ juce::String eightBars()
     return data + "^" + data;
 }
 
-// The built-in pages under many names, so that the name bases and the export folders vary.
+// The built-in pages under many names, so that the name bases and the export folders vary,
+// and a few patch scripts that change the chords page before it plays.
 void makeLibrary (GeneratorModel& generator)
 {
     generator.patchModels.clear();
+    generator.resetNameCounts();
     const char* bases[] = { "Pad", "Keys", "Stab", "Strings", "Choir" };
+    const char* actions[] = { "Action target: 1 THEN Action shiftSteps: 2",
+                              "Action target: 1 THEN Action setPatternLength: currentRunNumberOfSteps",
+                              "Pitch: 12" };
 
     for (int i = 0; i < presetCount; ++i)
     {
         auto* patch = generator.patchModels.add (new PatchModel (generator.pluginModel, &generator));
         patch->setName (juce::String (bases[i % 5]) + " " + juce::String (i / 5 + 1).paddedLeft ('0', 3));
-        patch->setModelFromScript ("simple: " + (i % 2 == 0 ? BuiltInPages::chords() : BuiltInPages::chordsWithoutBass()));
+
+        if (i % 4 == 3)
+            patch->setModelFromScript ("Name: " + patch->name + "\nPage 1\n" + BuiltInPages::chords() + "\n"
+                                       + actions[(i / 4) % 3] + "\n");
+        else
+            patch->setModelFromScript ("simple: " + (i % 2 == 0 ? BuiltInPages::chords() : BuiltInPages::chordsWithoutBass()));
     }
 }
 
@@ -132,8 +142,8 @@ void run (const ReportTable& table)
     const double one = presetsPerSecond (generator, 1, renderedOne);
     const double four = presetsPerSecond (generator, 4, renderedFour);
 
-    table.printNote ("%d presets (the two built-in pages under %d names), best of %d runs, results applied",
-                     presetCount, presetCount, timedRuns);
+    table.printNote ("%d presets (the two built-in pages, every fourth with a patch script), best of %d runs, results applied",
+                     presetCount, timedRuns);
     table.printNote ("1 render thread:  %8.0f presets/s (%d rendered)", one, renderedOne);
     table.printNote ("4 render threads: %8.0f presets/s (%d rendered), aim at least 1000", four, renderedFour);
     table.printNote ("speed-up 4 / 1:   %8.2f x, aim at least 2.5", one > 0.0 ? four / one : 0.0);

@@ -62,11 +62,8 @@ juce::String loadProgression (ChordProgressionSession& session, const juce::File
 PatchModel& addPreset (GeneratorModel& generator, const juce::String& name, const juce::String& script)
 {
     auto* patch = generator.patchModels.add (new PatchModel (generator.pluginModel, &generator));
-    patch->setName (name);
+    patch->setName (name);          // the name unless the script's "Name:" gives one
     patch->setModelFromScript (script);
-
-    if (const auto named = patch->getVariableFromScript ("Name").trim(); named.isNotEmpty() && named != name)
-        patch->setName (named);
 
     patch->isCurrentlyAvailable = true;
     patch->isShowing = true;
@@ -202,6 +199,7 @@ int RenderCommand::run()
     ChordProgressionSession session;
     auto& generator = *session.model().generatorModel;
     generator.patchModels.clear();
+    generator.resetNameCounts();
 
     if (const auto error = loadProgression (session, chords); error.isNotEmpty())
         return fail (error);
