@@ -8,7 +8,6 @@
 #include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
-#include "generator/ScopedPluginRenderState.h"
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
 #include "storage/MidiDataModel.h"
@@ -234,33 +233,30 @@ juce::MidiMessageSequence ChordProgressionModel::renderDedicatedBass (const juce
     if (pluginModel == nullptr || generatorModel == nullptr)
         return {};
 
-    // The render works on the plug-in's own pages and input transformation; they come
-    // back as they were when it is done.
-    ScopedPluginRenderState keep (pluginModel);
-
     PatchModel patch (pluginModel, generatorModel);
     patch.setName ("Chords");
     patch.setModelFromScript ("simple: " + BuiltInPages::chords());
 
-    pluginModel->inputTransformer->setValuesFromString ({});
+    // Voiced at the chords' own pace with the pages' neutral settings; the third slot of
+    // the page adds a bass below each chord, near the tonic of the third octave, through
+    // the plug-in-wide transformation 20.
+    auto settings = generatorModel->makeRenderSettings();
+    settings.chordFile = transformedMidiFile;
+    settings.chords = chords;
+    settings.speedModificator = 1.0;
+    settings.octaveShift = 0;
+    settings.swing = 0.5;
+    settings.swingType = 16;
+    settings.scaleRootNote = 0;
+    settings.scaleNumber = 2;
+    settings.inputTransformation = "0,0,20,0,0,0,0_";
 
-    for (auto* page : pluginModel->pages)
-    {
-        page->setOctaveShift (0);
-        page->setSwing (0.5);
-        page->setSwingType (16);
-        page->scaleModel.init();
-    }
+    const auto result = generatorModel->renderNow (patch, settings);
 
-    // Its third slot adds a bass below each chord, near the tonic of the third octave.
-    pluginModel->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
-
-    generatorModel->generateMidiDataForPatch (&patch, transformedMidiFile, chords);
-
-    if (patch.midiFile.getNumTracks() == 0)
+    if (! result.rendered || result.midiFile.getNumTracks() == 0)
         return {};
 
-    return *patch.midiFile.getTrack (0);
+    return *result.midiFile.getTrack (0);
 }
 
 void ChordProgressionModel::transformOriginalWithPotentialMovements()

@@ -4,6 +4,7 @@
 #include "core/MidiFileRecorder.h"
 #include "core/Sequencer.h"
 #include "converter/MidiConverterModel.h"
+#include "generator/CancellationToken.h"
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
 #include "harmony/InputTransformer.h"
@@ -140,12 +141,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     updatesAndMessages = std::make_unique<TvlUpdatesAndMessages>();
 
     // 3. plain state, preallocated for the audio thread
-    hostPosition = defaultHostPosition();
-    deferredNoteOns.fill (-1);
-    deferredNoteOnKeys.ensureStorageAllocated (16 * 128);
-    tickMessages.ensureStorageAllocated (4096);
-    sequencers.ensureStorageAllocated (SequencerPool::capacity);
-    sequencerPool = std::make_unique<SequencerPool>();
+    preallocateBlockState();
     outBuffer.ensureSize (8192);
 
     // 4.
@@ -254,6 +250,67 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     messagePump = std::make_unique<MessagePump> (*this);
 }
 
+// The quiet model of a render context. Only what an offline render walks through is made:
+// the pages with their patterns, the sequencers, the recorder and the input transformation.
+// Everything that would read files, start timers or talk to the message thread stays null
+// (synthesiser, sub-models, message pump, settings relay), and the pages never notify
+// (offlineRenderActive stays 1 for the life of the context).
+PluginModel::PluginModel (RenderContextTag, const PluginModel& owner)
+    : buildConfig (owner.buildConfig),
+      callbackLock (&ownLock)
+{
+    isRenderContext = true;
+    isOvidaneIdentity = owner.isOvidaneIdentity;
+    isAlverineIdentity = owner.isAlverineIdentity;
+    isOvidaneOrAlverine = owner.isOvidaneOrAlverine;
+    variables = owner.variables;
+    hostType = owner.hostType;
+    devMode = owner.devMode;
+    sampleRate = owner.sampleRate;
+    offlineRenderActive = 1;
+    pageSwitchingEnabled = true;
+
+    inputTransformer = std::make_unique<InputTransformer> (this);
+    ccTickManager = std::make_unique<CcTickManager> (96);
+
+    preallocateBlockState();
+
+    // Page loading reads through a LoadSave; made without a model it neither reads nor
+    // writes the settings file.
+    loadSave = std::make_unique<LoadSave> (nullptr);
+    loadSave->pluginModel = this;
+
+    // The recorder's messages are for views; a context has none.
+    midiFileRecorder = std::make_unique<MidiFileRecorder> ([] (juce::ActionBroadcaster&, ModelMessage) {});
+
+    clearHeldInputNotes();
+    for (int i = 0; i < 12; ++i)
+        pages.add (new PageModel (this, i));
+
+    // The pages and patterns pass their transformers' changes on as messages; nobody
+    // listens to a context, so they are not wired up at all.
+    for (auto* page : pages)
+    {
+        page->inputTransformer.removeActionListener (page);
+
+        for (int id : page->patternIds)
+            if (auto* pattern = getPatternModelForId (id))
+                pattern->inputTransformer.removeActionListener (pattern);
+    }
+
+    recomputeTimingValues();
+}
+
+void PluginModel::preallocateBlockState()
+{
+    hostPosition = defaultHostPosition();
+    deferredNoteOns.fill (-1);
+    deferredNoteOnKeys.ensureStorageAllocated (16 * 128);
+    tickMessages.ensureStorageAllocated (4096);
+    sequencers.ensureStorageAllocated (SequencerPool::capacity);
+    sequencerPool = std::make_unique<SequencerPool>();
+}
+
 void PluginModel::recomputeTimingValues()
 {
     const double generatorTempo = generatorModel != nullptr ? generatorModel->bpm.load() : 0.0;
@@ -290,7 +347,7 @@ PluginModel::~PluginModel()
     tagBrowserDataModel.reset();
     versionManager.reset();
 
-    if (SettingsHelper::settingsHelper != nullptr)
+    if (SettingsHelper::settingsHelper != nullptr && ! isRenderContext)
     {
         SettingsHelper::settingsHelper->removeActionListener (this);
         const int before = SettingsHelper::listenerCounter--;
@@ -356,6 +413,9 @@ void PluginModel::postMessage (ModelMessage message)
 
 void PluginModel::postMessage (juce::ActionBroadcaster& target, ModelMessage message)
 {
+    if (isRenderContext)   // nobody listens to a render context
+        return;
+
     if (juce::MessageManager::existsAndIsCurrentThread())
         target.sendActionMessage (message);
     else
@@ -488,6 +548,9 @@ void PluginModel::setMainScreenPage (int page)
 
 void PluginModel::informHostAboutChanges()
 {
+    if (isRenderContext)
+        return;
+
     auto* page = getCurrentPage();
     if (page == nullptr || ! page->mayNotify())
         return;
@@ -737,7 +800,8 @@ void PluginModel::prepare (double newSampleRate, int samplesPerBlock)
 {
     const juce::ScopedLock sl (getCallbackLock());
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    synthAudioSource->prepareToPlay (samplesPerBlock, sampleRate);
+    if (synthAudioSource != nullptr)
+        synthAudioSource->prepareToPlay (samplesPerBlock, sampleRate);
     outBuffer.ensureSize ((size_t) juce::jmax (8192, samplesPerBlock * 16));
     clockReset();
 }
@@ -809,7 +873,8 @@ void PluginModel::hostStopsPlaying()
     ccTickManager->reset();
     midiFileRecorder->finalize();
     playStarted = false;
-    messagePump->idleTimerWanted = false;
+    if (messagePump != nullptr)
+        messagePump->idleTimerWanted = false;
     lastInputNoteEventMs = nowMs() - 2000.0;
     ticksSinceNoteOn = -1;
     loopCount = 0;
@@ -832,7 +897,8 @@ void PluginModel::nonHostStopsPlaying()
             s->stopped = true;
 
     ccTickManager->reset();
-    messagePump->idleTimerWanted = false;
+    if (messagePump != nullptr)
+        messagePump->idleTimerWanted = false;
     stopTimer();
     ticksSinceNoteOn = -1;
     loopCount = 0;
@@ -875,15 +941,19 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     abortOfflineRender = false;
     outBuffer.clear();
 
-    // Pass-through of everything that is not a note
-    for (const auto meta : midi)
+    // Pass-through of everything that is not a note. An offline render only records:
+    // its output is never used, so it is not filled.
+    if (! offline)
     {
-        const auto msg = meta.getMessage();
-        if (msg.isNoteOnOrOff())
-            continue;
-        if (hostIsLogic && msg.isSysEx())
-            continue;
-        outBuffer.addEvent (msg, meta.samplePosition);
+        for (const auto meta : midi)
+        {
+            const auto msg = meta.getMessage();
+            if (msg.isNoteOnOrOff())
+                continue;
+            if (hostIsLogic && msg.isSysEx())
+                continue;
+            outBuffer.addEvent (msg, meta.samplePosition);
+        }
     }
 
     const bool hostPlays = hostIsPlaying();
@@ -892,7 +962,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     {
         loopCount = 0;
         currentTick = -1;
-        messagePump->idleTimerWanted = false;
+        if (messagePump != nullptr)
+            messagePump->idleTimerWanted = false;
         if (offline)
             midiFileRecorder->startRecording (true, 0, 0);
         else
@@ -1021,7 +1092,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                     loopCount = 0;
                     currentTick = -1;
                     midiFileRecorder->startRecording (false, 0, 0);
-                    messagePump->idleTimerWanted = true;
+                    if (messagePump != nullptr)
+                        messagePump->idleTimerWanted = true;
                 }
 
                 lastInputNoteEventMs = nowMs();
@@ -1042,7 +1114,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
             if (aborted)
             {
                 outBuffer.clear();
-                outBuffer.addEvents (midi, 0, -1, 0);
+                if (! offline)
+                    outBuffer.addEvents (midi, 0, -1, 0);
                 return outBuffer;
             }
         }
@@ -1055,7 +1128,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     sampleCounter += (juce::uint64) n;
     midi.clear();
 
-    if (audio != nullptr)
+    if (audio != nullptr && synthAudioSource != nullptr)
         synthAudioSource->getNextAudioBlock (juce::AudioSourceChannelInfo (audio, 0, audio->getNumSamples()));
 
     if (! hostPlays && ! offline && playStarted)
@@ -1067,15 +1140,15 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int n,
                                juce::MidiBuffer& out, PatchModel* preset, bool& aborted)
 {
-    if (abortOfflineRender.load())
+    if (abortOfflineRender.load() || (renderCancellation != nullptr && renderCancellation->isCancelled()))
     {
         sched_yield();
         aborted = true;
         return;
     }
 
-    if (preset != nullptr && tick == 0 && preset->pluginModel != nullptr)
-        preset->pluginModel->setCurrentPageNumber (preset->pluginModel->currentPageNumber, true);
+    if (preset != nullptr && tick == 0)
+        setCurrentPageNumber (currentPageNumber, true);
 
     if (ticksSinceNoteOn != -1)
         ++ticksSinceNoteOn;
@@ -1101,7 +1174,9 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
 
     i += step;
 
-    if (offlineRendering.load() && i >= n)
+    const bool offline = offlineRendering.load();
+
+    if (offline && i >= n)
     {
         removeAllInputNotesFromRunningSequencers (true);
         for (auto* s : sequencers)
@@ -1117,7 +1192,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
     for (int key : deferredNoteOnKeys)
     {
         const int velocity = deferredNoteOns[(size_t) key];
-        if (velocity >= 0)
+        if (velocity >= 0 && ! offline)
             out.addEvent (juce::MidiMessage (0x90 | (key / 128), key % 128, juce::jmin (127, velocity)), pos);
         deferredNoteOns[(size_t) key] = -1;
     }
@@ -1148,9 +1223,15 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
     writeTickMessages (pos, out);
 
     if (getNumHeldInputNotes() > 0)
-        ccTickManager->processTick (out, pos, midiFileRecorder.get(),
-                                    offlineRendering.load() ? nullptr : &synthAudioSource->midiCollector,
-                                    sampleRate, nowMs());
+    {
+        // Offline, what the pitch-bend jobs send goes to the recorder only.
+        if (offline)
+            offlineScratch.clear();
+
+        ccTickManager->processTick (offline ? offlineScratch : out, pos, midiFileRecorder.get(),
+                                    offline || synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
+                                    sampleRate, offline ? 0.0 : nowMs());
+    }
 }
 
 void PluginModel::startSequencersForPendingNotes (juce::int64 tick)
@@ -1302,7 +1383,7 @@ void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
     }
 
     const bool offline = offlineRendering.load();
-    const double timeStamp = nowMs() * 0.001 + pos / sampleRate;
+    const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / sampleRate;
     auto* recorder = midiFileRecorder.get();
     const bool recording = recorder->isRecording;
 
@@ -1312,13 +1393,17 @@ void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
         const int channel = idx / 128 + 1, note = idx % 128;
         const auto& m = tickMessages.getReference (noteOffIndex[(size_t) idx]);
         const juce::MidiMessage off (0x80 | channelNibble (channel), note, 0);
-        out.addEvent (off, pos);
 
         if (! offline)
         {
-            auto queued = off;
-            queued.setTimeStamp (timeStamp);
-            synthAudioSource->midiCollector.addMessageToQueue (queued);
+            out.addEvent (off, pos);
+
+            if (synthAudioSource != nullptr)
+            {
+                auto queued = off;
+                queued.setTimeStamp (timeStamp);
+                synthAudioSource->midiCollector.addMessageToQueue (queued);
+            }
         }
 
         if (recording)
@@ -1341,12 +1426,12 @@ void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
                 deferredNoteOnKeys.add (idx);
             deferredNoteOns[(size_t) idx] = velocity;
         }
-        else
+        else if (! offline)
         {
             out.addEvent (on, pos);
         }
 
-        if (! offline)
+        if (! offline && synthAudioSource != nullptr)
         {
             auto queued = on;
             queued.setTimeStamp (timeStamp);

@@ -31,6 +31,7 @@ class PatchModel;
 class TvlUpdatesAndMessages;
 class CallBackReceiver;
 struct ChordChangeInfo;
+class CancellationToken;
 
 // A held input note with the sequencer it started or joined.
 struct InputNote
@@ -96,6 +97,9 @@ public:
     // The generator's hash code of chords and scale as the sequencers of a render context
     // see it (set for each render).
     int renderHashCodeForChordsAndScale = 0;
+    // The cancellation of the render in progress (a render context sets it around its
+    // block); the block ends early once it is cancelled. Null outside renders.
+    const CancellationToken* renderCancellation = nullptr;
 
     //==============================================================================
     // Identity
@@ -399,6 +403,8 @@ private:
     void startSequencersForPendingNotes (juce::int64 tick);
     void writeTickMessages (int pos, juce::MidiBuffer& out);
     void clockReset();
+    // The state the block processing uses, allocated before any block runs.
+    void preallocateBlockState();
     void checkSettingsFolderIsWritable();
     void setUpNewsService();
     void startFirstOpenWork();
@@ -424,6 +430,7 @@ private:
     juce::CriticalSection ownLock;
     const juce::CriticalSection* callbackLock;
     juce::MidiBuffer outBuffer;
+    juce::MidiBuffer offlineScratch;   // takes what an offline tick would send out
 
     class MessagePump;
     std::unique_ptr<MessagePump> messagePump;

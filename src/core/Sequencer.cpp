@@ -747,10 +747,14 @@ bool Sequencer::anyChordChangeActionFor (const PatternModel& pattern) const noex
 //==============================================================================
 int Sequencer::getGeneratorChecksum() const
 {
-    if (pluginModel == nullptr || pluginModel->generatorModel == nullptr)
+    if (pluginModel == nullptr)
         return 0;
 
-    return pluginModel->generatorModel->hashCodeForChordsAndScale;
+    // A render context has no generator; the render gives it the generator's value.
+    if (pluginModel->isRenderContext)
+        return pluginModel->renderHashCodeForChordsAndScale;
+
+    return pluginModel->generatorModel != nullptr ? pluginModel->generatorModel->hashCodeForChordsAndScale : 0;
 }
 
 // A default-constructed juce::Random is already seeded from the system; these replace that

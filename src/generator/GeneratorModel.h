@@ -97,6 +97,10 @@ public:
     // The notes the pages of a preset receive (see ChordInputTransformation).
     juce::MidiMessageSequence transformSeqInput (juce::MidiMessageSequence sequence,
                                                  juce::Array<PositionStringPair> inputModes, int totalTicks) const;
+    // The message thread's render context, made on first use.
+    RenderContext& getRenderContext();
+    // Renders the preset at once in that context (message thread); the result is not applied.
+    RenderResult renderNow (PatchModel& patch, const RenderSettings& settings);
 
     //==============================================================================
     // Render runs (message thread): at once, debounced in the background, or as an export

@@ -26,6 +26,9 @@ struct RenderSettings
     int hostType = 0;
     bool devMode = false;
     bool messagesEnabled = true;
+    // The plug-in-wide input transformation the render's model starts from: empty for
+    // presets; the "Chords" voicing of a progression adds its bass with it.
+    juce::String inputTransformation;
 
     // The transformed chord progression: its file and its note sequence.
     juce::MidiFile chordFile;

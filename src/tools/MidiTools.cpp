@@ -104,7 +104,7 @@ juce::MidiMessageSequence renumberNotes (const juce::MidiMessageSequence& source
 // passed through change (message, event, random) with a freshly seeded generator per
 // track; a file without tracks comes back as it is.
 template <typename ChangeFn>
-juce::MidiFile changeEachTrack (const juce::MidiFile& source, ChangeFn change)
+juce::MidiFile changeEachTrack (const juce::MidiFile& source, ChangeFn change, const juce::int64* seed = nullptr)
 {
     if (source.getNumTracks() == 0)
         return source;
@@ -113,7 +113,7 @@ juce::MidiFile changeEachTrack (const juce::MidiFile& source, ChangeFn change)
 
     for (int track = 0; track < source.getNumTracks(); ++track)
     {
-        auto random = freshRandom();
+        auto random = seed != nullptr ? juce::Random (*seed + track) : freshRandom();
         juce::MidiMessageSequence out;
 
         for (auto* event : *source.getTrack (track))
@@ -258,7 +258,9 @@ juce::MidiMessageSequence MidiTools::moveEverythingBySemitones (juce::MidiMessag
     });
 }
 
-juce::MidiFile MidiTools::randomizeVelocity (juce::MidiFile midiFile, int amount)
+namespace
+{
+juce::MidiFile randomizedVelocities (const juce::MidiFile& midiFile, int amount, const juce::int64* seed)
 {
     amount = juce::jmax (0, amount);
 
@@ -270,10 +272,10 @@ juce::MidiFile MidiTools::randomizeVelocity (juce::MidiFile midiFile, int amount
             message = juce::MidiMessage::noteOn (message.getChannel(), message.getNoteNumber(), (juce::uint8) velocity)
                           .withTimeStamp (message.getTimeStamp());
         }
-    });
+    }, seed);
 }
 
-juce::MidiFile MidiTools::randomizePosition (juce::MidiFile midiFile, int amount)
+juce::MidiFile randomizedPositions (const juce::MidiFile& midiFile, int amount, const juce::int64* seed)
 {
     return changeEachTrack (midiFile, [amount] (juce::MidiMessage& message, const EventHolder& event, juce::Random& random)
     {
@@ -288,7 +290,28 @@ juce::MidiFile MidiTools::randomizePosition (juce::MidiFile midiFile, int amount
             if (candidate >= 0.0 && candidate < offTime)
                 message.setTimeStamp (candidate);
         }
-    });
+    }, seed);
+}
+}
+
+juce::MidiFile MidiTools::randomizeVelocity (juce::MidiFile midiFile, int amount)
+{
+    return randomizedVelocities (midiFile, amount, nullptr);
+}
+
+juce::MidiFile MidiTools::randomizeVelocity (juce::MidiFile midiFile, int amount, juce::int64 seed)
+{
+    return randomizedVelocities (midiFile, amount, &seed);
+}
+
+juce::MidiFile MidiTools::randomizePosition (juce::MidiFile midiFile, int amount)
+{
+    return randomizedPositions (midiFile, amount, nullptr);
+}
+
+juce::MidiFile MidiTools::randomizePosition (juce::MidiFile midiFile, int amount, juce::int64 seed)
+{
+    return randomizedPositions (midiFile, amount, &seed);
 }
 
 juce::MidiFile MidiTools::minimumOverlapLegato (juce::MidiFile midiFile, int overlapTicks)

@@ -33,6 +33,11 @@ public:
     // own note-off.
     static juce::MidiFile randomizePosition (juce::MidiFile midiFile, int amount);
 
+    // The same two with a repeatable draw: track t uses the generator seeded with seed + t,
+    // so that one seed always gives the same file.
+    static juce::MidiFile randomizeVelocity (juce::MidiFile midiFile, int amount, juce::int64 seed);
+    static juce::MidiFile randomizePosition (juce::MidiFile midiFile, int amount, juce::int64 seed);
+
     // A note whose end is overlapped by a later note (starting at or before the end and
     // ending at or after it) ends at min (later end, later start + overlapTicks).
     static juce::MidiFile minimumOverlapLegato (juce::MidiFile midiFile, int overlapTicks);

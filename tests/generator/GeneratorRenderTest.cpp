@@ -3,7 +3,6 @@
 #include <thread>
 
 #include "core/MidiFileRecorder.h"
-#include "generator/ScopedPluginRenderState.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "sound/SynthAudioSource.h"
@@ -105,9 +104,8 @@ TEST_F (GeneratorRender, SharedNotesSoundOnIntoTheNextChord)
             sequence.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0).withTimeStamp (chord.end));
 
     sequence.updateMatchedPairs();
-    model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
     auto preset = makePreset (BuiltInPages::chords());
-    generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+    renderPreset (*preset, sequence);
     const auto notes = notesOf (preset->midiFile);
 
     for (const auto& chord : chords)
@@ -146,7 +144,7 @@ TEST_F (GeneratorRender, PagesOverChordsWithAndWithoutBass)
 }
 
 // The render plays at the generator's tempo: whatever the tempo, the notes land on the
-// same ticks, and the plug-in model keeps the generator's timing afterwards.
+// same ticks, and the render's model keeps the generator's timing afterwards.
 TEST_F (GeneratorRender, NotesLandOnTheirTicksAtEveryTempo)
 {
     const auto chords = fourBars ({ { 48, 52, 55 }, { 45, 48, 52 }, { 53, 57, 60 }, { 55, 59, 62 } });
@@ -158,10 +156,11 @@ TEST_F (GeneratorRender, NotesLandOnTheirTicksAtEveryTempo)
         generator().bpm = bpm;
         const double tempo = bpm > 0.0 ? bpm : 120.0;   // no tempo plays at 120
         EXPECT_EQ (describe (notesOf (render (BuiltInPages::chords(), chords)->midiFile)), reference) << bpm;
-        EXPECT_DOUBLE_EQ (model->effectiveTempo, tempo);
-        EXPECT_DOUBLE_EQ (model->samplesPerTick, model->sampleRate * 60.0 / tempo / 96.0);
-        EXPECT_DOUBLE_EQ (model->samplesPerGeneratorTick, model->samplesPerTick);
-        EXPECT_DOUBLE_EQ (model->quartersPerSample, tempo / (model->sampleRate * 60.0));
+        auto& rendered = renderModel();
+        EXPECT_DOUBLE_EQ (rendered.effectiveTempo, tempo);
+        EXPECT_DOUBLE_EQ (rendered.samplesPerTick, rendered.sampleRate * 60.0 / tempo / 96.0);
+        EXPECT_DOUBLE_EQ (rendered.samplesPerGeneratorTick, rendered.samplesPerTick);
+        EXPECT_DOUBLE_EQ (rendered.quartersPerSample, tempo / (rendered.sampleRate * 60.0));
     }
 }
 
@@ -319,11 +318,10 @@ TEST_F (GeneratorRender, ProgressionRepeatsForLongPresets)
     for (const auto& c : cases)
     {
         generator().speedModificator = c.speed;
-        model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
         auto preset = makePreset (BuiltInPages::chords());
         preset->variablesFromScript.set ("NumberOfBeats", c.beats);
         const auto sequence = sequenceOf (chords);
-        generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+        renderPreset (*preset, sequence);
 
         EXPECT_EQ (preset->generationLength, c.length) << c.beats << " " << c.speed;
         EXPECT_EQ (preset->chordChanges.size(), 4 * c.copies) << c.beats << " " << c.speed;
@@ -365,12 +363,11 @@ TEST_F (GeneratorRender, BeatsAreReadOrMeasuredFromTheLongestPattern)
     for (const auto& c : cases)
     {
         model->variables.setInt ("alwaysCalculateNumberOfBeatsAutomatically", c.always);
-        model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
         auto preset = makePreset (pageOfQuarters (c.quarters));
         preset->variablesFromScript.set ("NumberOfBeats", c.beats);
         preset->isAllowedToCalculateNumberOfBeatsRequiredByPatch = c.allowed;
         const auto sequence = sequenceOf ({ { 0, 288, { 48, 52, 55 } } });
-        generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+        renderPreset (*preset, sequence);
 
         EXPECT_EQ (preset->generationLength, 288 * c.copies) << c.name;
         EXPECT_EQ (preset->chordChanges.size(), c.copies) << c.name;
@@ -394,10 +391,9 @@ TEST_F (GeneratorRender, VelocityChoiceReachesEveryNote)
     for (const auto& c : cases)
     {
         generator().velocityInputChoice = c.choice;
-        model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
         auto preset = makePreset (BuiltInPages::chords(), c.name);
         auto sequence = sequenceOf (chords);
-        generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+        renderPreset (*preset, sequence);
 
         int noteOns = 0;
         for (const auto* holder : *preset->midiFile.getTrack (0))
@@ -412,10 +408,9 @@ TEST_F (GeneratorRender, VelocityChoiceReachesEveryNote)
 
 TEST_F (GeneratorRender, TrackIsNamedAfterThePresetWithoutSlashes)
 {
-    model->inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
     auto preset = makePreset (BuiltInPages::chords(), "Keys/Soft\\Warm 2");
     const auto sequence = sequenceOf (fourBars ({ { 48, 52, 55 } }));
-    generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+    renderPreset (*preset, sequence);
 
     juce::String trackName;
     for (const auto* holder : *preset->midiFile.getTrack (0))
@@ -480,150 +475,4 @@ TEST_F (GeneratorRender, PreviewSynthesiserHearsNothing)
     juce::MidiBuffer queued;
     collector.removeNextBlockOfMessages (queued, 1 << 20);
     EXPECT_EQ (queued.getNumEvents(), 0);
-}
-
-// The render runs on the message thread without holding the processor's callback lock,
-// so the audio thread is never held up for the length of a render.
-class GeneratorRenderLocking : public FreshDocumentsFolder {};
-
-TEST_F (GeneratorRenderLocking, CallbackLockStaysFreeDuringTheRender)
-{
-    juce::CriticalSection callbackLock;
-    PluginModel model (BuildConfig { "Tonalyx", "2" }, &callbackLock);
-
-    int probes = 0, lockedProbes = 0;
-    model.clock = [&]
-    {
-        if (model.offlineRendering.load() && probes < 3)
-        {
-            ++probes;
-            std::thread audio ([&]
-            {
-                if (callbackLock.tryEnter())
-                    callbackLock.exit();
-                else
-                    ++lockedProbes;
-            });
-            audio.join();
-        }
-        return 1.0e6;
-    };
-
-    model.inputTransformer->setValuesFromString ("0,0,20,0,0,0,0_");
-    PatchModel preset (&model, model.generatorModel.get());
-    preset.setName ("Chords");
-    preset.setModelFromScript ("simple: " + BuiltInPages::chords());
-    juce::MidiMessageSequence chords;
-    chords.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100));
-    chords.addEvent (juce::MidiMessage::noteOff (1, 48).withTimeStamp (384));
-    chords.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (96);
-    file.addTrack (chords);
-
-    model.generatorModel->generateMidiDataForPatch (&preset, file, chords);
-
-    EXPECT_GT (probes, 0);
-    EXPECT_EQ (lockedProbes, 0);
-}
-
-//==============================================================================
-// What a render changes on the plug-in's own pages, and how ScopedPluginRenderState
-// takes it back.
-class RenderOnOwnPages : public GeneratorRender
-{
-protected:
-    void SetUp() override
-    {
-        GeneratorRender::SetUp();
-        // Past the quiet period after start, so that the host would hear of changes.
-        model->clock = [] { return 1.0e6; };
-        model->constructionTimeMs = 1.0e6 - 20000.0;
-
-        pagefixtures::fillPage (*model->pages[0], 1);
-        pagefixtures::fillPage (*model->pages[3], 2);
-        model->setCurrentPageNumber (3, false);
-        model->inputTransformer->setValuesFromString ("3,5,0,0,0,0,0_1000");
-        settle();
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 4; ++i)
-            MessageRecorder::pump (30);
-    }
-
-    juce::StringArray describeAllPages()
-    {
-        juce::StringArray pages;
-        for (auto* page : model->pages)
-            pages.add (pagefixtures::describePage (*page));
-        return pages;
-    }
-
-    // What the chord-progression model does for its bass: the plug-in-wide transformation
-    // "0,0,20,0,0,0,0_" and a render of the "Chords" page.
-    void renderChordsWithBass()
-    {
-        render (BuiltInPages::chords(), fourBars ({ { 48, 52, 55 }, { 45, 48, 52 } }));
-    }
-};
-
-TEST_F (RenderOnOwnPages, RenderAloneLeavesItsPageAndTransformation)
-{
-    const auto before = describeAllPages();
-
-    renderChordsWithBass();
-
-    EXPECT_NE (describeAllPages()[0], before[0]);
-    EXPECT_EQ (model->currentPageNumber.load(), 0);
-    EXPECT_EQ (model->inputTransformer->dataString, "0,0,20,0,0,0,0_");
-}
-
-// Two renders in a row, each in its own scope, as the chord-progression model's bass
-// step makes them: afterwards everything is as before and no one was told.
-TEST_F (RenderOnOwnPages, ScopedStatePutsEverythingBackSilently)
-{
-    const auto before = describeAllPages();
-    const int changeNumber = model->internalChangeNumber;
-    model->offlineRenderActive = 0;
-
-    MessageRecorder page0 (*model->pages[0]), page3 (*model->pages[3]);
-
-    for (int run = 0; run < 2; ++run)
-    {
-        ScopedPluginRenderState state (model.get());
-        model->inputTransformer->setValuesFromString ({});
-
-        for (auto* page : model->pages)
-        {
-            page->setOctaveShift (0);
-            page->setSwing (0.5);
-            page->setSwingType (16);
-            page->scaleModel.init();
-        }
-
-        renderChordsWithBass();
-        EXPECT_EQ (model->inputTransformer->dataString, "0,0,20,0,0,0,0_");
-        EXPECT_EQ (model->currentPageNumber.load(), 0);
-    }
-
-    const auto after = describeAllPages();
-    for (int i = 0; i < before.size(); ++i)
-        EXPECT_EQ (after[i], before[i]) << "page " << i;
-
-    EXPECT_EQ (model->currentPageNumber.load(), 3);
-    EXPECT_EQ (model->inputTransformer->dataString, "3,5,0,0,0,0,0_1000");
-
-    settle();
-    EXPECT_EQ (model->offlineRenderActive, 0);
-    EXPECT_EQ ((int) model->internalChangeNumber, changeNumber);
-    EXPECT_TRUE (page0.messages.isEmpty()) << page0.messages.joinIntoString (" ");
-    EXPECT_TRUE (page3.messages.isEmpty()) << page3.messages.joinIntoString (" ");
-
-    // Pages speak again once the scope's messages are through.
-    model->pages[3]->setSwing (0.7);
-    settle();
-    EXPECT_EQ (page3.count ("swingChange"), 1);
-    EXPECT_NE ((int) model->internalChangeNumber, changeNumber);
 }

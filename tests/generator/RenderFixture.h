@@ -7,6 +7,7 @@
 #include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
+#include "generator/RenderContext.h"
 #include "harmony/InputTransformer.h"
 #include "storage/FreshDocumentsFolder.h"
 
@@ -77,16 +78,37 @@ protected:
         return preset;
     }
 
+    // The generator's render settings over the sequence, starting from the plug-in-wide
+    // input transformation given (20 adds a bass below every chord).
+    RenderSettings settingsFor (const juce::MidiMessageSequence& sequence,
+                                const juce::String& transformation = "0,0,20,0,0,0,0_")
+    {
+        auto settings = generator().makeRenderSettings();
+        settings.chordFile = fileOf (sequence);
+        settings.chords = sequence;
+        settings.inputTransformation = transformation;
+        return settings;
+    }
+
+    // Renders the preset in the generator's render context and applies the result.
+    void renderPreset (PatchModel& preset, const juce::MidiMessageSequence& sequence,
+                       const juce::String& transformation = "0,0,20,0,0,0,0_")
+    {
+        auto result = generator().renderNow (preset, settingsFor (sequence, transformation));
+        generator().applyRenderResult (preset, result);
+    }
+
     // Renders the page over the chords with the plug-in-wide input transformation given.
     std::unique_ptr<PatchModel> render (const juce::String& pageDataString, const std::vector<Chord>& chords,
                                         const juce::String& transformation = "0,0,20,0,0,0,0_")
     {
-        model->inputTransformer->setValuesFromString (transformation);
         auto preset = makePreset (pageDataString);
-        const auto sequence = sequenceOf (chords);
-        generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
+        renderPreset (*preset, sequenceOf (chords), transformation);
         return preset;
     }
+
+    // The model the generator's renders run on.
+    PluginModel& renderModel() { return generator().getRenderContext().getModel(); }
 
     // The notes of the first track of a file, by start, then pitch.
     static juce::Array<Note> notesOf (const juce::MidiFile& file)
