@@ -336,9 +336,6 @@ struct RenderExecutor::Impl : private juce::Timer
         if (generator.pluginModel == nullptr)
             return 0;
 
-        if (generator.renderContext == nullptr)
-            generator.renderContext = std::make_unique<RenderContext> (*generator.pluginModel);
-
         auto run = begin (all, exportFolder, progress != nullptr);
         current = run;
         run->cancel = token;
@@ -370,7 +367,7 @@ struct RenderExecutor::Impl : private juce::Timer
 
             RenderResult result;
 
-            if (run->render (*generator.renderContext, *patch, *run->settings, token, result))
+            if (run->render (generator.getRenderContext(), *patch, *run->settings, token, result))
                 apply (*run, i, *patch, result);
 
             if (token.isCancelled())

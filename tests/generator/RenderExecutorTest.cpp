@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderRunFixture.h"
+#include "generator/BuiltInPages.h"
+#include "support/BlockDriver.h"
 
 using renderruns::noteFor;
 using renderruns::nowMs;
@@ -186,3 +188,80 @@ TEST_F (RenderExecutorTest, DestroyingTheGeneratorMidRunIsClean)
     EXPECT_GT (renders.load(), 40);
 }
 
+
+TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksInTimeWhilePresetsRender)
+{
+    // Sixteen bars of four-note chords, so that one render lasts longer than a block.
+    juce::String data = "bpm:120;mt:4;mb:4;tpq:96;data:";
+    for (int bar = 0; bar < 16; ++bar)
+    {
+        for (int note : { 48, 52, 55, 59 })
+            data << "N" << note + bar % 5 << ",100:" << bar * 384 << "|";
+        for (int note : { 48, 52, 55, 59 })
+            data << "n" << note + bar % 5 << ":" << (bar + 1) * 384 << "|";
+    }
+    data << ";";
+    ASSERT_TRUE (gen().chordProgressionModel.loadChordProgressionFromDataString (data + "^" + data, false));
+
+    executor().setRenderFunction (nullptr);
+    executor().setNumThreads (4);
+    auto presets = addPresets (60);
+    for (auto* patch : presets)
+        patch->setModelFromScript ("simple: " + BuiltInPages::chords());
+
+    testenv::BlockDriver driver (*plugin);
+    constexpr int blockSize = 512;
+    const double budgetMs = blockSize * 1000.0 / 44100.0;
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<double> worstMs { 0.0 };
+
+    // The audio thread: one block per period, each inside the instance's callback lock.
+    std::thread audio ([&]
+    {
+        auto next = std::chrono::steady_clock::now();
+        double ppq = 0.0;
+
+        while (! stop)
+        {
+            next += std::chrono::microseconds ((int) (budgetMs * 1000.0));
+            std::this_thread::sleep_until (next);
+            const double start = nowMs();
+            driver.run (testenv::BlockDriver::playing (ppq));
+            worstMs = juce::jmax (worstMs.load(), nowMs() - start);
+            ppq += blockSize * 2.0 / 44100.0;
+            ++blocks;
+        }
+    });
+
+    executor().startRun (false, {}, false);
+    const bool ended = pumpUntil ([&] { return ! executor().isRunning(); }, 20000);
+    testenv::MessageRecorder::pump (20);
+    stop = true;
+    audio.join();
+
+    ASSERT_TRUE (ended);
+    EXPECT_TRUE (allGenerated());
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_LT (worstMs.load(), budgetMs);
+
+    // However long the instance holds its callback lock, a run goes through.
+    for (auto* patch : presets)
+        patch->isDataGenerated = false;
+
+    juce::WaitableEvent locked, release;
+    std::thread holder ([&]
+    {
+        const juce::ScopedLock sl (plugin->getCallbackLock());
+        locked.signal();
+        release.wait (20000);
+    });
+    locked.wait();
+    executor().startRun (false, {}, false);
+    const bool endedWhileLocked = pumpUntil ([&] { return ! executor().isRunning(); }, 5000);
+    release.signal();
+    holder.join();
+
+    EXPECT_TRUE (endedWhileLocked);
+    EXPECT_TRUE (allGenerated());
+}
