@@ -41,6 +41,11 @@ int main (int argc, char** argv)
     const ReportTable table;
     table.printIntroduction();
 
+    // First: the later sections run blocks without a message loop, and the messages they
+    // leave queued would make this section's loop drain them one by one.
+    table.printSection ("Preset runs, flavour \"2\": presets over an 8-bar progression on render threads");
+    presetrunsbench::run (table);
+
     table.printSection ("Plug-in processBlock, 30 patterns of the page playing");
     const auto passThrough = processblockbench::runPassThroughFloor (table);
     processblockbench::runHeldChord (table, passThrough);
@@ -59,9 +64,6 @@ int main (int argc, char** argv)
 
     table.printSection ("Preset database scan, message thread");
     presetscanbench::run (table);
-
-    table.printSection ("Preset runs, flavour \"2\": presets over an 8-bar progression on render threads");
-    presetrunsbench::run (table);
 
     table.printSection ("Chord-progression generator, message thread, 2000 seeds per algorithm");
     chordgenerationbench::run (table);
