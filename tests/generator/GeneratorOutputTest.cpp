@@ -430,3 +430,32 @@ TEST_F (GeneratorOutputTest, ThePresetsPageRendersAtOnceWhereTheProductAsksForIt
         MessageRecorder::pump (20);
     }
 }
+
+// The library's counts of presets per name base decide the folders, not the presets that
+// happen to be loaded; without counts the loaded presets are counted.
+TEST_F (GeneratorOutputTest, ExportFoldersFollowTheLibrarysNameCounts)
+{
+    RecordingUserInteraction ui;
+    MessageRecorder recorder (gen());
+    addPatch ("Lead")->nameBase = "Lead";
+    addPatch ("Bass")->nameBase = "Bass";
+    gen().exportToSubfolders = true;
+
+    for (const bool counted : { true, false })
+    {
+        const auto folder = home.getChildFile (counted ? "counted" : "loaded");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        gen().renderCountsByName.clear();
+
+        if (counted)
+            gen().renderCountsByName = { { "Lead", 3 }, { "Bass", 1 } };
+
+        const int finished = recorder.count (GeneratorModel::renderTaskFinishedMessage);
+        gen().exportAllPatchesToDirectory (folder.getFullPathName());
+        ASSERT_TRUE (pumpUntil ([&] { return recorder.count (GeneratorModel::renderTaskFinishedMessage) > finished; }));
+
+        EXPECT_EQ (folder.getChildFile ("Lead/Lead.mid").existsAsFile(), counted);
+        EXPECT_EQ (folder.getChildFile ("Lead.mid").existsAsFile(), ! counted);
+        EXPECT_TRUE (folder.getChildFile ("Bass.mid").existsAsFile());
+    }
+}
