@@ -382,53 +382,42 @@ TEST_F (GeneratorOutputTest, ASynchronousRequestDuringABackgroundRunTakesOver)
 // showing, so it alone is rendered. The other product leaves it to the tiles' requests.
 TEST_F (GeneratorOutputTest, ThePresetsPageRendersAtOnceWhereTheProductAsksForIt)
 {
-    struct Case { const char* identity; int active; bool activeGenerated; int renders; };
+    struct Case { bool alverine; int active; bool activeGenerated; int renders; };
     const Case cases[] = {
-        { "Alverine", -1, false, 0 },
-        { "Alverine", 0, false, 1 },
-        { "Alverine", 0, true, 0 },
-        { "Tonalyx", 0, false, 0 },
+        { true, -1, false, 0 },
+        { true, 0, false, 1 },
+        { true, 0, true, 0 },
+        { false, 0, false, 0 },
     };
 
     for (const auto& c : cases)
     {
-        PluginModel model (BuildConfig { c.identity, "2" });
-        auto& generator = *model.generatorModel;
-        generator.patchModels.clear();
-        int renders = 0;
-        generator.renderExecutor->setRenderFunction ([&] (RenderContext&, PatchModel& patch, const RenderSettings&,
-                                                          const CancellationToken&, RenderResult& result)
-                                                     {
-                                                         ++renders;
-                                                         result.rendered = true;
-                                                         result.midiFile = renderruns::noteFor (patch);
-                                                         return true;
-                                                     });
-
-        for (int i = 0; i < 2; ++i)
-        {
-            auto* patch = generator.patchModels.add (new PatchModel (&model, &generator));
-            patch->setName ("Preset " + juce::String (i));
-            patch->isDataGenerated = false;
-        }
+        plugin->isAlverineIdentity = c.alverine;
+        gen().activePatchModel = nullptr;
+        gen().patchModels.clear();
+        auto presets = addPresets (2);
+        const int before = log.total();
 
         if (c.active >= 0)
         {
-            generator.activePatchModel = generator.patchModels[c.active];
-            generator.activePatchModel->isDataGenerated = c.activeGenerated;
+            gen().activePatchModel = presets[c.active];
+            presets[c.active]->isDataGenerated = c.activeGenerated;
         }
 
-        generator.currentPageIndex = 1;
-        generator.setCurrentPageIndex (2);
+        gen().currentPageIndex = 1;
+        gen().setCurrentPageIndex (2);
 
-        const auto description = juce::String (c.identity) + " active " + juce::String (c.active);
-        EXPECT_EQ (renders, c.renders) << description;
-        EXPECT_FALSE (generator.patchModels[1]->isDataGenerated.load()) << description;
+        const auto description = juce::String (c.alverine ? "Alverine" : "Tonalyx") + " active " + juce::String (c.active);
+        EXPECT_EQ (log.total() - before, c.renders) << description;
+        EXPECT_FALSE (presets[1]->isDataGenerated.load()) << description;
 
         if (c.renders > 0)
-            EXPECT_TRUE (generator.patchModels[0]->isDataGenerated.load()) << description;
+            EXPECT_TRUE (presets[0]->isDataGenerated.load()) << description;
+
         MessageRecorder::pump (20);
     }
+
+    plugin->isAlverineIdentity = false;
 }
 
 // The library's counts of presets per name base decide the folders, not the presets that

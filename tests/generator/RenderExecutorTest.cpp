@@ -15,6 +15,11 @@ using RenderExecutorTest = renderruns::RenderRunFixture;
 
 TEST_F (RenderExecutorTest, TenRequestsTenMillisecondsApartGiveOneRunWithTheLastArguments)
 {
+    // A first run makes the workers' render contexts, so that the timing below is the
+    // debounce's alone.
+    executor().startRun (false, {}, false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+
     auto presets = addPresets (2);
     presets[1]->isShowing = false;   // rendered only by a request for all presets
     MessageRecorder recorder (gen());
