@@ -1,10 +1,11 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 // Where an export writes a preset's MIDI file. Every folder and file name made from a
 // preset's package and name is one safe path component inside the export folder; a name
-// already used in this export gets a numbered suffix.
+// already used in this export gets a numbered suffix. Failed writes are collected for a
+// summary. Used by one thread at a time.
 class ExportFileNames
 {
 public:
@@ -16,11 +17,21 @@ public:
     juce::File targetFor (bool exportToSubfolders, const juce::String& inputMode, const juce::String& name,
                           const juce::String& nameBase, const juce::String& package, int nameBaseCount);
 
-    // One path component: separators, control characters and names made only of dots
-    // replaced; never empty.
+    // Writes file to target (an existing file is replaced); a failure is remembered.
+    bool write (const juce::MidiFile& file, const juce::File& target);
+
+    // The targets that could not be written, relative to the export folder.
+    const juce::StringArray& getFailures() const noexcept { return failures; }
+
+    // One path component: "\" and "/" become separatorReplacement, control characters
+    // blanks, and leading and trailing dots and blanks go; "_" when nothing is left.
     static juce::String safeComponent (const juce::String& text, const juce::String& separatorReplacement);
 
 private:
+    juce::File subfolder (const juce::String& component);
+    juce::File unused (const juce::File& inFolder, const juce::String& stem);
+
     juce::File folder;
     juce::StringArray used;   // full paths handed out in this export
+    juce::StringArray failures;
 };

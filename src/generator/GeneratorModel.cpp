@@ -47,6 +47,8 @@ GeneratorModel::GeneratorModel (PluginModel* model)
 
     init (false);
 
+    renderExecutor = std::make_unique<RenderExecutor> (*this, 0);
+
     if (pluginModel == nullptr)
         return;
 
@@ -61,8 +63,9 @@ GeneratorModel::GeneratorModel (PluginModel* model)
 GeneratorModel::~GeneratorModel()
 {
     // Nothing that still runs may reach a preset or the player once they are gone: first
-    // every user of them stops, then they are deleted.
+    // every user of them stops, then they are deleted. Render workers go first.
     messagesEnabled = false;
+    renderExecutor.reset();
     if (pluginModel != nullptr)
         pluginModel->loadChordProgressionIntoGenerator = nullptr;
     chordProgressionModel.removeActionListener (this);

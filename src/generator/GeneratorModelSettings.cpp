@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/PluginModel.h"
+#include "generator/RenderExecutor.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
 #include "tools/SafePaths.h"
@@ -17,6 +18,13 @@ void GeneratorModel::setCurrentPageIndex (int pageIndex)
 
     if (pageIndex == 2)
     {
+        if (pluginModel != nullptr && pluginModel->isAlverineIdentity
+            && (activePatchModel == nullptr || ! activePatchModel->isDataGenerated))
+        {
+            invalidateRenders();
+            generatePatchesOutput (false, true, false, {});
+        }
+
         if (activePatchModel != nullptr)
             setMidiFileForDawPlay (activePatchModel->midiFile, getChordProgressionEnd(), getEffectiveSoundName(),
                                    activePatchModel->gainModificator);
@@ -108,6 +116,12 @@ void GeneratorModel::setActivePackage (const juce::String& packageName)
 
 void GeneratorModel::invalidateRenders()
 {
+    // Results still on their way belong to the old settings.
+    ++renderGeneration;
+
+    if (renderExecutor != nullptr)
+        renderExecutor->cancel();
+
     for (auto* patch : patchModels)
     {
         patch->setIsDataGenerated (false, false);

@@ -114,6 +114,7 @@ void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
         activePatchModel->setIsShowing (true);
     }
 
+    generatePatchesOutput (false, true, false, {});
     messagesEnabled = true;
 
     if (pageToShow == 2)

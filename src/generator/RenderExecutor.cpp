@@ -1,22 +1,451 @@
 #include "generator/RenderExecutor.h"
 
-#include "generator/GeneratorModel.h"
+#include <map>
+#include <thread>
+#include <vector>
 
-struct RenderExecutor::Impl
+#include "core/PluginModel.h"
+#include "generator/ExportFileNames.h"
+#include "generator/GeneratorModel.h"
+#include "generator/RenderContext.h"
+
+namespace
 {
-    explicit Impl (GeneratorModel& g, int n) : generator (g), numThreads (n) {}
-    GeneratorModel& generator;
-    int numThreads;
+constexpr const char* progressTitle = "Tonalyx: Generating new content...";
+constexpr const char* exportSummaryTitle = "Tonalyx: Export";
+
+bool isSelected (const PatchModel& patch, bool all)
+{
+    return patch.isCurrentlyAvailable.load() && (all || patch.isShowing.load()) && ! patch.isDataGenerated.load();
+}
+}
+
+//==============================================================================
+// One run. Fields above the line are fixed when it starts; the workers share the atomics;
+// the rest belongs to the message thread.
+struct RenderExecutor::Run
+{
+    bool all = false;
+    bool withProgress = false;
+    std::shared_ptr<const RenderSettings> settings;
+    int generation = 0;
+    std::vector<PatchModel*> patches;   // the library when the run started
+    int toRender = 0;                   // W of the progress
+    RenderFunction render;
+    CancellationToken cancel;
+    std::unique_ptr<ExportFileNames> names;
+    std::map<juce::String, int> nameBaseCounts;
+    //------------------------------------------------------------------------------
+    std::atomic<int> next { 0 };
+    std::atomic<int> started { 0 };
+    std::atomic<int> activeWorkers { 0 };
+    juce::WaitableEvent workersDone { true };
+    std::vector<std::thread> threads;
+    //------------------------------------------------------------------------------
+    int firstRendered = -1;          // index into patches
+    int rendered = 0;
+    bool activeRendered = false;
+    bool abandoned = false;          // cancelled by a new request: no preview refresh
+    bool finished = false;
+    std::unique_ptr<UserInteraction::TaskHandle> task;
+
+    void joinWorkers()
+    {
+        for (auto& t : threads)
+            if (t.joinable())
+                t.join();
+    }
+
+    ~Run() { joinWorkers(); }
 };
 
+//==============================================================================
+struct RenderExecutor::Impl : private juce::Timer
+{
+    Impl (GeneratorModel& g, int n) : generator (g), numThreads (n) {}
+
+    ~Impl() override
+    {
+        stopTimer();
+        countdown = idle;
+        cancelAndWait();
+    }
+
+    static constexpr int idle = 10000;
+
+    GeneratorModel& generator;
+    int numThreads;
+    std::vector<std::unique_ptr<RenderContext>> contexts;
+    std::shared_ptr<Run> current;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    static bool renderInContext (RenderContext& context, PatchModel& patch, const RenderSettings& settings,
+                                 const CancellationToken& token, RenderResult& result)
+    {
+        return context.render (patch, settings, token, result);
+    }
+
+    RenderFunction render = renderInContext;
+
+    int countdown = idle;
+    bool pendingAll = false;
+    juce::String pendingFolder;
+
+    //==============================================================================
+    // Debounce: the request sets the countdown, every tick lowers it, the tick that finds
+    // it below 0 starts the run once the previous one has ended.
+    void request (bool all, const juce::String& folder)
+    {
+        pendingAll = all;
+        pendingFolder = folder;
+
+        if (current != nullptr && ! current->withProgress)
+            abandon (*current);
+
+        if (countdown > 200)
+            startTimer (debounceTimerMs);
+
+        countdown = debounceTicks;
+    }
+
+    void timerCallback() override
+    {
+        if (countdown >= 0)
+        {
+            --countdown;
+            return;
+        }
+
+        if (current != nullptr)
+            return;
+
+        stopTimer();
+        countdown = idle;
+        start (pendingAll, pendingFolder, false);
+    }
+
+    //==============================================================================
+    std::shared_ptr<Run> begin (bool all, const juce::String& exportFolder, bool withProgress)
+    {
+        auto run = std::make_shared<Run>();
+        run->all = all;
+        run->withProgress = withProgress;
+        run->render = render;
+        run->settings = std::make_shared<const RenderSettings> (generator.makeRenderSettings());
+        run->generation = generator.renderGeneration.load();
+
+        for (auto* patch : generator.patchModels)
+        {
+            // Rendering everything again under a progress window (the export).
+            if (all && withProgress)
+                patch->isDataGenerated.store (false);
+
+            run->patches.push_back (patch);
+
+            if (isSelected (*patch, all))
+                ++run->toRender;
+        }
+
+        const juce::File folder (juce::File::isAbsolutePath (exportFolder) ? exportFolder : juce::String());
+
+        if (exportFolder.isNotEmpty() && folder.exists())
+        {
+            run->names = std::make_unique<ExportFileNames> (folder);
+            run->nameBaseCounts = generator.renderCountsByName;
+
+            if (run->nameBaseCounts.empty())
+                for (auto* patch : generator.patchModels)
+                    ++run->nameBaseCounts[patch->nameBase];
+        }
+
+        generator.renderTaskRunning = true;
+        return run;
+    }
+
+    // A rendered preset arrives on the message thread.
+    void apply (Run& run, int index, PatchModel& patch, RenderResult& result)
+    {
+        if (! generator.patchModels.contains (&patch))   // the library changed meanwhile
+            return;
+
+        if (run.names != nullptr && ! run.finished)
+        {
+            const auto package = patch.getParentPackage();
+            const auto counted = run.nameBaseCounts.find (patch.nameBase);
+            const auto target = run.names->targetFor (generator.exportToSubfolders, patch.input, patch.name, patch.nameBase,
+                                                      package.isEmpty() ? juce::String (PatchModel::generalCollection) : package,
+                                                      counted == run.nameBaseCounts.end() ? 0 : counted->second);
+            run.names->write (result.midiFile, target);
+        }
+
+        if (run.generation != generator.renderGeneration.load())
+            return;
+
+        generator.applyRenderResult (patch, result);
+        ++run.rendered;
+
+        if (run.firstRendered < 0 || index < run.firstRendered)
+            run.firstRendered = index;
+
+        if (&patch == generator.activePatchModel)
+            run.activeRendered = true;
+    }
+
+    void finish (Run& run)
+    {
+        if (run.finished)
+            return;
+
+        run.finished = true;
+        run.joinWorkers();
+
+        if (current.get() == &run)
+            current.reset();
+
+        generator.renderTaskRunning = false;
+
+        if (! run.abandoned)
+        {
+            auto* first = run.firstRendered >= 0 ? run.patches[(size_t) run.firstRendered] : nullptr;
+
+            if (generator.activePatchModel == nullptr)
+                generator.setActivePatchModel (first, true);
+            else if (run.activeRendered)
+                generator.setMidiFileForDawPlay (generator.activePatchModel->midiFile, generator.getChordProgressionEnd(),
+                                                 generator.getEffectiveSoundName(), generator.activePatchModel->gainModificator);
+        }
+
+        if (run.names != nullptr && ! run.abandoned && ! run.names->getFailures().isEmpty())
+            UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, exportSummaryTitle,
+                                                        "These files could not be written:\n"
+                                                            + run.names->getFailures().joinIntoString ("\n"),
+                                                        "OK", centreComponent());
+
+        generator.sendMessageIfEnabled (GeneratorModel::renderTaskFinishedMessage);
+    }
+
+    void abandon (Run& run)
+    {
+        run.abandoned = true;
+        run.cancel.cancel();
+    }
+
+    juce::Component* centreComponent() const
+    {
+        return generator.pluginModel != nullptr ? generator.pluginModel->mainContentComponent : nullptr;
+    }
+
+    //==============================================================================
+    void start (bool all, const juce::String& exportFolder, bool withProgress)
+    {
+        cancelAndWait (false);
+
+        if (generator.pluginModel == nullptr)
+            return;
+
+        while ((int) contexts.size() < numThreads)
+            contexts.push_back (std::make_unique<RenderContext> (*generator.pluginModel));
+
+        auto run = begin (all, exportFolder, withProgress);
+        current = run;
+        run->activeWorkers = numThreads;
+
+        for (int w = 0; w < numThreads; ++w)
+            run->threads.emplace_back ([this, run, context = contexts[(size_t) w].get(), weakAlive = std::weak_ptr<bool> (alive)]
+                                       { work (run, *context, weakAlive); });
+
+        if (! withProgress)
+            return;
+
+        UserInteraction::ProgressTaskRequest request;
+        request.title = progressTitle;
+        request.owner = centreComponent();
+        request.canCancel = all;
+        request.work = [run] (UserInteraction::ProgressReporter& reporter)
+        {
+            reporter.setProgress (2.0);   // no fraction until the first preset starts
+
+            while (! run->workersDone.wait (debounceTimerMs))
+            {
+                if (reporter.shouldExit())
+                    run->cancel.cancel();
+
+                if (const int k = run->started.load(); k > 0 && run->toRender > 0)
+                    reporter.setProgress ((double) k / run->toRender);
+            }
+        };
+        request.onFinished = [this, run, weakAlive = std::weak_ptr<bool> (alive)] (bool)
+        {
+            if (weakAlive.lock() != nullptr)
+                finish (*run);
+        };
+
+        run->task = UserInteraction::get().runTaskWithProgress (std::move (request));
+    }
+
+    // A worker: claims presets until none is left or the run is cancelled.
+    void work (std::shared_ptr<Run> run, RenderContext& context, std::weak_ptr<bool> weakAlive)
+    {
+        while (! run->cancel.isCancelled())
+        {
+            const int index = run->next.fetch_add (1);
+
+            if (index >= (int) run->patches.size())
+                break;
+
+            auto& patch = *run->patches[(size_t) index];
+
+            if (! isSelected (patch, run->all))
+                continue;
+
+            run->started.fetch_add (1);
+            auto result = std::make_shared<RenderResult>();
+
+            if (! run->render (context, patch, *run->settings, run->cancel, *result))
+                continue;
+
+            juce::MessageManager::callAsync ([this, run, index, &patch, result, weakAlive]
+                                             {
+                                                 if (weakAlive.lock() != nullptr)
+                                                     apply (*run, index, patch, *result);
+                                             });
+        }
+
+        if (run->activeWorkers.fetch_sub (1) != 1)
+            return;
+
+        run->workersDone.signal();
+
+        if (! run->withProgress)
+            juce::MessageManager::callAsync ([this, run, weakAlive]
+                                             {
+                                                 if (weakAlive.lock() != nullptr)
+                                                     finish (*run);
+                                             });
+    }
+
+    //==============================================================================
+    int runHere (bool all, const juce::String& exportFolder, UserInteraction::ProgressReporter* progress,
+                 const CancellationToken& token)
+    {
+        if (current != nullptr && current->withProgress)
+            return 0;   // the export goes on; one run at a time
+
+        cancelAndWait (false);
+
+        if (generator.pluginModel == nullptr)
+            return 0;
+
+        auto run = begin (all, exportFolder, progress != nullptr);
+        current = run;
+        run->cancel = token;
+
+        if (progress != nullptr)
+            progress->setProgress (2.0);
+
+        for (int i = 0; i < generator.patchModels.size(); ++i)
+        {
+            auto* patch = generator.patchModels.getUnchecked (i);
+
+            if (! isSelected (*patch, all))
+                continue;
+
+            if (progress != nullptr)
+            {
+                progress->setProgress ((double) (run->started + 1) / juce::jmax (1, run->toRender));
+
+                if (progress->shouldExit())
+                    break;
+            }
+
+            ++run->started;
+
+            if ((size_t) i < run->patches.size())
+                run->patches[(size_t) i] = patch;
+            else
+                run->patches.push_back (patch);   // added during the run
+
+            RenderResult result;
+
+            if (run->render (generator.getRenderContext(), *patch, *run->settings, token, result))
+                apply (*run, i, *patch, result);
+
+            if (token.isCancelled())
+            {
+                run->abandoned = true;
+                break;
+            }
+        }
+
+        finish (*run);
+        return run->rendered;
+    }
+
+    //==============================================================================
+    void cancelAndWait (bool dropPending = true)
+    {
+        if (dropPending)
+        {
+            stopTimer();
+            countdown = idle;
+        }
+
+        if (auto run = current)
+        {
+            abandon (*run);
+            run->task.reset();   // waits for the progress task's work
+            run->joinWorkers();
+            finish (*run);
+        }
+    }
+};
+
+//==============================================================================
 RenderExecutor::RenderExecutor (GeneratorModel& generator, int numThreads)
-    : impl (std::make_unique<Impl> (generator, numThreads))
+    : impl (std::make_unique<Impl> (generator, numThreads >= 1 ? juce::jmin (numThreads, maxThreads) : defaultNumThreads()))
 {
 }
 
 RenderExecutor::~RenderExecutor() = default;
 
-void RenderExecutor::requestDebounced (bool, const juce::String&) {}
-void RenderExecutor::cancelAndWait() {}
-bool RenderExecutor::isRunning() const noexcept { return false; }
+int RenderExecutor::defaultNumThreads()
+{
+    return juce::jlimit (1, maxThreads, (int) std::thread::hardware_concurrency() - 1);
+}
+
+void RenderExecutor::setNumThreads (int numThreads)
+{
+    impl->numThreads = juce::jlimit (1, maxThreads, numThreads);
+}
+
 int RenderExecutor::getNumThreads() const noexcept { return impl->numThreads; }
+
+void RenderExecutor::setRenderFunction (RenderFunction function)
+{
+    impl->render = function != nullptr ? std::move (function) : RenderFunction (Impl::renderInContext);
+}
+
+void RenderExecutor::requestDebounced (bool all, const juce::String& exportFolder) { impl->request (all, exportFolder); }
+
+void RenderExecutor::startRun (bool all, const juce::String& exportFolder, bool withProgress)
+{
+    impl->start (all, exportFolder, withProgress);
+}
+
+int RenderExecutor::runOnThisThread (bool all, const juce::String& exportFolder, UserInteraction::ProgressReporter* progress,
+                                     const CancellationToken& cancel)
+{
+    return impl->runHere (all, exportFolder, progress, cancel);
+}
+
+void RenderExecutor::cancel()
+{
+    if (impl->current != nullptr)
+        impl->abandon (*impl->current);
+}
+
+void RenderExecutor::cancelAndWait() { impl->cancelAndWait(); }
+
+bool RenderExecutor::isRunning() const noexcept { return impl->current != nullptr; }
+
+bool RenderExecutor::isRequestPending() const noexcept { return impl->countdown <= debounceTicks; }

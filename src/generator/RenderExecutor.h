@@ -2,32 +2,76 @@
 
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "generator/CancellationToken.h"
+#include "tools/UserInteraction.h"
 
 class GeneratorModel;
+class PatchModel;
+class RenderContext;
+struct RenderResult;
+struct RenderSettings;
 
 // Runs the generator's render runs, one at a time: debounced requests from the views, and
 // the export under a progress window. A run renders the selected presets on a pool of
 // worker threads, each with a render context of its own; results are applied on the
 // message thread. A new request cancels the run in progress. Message thread only.
+//
+// A run renders the presets that are currently available, showing (all: any) and not
+// generated, as each is reached. It ends with the preview refresh of the active preset
+// and "gmRenderTaskFinished", unless it was cancelled by a new request.
 class RenderExecutor
 {
 public:
+    static constexpr int debounceTimerMs = 20;
+    static constexpr int debounceTicks = 10;
+    static constexpr int maxThreads = 4;
+
+    // numThreads below 1: defaultNumThreads().
     RenderExecutor (GeneratorModel& generator, int numThreads);
     // Cancels the run in progress and waits for its workers.
     ~RenderExecutor();
 
-    // A debounced background run with the arguments of the last request.
+    // The hardware threads but one, at least 1 and at most maxThreads.
+    static int defaultNumThreads();
+    // Takes effect with the next run (1 to maxThreads).
+    void setNumThreads (int numThreads);
+    int getNumThreads() const noexcept;
+
+    // How a run renders one preset: RenderContext::render unless replaced (the scheduling
+    // is measured with renders of known cost); null restores it. Takes effect with the next run.
+    using RenderFunction = std::function<bool (RenderContext&, PatchModel&, const RenderSettings&,
+                                               const CancellationToken&, RenderResult&)>;
+    void setRenderFunction (RenderFunction function);
+
+    // A debounced background run with the arguments of the last request; it cancels the
+    // background run in progress and starts debounceTicks + 2 timer ticks after the last
+    // request (once no run is in progress).
     void requestDebounced (bool all, const juce::String& exportFolder);
+
+    // A run on the workers, at once. With an export folder every rendered preset is
+    // written there as it arrives and a box lists the files that could not be written.
+    // withProgress shows a progress window (cancellable when all); all with a progress
+    // window renders every available preset again. A run in progress is cancelled first.
+    void startRun (bool all, const juce::String& exportFolder, bool withProgress);
+
+    // The same run on the calling thread in the generator's own render context. cancel
+    // ends it before the next preset without the preview refresh; progress (may be null)
+    // shows k/W and its exit request ends it with the refresh. Returns the presets rendered.
+    int runOnThisThread (bool all, const juce::String& exportFolder, UserInteraction::ProgressReporter* progress,
+                         const CancellationToken& cancel);
+
+    // Asks the run in progress to stop; returns at once.
+    void cancel();
     // Cancels the current run (and a pending request) and waits until no worker renders.
     void cancelAndWait();
     bool isRunning() const noexcept;
-
-    int getNumThreads() const noexcept;
+    bool isRequestPending() const noexcept;
 
 private:
+    struct Run;
     struct Impl;
     std::unique_ptr<Impl> impl;
 

@@ -203,10 +203,13 @@ TEST_F (GeneratorState, TheActivePresetIsFoundByItsExactName)
     auto* first = addPatch ("Pad 2");
     addPatch ("Pad 2");
 
+    ASSERT_EQ (first->midiFile.getNumTracks(), 0);
     g.setModelFromXml (*stateWith ("activePatchModelName", "Pad 2"));
     EXPECT_EQ (g.activePatchModel, first);
-    EXPECT_FALSE (first->isDataGenerated);
+    // Marked stale and showing, then rendered before the restore went on.
     EXPECT_TRUE (first->isShowing);
+    EXPECT_TRUE (first->isDataGenerated);
+    EXPECT_GT (first->midiFile.getNumTracks(), 0);
     EXPECT_EQ (g.activePackageName, GeneratorModel::generalCollection);
 
     for (auto* name : { "pad 2", "Pad 3", "" })

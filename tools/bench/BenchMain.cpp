@@ -6,6 +6,7 @@
 #include "EditorOpenBench.h"
 #include "GeneratorPreviewBench.h"
 #include "PresetRenderBench.h"
+#include "PresetRunsBench.h"
 #include "PresetScanBench.h"
 #include "PreviewSoundBench.h"
 #include "ProcessBlockBench.h"
@@ -27,7 +28,7 @@ int main (int argc, char** argv)
         std::fprintf (help ? stdout : stderr,
                       "Usage: tonalyx-bench\n"
                       "Times the plug-in's block processing, preview sound, generator previews, state restores, window opening,\n"
-                      "preset database scan, chord-progression generation and preset renders in one run and prints every figure\n"
+                      "preset database scan, preset runs, chord-progression generation and preset renders in one run and prints every figure\n"
                       "with the floors it is compared against.\n");
         return help ? 0 : 2;
     }
@@ -40,6 +41,11 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const ReportTable table;
     table.printIntroduction();
+
+    // First: the later sections run blocks without a message loop, and the messages they
+    // leave queued would make this section's loop drain them one by one.
+    table.printSection ("Preset runs, flavour \"2\": presets over an 8-bar progression on render threads");
+    presetrunsbench::run (table);
 
     table.printSection ("Plug-in processBlock, 30 patterns of the page playing");
     const auto passThrough = processblockbench::runPassThroughFloor (table);

@@ -23,6 +23,35 @@ juce::String ChordsLoadCommand::parse (const juce::StringArray& args)
     return {};
 }
 
+juce::String ChordsLoadCommand::readProgressionText (const juce::File& file, juce::String& error)
+{
+    if (! file.existsAsFile())
+    {
+        error = "no such file: " + file.getFullPathName();
+        return {};
+    }
+
+    auto text = file.loadFileAsString().trim();
+    const auto typeId = LoadSaveDataStrings::getTypeIdFromDatastring (text);
+
+    if (typeId.isEmpty())
+        return text;
+
+    if (typeId != "cps1")
+    {
+        error = "a data string of type \"" + typeId + "\", not \"cps1\"";
+        return {};
+    }
+
+    // The payload comes in blocks of 16 between blanks, perhaps broken into lines.
+    text = LoadSaveDataStrings::convertDatastringToString (text.removeCharacters (" \t\r\n"));
+
+    if (text.isEmpty())
+        error = "the \"cps1\" data string is damaged";
+
+    return text;
+}
+
 int ChordsLoadCommand::run()
 {
     auto fail = [] (const juce::String& reason)
@@ -31,23 +60,11 @@ int ChordsLoadCommand::run()
         return 1;
     };
 
-    if (! source.existsAsFile())
-        return fail ("no such file: " + source.getFullPathName());
+    juce::String error;
+    const auto text = readProgressionText (source, error);
 
-    auto text = source.loadFileAsString().trim();
-    const auto typeId = LoadSaveDataStrings::getTypeIdFromDatastring (text);
-
-    if (typeId.isNotEmpty())
-    {
-        if (typeId != "cps1")
-            return fail ("a data string of type \"" + typeId + "\", not \"cps1\"");
-
-        // The payload comes in blocks of 16 between blanks, perhaps broken into lines.
-        text = LoadSaveDataStrings::convertDatastringToString (text.removeCharacters (" \t\r\n"));
-
-        if (text.isEmpty())
-            return fail ("the \"cps1\" data string is damaged");
-    }
+    if (error.isNotEmpty())
+        return fail (error);
 
     ChordProgressionSession session;
 

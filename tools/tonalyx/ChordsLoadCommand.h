@@ -10,6 +10,10 @@ class ChordsLoadCommand : public Subcommand
 public:
     static juce::String usage();
 
+    // The text form of the progression in a file holding a "cps1" data string or the bare
+    // text form; empty with error set when it holds neither.
+    static juce::String readProgressionText (const juce::File& file, juce::String& error);
+
     juce::String parse (const juce::StringArray& args) override;
     int run() override;
 

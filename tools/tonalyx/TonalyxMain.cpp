@@ -12,6 +12,7 @@
 #include "ConvertCommand.h"
 #include "NewsCommand.h"
 #include "PlayerPresetsCommand.h"
+#include "RenderCommand.h"
 #include "ScriptCommand.h"
 #include "UiCommand.h"
 
@@ -44,6 +45,8 @@ const Entry subcommands[] = {
       [] { return ChordsCommand::usage(); }, [] { return std::make_unique<ChordsCommand>(); } },
     { "script", "runs one page script on a page file as a preset's render would",
       [] { return ScriptCommand::usage(); }, [] { return std::make_unique<ScriptCommand>(); } },
+    { "render", "renders presets over a chord progression; prints their notes or exports them",
+      [] { return RenderCommand::usage(); }, [] { return std::make_unique<RenderCommand>(); } },
 };
 
 juce::String toolUsage()

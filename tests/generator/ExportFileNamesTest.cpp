@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "generator/ExportFileNames.h"
+#include "tools/SafePaths.h"
+
+namespace
+{
+class ExportFileNamesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("tonalyx-export-names", "", false);
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::String relative (const juce::File& target) const { return target.getRelativePathFrom (folder).replace ("\\", "/"); }
+
+    static juce::MidiFile oneNote()
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100).withTimeStamp (0));
+        track.addEvent (juce::MidiMessage::noteOff (1, 60).withTimeStamp (95));
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (96);
+        file.addTrack (track);
+        return file;
+    }
+
+    juce::File folder;
+};
+
+struct NameCase
+{
+    bool subfolders;
+    const char* inputMode;
+    const char* name;
+    const char* nameBase;
+    const char* package;
+    int nameBaseCount;
+    const char* expected;   // relative to the export folder
+};
+}
+
+TEST_F (ExportFileNamesTest, NamesFollowTheThreeRulesWithEveryComponentSafe)
+{
+    const NameCase cases[] = {
+        // Input mode set, subfolders: the package's folder, the package prefix removed.
+        { true, "chords", "Deep House/Pad 002", "Deep House/Pad", "Deep House", 1, "Deep House/Pad 002.mid" },
+        { false, "chords", "Deep House/Pad 002", "Deep House/Pad", "Deep House", 1, "Deep House - Pad 002.mid" },
+        // A "/" in the package gives one folder level.
+        { true, "bass", "A/B/Lead", "A/B/Lead", "A/B", 1, "A B/A - B - Lead.mid" },
+        // No input mode: a shared name base gets its folder, a single one goes to the top.
+        { true, "", "Pad 002", "Pad", "General Collection", 2, "Pad/Pad 002.mid" },
+        { true, "", "Keys 002", "Keys", "General Collection", 1, "Keys 002.mid" },
+        { false, "", "Arp 002", "Arp", "General Collection", 5, "Arp 002.mid" },
+        { false, "", "Up/Down", "Up/Down", "General Collection", 1, "Up Down.mid" },
+        // Names that would leave the folder, hide the file or lose characters.
+        { false, "", "../../evil", "../../evil", "General Collection", 1, "evil.mid" },
+        { true, "chords", "Pluck", "Pluck", "..", 1, "_/Pluck.mid" },
+        { true, "", "..\\up", "..", "General Collection", 2, "_/up.mid" },
+        { false, "", "Line\nBreak\tTab", "Line", "General Collection", 1, "Line Break Tab.mid" },
+        { false, "", " .hidden. ", "hidden", "General Collection", 1, "hidden.mid" },
+        { false, "", "...", "...", "General Collection", 1, "_.mid" },
+        { false, "", "", "", "General Collection", 1, "_.mid" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ExportFileNames names (folder);
+        const auto target = names.targetFor (c.subfolders, c.inputMode, c.name, c.nameBase, c.package, c.nameBaseCount);
+
+        EXPECT_EQ (relative (target), juce::String (c.expected)) << c.name;
+        EXPECT_TRUE (SafePaths::isInside (folder, target)) << c.name;
+    }
+}
+
+TEST_F (ExportFileNamesTest, RepeatedNamesGetNumberedSuffixesIgnoringCase)
+{
+    ExportFileNames names (folder);
+    juce::StringArray got;
+
+    for (auto* name : { "Pad", "Pad", "Pad (2)", "pad", "Pad" })
+        got.add (relative (names.targetFor (false, "", name, name, "General Collection", 1)));
+
+    // "Pad (2)" is taken by the second "Pad" already, so the preset of that name moves on.
+    EXPECT_EQ (got.joinIntoString ("|"), "Pad.mid|Pad (2).mid|Pad (2) (2).mid|pad (3).mid|Pad (4).mid");
+
+    // In another folder the same name is free again.
+    EXPECT_EQ (relative (names.targetFor (true, "", "Pad", "Pad", "General Collection", 2)), "Pad/Pad.mid");
+}
+
+TEST_F (ExportFileNamesTest, AFolderThatCannotBeMadeFallsBackToTheExportFolder)
+{
+    ASSERT_TRUE (folder.getChildFile ("Pad").replaceWithText ("a file where the folder would go"));
+    ASSERT_TRUE (folder.getChildFile ("House").replaceWithText ("likewise"));
+
+    ExportFileNames names (folder);
+    EXPECT_EQ (relative (names.targetFor (true, "", "Pad 002", "Pad", "General Collection", 2)), "Pad 002.mid");
+    // Without the package folder the file keeps the package in its name.
+    EXPECT_EQ (relative (names.targetFor (true, "chords", "House/Pad", "House/Pad", "House", 1)), "House - Pad.mid");
+}
+
+TEST_F (ExportFileNamesTest, WritesReplaceOldFilesAndFailuresAreCollected)
+{
+    ExportFileNames names (folder);
+    const auto good = names.targetFor (false, "", "Pad", "Pad", "General Collection", 1);
+    ASSERT_TRUE (good.replaceWithText ("old contents"));
+
+    EXPECT_TRUE (names.write (oneNote(), good));
+    juce::FileInputStream in (good);
+    juce::MidiFile readBack;
+    ASSERT_TRUE (readBack.readFrom (in));
+    ASSERT_EQ (readBack.getNumTracks(), 1);
+    EXPECT_EQ (readBack.getTrack (0)->getNumEvents(), 3);   // note on, note off, end of track
+
+    // A folder (not empty) of the target's name cannot be replaced.
+    const auto blocked = names.targetFor (false, "", "Busy", "Busy", "General Collection", 1);
+    ASSERT_TRUE (blocked.createDirectory().wasOk());
+    ASSERT_TRUE (blocked.getChildFile ("keep.txt").replaceWithText ("x"));
+    EXPECT_FALSE (names.write (oneNote(), blocked));
+
+    // A target outside the export folder is never written.
+    const auto outside = folder.getSiblingFile (folder.getFileName() + "-outside.mid");
+    EXPECT_FALSE (names.write (oneNote(), outside));
+    EXPECT_FALSE (outside.exists());
+
+    EXPECT_EQ (names.getFailures().size(), 2);
+    EXPECT_EQ (names.getFailures()[0], "Busy.mid");
+}

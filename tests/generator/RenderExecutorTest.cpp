@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include "RenderRunFixture.h"
+#include "generator/BuiltInPages.h"
+#include "support/BlockDriver.h"
+
+using renderruns::noteFor;
+using renderruns::nowMs;
+using testenv::MessageRecorder;
+
+namespace
+{
+using RenderExecutorTest = renderruns::RenderRunFixture;
+}
+
+TEST_F (RenderExecutorTest, TenRequestsTenMillisecondsApartGiveOneRunWithTheLastArguments)
+{
+    // A first run makes the workers' render contexts, so that the timing below is the
+    // debounce's alone.
+    executor().startRun (false, {}, false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+
+    auto presets = addPresets (2);
+    presets[1]->isShowing = false;   // rendered only by a request for all presets
+    MessageRecorder recorder (gen());
+
+    double lastRequest = 0.0;
+
+    for (int i = 0; i < 10; ++i)
+    {
+        executor().requestDebounced (i == 9, {});
+        lastRequest = nowMs();
+        EXPECT_EQ (log.total(), 0);
+        MessageRecorder::pump (10);
+    }
+
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.count (GeneratorModel::renderTaskFinishedMessage) > 0; }));
+    MessageRecorder::pump (60);
+
+    ASSERT_EQ (log.total(), 2);
+    const double delay = log.runs.front().time - lastRequest;
+    EXPECT_GE (delay, 218.0);
+    EXPECT_LE (delay, 290.0);   // 240 and the scheduling of a loaded machine
+    EXPECT_EQ (log.count (presets[0]), 1);
+    EXPECT_EQ (log.count (presets[1]), 1);
+    EXPECT_EQ (recorder.count (GeneratorModel::renderTaskFinishedMessage), 1);
+    EXPECT_FALSE (executor().isRequestPending());
+}
+
+TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItWithinFiftyMillisecondsAndRunsAfterTheDebounce)
+{
+    auto presets = addPresets (6);
+    std::atomic<double> sawCancel { 0.0 };
+    std::atomic<bool> rendering { false };
+
+    // The first preset renders until cancelled, as a long render checking its token does.
+    useRender ([&] (PatchModel& patch, const CancellationToken& cancel)
+               {
+                   if (&patch != presets[0] || sawCancel.load() != 0.0)
+                       return true;
+
+                   rendering = true;
+                   while (! cancel.isCancelled())
+                       std::this_thread::yield();
+
+                   sawCancel = nowMs();
+                   return false;
+               });
+    executor().setNumThreads (1);
+
+    gen().generatePatchesOutput (true, true, false, {});
+    ASSERT_TRUE (pumpUntil ([&] { return rendering.load(); }));
+
+    const double request = nowMs();
+    gen().generatePatchesOutput (true, true, false, {});
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }, 1000));
+    EXPECT_LT (nowMs() - request, 50.0);
+    EXPECT_LT (sawCancel.load() - request, 50.0);
+    EXPECT_EQ (log.count (presets[1]), 0);   // nothing claimed after the cancel
+
+    // The new run comes after the debounce and renders every preset, the first one again.
+    ASSERT_TRUE (pumpUntil ([&] { return allGenerated(); }));
+    for (auto* patch : presets)
+        EXPECT_EQ (log.count (patch), patch == presets[0] ? 2 : 1);
+
+    // No render of the new run started before the old one had ended.
+    const auto* oldRun = log.runs.front().settings;
+    for (const auto& entry : log.runs)
+        if (entry.settings != oldRun)
+            EXPECT_GE (entry.time, sawCancel.load());
+}
+
+TEST_F (RenderExecutorTest, ACancelBetweenPresetsIsNeverLost)
+{
+    auto presets = addPresets (100);
+    executor().setNumThreads (1);
+    // Renders that do not look at the token: only the check between presets stops them.
+    useRender ([] (PatchModel&, const CancellationToken&)
+               {
+                   std::this_thread::sleep_for (std::chrono::milliseconds (3));
+                   return true;
+               });
+
+    executor().startRun (false, {}, false);
+    ASSERT_TRUE (pumpUntil ([&] { return log.total() >= 3; }));
+    executor().cancel();
+    const int atCancel = log.total();
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }, 1000));
+    EXPECT_LE (log.total() - atCancel, 1);   // at most the preset in hand
+    EXPECT_FALSE (gen().renderTaskRunning.load());
+    EXPECT_FALSE (presets.getLast()->isDataGenerated);
+}
+
+TEST_F (RenderExecutorTest, ResultsOfAnOlderGenerationAreDropped)
+{
+    auto presets = addPresets (8);
+    executor().startRun (false, {}, false);
+
+    // Let the workers finish without delivering their results, then invalidate.
+    const auto end = nowMs() + 2000;
+    while (log.total() < 8 && nowMs() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    ASSERT_EQ (log.total(), 8);
+    gen().invalidateRenders();
+    MessageRecorder::pump (50);
+
+    for (auto* patch : presets)
+        EXPECT_FALSE (patch->isDataGenerated);
+
+    EXPECT_FALSE (executor().isRunning());
+}
+
+TEST_F (RenderExecutorTest, EveryPresetIsRenderedOnceOnFourThreads)
+{
+    auto presets = addPresets (200);
+    MessageRecorder recorder (gen());
+    executor().setNumThreads (4);
+
+    executor().startRun (false, {}, false);
+    EXPECT_TRUE (gen().renderTaskRunning.load());
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+    MessageRecorder::pump (20);
+
+    for (auto* patch : presets)
+    {
+        EXPECT_EQ (log.count (patch), 1);
+        EXPECT_TRUE (patch->isDataGenerated);
+    }
+
+    EXPECT_EQ (recorder.count (GeneratorModel::renderTaskFinishedMessage), 1);
+    EXPECT_FALSE (gen().renderTaskRunning.load());
+    EXPECT_EQ (gen().activePatchModel, presets[0]);
+}
+
+TEST_F (RenderExecutorTest, DestroyingTheGeneratorMidRunIsClean)
+{
+    auto& own = makeGenerator();
+    own.patchModels.clear();
+    std::atomic<int> renders { 0 };
+    own.renderExecutor->setNumThreads (4);
+    own.renderExecutor->setRenderFunction ([&] (RenderContext&, PatchModel& patch, const RenderSettings&,
+                                                const CancellationToken& cancel, RenderResult& result)
+                                           {
+                                               // Quick ones first, so that results wait in the queue.
+                                               if (++renders > 40)
+                                                   while (! cancel.isCancelled())
+                                                       std::this_thread::yield();
+
+                                               result.midiFile = noteFor (patch);
+                                               return ! cancel.isCancelled();
+                                           });
+
+    for (int i = 0; i < 100; ++i)
+    {
+        auto* patch = own.patchModels.add (new PatchModel (plugin.get(), &own));
+        patch->name = "Preset " + juce::String (i);
+        patch->isDataGenerated = false;
+    }
+
+    own.renderExecutor->startRun (false, {}, false);
+
+    const auto end = nowMs() + 2000;
+    while (renders.load() <= 40 && nowMs() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    const double before = nowMs();
+    generator.reset();   // workers still rendering, results queued
+    EXPECT_LT (nowMs() - before, 200.0);
+
+    MessageRecorder::pump (50);   // the queued results find no generator and do nothing
+    EXPECT_GT (renders.load(), 40);
+}
+
+
+TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksInTimeWhilePresetsRender)
+{
+    // Sixteen bars of four-note chords, so that one render lasts longer than a block.
+    juce::String data = "bpm:120;mt:4;mb:4;tpq:96;data:";
+    for (int bar = 0; bar < 16; ++bar)
+    {
+        for (int note : { 48, 52, 55, 59 })
+            data << "N" << note + bar % 5 << ",100:" << bar * 384 << "|";
+        for (int note : { 48, 52, 55, 59 })
+            data << "n" << note + bar % 5 << ":" << (bar + 1) * 384 << "|";
+    }
+    data << ";";
+    ASSERT_TRUE (gen().chordProgressionModel.loadChordProgressionFromDataString (data + "^" + data, false));
+
+    executor().setRenderFunction (nullptr);
+    executor().setNumThreads (4);
+    auto presets = addPresets (60);
+    for (auto* patch : presets)
+        patch->setModelFromScript ("simple: " + BuiltInPages::chords());
+
+    testenv::BlockDriver driver (*plugin);
+    constexpr int blockSize = 512;
+    const double budgetMs = blockSize * 1000.0 / 44100.0;
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<double> worstMs { 0.0 };
+
+    // The audio thread: one block per period, each inside the instance's callback lock.
+    std::thread audio ([&]
+    {
+        auto next = std::chrono::steady_clock::now();
+        double ppq = 0.0;
+
+        while (! stop)
+        {
+            next += std::chrono::microseconds ((int) (budgetMs * 1000.0));
+            std::this_thread::sleep_until (next);
+            const double start = nowMs();
+            driver.run (testenv::BlockDriver::playing (ppq));
+            worstMs = juce::jmax (worstMs.load(), nowMs() - start);
+            ppq += blockSize * 2.0 / 44100.0;
+            ++blocks;
+        }
+    });
+
+    executor().startRun (false, {}, false);
+    const bool ended = pumpUntil ([&] { return ! executor().isRunning(); }, 20000);
+    testenv::MessageRecorder::pump (20);
+    stop = true;
+    audio.join();
+
+    ASSERT_TRUE (ended);
+    EXPECT_TRUE (allGenerated());
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_LT (worstMs.load(), budgetMs);
+
+    // However long the instance holds its callback lock, a run goes through.
+    for (auto* patch : presets)
+        patch->isDataGenerated = false;
+
+    juce::WaitableEvent locked, release;
+    std::thread holder ([&]
+    {
+        const juce::ScopedLock sl (plugin->getCallbackLock());
+        locked.signal();
+        release.wait (20000);
+    });
+    locked.wait();
+    executor().startRun (false, {}, false);
+    const bool endedWhileLocked = pumpUntil ([&] { return ! executor().isRunning(); }, 5000);
+    release.signal();
+    holder.join();
+
+    EXPECT_TRUE (endedWhileLocked);
+    EXPECT_TRUE (allGenerated());
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "generator/BuiltInPages.h"
+#include "support/HostRunner.h"
+
+namespace
+{
+// "tick note velocity length channel" lines of a run, sorted.
+juce::StringArray noteLines (const hosttest::HostRun& run)
+{
+    juce::StringArray lines;
+
+    for (const auto& line : run.lines())
+        if (line.isNotEmpty() && juce::CharacterFunctions::isDigit (line[0]))
+            lines.add (line);
+
+    lines.sort (false);
+    return lines;
+}
+}
+
+TEST (RenderCommand, TheChordsPagePlaysEveryChordOverTheDefaultProgression)
+{
+    const auto run = hosttest::runTool ({ "render", "--preset", "Chords" }, 120);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The default progression: C, A minor, F and G, one bar of 384 ticks each. The page
+    // holds each chord from its start until it is released: the input releases it a tick
+    // early, at 383, and the sequencer ends the note on the next tick, the chord's end.
+    const int chords[4][4] = { { 36, 48, 52, 55 }, { 45, 52, 57, 60 }, { 41, 53, 57, 60 }, { 43, 55, 59, 62 } };
+    juce::StringArray expected;
+
+    for (int c = 0; c < 4; ++c)
+        for (int note : chords[c])
+            expected.add (juce::String (c * 384) + " " + juce::String (note) + " 100 384 1");
+
+    expected.sort (false);
+    EXPECT_EQ (noteLines (run), expected) << run.output;
+}
+
+TEST (RenderCommand, AFolderOfPresetsIsExportedOnRenderThreads)
+{
+    const auto work = hosttest::workFolder();
+    const auto library = work.getChildFile ("library");
+    const auto out = work.getChildFile ("out");
+    ASSERT_TRUE (library.createDirectory().wasOk());
+
+    // Two scripts name themselves "Pad" (the second becomes "Pad 002"): a name base of two
+    // presets gets its folder. "lead.txt" has no "Name:" line and goes by its file name.
+    const auto page = "simple: " + BuiltInPages::chords();
+    ASSERT_TRUE (library.getChildFile ("a.txt").replaceWithText ("Name: Pad\n" + page));
+    ASSERT_TRUE (library.getChildFile ("b.txt").replaceWithText ("Name: Pad\n" + page));
+    ASSERT_TRUE (library.getChildFile ("lead.txt").replaceWithText (page));
+    ASSERT_TRUE (library.getChildFile ("notes.md").replaceWithText ("not a preset"));
+
+    const auto run = hosttest::runTool ({ "render", "--library", library.getFullPathName(), "--out", out.getFullPathName(),
+                                          "--threads", "2" }, 120);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    EXPECT_EQ (run.linesStartingWith ("rendered ").joinIntoString ("").upToFirstOccurrenceOf (" in ", false, false),
+               "rendered 3 of 3 presets on 2 threads");
+    const juce::StringArray files { "Pad/Pad 002.mid", "Pad/Pad.mid", "lead.mid" };
+
+    for (const auto& file : files)
+    {
+        EXPECT_TRUE (run.lines().contains (file)) << run.output;
+        juce::FileInputStream in (out.getChildFile (file));
+        juce::MidiFile midi;
+        ASSERT_TRUE (in.openedOk() && midi.readFrom (in)) << file;
+        EXPECT_EQ (midi.getTimeFormat(), 96);
+    }
+}
+
+TEST (RenderCommand, ArgumentsThatCannotWorkAreRefused)
+{
+    const struct
+    {
+        juce::StringArray args;
+        const char* says;
+    } cases[] = {
+        { { "render" }, "give either --preset or --script" },
+        { { "render", "--preset", "Chords", "--script", "x.txt" }, "give either --preset or --script" },
+        { { "render", "--preset", "Nothing" }, "unknown preset" },
+        { { "render", "--library", "/" }, "--library needs --out DIR" },
+        { { "render", "--library", "/", "--out", "x", "--threads", "9" }, "--threads takes 1 to 4" },
+        { { "render", "--preset", "Chords", "--threads", "2" }, "--threads goes with --library" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = hosttest::runTool (c.args, 60);
+        EXPECT_EQ (run.exitCode, 2) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+    }
+}

@@ -1,0 +1,165 @@
+#include "PresetRunsBench.h"
+#include "ReportTable.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/PluginModel.h"
+#include "generator/BuiltInPages.h"
+#include "generator/GeneratorModel.h"
+#include "generator/RenderExecutor.h"
+#include "tools/RecordingUserInteraction.h"
+
+namespace presetrunsbench
+{
+namespace
+{
+constexpr int presetCount = 200;
+constexpr int timedRuns = 5;
+
+// Eight 4/4 bars: C, A minor, F, G, twice.
+juce::String eightBars()
+{
+    const int chords[4][4] = { { 36, 48, 52, 55 }, { 45, 57, 60, 52 }, { 41, 53, 57, 60 }, { 43, 55, 59, 62 } };
+    juce::String data = "bpm:120;mt:4;mb:4;tpq:96;data:";
+
+    for (int bar = 0; bar < 8; ++bar)
+    {
+        for (int note : chords[bar % 4])
+            data << "N" << note << ",100:" << bar * 384 << "|";
+
+        for (int note : chords[bar % 4])
+            data << "n" << note << ":" << (bar + 1) * 384 << "|";
+    }
+
+    data << ";";
+    return data + "^" + data;
+}
+
+// The built-in pages under many names, so that the name bases and the export folders vary,
+// and a few patch scripts that change the chords page before it plays.
+void makeLibrary (GeneratorModel& generator)
+{
+    generator.patchModels.clear();
+    generator.resetNameCounts();
+    const char* bases[] = { "Pad", "Keys", "Stab", "Strings", "Choir" };
+    const char* actions[] = { "Action target: 1 THEN Action shiftSteps: 2",
+                              "Action target: 1 THEN Action setPatternLength: currentRunNumberOfSteps",
+                              "Pitch: 12" };
+
+    for (int i = 0; i < presetCount; ++i)
+    {
+        auto* patch = generator.patchModels.add (new PatchModel (generator.pluginModel, &generator));
+        patch->setName (juce::String (bases[i % 5]) + " " + juce::String (i / 5 + 1).paddedLeft ('0', 3));
+
+        if (i % 4 == 3)
+            patch->setModelFromScript ("Name: " + patch->name + "\nPage 1\n" + BuiltInPages::chords() + "\n"
+                                       + actions[(i / 4) % 3] + "\n");
+        else
+            patch->setModelFromScript ("simple: " + (i % 2 == 0 ? BuiltInPages::chords() : BuiltInPages::chordsWithoutBass()));
+    }
+}
+
+// One run of every preset; its wall time in milliseconds (the results applied included).
+double timeRun (GeneratorModel& generator, int threads, const juce::String& exportFolder)
+{
+    for (auto* patch : generator.patchModels)
+        patch->isDataGenerated = false;
+
+    auto& executor = *generator.renderExecutor;
+    executor.setNumThreads (threads);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    executor.startRun (true, exportFolder, false);
+
+    while (executor.isRunning())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
+int renderedCount (const GeneratorModel& generator)
+{
+    int count = 0;
+
+    for (auto* patch : generator.patchModels)
+        count += patch->isDataGenerated ? 1 : 0;
+
+    return count;
+}
+
+// The best of a few runs, in presets per second.
+double presetsPerSecond (GeneratorModel& generator, int threads, int& rendered)
+{
+    std::vector<double> times;
+
+    for (int i = 0; i < timedRuns; ++i)
+        times.push_back (timeRun (generator, threads, {}));
+
+    rendered = renderedCount (generator);
+    return rendered * 1000.0 / *std::min_element (times.begin(), times.end());
+}
+
+// Files of the same relative paths and bytes in both folders; the count compared.
+bool sameFiles (const juce::File& a, const juce::File& b, int& compared)
+{
+    auto files = a.findChildFiles (juce::File::findFiles, true, "*.mid");
+    compared = 0;
+
+    if (files.size() != b.findChildFiles (juce::File::findFiles, true, "*.mid").size())
+        return false;
+
+    for (const auto& file : files)
+    {
+        juce::MemoryBlock left, right;
+        const auto other = b.getChildFile (file.getRelativePathFrom (a));
+
+        if (! file.loadFileAsData (left) || ! other.loadFileAsData (right) || left != right)
+            return false;
+
+        ++compared;
+    }
+
+    return compared > 0;
+}
+}
+
+void run (const ReportTable& table)
+{
+    RecordingUserInteraction noDisplay;
+    PluginModel model (BuildConfig { "Tonalyx", "2" });
+    auto& generator = *model.generatorModel;
+
+    if (! generator.chordProgressionModel.loadChordProgressionFromDataString (eightBars(), false))
+    {
+        table.printNote ("the 8-bar progression did not load");
+        return;
+    }
+
+    makeLibrary (generator);
+
+    int renderedOne = 0, renderedFour = 0;
+    const double one = presetsPerSecond (generator, 1, renderedOne);
+    const double four = presetsPerSecond (generator, 4, renderedFour);
+
+    table.printNote ("%d presets (the two built-in pages, every fourth with a patch script), best of %d runs, results applied",
+                     presetCount, timedRuns);
+    table.printNote ("1 render thread:  %8.0f presets/s (%d rendered)", one, renderedOne);
+    table.printNote ("4 render threads: %8.0f presets/s (%d rendered), aim at least 1000", four, renderedFour);
+    table.printNote ("speed-up 4 / 1:   %8.2f x, aim at least 2.5", one > 0.0 ? four / one : 0.0);
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonalyx-bench-export");
+    const auto onOne = folder.getChildFile ("1"), onFour = folder.getChildFile ("4");
+    folder.deleteRecursively();
+    onOne.createDirectory();
+    onFour.createDirectory();
+
+    timeRun (generator, 1, onOne.getFullPathName());
+    timeRun (generator, 4, onFour.getFullPathName());
+
+    int compared = 0;
+    const bool same = sameFiles (onOne, onFour, compared);
+    table.printNote ("export on 1 and on 4 threads byte-identical: %s (%d files compared)", same ? "yes" : "NO", compared);
+    folder.deleteRecursively();
+}
+}
