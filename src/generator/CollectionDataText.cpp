@@ -120,7 +120,9 @@ void writeBlock (juce::MemoryOutputStream& out, const PatchModel& preset)
 {
     juce::StringArray variables;
 
-    for (juce::HashMap<juce::String, juce::String>::Iterator it (preset.variablesFromScript); it.next();)
+    const juce::ScopedLock lock (preset.variablesFromScript.getLock());
+
+    for (PatchModel::VariableMap::Iterator it (preset.variablesFromScript); it.next();)
         variables.add (encodeName (it.getKey()) + "=" + CollectionDataText::encodeValue (it.getValue()));
 
     out << "name=" << CollectionDataText::encodeValue (preset.name) << "\n"
@@ -235,7 +237,9 @@ bool sameVariables (const PatchModel& a, const PatchModel& b)
     if (a.variablesFromScript.size() != b.variablesFromScript.size())
         return false;
 
-    for (juce::HashMap<juce::String, juce::String>::Iterator it (a.variablesFromScript); it.next();)
+    const juce::ScopedLock lock (a.variablesFromScript.getLock());
+
+    for (PatchModel::VariableMap::Iterator it (a.variablesFromScript); it.next();)
         if (! b.variablesFromScript.contains (it.getKey()) || b.variablesFromScript[it.getKey()] != it.getValue())
             return false;
 

@@ -468,6 +468,7 @@ juce::String PatchModel::getParentPackage() const
 
 juce::String PatchModel::getVariableFromScript (const juce::String& key, const juce::String& fallback) const
 {
+    const juce::ScopedLock lock (variablesFromScript.getLock());
     return variablesFromScript.contains (key) ? variablesFromScript[key] : fallback;
 }
 

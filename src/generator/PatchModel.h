@@ -86,7 +86,9 @@ public:
     juce::String nameBase;
     juce::StringArray tags;
     juce::String soundName;
-    juce::HashMap<juce::String, juce::String> variablesFromScript { 101 };
+    // Locked: a render thread writes the developer information while views read.
+    using VariableMap = juce::HashMap<juce::String, juce::String, juce::DefaultHashFunctions, juce::CriticalSection>;
+    VariableMap variablesFromScript { 101 };
     float gainModificator = 1.0f;
     juce::String input;
     bool isAllowedToCalculateNumberOfBeatsRequiredByPatch = true;
