@@ -1,6 +1,7 @@
 #include "generator/PageScriptActions.h"
 
 #include "generator/GeneratorModel.h"
+#include "generator/PageScriptArguments.h"
 #include "generator/PageScriptState.h"
 #include "generator/PatchModel.h"
 #include "generator/PatchPageModel.h"
@@ -466,13 +467,7 @@ void getChordsStatistic (PageScriptState& state, const juce::String& arguments)
     state.fixedResult = false;
 }
 
-struct NamedAction
-{
-    const char* name;
-    PageScriptActions::Action action;
-};
-
-const NamedAction structureActions[] = {
+const PageScriptArguments::NamedAction structureActions[] = {
     { "replaceWithPattern", replaceWithPattern },
     { "replaceMultiStringSlotWithString", replaceMultiStringSlotWithString },
     { "replaceWithPatternFromMultiStringSection", replaceWithPatternFromMultiStringSection },
@@ -511,11 +506,7 @@ const NamedAction structureActions[] = {
 
 PageScriptActions::Action PageScriptActions::findStructureAction (const juce::String& name)
 {
-    for (const auto& entry : structureActions)
-        if (name == entry.name)
-            return entry.action;
-
-    return nullptr;
+    return PageScriptArguments::find (structureActions, name);
 }
 
 juce::StringArray PageScriptActions::values (const juce::String& arguments, bool quotes)
