@@ -6,21 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "core/PluginModel.h"
-#include "generator/PageScriptActions.h"
-#include "generator/PageScriptState.h"
-#include "generator/PatchModel.h"
-#include "generator/PatchPageModel.h"
+#include "PageScriptTestSupport.h"
 #include "generator/PatternCollections.h"
-#include "generator/RenderSettings.h"
-#include "model/PageModel.h"
-#include "model/PatternModel.h"
 #include "model/PatternTransformer.h"
-#include "storage/FreshDocumentsFolder.h"
 
-// The working state of a page-script run without the interpreter: a generator-flavour
-// plug-in model in a fresh home, a preset "Test" with page record 0, its scratch page and
-// a current target on the page's first pattern, made with the page seed of "Test0".
+// PageScriptFixture with a preset "Test", page record 0 and collections of its own: a
+// current target on the page's first pattern, made with the page seed of "Test0".
 //
 // Draws of juce::Random for that seed, worked out in a separate script from the
 // generator's recurrence (s' = (s * 0x5DEECE66D + 11) mod 2^48, draw = bits 16 to 47),
@@ -40,35 +31,22 @@
 //   9  1041053040  0.242389                 0 0 0 1 1 1 1        0 0 0 0
 //  10  3995881834  0.930364                 1 2 3 4 5 6 7
 //  11  2643537687  0.615497                 1 1 2 3 3 4 4
-class PageScriptActionFixture : public FreshDocumentsFolder
+class PageScriptActionFixture : public PageScriptFixture
 {
 protected:
     static constexpr int pageSeedOfTest0 = 84664;
 
     void SetUp() override
     {
-        FreshDocumentsFolder::SetUp();
-        plugin = std::make_unique<PluginModel> (BuildConfig { "Tonalyx", "2" });
-        ASSERT_NE (plugin->generatorModel, nullptr);
+        PageScriptFixture::SetUp();
 
-        preset = std::make_unique<PatchModel> (plugin.get(), plugin->generatorModel.get());
+        if (HasFatalFailure())
+            return;
+
         preset->name = "Test";
-        record = std::make_unique<PatchPageModel> (preset.get(), 0, juce::String());
-        record->pageModel = std::make_unique<PageModel> (plugin.get(), 424242);
-
+        record->pageIndex = 0;
         settings.collections = std::make_shared<const PatternCollections> (collections);
-        state = std::make_unique<PageScriptState> (*record, *plugin, &settings);
-        state->page = record->pageModel.get();
-        state->pageSeed = state->seedFromText (preset->name + juce::String (record->pageIndex));
-    }
-
-    void TearDown() override
-    {
-        state.reset();
-        record.reset();
-        preset.reset();
-        plugin.reset();
-        FreshDocumentsFolder::TearDown();
+        makeState (&settings);
     }
 
     // The page's first pattern, active and read from the text, becomes the target.
@@ -87,12 +65,6 @@ protected:
     {
         collections.set (name, entries);
         settings.collections = std::make_shared<const PatternCollections> (collections);
-    }
-
-    // Runs one action; false when no action has the name.
-    bool run (const juce::String& name, const juce::String& arguments)
-    {
-        return PageScriptActions::run (*state, name, arguments);
     }
 
     // The target's steps as a pattern string.
@@ -182,10 +154,6 @@ protected:
 
     PatternCollections collections;
     RenderSettings settings;
-    std::unique_ptr<PluginModel> plugin;
-    std::unique_ptr<PatchModel> preset;
-    std::unique_ptr<PatchPageModel> record;
-    std::unique_ptr<PageScriptState> state;
 };
 
 // One row of an action table: input pattern, action, argument text, expected steps.

@@ -20,8 +20,6 @@
 class PageScriptFixture : public FreshDocumentsFolder
 {
 protected:
-    static constexpr int scratchPageIndex = 424242;
-
     void SetUp() override
     {
         FreshDocumentsFolder::SetUp();
@@ -47,7 +45,7 @@ protected:
     void makeState (const RenderSettings* settings)
     {
         state.reset();
-        record->pageModel = std::make_unique<PageModel> (plugin.get(), scratchPageIndex);
+        record->pageModel = std::make_unique<PageModel> (plugin.get(), PatchPageModel::scratchPageIndex);
         state = std::make_unique<PageScriptState> (*record, *plugin, settings);
         state->page = record->pageModel.get();
         state->pageSeed = state->seedFromText (preset->name + juce::String (record->pageIndex));
