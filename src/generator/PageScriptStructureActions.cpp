@@ -18,14 +18,16 @@
 
 namespace
 {
+using Args = PageScriptArguments;
+
 constexpr const char* developerInfoKey = "developerInfoString";
 
-int readInt (const juce::String& text)      { return LeadingNumbers::readInt (text); }
-double readDouble (const juce::String& text) { return LeadingNumbers::readDouble (text); }
+int readInt (const juce::String& text) { return LeadingNumbers::readInt (text); }
 
-int slotIndex (const juce::String& text)
+// The slot a value names, limited to the six slots.
+size_t slotIndex (const Args& values, int index)
 {
-    return juce::jlimit (0, 5, readInt (text));
+    return (size_t) juce::jlimit (0, 5, values.integer (index));
 }
 
 // int (value) limited to the int range; NaN gives 0.
@@ -84,17 +86,11 @@ bool findSection (const juce::String& slot, const juce::String& name, juce::Stri
     return true;
 }
 
-void setChordChangeValue (InputTransformer& transformer, const juce::String& arguments)
+// The first value, unless a second one other than 0 asks to keep a value already set.
+void setChordChangeValue (InputTransformer& transformer, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-
-    if (v.isEmpty())
-        return;
-
-    const int value = readInt (v[0]);
-
-    if (v.size() == 1 || readInt (v[1]) == 0 || transformer.chordChangeValue == 0)
-        transformer.setChordChangeValue (value);
+    if (! v.notZero (1, false) || transformer.chordChangeValue == 0)
+        transformer.setChordChangeValue (v.integer (0));
 }
 
 // The chords as the built-in chord pages would play them: all notes, or for
@@ -144,7 +140,8 @@ juce::MidiMessageSequence chordsForStatistic (const PageScriptState& state, cons
 
 //==============================================================================
 // The actions. The interpreter runs them only while the current target has a pattern;
-// each checks again so that a direct call without one does nothing.
+// each checks again (or is made by Args::action) so that a direct call without one does
+// nothing.
 
 void replaceWithPattern (PageScriptState& state, const juce::String& arguments)
 {
@@ -185,12 +182,9 @@ void tripletize (PageScriptState& state, const juce::String&)
         state.target->tripletize();
 }
 
-void shiftSteps (PageScriptState& state, const juce::String& arguments)
+void shiftSteps (PageScriptState&, PatternTransformer& t, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-
-    if (state.pattern() != nullptr && v.size() >= 1)
-        state.target->shiftSteps (readInt (v[0]), v.size() > 1 && readInt (v[1]) != 0);
+    t.shiftSteps (v.integer (0), v.notZero (1, false));
 }
 
 void setOctave (PageScriptState& state, const juce::String& arguments)
@@ -220,16 +214,15 @@ void setPatternCFX (PageScriptState& state, const juce::String& arguments)
         p->inputTransformer.setValuesFromString (arguments);
 }
 
-void setPageCFXChordChangeValue (PageScriptState& state, const juce::String& arguments)
+void setPageCFXChordChangeValue (PageScriptState& state, PatternTransformer&, const Args& v)
 {
-    if (state.pattern() != nullptr && state.page != nullptr)
-        setChordChangeValue (state.page->inputTransformer, arguments);
+    if (state.page != nullptr)
+        setChordChangeValue (state.page->inputTransformer, v);
 }
 
-void setPatternCFXChordChangeValue (PageScriptState& state, const juce::String& arguments)
+void setPatternCFXChordChangeValue (PageScriptState&, PatternTransformer& t, const Args& v)
 {
-    if (auto* p = state.pattern())
-        setChordChangeValue (p->inputTransformer, arguments);
+    setChordChangeValue (t.patternModel->inputTransformer, v);
 }
 
 void setPatternNoteLength (PageScriptState& state, const juce::String& arguments)
@@ -284,44 +277,32 @@ void appendRandomPatternFrom (PageScriptState& state, const juce::String& argume
         state.target->appendPatternFromString (pick);
 }
 
-void fillAreaWithRandomPatternFrom (PageScriptState& state, const juce::String& arguments)
+void fillAreaWithRandomPatternFrom (PageScriptState& state, PatternTransformer& t, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-
-    if (state.pattern() == nullptr || v.size() < 3)
-        return;
-
-    const auto pick = state.randomPickFrom (v[0].trim());
+    const auto pick = state.randomPickFrom (v.text (0).trim());
 
     if (pick.isNotEmpty())
-        state.target->fillAreaWithPatternFromString (readDouble (v[1]), readDouble (v[2]), pick,
-                                                     v.size() > 3 ? readInt (v[3]) : 1, 0);
+        t.fillAreaWithPatternFromString (v.decimal (1), v.decimal (2), pick, v.size() > 3 ? v.integer (3) : 1, 0);
 }
 
-void pasteRandomPatternAtPosition (PageScriptState& state, const juce::String& arguments, bool endAtPosition)
+void pasteRandomPatternAtPosition (PageScriptState& state, PatternTransformer& t, const Args& v, bool endAtPosition)
 {
-    const auto v = PageScriptActions::values (arguments);
-    auto* p = state.pattern();
-
-    if (p == nullptr || v.size() < 2)
-        return;
-
-    const auto pick = state.randomPickFrom (v[1].trim());
-    const auto stripped = p->removeDataPartFromPatternStringAndReturnMainString (pick, false);
-    const bool stopAfter = v.size() < 3 || v[2].trim() == "1";
+    const auto pick = state.randomPickFrom (v.text (1).trim());
+    const auto stripped = t.patternModel->removeDataPartFromPatternStringAndReturnMainString (pick, false);
+    const bool stopAfter = v.size() < 3 || v.text (2).trim() == "1";
 
     if (stripped.isNotEmpty())
-        state.target->pastePatternDataStringAtPosition (readInt (v[0]), stripped, endAtPosition, stopAfter, 0);
+        t.pastePatternDataStringAtPosition (v.integer (0), stripped, endAtPosition, stopAfter, 0);
 }
 
-void pasteRandomPatternBeforePosition (PageScriptState& state, const juce::String& arguments)
+void pasteRandomPatternBeforePosition (PageScriptState& state, PatternTransformer& t, const Args& v)
 {
-    pasteRandomPatternAtPosition (state, arguments, true);
+    pasteRandomPatternAtPosition (state, t, v, true);
 }
 
-void pasteRandomPatternAfterPosition (PageScriptState& state, const juce::String& arguments)
+void pasteRandomPatternAfterPosition (PageScriptState& state, PatternTransformer& t, const Args& v)
 {
-    pasteRandomPatternAtPosition (state, arguments, false);
+    pasteRandomPatternAtPosition (state, t, v, false);
 }
 
 void setPatternLength (PageScriptState& state, const juce::String& arguments)
@@ -333,39 +314,25 @@ void setPatternLength (PageScriptState& state, const juce::String& arguments)
         p->setLength (n);
 }
 
-void copyPatternAreaToSlot (PageScriptState& state, const juce::String& arguments)
+void copyPatternAreaToSlot (PageScriptState& state, PatternTransformer& t, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-    auto* p = state.pattern();
-
-    if (p == nullptr || v.size() != 3)
-        return;
+    auto* p = t.patternModel;
 
     // The start is measured on the length, the end on the last step.
-    const auto first = truncated (readDouble (v[0]) * p->length);
-    const auto last = truncated (readDouble (v[1]) * (p->length - 1));
-    state.slots[(size_t) slotIndex (v[2])] = p->getPatternStringForArea (toInt (first), toInt (last - first + 1));
+    const auto first = truncated (v.decimal (0) * p->length);
+    const auto last = truncated (v.decimal (1) * (p->length - 1));
+    state.slots[slotIndex (v, 2)] = p->getPatternStringForArea (toInt (first), toInt (last - first + 1));
 }
 
-void pastePatternFromSlotToPosition (PageScriptState& state, const juce::String& arguments)
+void pastePatternFromSlotToPosition (PageScriptState& state, PatternTransformer& t, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-    auto* p = state.pattern();
-
-    if (p == nullptr || v.size() != 2)
-        return;
-
-    p->setToPositionFromPatternString (toInt (truncated (readDouble (v[1]) * p->length)),
-                                       state.slots[(size_t) slotIndex (v[0])], false);
+    auto* p = t.patternModel;
+    p->setToPositionFromPatternString (toInt (truncated (v.decimal (1) * p->length)), state.slots[slotIndex (v, 0)], false);
 }
 
-void pitchByUsingSlotData (PageScriptState& state, const juce::String& arguments)
+void pitchByUsingSlotData (PageScriptState& state, PatternTransformer& t, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-
-    if (state.pattern() != nullptr && v.size() >= 1)
-        state.target->pitchByUsingPatternDataString (state.slots[(size_t) slotIndex (v[0])],
-                                                     v.size() > 1 ? readInt (v[1]) : 1);
+    t.pitchByUsingPatternDataString (state.slots[slotIndex (v, 0)], v.size() > 1 ? v.integer (1) : 1);
 }
 
 void addValueToRndSeed (PageScriptState& state, const juce::String& arguments)
@@ -402,22 +369,14 @@ void shrinkPatternByFactor (PageScriptState& state, const juce::String& argument
 // "noOperation" and "debug" are names a script may use; they change nothing.
 void doNothing (PageScriptState&, const juce::String&) {}
 
-void copyPatternToSlot (PageScriptState& state, const juce::String& arguments)
+void copyPatternToSlot (PageScriptState& state, PatternTransformer& t, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-
-    if (auto* p = state.pattern(); p != nullptr && v.size() == 1)
-        state.slots[(size_t) slotIndex (v[0])] = p->getPatternStringForArea (0, p->length);
+    state.slots[slotIndex (v, 0)] = t.patternModel->getPatternStringForArea (0, t.patternModel->length);
 }
 
-void appendToDebugDisplay (PageScriptState& state, const juce::String& arguments)
+void appendToDebugDisplay (PageScriptState& state, PatternTransformer&, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-
-    if (state.pattern() == nullptr || v.size() != 1)
-        return;
-
-    const auto text = v[0].trim();
+    const auto text = v.text (0).trim();
     auto info = state.preset.getVariableFromScript (developerInfoKey, {});
 
     if (text == "txtClear")
@@ -428,34 +387,23 @@ void appendToDebugDisplay (PageScriptState& state, const juce::String& arguments
     state.preset.variablesFromScript.set (developerInfoKey, info);
 }
 
-void pastePatternFromSlot (PageScriptState& state, const juce::String& arguments)
+void pastePatternFromSlot (PageScriptState& state, PatternTransformer& t, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-    auto* p = state.pattern();
+    const auto& slot = state.slots[slotIndex (v, 0)];
 
-    if (p == nullptr || v.isEmpty())
-        return;
-
-    const auto& slot = state.slots[(size_t) slotIndex (v[0])];
-
-    if (v.size() > 1 && readInt (v[1]) != 0)
-        p->overwriteStepsWithCertainAspectsOfAnotherPatternString (slot, true, false);
+    if (v.notZero (1, false))
+        t.patternModel->overwriteStepsWithCertainAspectsOfAnotherPatternString (slot, true, false);
     else
-        p->setFromPatternString (slot);
+        t.patternModel->setFromPatternString (slot);
 }
 
 // A statistic of the render's chords into a tmp var, straight from the chord notes: no
 // preset is rendered and no page of the model is touched.
-void getChordsStatistic (PageScriptState& state, const juce::String& arguments)
+void getChordsStatistic (PageScriptState& state, PatternTransformer&, const Args& v)
 {
-    const auto v = PageScriptActions::values (arguments);
-
-    if (state.pattern() == nullptr || v.size() < 3)
-        return;
-
-    const auto variable = v[0].trim();
-    const auto chords = chordsForStatistic (state, v[1].trim());
-    const auto value = juce::String ((int) MidiTools::getChordProgressionStatistic (chords, v[2].trim()));
+    const auto variable = v.text (0).trim();
+    const auto chords = chordsForStatistic (state, v.text (1).trim());
+    const auto value = juce::String ((int) MidiTools::getChordProgressionStatistic (chords, v.text (2).trim()));
 
     for (int i = 0; i < (int) state.tmpVars.size(); ++i)
         if (variable.contains (juce::String ("Var") + (char) ('A' + i)))
@@ -467,46 +415,46 @@ void getChordsStatistic (PageScriptState& state, const juce::String& arguments)
     state.fixedResult = false;
 }
 
-const PageScriptArguments::NamedAction structureActions[] = {
+const Args::NamedAction structureActions[] = {
     { "replaceWithPattern", replaceWithPattern },
     { "replaceMultiStringSlotWithString", replaceMultiStringSlotWithString },
     { "replaceWithPatternFromMultiStringSection", replaceWithPatternFromMultiStringSection },
     { "multiplyLength", multiplyLength },
     { "tripletize", tripletize },
-    { "shiftSteps", shiftSteps },
+    { "shiftSteps", &Args::action<shiftSteps, false, 1> },
     { "setOctave", setOctave },
     { "shiftOctave", shiftOctave },
     { "setPageCFX", setPageCFX },
     { "setPatternCFX", setPatternCFX },
-    { "setPageCFXChordChangeValue", setPageCFXChordChangeValue },
-    { "setPatternCFXChordChangeValue", setPatternCFXChordChangeValue },
+    { "setPageCFXChordChangeValue", &Args::action<setPageCFXChordChangeValue, false, 1> },
+    { "setPatternCFXChordChangeValue", &Args::action<setPatternCFXChordChangeValue, false, 1> },
     { "setPatternNoteLength", setPatternNoteLength },
     { "setRndSource", setRndSource },
     { "appendRandomPatternFrom", appendRandomPatternFrom },
-    { "fillAreaWithRandomPatternFrom", fillAreaWithRandomPatternFrom },
-    { "pasteRandomPatternBeforePosition", pasteRandomPatternBeforePosition },
-    { "pasteRandomPatternAfterPosition", pasteRandomPatternAfterPosition },
+    { "fillAreaWithRandomPatternFrom", &Args::action<fillAreaWithRandomPatternFrom, false, 3> },
+    { "pasteRandomPatternBeforePosition", &Args::action<pasteRandomPatternBeforePosition, false, 2> },
+    { "pasteRandomPatternAfterPosition", &Args::action<pasteRandomPatternAfterPosition, false, 2> },
     { "setPatternLength", setPatternLength },
-    { "copyPatternAreaToSlot", copyPatternAreaToSlot },
-    { "pastePatternFromSlotToPosition", pastePatternFromSlotToPosition },
-    { "pitchByUsingSlotData", pitchByUsingSlotData },
+    { "copyPatternAreaToSlot", &Args::action<copyPatternAreaToSlot, false, 3, 3> },
+    { "pastePatternFromSlotToPosition", &Args::action<pastePatternFromSlotToPosition, false, 2, 2> },
+    { "pitchByUsingSlotData", &Args::action<pitchByUsingSlotData, false, 1> },
     { "addValueToRndSeed", addValueToRndSeed },
     { "multiplyLengthUntilMinimumLength", multiplyLengthUntilMinimumLength },
     { "multiplyLengthUntilLength", multiplyLengthUntilLength },
     { "stretchPatternByFactor", stretchPatternByFactor },
     { "shrinkPatternByFactor", shrinkPatternByFactor },
     { "noOperation", doNothing },
-    { "copyPatternToSlot", copyPatternToSlot },
-    { "appendToDebugDisplay", appendToDebugDisplay },
+    { "copyPatternToSlot", &Args::action<copyPatternToSlot, false, 1, 1> },
+    { "appendToDebugDisplay", &Args::action<appendToDebugDisplay, false, 1, 1> },
     { "debug", doNothing },
-    { "pastePatternFromSlot", pastePatternFromSlot },
-    { "getChordsStatistic", getChordsStatistic },
+    { "pastePatternFromSlot", &Args::action<pastePatternFromSlot, false, 1> },
+    { "getChordsStatistic", &Args::action<getChordsStatistic, false, 3> },
 };
 } // namespace
 
 PageScriptActions::Action PageScriptActions::findStructureAction (const juce::String& name)
 {
-    return PageScriptArguments::find (structureActions, name);
+    return Args::find (structureActions, name);
 }
 
 juce::StringArray PageScriptActions::values (const juce::String& arguments, bool quotes)
