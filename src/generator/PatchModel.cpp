@@ -395,8 +395,12 @@ juce::File PatchModel::getFavoritesFolder() const
 
 juce::File PatchModel::getFavoriteFile() const
 {
-    const auto folder = getFavoritesFolder();
-    const auto file = SafePaths::childOf (folder, encodeFavoriteFileName (getFavoriteText()));
+    return favoriteFileIn (getFavoritesFolder(), encodeFavoriteFileName (getFavoriteText()));
+}
+
+juce::File PatchModel::favoriteFileIn (const juce::File& folder, const juce::String& fileName)
+{
+    const auto file = SafePaths::childOf (folder, fileName);
     return file != juce::File() && SafePaths::isInside (folder, file) ? file : juce::File();
 }
 
@@ -404,11 +408,11 @@ bool PatchModel::getIsFavorite (bool recheck)
 {
     if (isFavorite == -1 || recheck)
     {
-        const auto encoded = getFavoriteFile();
+        const auto folder = getFavoritesFolder();
+        const auto encoded = favoriteFileIn (folder, encodeFavoriteFileName (getFavoriteText()));
         // Marker files written before the name was encoded are plain "Package name".
-        const auto plain = SafePaths::childOf (getFavoritesFolder(), getFavoriteText());
-        const bool exists = (encoded != juce::File() && encoded.exists())
-                         || (plain != juce::File() && SafePaths::isInside (getFavoritesFolder(), plain) && plain.exists());
+        const auto plain = favoriteFileIn (folder, getFavoriteText());
+        const bool exists = (encoded != juce::File() && encoded.exists()) || (plain != juce::File() && plain.exists());
 
         isFavorite = exists ? 1 : 0;
 

@@ -112,6 +112,8 @@ private:
     void readScript();
     void loadPageFromFile (PluginModel& renderModel);
     juce::String getFavoriteText() const;
+    // The file of that name directly in folder; juce::File() when the name cannot be one.
+    static juce::File favoriteFileIn (const juce::File& folder, const juce::String& fileName);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchModel)
 };
