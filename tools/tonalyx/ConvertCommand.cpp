@@ -20,18 +20,6 @@ bool takesValue (const juce::String& arg)
 
     return false;
 }
-
-// An int of at most nine digits with an optional "-"; false when the text is not one.
-bool readTicks (const juce::String& text, int& result)
-{
-    const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
-
-    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
-        return false;
-
-    result = text.getIntValue();
-    return true;
-}
 }
 
 juce::String ConvertCommand::usage()
@@ -86,16 +74,16 @@ juce::String ConvertCommand::parse (const juce::StringArray& args)
         return error;
 
     if (arguments.has ("--ticks-per-step")
-        && (! readTicks (arguments.value ("--ticks-per-step"), ticksPerStep) || ticksPerStep < 1 || ticksPerStep > maxTicksPerStep))
+        && (! ToolArguments::readInt (arguments.value ("--ticks-per-step"), ticksPerStep) || ticksPerStep < 1 || ticksPerStep > maxTicksPerStep))
         return "bad value for --ticks-per-step: '" + arguments.value ("--ticks-per-step") + "' (expected 1 to "
                + juce::String (maxTicksPerStep) + ")";
 
     hasStart = arguments.has ("--start");
-    if (hasStart && ! readTicks (arguments.value ("--start"), start))
+    if (hasStart && ! ToolArguments::readInt (arguments.value ("--start"), start))
         return "bad value for --start: '" + arguments.value ("--start") + "' (expected ticks)";
 
     hasEnd = arguments.has ("--end");
-    if (hasEnd && ! readTicks (arguments.value ("--end"), end))
+    if (hasEnd && ! ToolArguments::readInt (arguments.value ("--end"), end))
         return "bad value for --end: '" + arguments.value ("--end") + "' (expected ticks)";
 
     sustain = arguments.has ("--sustain");

@@ -18,18 +18,6 @@
 
 namespace
 {
-// An int of at most ten characters with an optional "-"; false when the text is not one.
-bool readInt (const juce::String& text, int& result)
-{
-    const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
-
-    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
-        return false;
-
-    result = text.getIntValue();
-    return true;
-}
-
 juce::File fileFromArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
@@ -102,14 +90,14 @@ juce::String ScriptCommand::parse (const juce::StringArray& args)
     if (arguments.has ("--chords"))
         chordsFile = fileFromArgument (arguments.value ("--chords"));
 
-    if (arguments.has ("--index") && (! readInt (arguments.value ("--index"), index) || index < 0))
+    if (arguments.has ("--index") && (! ToolArguments::readInt (arguments.value ("--index"), index) || index < 0))
         return "bad value for --index: '" + arguments.value ("--index") + "' (expected 0 or more)";
 
     hasLength = arguments.has ("--length");
-    if (hasLength && (! readInt (arguments.value ("--length"), length) || length < 0))
+    if (hasLength && (! ToolArguments::readInt (arguments.value ("--length"), length) || length < 0))
         return "bad value for --length: '" + arguments.value ("--length") + "' (expected ticks, 0 or more)";
 
-    if (arguments.has ("--hash") && ! readInt (arguments.value ("--hash"), hash))
+    if (arguments.has ("--hash") && ! ToolArguments::readInt (arguments.value ("--hash"), hash))
         return "bad value for --hash: '" + arguments.value ("--hash") + "' (expected an integer)";
 
     return {};

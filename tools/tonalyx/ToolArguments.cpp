@@ -61,3 +61,14 @@ juce::StringArray ToolArguments::values (const juce::String& name) const
 
     return result;
 }
+
+bool ToolArguments::readInt (const juce::String& text, int& result)
+{
+    const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
+
+    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
+        return false;
+
+    result = text.getIntValue();
+    return true;
+}

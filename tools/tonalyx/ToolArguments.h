@@ -25,6 +25,9 @@ public:
     // Every value given for a repeatable option, in order.
     juce::StringArray values (const juce::String& name) const;
 
+    // An int of at most nine digits with an optional "-"; false when the text is not one.
+    static bool readInt (const juce::String& text, int& result);
+
 private:
     std::vector<std::pair<juce::String, juce::String>> given;
 };
