@@ -418,8 +418,6 @@ void RenderExecutor::setNumThreads (int numThreads)
     impl->numThreads = juce::jlimit (1, maxThreads, numThreads);
 }
 
-int RenderExecutor::getNumThreads() const noexcept { return impl->numThreads; }
-
 void RenderExecutor::setRenderFunction (RenderFunction function)
 {
     impl->render = function != nullptr ? std::move (function) : RenderFunction (Impl::renderInContext);

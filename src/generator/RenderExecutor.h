@@ -38,7 +38,6 @@ public:
     static int defaultNumThreads();
     // Takes effect with the next run (1 to maxThreads).
     void setNumThreads (int numThreads);
-    int getNumThreads() const noexcept;
 
     // How a run renders one preset: RenderContext::render unless replaced (the scheduling
     // is measured with renders of known cost); null restores it. Takes effect with the next run.

@@ -38,6 +38,27 @@ TEST (RenderCommand, TheChordsPagePlaysEveryChordOverTheDefaultProgression)
     EXPECT_EQ (noteLines (run), expected) << run.output;
 }
 
+TEST (RenderCommand, OutWritesThePresetsMidiFileOverAnOldOne)
+{
+    const auto out = hosttest::workFolder().getChildFile ("chords.mid");
+    ASSERT_TRUE (out.replaceWithText ("an older file of that name"));
+
+    const auto run = hosttest::runTool ({ "render", "--preset", "Chords", "--out", out.getFullPathName() }, 120);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::FileInputStream in (out);
+    juce::MidiFile midi;
+    ASSERT_TRUE (in.openedOk() && midi.readFrom (in));
+    EXPECT_EQ (midi.getTimeFormat(), 96);
+
+    int noteOns = 0;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (const auto* event : *midi.getTrack (t))
+            noteOns += event->message.isNoteOn() ? 1 : 0;
+
+    EXPECT_EQ (noteOns, 16);   // four chords of four notes, as printed
+}
+
 TEST (RenderCommand, AFolderOfPresetsIsExportedOnRenderThreads)
 {
     const auto work = hosttest::workFolder();

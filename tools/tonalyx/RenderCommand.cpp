@@ -105,15 +105,6 @@ void printNotes (const juce::MidiFile& file, bool dump)
 
     std::cout << std::flush;
 }
-
-bool writeMidi (const juce::MidiFile& file, const juce::File& target)
-{
-    if (! target.deleteFile())
-        return false;
-
-    juce::FileOutputStream stream (target);
-    return stream.openedOk() && file.writeTo (stream);
-}
 }
 
 juce::String RenderCommand::usage()
@@ -217,7 +208,7 @@ int RenderCommand::run()
 
         printNotes (patch.midiFile, dump);
 
-        if (out != juce::File() && ! writeMidi (patch.midiFile, out))
+        if (out != juce::File() && ! patch.writeMidiFileToFile (out))
             return fail ("could not write " + out.getFullPathName());
 
         return 0;
