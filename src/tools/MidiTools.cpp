@@ -348,7 +348,9 @@ juce::MidiFile MidiTools::minimumOverlapLegato (juce::MidiFile midiFile, int ove
 
                 if (laterStart <= end && laterEnd >= end)
                 {
-                    note->noteOffObject->message.setTimeStamp (juce::jmin (laterEnd, laterStart + overlapTicks));
+                    // A negative overlap (a gap) never ends the note before it starts.
+                    const double start = note->message.getTimeStamp();
+                    note->noteOffObject->message.setTimeStamp (juce::jmax (start, juce::jmin (laterEnd, laterStart + (double) overlapTicks)));
                     break;
                 }
             }

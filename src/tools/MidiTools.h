@@ -39,7 +39,8 @@ public:
     static juce::MidiFile randomizePosition (juce::MidiFile midiFile, int amount, juce::int64 seed);
 
     // A note whose end is overlapped by a later note (starting at or before the end and
-    // ending at or after it) ends at min (later end, later start + overlapTicks).
+    // ending at or after it) ends at min (later end, later start + overlapTicks), never
+    // before its own start.
     static juce::MidiFile minimumOverlapLegato (juce::MidiFile midiFile, int overlapTicks);
 
     // chords: the number of chords; wideChords: chords with four or more distinct notes

@@ -26,6 +26,8 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "chordProgressionMidiFile", fuzzChordProgressionMidiFile },
         { "generatorState", fuzzGeneratorState },
         { "collectionDataText", fuzzCollectionDataText },
+        { "pageScript", fuzzPageScript },
+        { "patchScript", fuzzPatchScript },
     };
     return harnesses;
 }

@@ -30,6 +30,8 @@ int fuzzChordProgressionText (const uint8_t* data, size_t size);
 int fuzzChordProgressionMidiFile (const uint8_t* data, size_t size);
 int fuzzGeneratorState (const uint8_t* data, size_t size);
 int fuzzCollectionDataText (const uint8_t* data, size_t size);
+int fuzzPageScript (const uint8_t* data, size_t size);
+int fuzzPatchScript (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {

@@ -2,6 +2,7 @@
 
 #include "tools/MidiTools.h"
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -262,6 +263,29 @@ TEST (MidiToolsTest, LegatoWithMinimumOverlap)
         ASSERT_EQ (pairs.size(), 2u);
         EXPECT_EQ (std::get<1> (pairs[0]), 0.0);
         EXPECT_EQ (std::get<2> (pairs[0]), c.firstEnd) << c.notes[1].start;
+    }
+}
+
+// A negative overlap leaves a gap before the later note, but a note never ends before it
+// starts (nor before tick 0).
+TEST (MidiToolsTest, LegatoWithNegativeOverlapKeepsNotesInOrder)
+{
+    struct Case { double firstStart; int overlap; double firstEnd; };
+    const std::vector<Case> cases = {
+        { 0, -10, 86 },              // later start 96 - 10
+        { 0, -500, 0 },              // would end at -404
+        { 50, -100, 50 },            // would end at -4, before its start at 50
+        { 0, std::numeric_limits<int>::min(), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = MidiTools::minimumOverlapLegato (fileWithTracks ({ sequenceOf ({ { 60, c.firstStart, 100 },
+                                                                                             { 62, 96, 200 } }) }), c.overlap);
+        const auto pairs = pairsOf (*result.getTrack (0));
+        ASSERT_EQ (pairs.size(), 2u) << c.overlap;
+        EXPECT_EQ (std::get<1> (pairs[0]), c.firstStart) << c.overlap;
+        EXPECT_EQ (std::get<2> (pairs[0]), c.firstEnd) << c.overlap;
     }
 }
 
