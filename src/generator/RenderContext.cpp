@@ -1,5 +1,6 @@
 #include "generator/RenderContext.h"
 
+#include "chords/ChordProgressionModel.h"
 #include "core/MidiFileRecorder.h"
 #include "core/PluginModel.h"
 #include "generator/ChordInputTransformation.h"
@@ -18,8 +19,6 @@ namespace
 {
 constexpr const char* chordsNameBase = "Chords";
 constexpr int renderTicksPerQuarter = 96;
-// Longer progressions are rendered for their first bars only.
-constexpr juce::int64 maxProgressionBars = 1024;
 // A preset that asks for more beats than the progression holds gets the progression laid
 // out again, but never beyond this many bars: a "NumberOfBeats" of thousands would make
 // every render of a short progression that many times longer (time, memory, file size),
@@ -330,9 +329,11 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     const double samplesPerFileTick = m.samplesPerTick;
     const juce::int64 ticksPerBar = juce::jmax ((juce::int64) 1,
                                                 (juce::int64) (denominator * numerator * 24 * std::pow (4.0 / denominator, 2.0)));
-    // A render never runs past its longest length, nor past the samples one block can count.
+    // A render never runs past the longest progression (longer ones are rendered for their
+    // first bars only), nor past the samples one block can count.
     const juce::int64 samplesPerTickWhole = juce::jmax ((juce::int64) 1, (juce::int64) samplesPerFileTick);
-    const juce::int64 maxTicks = juce::jmax (ticksPerBar, juce::jmin (maxProgressionBars * ticksPerBar,
+    const juce::int64 longestProgression = ChordProgressionModel::maxBars * ticksPerBar;
+    const juce::int64 maxTicks = juce::jmax (ticksPerBar, juce::jmin (longestProgression,
                                                                       (juce::int64) std::numeric_limits<int>::max() / samplesPerTickWhole));
     const auto end = (juce::int64) juce::jlimit (0.0, (double) maxTicks, fileEnd);
     const juce::int64 lastBar = juce::jmax (end - 1, (juce::int64) 0) / ticksPerBar;
