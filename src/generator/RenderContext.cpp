@@ -227,12 +227,17 @@ void addEndMarkers (MidiFileRecorder& recorder, int hostType, juce::int64 totalT
     recorder.events.addEvent (last.withTimeStamp ((double) (totalTicks - 1)));
 }
 
-// The after-effects of the preset, in order, then its post-processing variables. Their
-// random draws are seeded from the preset and the chords, so a render is repeatable.
-juce::MidiFile withAfterEffects (juce::MidiFile file, const PatchModel& patch, const RenderSettings& settings)
+// The seed of a render's random draws, from the preset and the chords. Unsigned, so that
+// the mixing wraps instead of overflowing.
+juce::uint64 renderSeedFor (const PatchModel& patch, const RenderSettings& settings)
 {
-    // Unsigned, so that the mixing wraps instead of overflowing.
-    juce::uint64 seed = (juce::uint64) patch.name.hashCode64() * 31u + (juce::uint64) (juce::uint32) settings.hashCodeForChordsAndScale;
+    return (juce::uint64) patch.name.hashCode64() * 31u + (juce::uint64) (juce::uint32) settings.hashCodeForChordsAndScale;
+}
+
+// The after-effects of the preset, in order, then its post-processing variables. Their
+// random draws start from the render's seed, so a render is repeatable.
+juce::MidiFile withAfterEffects (juce::MidiFile file, const PatchModel& patch, juce::uint64 seed)
+{
     auto nextSeed = [&seed] { return (juce::int64) (seed++ * 7919u); };
 
     for (const auto& line : patch.afterFX)
@@ -312,7 +317,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     const bool isChords = patch.nameBase == chordsNameBase;
     patch.octaveShiftApplied = false;
     m.renderHashCodeForChordsAndScale = settings.hashCodeForChordsAndScale;
-    m.renderSeed = (juce::uint64) patch.name.hashCode64() * 31u + (juce::uint32) settings.hashCodeForChordsAndScale;
+    m.renderSeed = renderSeedFor (patch, settings);
     m.renderSequencersStarted = 0;
     applyTiming (m, settings);
     applyPageSettings (m, settings);
@@ -422,7 +427,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     if (cancelled)
         return false;
 
-    result.midiFile = withAfterEffects (recorder.midiFile, patch, settings);
+    result.midiFile = withAfterEffects (recorder.midiFile, patch, renderSeedFor (patch, settings));
     result.chordChanges = patch.chordChanges;
     result.generationLength = patch.generationLength;
     result.generationTimeFormat = patch.generationTimeFormat;
