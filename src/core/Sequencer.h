@@ -172,7 +172,8 @@ private:
     int chordChangeActionFor (const PatternModel& pattern) const noexcept;
     bool anyChordChangeActionFor (const PatternModel& pattern) const noexcept;
 
-    // Seeds a generator: from the system, or repeatably for the Ovidane and Alverine identities.
+    // Seeds a generator: from the system, or repeatably for the Ovidane and Alverine
+    // identities and in a render context (from the render's seed, see renderDrawSeed).
     void seedFreshGenerator (juce::Random& r, juce::int64 relativeTick) const;
     void seedStepGenerator (juce::Random& r, juce::int64 relativeTick, int patternId) const;
     juce::int64 renderDrawSeed (juce::int64 relativeTick, int salt) const;

@@ -28,7 +28,6 @@ RenderSettings GeneratorModel::makeRenderSettings() const
     settings.hashCodeForChordsAndScale = hashCodeForChordsAndScale;
     settings.numerator = chordProgressionModel.numerator;
     settings.denominator = chordProgressionModel.denominator;
-    settings.messagesEnabled = messagesEnabled;
     settings.chordFile = chordProgressionModel.transformedMidiFile;
     settings.chords = chordProgressionModel.transformedSequence;
     settings.collections = patternCollections;

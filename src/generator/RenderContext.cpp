@@ -1,5 +1,6 @@
 #include "generator/RenderContext.h"
 
+#include "chords/ChordProgressionModel.h"
 #include "core/MidiFileRecorder.h"
 #include "core/PluginModel.h"
 #include "generator/ChordInputTransformation.h"
@@ -18,8 +19,6 @@ namespace
 {
 constexpr const char* chordsNameBase = "Chords";
 constexpr int renderTicksPerQuarter = 96;
-// Longer progressions are rendered for their first bars only.
-constexpr juce::int64 maxProgressionBars = 1024;
 // A preset that asks for more beats than the progression holds gets the progression laid
 // out again, but never beyond this many bars: a "NumberOfBeats" of thousands would make
 // every render of a short progression that many times longer (time, memory, file size),
@@ -228,12 +227,17 @@ void addEndMarkers (MidiFileRecorder& recorder, int hostType, juce::int64 totalT
     recorder.events.addEvent (last.withTimeStamp ((double) (totalTicks - 1)));
 }
 
-// The after-effects of the preset, in order, then its post-processing variables. Their
-// random draws are seeded from the preset and the chords, so a render is repeatable.
-juce::MidiFile withAfterEffects (juce::MidiFile file, const PatchModel& patch, const RenderSettings& settings)
+// The seed of a render's random draws, from the preset and the chords. Unsigned, so that
+// the mixing wraps instead of overflowing.
+juce::uint64 renderSeedFor (const PatchModel& patch, const RenderSettings& settings)
 {
-    // Unsigned, so that the mixing wraps instead of overflowing.
-    juce::uint64 seed = (juce::uint64) patch.name.hashCode64() * 31u + (juce::uint64) (juce::uint32) settings.hashCodeForChordsAndScale;
+    return (juce::uint64) patch.name.hashCode64() * 31u + (juce::uint64) (juce::uint32) settings.hashCodeForChordsAndScale;
+}
+
+// The after-effects of the preset, in order, then its post-processing variables. Their
+// random draws start from the render's seed, so a render is repeatable.
+juce::MidiFile withAfterEffects (juce::MidiFile file, const PatchModel& patch, juce::uint64 seed)
+{
     auto nextSeed = [&seed] { return (juce::int64) (seed++ * 7919u); };
 
     for (const auto& line : patch.afterFX)
@@ -313,7 +317,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     const bool isChords = patch.nameBase == chordsNameBase;
     patch.octaveShiftApplied = false;
     m.renderHashCodeForChordsAndScale = settings.hashCodeForChordsAndScale;
-    m.renderSeed = (juce::uint64) patch.name.hashCode64() * 31u + (juce::uint32) settings.hashCodeForChordsAndScale;
+    m.renderSeed = renderSeedFor (patch, settings);
     m.renderSequencersStarted = 0;
     applyTiming (m, settings);
     applyPageSettings (m, settings);
@@ -330,9 +334,11 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     const double samplesPerFileTick = m.samplesPerTick;
     const juce::int64 ticksPerBar = juce::jmax ((juce::int64) 1,
                                                 (juce::int64) (denominator * numerator * 24 * std::pow (4.0 / denominator, 2.0)));
-    // A render never runs past its longest length, nor past the samples one block can count.
+    // A render never runs past the longest progression (longer ones are rendered for their
+    // first bars only), nor past the samples one block can count.
     const juce::int64 samplesPerTickWhole = juce::jmax ((juce::int64) 1, (juce::int64) samplesPerFileTick);
-    const juce::int64 maxTicks = juce::jmax (ticksPerBar, juce::jmin (maxProgressionBars * ticksPerBar,
+    const juce::int64 longestProgression = ChordProgressionModel::maxBars * ticksPerBar;
+    const juce::int64 maxTicks = juce::jmax (ticksPerBar, juce::jmin (longestProgression,
                                                                       (juce::int64) std::numeric_limits<int>::max() / samplesPerTickWhole));
     const auto end = (juce::int64) juce::jlimit (0.0, (double) maxTicks, fileEnd);
     const juce::int64 lastBar = juce::jmax (end - 1, (juce::int64) 0) / ticksPerBar;
@@ -421,7 +427,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     if (cancelled)
         return false;
 
-    result.midiFile = withAfterEffects (recorder.midiFile, patch, settings);
+    result.midiFile = withAfterEffects (recorder.midiFile, patch, renderSeedFor (patch, settings));
     result.chordChanges = patch.chordChanges;
     result.generationLength = patch.generationLength;
     result.generationTimeFormat = patch.generationTimeFormat;

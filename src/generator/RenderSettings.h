@@ -25,7 +25,6 @@ struct RenderSettings
     int alwaysCalculateNumberOfBeatsAutomatically = 0;
     int hostType = 0;
     bool devMode = false;
-    bool messagesEnabled = true;
     // The plug-in-wide input transformation the render's model starts from: empty for
     // presets; the "Chords" voicing of a progression adds its bass with it.
     juce::String inputTransformation;

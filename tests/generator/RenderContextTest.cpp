@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -199,7 +200,8 @@ TEST_F (RenderContextTest, OtherResolutionsAreRescaled)
 }
 
 // The render runs in its own model: it never needs the instance's audio callback lock,
-// which another thread holds for the whole render here.
+// which another thread holds for the whole render here; neither does the generator's
+// render of one preset, which goes through a context of its own.
 TEST_F (RenderContextTest, RendersWhileTheCallbackLockIsHeld)
 {
     juce::CriticalSection callbackLock;
@@ -213,33 +215,47 @@ TEST_F (RenderContextTest, RendersWhileTheCallbackLockIsHeld)
     preset.setName ("Chords");
     preset.setModelFromScript ("simple: " + BuiltInPages::chords());
 
-    std::atomic<bool> locked { false }, release { false }, done { false };
-    std::thread holder ([&]
+    // Runs the render on a thread while another one holds the callback lock; true when it
+    // finished before the lock was let go.
+    auto finishesWhileLocked = [&callbackLock] (std::function<void()> render)
     {
-        const juce::ScopedLock sl (callbackLock);
-        locked = true;
-        while (! release)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    });
+        std::atomic<bool> locked { false }, release { false }, done { false };
+        std::thread holder ([&]
+        {
+            const juce::ScopedLock sl (callbackLock);
+            locked = true;
+            while (! release)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        });
 
-    while (! locked)
-        std::this_thread::yield();
+        while (! locked)
+            std::this_thread::yield();
+
+        std::thread renderer ([&] { render(); done = true; });
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+        const bool finished = done.load();
+        release = true;
+        holder.join();
+        renderer.join();
+        return finished;
+    };
 
     RenderResult result;
-    std::thread renderer ([&] { context.render (preset, settings, CancellationToken(), result); done = true; });
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (! done && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-
-    const bool finishedWhileLocked = done.load();
-    release = true;
-    holder.join();
-    renderer.join();
-
-    EXPECT_TRUE (finishedWhileLocked);
+    EXPECT_TRUE (finishesWhileLocked ([&] { context.render (preset, settings, CancellationToken(), result); }));
     EXPECT_TRUE (result.rendered);
     EXPECT_EQ (notesOf (result.midiFile).size(), 8 * 4);
+
+    PatchModel other (&owner, owner.generatorModel.get());
+    other.setName ("Chords");
+    other.setModelFromScript ("simple: " + BuiltInPages::chords());
+    owner.generatorModel->messagesEnabled = false;   // the preset is told nothing off the message thread
+    EXPECT_TRUE (finishesWhileLocked ([&] { owner.generatorModel->generateMidiDataForPatch (&other, settings.chordFile, settings.chords); }));
+    EXPECT_TRUE (other.isDataGenerated);
+    EXPECT_FALSE (notesOf (other.midiFile).isEmpty());
 }
 
 // A render touches nothing of the instance: its pages, pattern registry, current page
