@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/BuildConfig.h"
 #include "core/ClockBlockHook.h"
@@ -102,6 +103,20 @@ public:
     // both, so the same preset and chords render the same file in any context.
     juce::uint64 renderSeed = 0;
     juce::uint32 renderSequencersStarted = 0;
+    // What each page of a render context was last loaded from, with the octave shift that
+    // data carries: loading the same page data again is skipped.
+    struct RenderPageSource
+    {
+        juce::String dataString;
+        int octaveShift = 0;
+        bool valid = false;
+    };
+    std::array<RenderPageSource, 12> renderPageSources {};
+    // Page data a render context decoded lately (data text and its page element, null
+    // when it held none), newest last: presets share pages, and decoding goes through
+    // the framework's process-wide name pool, which render threads would queue for.
+    static constexpr size_t maxRenderParsedPages = 64;
+    std::vector<std::pair<juce::String, std::shared_ptr<const juce::XmlElement>>> renderParsedPages;
     // The cancellation of the render in progress (a render context sets it around its
     // block); the block ends early once it is cancelled. Null outside renders.
     const CancellationToken* renderCancellation = nullptr;

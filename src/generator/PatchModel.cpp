@@ -1,5 +1,7 @@
 #include "generator/PatchModel.h"
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "core/PluginModel.h"
@@ -176,6 +178,57 @@ void PatchModel::preparePages()
         preparePages (*pluginModel, nullptr);
 }
 
+// Loads the first page data string of text into page index of the model and returns the
+// octave shift it carries (0 when nothing loaded). A render context remembers what each of
+// its pages was last loaded from, so the same data again (a fixed page, a "simple:"
+// preset, the second preparation of a render) costs no decode: decoding builds XML, whose
+// names go through a process-wide pool that render threads would queue for.
+bool PatchModel::loadParsedRenderPage (PluginModel& model, PageModel* page, const juce::String& text)
+{
+    // Keyed by the stretch that holds the data strings, so that presets differing only in
+    // their other lines share one entry.
+    const int first = text.indexOf ("tvls"), last = text.lastIndexOf ("tvle");
+    const auto key = first >= 0 && last > first ? text.substring (first, last + 4) : text;
+
+    auto& parsed = model.renderParsedPages;
+    std::shared_ptr<const juce::XmlElement> xml;
+    auto found = std::find_if (parsed.begin(), parsed.end(), [&key] (const auto& entry) { return entry.first == key; });
+
+    if (found != parsed.end())
+    {
+        xml = found->second;
+        parsed.erase (found);
+    }
+    else
+    {
+        xml = LoadSave::parseFirstPageDataString (model.buildConfig, key);
+
+        if (parsed.size() >= PluginModel::maxRenderParsedPages)
+            parsed.erase (parsed.begin());
+    }
+
+    parsed.emplace_back (key, xml);
+    return xml != nullptr && LoadSave::loadPageXml (page, *xml);
+}
+
+int PatchModel::loadRenderPage (PluginModel& model, int index, const juce::String& text)
+{
+    auto* page = model.pages[index];
+
+    if (! model.isRenderContext || index >= (int) model.renderPageSources.size())
+        return LoadSave::loadFirstPageDataString (page, text) ? page->octaveShift : 0;
+
+    auto& source = model.renderPageSources[(size_t) index];
+
+    if (source.valid && source.dataString == text)
+        return source.octaveShift;
+
+    source.valid = loadParsedRenderPage (model, page, text);
+    source.dataString = text;
+    source.octaveShift = source.valid ? page->octaveShift : 0;
+    return source.octaveShift;
+}
+
 int PatchModel::renderOctaveShift (const RenderSettings* settings) const
 {
     if (settings != nullptr)
@@ -200,11 +253,11 @@ void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* s
             if (! record->isFixed)
                 record->generateTvlStringEtcFromOriginalScript (renderModel, settings);
 
-            // Loading sets the page's octave shift to the one the data string carries; the
-            // render's octave and the record's pitch go on top, so each record shifts its
-            // own page once however often pages are prepared.
-            LoadSave::loadFirstPageDataString (page, record->dataString);
-            page->setOctaveShift (page->octaveShift + renderOctaveShift (settings) + record->pitch);
+            // The page gets the octave shift its data string carries, plus the render's
+            // octave and the record's pitch, so each record shifts its own page once
+            // however often pages are prepared.
+            const int octave = loadRenderPage (renderModel, i, record->dataString);
+            page->setOctaveShift (octave + renderOctaveShift (settings) + record->pitch);
 
             if (record->pitch != 0)
                 octaveShiftApplied = true;
@@ -223,12 +276,13 @@ void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* s
     {
         // The script carries one page data string; the loader finds it inside the text.
         renderModel.setCurrentPageNumber (0, false);
-        LoadSave::loadFirstPageDataString (renderModel.pages[0], script);
-        renderModel.pages[0]->setOctaveShift (renderModel.pages[0]->octaveShift + renderOctaveShift (settings));
+        const int octave = loadRenderPage (renderModel, 0, script);
+        renderModel.pages[0]->setOctaveShift (octave + renderOctaveShift (settings));
     }
     else if (script.contains ("FromFile:"))
     {
         renderModel.setCurrentPageNumber (0, false);
+        renderModel.renderPageSources[0].valid = false;
         loadPageFromFile (renderModel);
     }
 }

@@ -108,6 +108,8 @@ public:
 private:
     // The octave shift a render gives every page before the records' pitch is added.
     int renderOctaveShift (const RenderSettings* settings) const;
+    static int loadRenderPage (PluginModel& model, int index, const juce::String& text);
+    static bool loadParsedRenderPage (PluginModel& model, PageModel* page, const juce::String& text);
     void sendIfEnabled (const juce::String& message);
     void readScript();
     void loadPageFromFile (PluginModel& renderModel);

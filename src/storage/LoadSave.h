@@ -180,6 +180,10 @@ public:
     // when none). Never asks, tells or writes anything, whatever the text holds, so
     // renders call it on any thread. False when there is none or the page refuses it.
     static bool loadFirstPageDataString (PageModel* page, const juce::String& text);
+    // Its two halves: the page element of that first data string (null when there is
+    // none), and reading such an element into a page.
+    static std::unique_ptr<juce::XmlElement> parseFirstPageDataString (const BuildConfig& config, const juce::String& text);
+    static bool loadPageXml (PageModel* page, const juce::XmlElement& xml);
 
     // The page type ids that this identity and build flavour accept.
     static juce::StringArray getAcceptedPageTypeIds (const BuildConfig& config);

@@ -310,20 +310,32 @@ bool LoadSave::loadFirstPageDataString (PageModel* page, const juce::String& tex
 {
     auto* model = page != nullptr ? page->pluginModel : nullptr;
 
-    if (model == nullptr || model->loadSave == nullptr)
+    if (model == nullptr)
         return false;
 
+    const auto xml = parseFirstPageDataString (model->buildConfig, text);
+    return xml != nullptr && loadPageXml (page, *xml);
+}
+
+std::unique_ptr<juce::XmlElement> LoadSave::parseFirstPageDataString (const BuildConfig& config, const juce::String& text)
+{
     const auto entries = getOnlyACertainTypeOfDatastring (getAllDatastringsAndFilenamesFromString (text, presetsDirectory()),
-                                                          getAcceptedPageTypeIds (model->buildConfig));
+                                                          getAcceptedPageTypeIds (config));
 
     if (entries.isEmpty())
+        return nullptr;
+
+    return XmlInput::parse (convertDatastringToString (entries.getReference (0).datastring));
+}
+
+bool LoadSave::loadPageXml (PageModel* page, const juce::XmlElement& xml)
+{
+    auto* model = page != nullptr ? page->pluginModel : nullptr;
+
+    if (model == nullptr || model->loadSave == nullptr
+        || ! model->loadSave->setPageModelFromXmlUnlessRefused (page, &xml, false, false))
         return false;
 
-    auto xml = XmlInput::parse (convertDatastringToString (entries.getReference (0).datastring));
-
-    if (xml == nullptr || ! model->loadSave->setPageModelFromXmlUnlessRefused (page, xml.get(), false, false))
-        return false;
-
-    page->setOctaveShift (LeadingNumbers::readInt (xml->getStringAttribute ("octaveShift")));
+    page->setOctaveShift (LeadingNumbers::readInt (xml.getStringAttribute ("octaveShift")));
     return true;
 }

@@ -494,3 +494,38 @@ TEST_F (RenderContextTest, RandomPatternChoicesAreRepeatableAcrossContexts)
     }
     EXPECT_TRUE (varied);
 }
+
+// A context keeps the pages it decoded lately; rendering presets in turn in one context
+// gives what each gives in a fresh context, and the octave of the render applies each time.
+TEST_F (RenderContextTest, DecodedPagesAreReusedWithoutCarryingState)
+{
+    auto settings = settingsFor (sequenceOf (bars (4)));
+    settings.octaveShift = 1;
+
+    auto chords = makePreset (BuiltInPages::chords(), "Keys");
+    auto withoutBass = makePreset (BuiltInPages::chordsWithoutBass(), "Pads");
+
+    auto fresh = [&] (PatchModel& preset)
+    {
+        RenderContext context (*model);
+        RenderResult result;
+        EXPECT_TRUE (context.render (preset, settings, CancellationToken(), result));
+        return bytesOf (result.midiFile);
+    };
+
+    const auto chordsAlone = fresh (*chords), withoutBassAlone = fresh (*withoutBass);
+    ASSERT_FALSE (chordsAlone == withoutBassAlone);
+
+    RenderContext shared (*model);
+    for (int round = 0; round < 3; ++round)
+        for (auto* preset : { chords.get(), withoutBass.get() })
+        {
+            RenderResult result;
+            ASSERT_TRUE (shared.render (*preset, settings, CancellationToken(), result));
+            EXPECT_TRUE (bytesOf (result.midiFile) == (preset == chords.get() ? chordsAlone : withoutBassAlone))
+                << "round " << round << ", " << preset->name;
+            EXPECT_EQ (shared.getModel().pages[0]->octaveShift, 1);
+        }
+
+    EXPECT_LE (shared.getModel().renderParsedPages.size(), 2u);
+}
