@@ -209,7 +209,9 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksInTimeWhilePresetsRende
     ASSERT_TRUE (gen().chordProgressionModel.loadChordProgressionFromDataString (data + "^" + data, false));
 
     executor().setRenderFunction (nullptr);
-    executor().setNumThreads (4);
+    // As many render threads as the plug-in would use here: on a small machine more would
+    // only compete with the audio thread for cores, which says nothing about locks.
+    executor().setNumThreads (RenderExecutor::defaultNumThreads());
     auto presets = addPresets (60);
     for (auto* patch : presets)
         patch->setModelFromScript ("simple: " + BuiltInPages::chords());
