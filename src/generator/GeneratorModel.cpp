@@ -208,14 +208,3 @@ void GeneratorModel::sendMessageIfEnabled (const juce::String& message)
     if (messagesEnabled)
         sendActionMessage (message);
 }
-
-juce::String GeneratorModel::getTagClusterKeyForTag (const juce::String& tag) const
-{
-    const auto keys = tagClusters.getAllKeys();
-
-    for (const auto& key : keys)
-        if (tagClusters[key].contains (tag + ","))
-            return key;
-
-    return {};
-}

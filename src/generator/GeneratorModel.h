@@ -10,12 +10,14 @@
 #include "core/ClockTickManager.h"
 #include "generator/DawSyncedMidiFilePlayer.h"
 #include "generator/GeneratorMidiPlayer.h"
+#include "generator/PackageBrowserModel.h"
 #include "generator/CancellationToken.h"
 #include "generator/PatchModel.h"
 #include "generator/PatternCollections.h"
 #include "generator/PositionStringPair.h"
 #include "generator/RenderResult.h"
 #include "generator/RenderSettings.h"
+#include "tools/FolderWatcher.h"
 #include "tools/UserInteraction.h"
 #include "harmony/ScaleModel.h"
 
@@ -30,7 +32,8 @@ class RenderExecutor;
 // Every "gm" message goes out only while messagesEnabled is set (cleared during a restore).
 class GeneratorModel : public juce::ActionBroadcaster,
                        public juce::ActionListener,
-                       public ClockTickSubscriber
+                       public ClockTickSubscriber,
+                       public FolderWatcher::Listener
 {
 public:
     static constexpr const char* generalCollection = "General Collection";
@@ -42,6 +45,9 @@ public:
     static constexpr const char* activePackageNameChangedMessage = "gmActivePackageNameChanged";
     static constexpr const char* setModelFromXmlMessage = "gmSetModelFromXml";
     static constexpr const char* selectTagMessage = "gmSelectTag";
+    static constexpr const char* filterPatchesMessage = "gmFilterPatches";
+    static constexpr const char* setSearchStringMessage = "gmSetSearchString";
+    static constexpr const char* clearSelectedTagsMessage = "gmClearSelectedTags";
     static constexpr const char* activePatchModelChangedMessage = "gmActivePatchModelChanged";
     static constexpr const char* setMidiFileForDawPlayMessage = "gmSetMidiFileForDawPlay";
     // A render run has ended (views wait for this instead of polling renderTaskRunning).
@@ -122,8 +128,46 @@ public:
     void resetNameCounts();
 
     //==============================================================================
-    // Tags (the key of the first cluster whose list holds tag + ","; empty when none)
+    // The preset library: the presets of the preset folder and of the embedded collection
+    // text. A reload stops every render first.
+    void loadFullListOfPatches();
+    // Loads from the given collection text instead of the embedded one.
+    void loadFullListOfPatches (const juce::String& collectionText);
+    // The embedded collection text ("extraData" + product + "_txt"), Latin-1 up to a zero byte.
+    juce::String getEmbeddedCollectionText() const;
+    // The distinct name bases of the listed presets, in list order.
+    juce::StringArray getBasicPatchNames (bool onlyAvailable, const juce::String& packageName) const;
+    // Appends a preset made from a script template, or deletes it when it is to be skipped.
+    void addPatchFromCollection (std::unique_ptr<PatchModel> patch, bool skip);
+
+    //==============================================================================
+    // Tags
+    void prepareTags();
+    // The key of the first cluster whose list holds tag + ","; empty when none.
     juce::String getTagClusterKeyForTag (const juce::String& tag) const;
+    juce::Colour getTagColour (const juce::String& tag) const;
+    juce::Colour getTagTextColour (const juce::String& tag) const;
+    // Adds the words that describe the preset's pages to its tags (developer tag run).
+    void addAutomaticPatternTags (PatchModel& patch);
+
+    //==============================================================================
+    // Filtering and search
+    void filterPatches();
+    void setSearchString (const juce::String& newSearchString);
+    void selectTag (const juce::String& tag, bool select);
+    void clearSelectedTags();
+    juce::Array<PatchModel*> getAvailablePatchModels() const;
+
+    //==============================================================================
+    // Packages: the list from the cover files and the preset folder, then descriptions.
+    void buildPackageList();
+    void updatePackageDescriptions();
+
+    //==============================================================================
+    // Favourites: a change in the favourites folder re-checks the presets' marks.
+    void folderChanged (const juce::File& folder) override;
+    void fileChanged (const juce::File& file, FolderWatcher::FileSystemEvent kind) override;
+    juce::File getFavouritesFolder() const;
 
     //==============================================================================
     // Members
@@ -161,6 +205,15 @@ public:
     juce::StringArray selectedTags;
     juce::HashMap<juce::String, juce::StringArray> selectedTagsPerCluster { 101 };
     juce::StringPairArray tagClusters { true };    // keys compared ignoring case
+    juce::StringArray availableTags;
+    juce::HashMap<juce::String, juce::Colour> tagColours { 101 };
+    juce::HashMap<juce::String, juce::Colour> tagTextColours { 101 };
+    juce::StringArray packagesWithoutAvailablePresets;
+    juce::HashMap<juce::String, juce::StringArray> collections { 101 };
+    juce::HashMap<juce::String, juce::String> collectionStringLines { 101 };
+    juce::HashMap<juce::String, juce::StringArray> tagsForName { 101 };
+    std::unique_ptr<PackageBrowserModel> packageBrowserModel;
+    FolderWatcher favouritesWatcher;
     juce::HashMap<juce::String, juce::String> soundNameMap { 101 };
     juce::StringArray soundNames;
 

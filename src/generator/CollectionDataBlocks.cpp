@@ -1,0 +1,8 @@
+#include "generator/CollectionDataBlocks.h"
+
+#include "generator/GeneratorModel.h"
+
+namespace CollectionDataBlocks
+{
+void read (GeneratorModel&, const juce::String&) {}
+}

@@ -1,0 +1,4 @@
+#include "generator/GeneratorModel.h"
+
+void GeneratorModel::buildPackageList() {}
+void GeneratorModel::updatePackageDescriptions() {}
