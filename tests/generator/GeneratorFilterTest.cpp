@@ -2,6 +2,7 @@
 
 #include "generator/GeneratorFixture.h"
 #include "generator/PackageBrowserModel.h"
+#include "generator/RenderRunFixture.h"
 
 using testenv::MessageRecorder;
 
@@ -409,5 +410,40 @@ TEST_F (GeneratorFilter, ARestoredTagSelectionFilters)
 
     EXPECT_EQ (available(), "One");
     EXPECT_EQ (gen().selectedTagsPerCluster["Style"], juce::StringArray ("House"));
+}
+
+//==============================================================================
+// A filter run while presets render
+
+using FilterDuringRenders = renderruns::RenderRunFixture;
+
+// The workers read each preset's flag when they take it, while the message thread
+// rewrites the flags: presets filtered out are not rendered from then on.
+TEST_F (FilterDuringRenders, PresetsFilteredOutMidRunAreNotRendered)
+{
+    const auto kept = addPresets (30, true, "Keep ");
+    const auto dropped = addPresets (30, true, "Drop ");
+    std::atomic<bool> filtered { false };
+    executor().setNumThreads (1);
+    // The first preset stays in hand until the filter has run.
+    useRender ([&] (PatchModel& patch, const CancellationToken&)
+               {
+                   const auto end = renderruns::nowMs() + 3000;
+                   while (&patch == kept[0] && ! filtered.load() && renderruns::nowMs() < end)
+                       std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                   return true;
+               });
+
+    executor().startRun (false, {}, false);
+    ASSERT_TRUE (pumpUntil ([&] { return log.total() >= 1; }));
+    gen().setSearchString ("Keep");
+    filtered = true;
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }, 5000));
+
+    for (auto* patch : dropped)
+        EXPECT_EQ (log.count (patch), 0) << patch->name;
+
+    for (auto* patch : kept)
+        EXPECT_EQ (log.count (patch), 1) << patch->name;
 }
 }
