@@ -40,6 +40,7 @@ GeneratorModel::GeneratorModel (PluginModel* model)
                                                    [this] (const juce::String& name) { return getVariable (name); });
 
     readSoundNames();
+    startFavouritesWatch();
 
     chordProgressionModel.addActionListener (this);
 
@@ -65,6 +66,7 @@ GeneratorModel::~GeneratorModel()
     // Nothing that still runs may reach a preset or the player once they are gone: first
     // every user of them stops, then they are deleted. Render workers go first.
     messagesEnabled = false;
+    stopFavouritesWatch();
     renderExecutor.reset();
     if (pluginModel != nullptr)
         pluginModel->loadChordProgressionIntoGenerator = nullptr;
