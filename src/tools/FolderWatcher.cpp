@@ -588,7 +588,12 @@ struct FolderWatcher::Impl
                 // A folder polled because it was missing, or inotify had no watch to
                 // spare, goes back to inotify when it can.
                 if (backend == Backend::automatic)
+                {
                     record.wd = addWatch (record.path);
+
+                    if (record.wd >= 0)
+                        record.names = namesIn (listFolder (record.path));
+                }
             }
         }
 
@@ -607,9 +612,7 @@ struct FolderWatcher::Impl
 
                 notification.folder = record->folder;
 
-                if (record->wd >= 0)
-                    record->names = namesIn (fresh);
-                else
+                if (record->wd < 0)
                     record->listing = std::move (fresh);
             }
 
