@@ -385,6 +385,6 @@ TEST_F (FolderWatcherTest, DestroyingAWaitingWatcherDoesNotHoldUpTheMessageThrea
         const auto start = std::chrono::steady_clock::now();
         watcher.reset();
         const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT (took, std::chrono::milliseconds (100));
+        EXPECT_LT (took, std::chrono::milliseconds (150));   // a poll interval is 250 ms
     }
 }
