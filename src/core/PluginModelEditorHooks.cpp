@@ -166,8 +166,14 @@ void PluginModel::fullScreenWasLaidOut()
 
 void PluginModel::theUiOpensAndIsVisibleNow()
 {
-    if (auto* generator = generatorModel.get(); generator != nullptr && generator->messagesEnabled)
-        generator->sendActionMessage ("gmScrollToCurrentPatchIfPossible");
+    if (auto* generator = generatorModel.get())
+    {
+        // Marks set or cleared while the editor was closed show at once.
+        generator->recheckFavourites();
+
+        if (generator->messagesEnabled)
+            generator->sendActionMessage ("gmScrollToCurrentPatchIfPossible");
+    }
 
     uiHasBeenOpened = true;
 

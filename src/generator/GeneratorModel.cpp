@@ -43,6 +43,7 @@ GeneratorModel::GeneratorModel (PluginModel* model)
     buildPackageList();
 
     readSoundNames();
+    startFavouritesWatch();
 
     chordProgressionModel.addActionListener (this);
 
@@ -68,6 +69,7 @@ GeneratorModel::~GeneratorModel()
     // Nothing that still runs may reach a preset or the player once they are gone: first
     // every user of them stops, then they are deleted. Render workers go first.
     messagesEnabled = false;
+    stopFavouritesWatch();
     renderExecutor.reset();
     if (pluginModel != nullptr)
         pluginModel->loadChordProgressionIntoGenerator = nullptr;

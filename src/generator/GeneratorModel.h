@@ -164,10 +164,15 @@ public:
     void updatePackageDescriptions();
 
     //==============================================================================
-    // Favourites: a change in the favourites folder re-checks the presets' marks.
+    // Favourites: a change in the favourites folder re-checks the presets' marks, once for
+    // a burst of changes, favouritesRecheckDelayMs after its first one.
+    static constexpr int favouritesRecheckDelayMs = 250;
     void folderChanged (const juce::File& folder) override;
     void fileChanged (const juce::File& file, FolderWatcher::FileSystemEvent kind) override;
     juce::File getFavouritesFolder() const;
+    // Re-checks the marker file of every preset whose favourite state is known; only the
+    // presets whose state changed send "pmFavoriteChanged". Returns how many changed.
+    int recheckFavourites();
 
     //==============================================================================
     // Members
@@ -214,6 +219,7 @@ public:
     juce::HashMap<juce::String, juce::StringArray> tagsForName { 101 };
     std::unique_ptr<PackageBrowserModel> packageBrowserModel;
     FolderWatcher favouritesWatcher;
+    juce::File favouritesFolder;   // the watched one, fixed at construction
     juce::HashMap<juce::String, juce::String> soundNameMap { 101 };
     juce::StringArray soundNames;
 
@@ -223,6 +229,11 @@ private:
     void applyAutomaticSounds();
     void restoreGeneral (const juce::XmlElement& general, int& pageToShow);
     void restoreChordProgression (const juce::XmlElement& element);
+    void startFavouritesWatch();
+    void stopFavouritesWatch();
+
+    bool favouritesRecheckPending = false;
+    std::shared_ptr<bool> favouritesAlive { std::make_shared<bool> (true) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GeneratorModel)
 };

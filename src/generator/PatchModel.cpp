@@ -443,7 +443,12 @@ juce::String PatchModel::getFavoriteText() const
 
 juce::File PatchModel::getFavoritesFolder() const
 {
-    const auto identity = pluginModel != nullptr ? pluginModel->productIdentity() : BuildConfig::current().productIdentity;
+    return getFavoritesFolder (pluginModel);
+}
+
+juce::File PatchModel::getFavoritesFolder (const PluginModel* model)
+{
+    const auto identity = model != nullptr ? model->productIdentity() : BuildConfig::current().productIdentity;
     return Tools::getBaseDirectory (identity, false).getChildFile ("data").getChildFile ("fav");
 }
 
@@ -487,6 +492,21 @@ void PatchModel::resetFavorite()
     isFavorite = -1;
     getIsFavorite (true);
     sendIfEnabled (favoriteChangedMessage);
+}
+
+bool PatchModel::recheckFavorite()
+{
+    if (isFavorite == -1)
+        return false;
+
+    const auto before = isFavorite;
+    getIsFavorite (true);
+
+    if (isFavorite == before)
+        return false;
+
+    sendIfEnabled (favoriteChangedMessage);
+    return true;
 }
 
 //==============================================================================

@@ -56,10 +56,15 @@ public:
     juce::MidiMessageSequence getMidiMessageSequence (int trackIndex) const;
     bool getIsFavorite (bool recheck);
     void resetFavorite();
+    // When the favourite state is known, checks the marker file again; sends
+    // "pmFavoriteChanged" and returns true only when the state changed.
+    bool recheckFavorite();
     // The marker file of the favourite mark; juce::File() when none can be named.
     juce::File getFavoriteFile() const;
     // The folder of the favourite marker files.
     juce::File getFavoritesFolder() const;
+    // That folder for the presets of model (the build's identity without one).
+    static juce::File getFavoritesFolder (const PluginModel* model);
     // "Package name" as one file name: "%" + two hex digits for "%", "/", "\" and control
     // characters, and for every dot of a name made only of dots. Empty for an empty text.
     static juce::String encodeFavoriteFileName (const juce::String& packageAndName);

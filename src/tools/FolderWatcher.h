@@ -4,12 +4,43 @@
 #include <memory>
 
 // Watches folders (not their sub-folders) and tells its listeners, on the message thread,
-// that a folder changed and then which items in it changed. Uses inotify, or polls when
-// inotify is unavailable or out of watches. Events of one path within 50 ms are merged.
-// No listener is called once the watcher is destroyed.
+// that a folder changed and then which items in it changed.
+//
+// Events come from inotify. A folder is polled instead (its listing compared every
+// pollIntervalMs) when inotify cannot be had (no instance, no watch left, the folder does
+// not exist yet) or when Backend::polling is asked for; a folder that is deleted or moved
+// away while watched is polled from then on, so that it is picked up again when it returns.
+//
+// The events of a folder that arrive within mergeWindowMs of the first one are one batch,
+// merged per path by what the path went through, in order:
+//  - it did not exist and exists now: created, or renamed (new name) when it came by a move;
+//  - it existed and is gone now: deleted, or renamed (old name) when it left by a move;
+//  - it existed and exists now: renamed (new name) when its last arrival was a move, else
+//    modified (content or attributes changed, or it was deleted and made again);
+//  - it did not exist and is gone again (a short-lived temporary file): nothing.
+// inotify knows the order of events, so "modified, then deleted" is deleted. An item made
+// in the batch and then renamed within the folder (a file saved through a temporary one)
+// arrives as made, not moved: its name is created, or modified when it existed.
+// A batch gives one folderChanged and then one fileChanged per path that has a kind, in
+// the order in which the paths first appeared; a batch without any gives nothing, except
+// when events were lost or the folder itself went away: then folderChanged alone.
+//
+// Polling sees only the difference between two listings: an item that vanished is
+// deleted and one that appeared is created, unless an item of the same inode, size and
+// modification time appeared or vanished under another name in the same folder (a rename
+// within it). An item moved in from outside is therefore created, one moved out deleted.
+// Folders count as modified only when they are replaced.
+//
+// Listeners are called from the last added to the first; a listener removed during a
+// call is not called afterwards. Construct, destroy and call this on the message thread;
+// nothing is delivered after destruction. One background thread per watcher, started with
+// the first folder.
 class FolderWatcher
 {
 public:
+    static constexpr int mergeWindowMs = 50;
+    static constexpr int pollIntervalMs = 250;
+
     enum class FileSystemEvent
     {
         fileCreated = 1,
