@@ -1,6 +1,8 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <map>
+#include <vector>
 
 class GeneratorModel;
 
@@ -19,9 +21,38 @@ public:
     void read (const juce::String& text);
 
 private:
+    // Longer macro names first, so that a macro whose name holds another one's is applied
+    // before the shorter one can break it up; equal lengths in name order.
+    struct LongerNameFirst
+    {
+        bool operator() (const juce::String& a, const juce::String& b) const
+        {
+            return a.length() != b.length() ? a.length() > b.length() : a.compare (b) < 0;
+        }
+    };
+
+    struct Action;
+    using Pools = std::map<juce::String, juce::StringArray>;
+
+    void readLine (const juce::String& line, int index);
+    void closeTemplate();
+    juce::String withHeaderDefaults (const juce::String& text) const;
+    void resolveActions (juce::String& text, int copyNumber, Pools& pools) const;
+    void makePreset (const juce::String& text);
+    juce::String valueOf (const juce::String& key, const juce::String& builtIn) const;
+
     GeneratorModel& generator;
     bool generateTags = false;
     bool isAlverineIdentity = false;
+    bool devMode = false;
+
+    std::map<juce::String, juce::String> defaultOverrides;
+    std::map<juce::String, juce::String, LongerNameFirst> defines;
+    // Every action line met so far in the run, in reading order.
+    std::vector<Action> actions;
+    juce::String presetText;
+    int spawnCount = 1;
+    bool reading = true;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionScriptReader)
 };
