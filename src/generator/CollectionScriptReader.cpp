@@ -155,10 +155,14 @@ void CollectionScriptReader::read (const juce::String& text)
 
         if (separator || i == lines.size() - 1)
         {
-            if (presetText.containsIgnoreCase ("page 1:"))
-                closeTemplate();
+            const auto presetText = templateLines.isEmpty() ? juce::String() : templateLines.joinIntoString ("\n") + "\n";
 
-            presetText.clear();
+            if (! templateTooLong && presetText.containsIgnoreCase ("page 1:"))
+                closeTemplate (presetText);
+
+            templateLines.clearQuick();
+            templateLength = 0;
+            templateTooLong = false;
             spawnCount = 1;
         }
     }
@@ -169,8 +173,20 @@ void CollectionScriptReader::readLine (const juce::String& line, int index)
     auto working = line.contains ("//") ? line.upToFirstOccurrenceOf ("//", false, false) : line;
 
     for (const auto& [macro, replacement] : defines)
-        if (macro.isNotEmpty())
+    {
+        if (macro.isEmpty())
+            continue;
+
+        int occurrences = 0;
+
+        for (int at = working.indexOf (macro); at >= 0; at = working.indexOf (at + macro.length(), macro))
+            ++occurrences;
+
+        const auto grownLength = (juce::int64) working.length() + (juce::int64) occurrences * (replacement.length() - macro.length());
+
+        if (occurrences > 0 && grownLength <= maxLineLength)
             working = working.replace (macro, replacement);
+    }
 
     auto command = working.trim();
     const auto afterRemoving = [&command] (const char* word) { return command.replace (word, {}); };
@@ -245,7 +261,16 @@ void CollectionScriptReader::readLine (const juce::String& line, int index)
             working << key << ": " << valueOf (key, builtIn) << "\n";
     }
 
-    presetText << working << "\n";
+    const int length = working.length() + 1;
+
+    if (templateLength + length > maxTemplateLength)
+    {
+        templateTooLong = true;
+        return;
+    }
+
+    templateLines.add (working);
+    templateLength += length;
 }
 
 juce::String CollectionScriptReader::valueOf (const juce::String& key, const juce::String& builtIn) const
@@ -268,7 +293,7 @@ juce::String CollectionScriptReader::withHeaderDefaults (const juce::String& tex
     return header + text;
 }
 
-void CollectionScriptReader::closeTemplate()
+void CollectionScriptReader::closeTemplate (const juce::String& presetText)
 {
     const auto text = withHeaderDefaults (presetText);
     // The strings still to draw per collection, copied from the collection on first use.

@@ -14,6 +14,11 @@ class CollectionScriptReader
 public:
     // At most this many presets per template ("Spawn loop:").
     static constexpr int maxSpawnCount = 1000;
+    // A macro that would make a line longer than this is not applied to it: macro values
+    // that hold the names of shorter macros multiply a line's length with every macro.
+    static constexpr int maxLineLength = 64 * 1024;
+    // A template that grows beyond this makes no preset (its other lines still count).
+    static constexpr int maxTemplateLength = 1024 * 1024;
 
     CollectionScriptReader (GeneratorModel& generator, bool generateTags, bool isAlverineIdentity);
     ~CollectionScriptReader();
@@ -35,7 +40,7 @@ private:
     using Pools = std::map<juce::String, juce::StringArray>;
 
     void readLine (const juce::String& line, int index);
-    void closeTemplate();
+    void closeTemplate (const juce::String& presetText);
     juce::String withHeaderDefaults (const juce::String& text) const;
     void resolveActions (juce::String& text, int copyNumber, Pools& pools) const;
     void makePreset (const juce::String& text);
@@ -50,7 +55,10 @@ private:
     std::map<juce::String, juce::String, LongerNameFirst> defines;
     // Every action line met so far in the run, in reading order.
     std::vector<Action> actions;
-    juce::String presetText;
+    // The template's text, line by line (joined once, when it is closed).
+    juce::StringArray templateLines;
+    int templateLength = 0;
+    bool templateTooLong = false;
     int spawnCount = 1;
     bool reading = true;
 

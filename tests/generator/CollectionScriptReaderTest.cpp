@@ -516,3 +516,33 @@ TEST_F (CollectionScript, PresetsAreNamedUniquelyAndSortedByName)
     load (lines ({ "Name: Bass", "Spawn loop: 2", "Page 1:" }));
     EXPECT_EQ (names(), juce::StringArray ({ "Bass", "Bass 002" }));
 }
+
+//==============================================================================
+// Bounds
+
+TEST_F (CollectionScript, AMacroThatWouldMakeALineTooLongIsNotApplied)
+{
+    const auto big = juce::String::repeatedString ("x", 1000);
+    const auto manyTimes = juce::String::repeatedString ("BIG ", CollectionScriptReader::maxLineLength / 1000 + 1);
+    load (lines ({ "Name: Macro", "DEFINE BIG: " + big, "Page 1:", "Few: BIG BIG", "Many: " + manyTimes }));
+
+    ASSERT_EQ (gen().patchModels.size(), 1);
+    const auto& script = gen().patchModels[0]->script;
+    EXPECT_TRUE (script.contains ("\nFew: " + big + " " + big + "\n"));
+    EXPECT_TRUE (script.contains ("\nMany: " + manyTimes.trimEnd() + "\n"));
+}
+
+TEST_F (CollectionScript, ATemplateBeyondItsLimitMakesNoPresetButItsLinesCount)
+{
+    const auto line = "Info: " + juce::String::repeatedString ("y", 1000);
+    juce::StringArray text { "Name: Huge", "Page 1:" };
+
+    for (int i = 0; i <= CollectionScriptReader::maxTemplateLength / 1000; ++i)
+        text.add (line);
+
+    text.addArray ({ "String for collection: G, late", "---", "Name: Small", "Page 1:", "---" });
+    load (text.joinIntoString ("\n"));
+
+    EXPECT_EQ (names(), juce::StringArray ({ "Small" }));
+    EXPECT_EQ (gen().collections["G"], juce::StringArray ({ "late" }));
+}
