@@ -56,29 +56,6 @@ int drawIndex (int seed, int copyNumber, int poolSize)
     return positive % poolSize;
 }
 
-// Replaces target where it begins a line. Each stored action line begins with its own
-// line number, so matching at line starts keeps the action of line 5 away from line 105.
-juce::String replaceAtLineStarts (const juce::String& text, const juce::String& target, const juce::String& replacement)
-{
-    if (target.isEmpty())
-        return text;
-
-    juce::String result;
-    int from = 0;
-
-    for (int at = text.indexOf (target); at >= 0; at = text.indexOf (at + 1, target))
-    {
-        if (at != 0 && text[at - 1] != '\n')
-            continue;
-
-        result << text.substring (from, at) << replacement;
-        from = at + target.length();
-        at = from - 1;
-    }
-
-    return from == 0 ? text : result + text.substring (from);
-}
-
 bool isGeneralName (const juce::String& nameBase)
 {
     for (const auto* general : generalNames)
@@ -92,8 +69,8 @@ bool isGeneralName (const juce::String& nameBase)
 // One action line as stored: "12 Action replaceWithRandomPatternFrom: Grooves, 3 THEN ...".
 struct CollectionScriptReader::Action
 {
-    explicit Action (const juce::String& entry)
-        : text (entry)
+    Action (int index, const juce::String& entry)
+        : text (entry), lineIndex (index)
     {
         const int then = entry.indexOf ("THEN");
         const auto head = then > 0 ? entry.substring (0, then) : entry;
@@ -107,6 +84,7 @@ struct CollectionScriptReader::Action
     }
 
     juce::String text;
+    int lineIndex = 0;
     juce::String thenPart;
     juce::String collection;
     int seed = 0;
@@ -200,7 +178,7 @@ void CollectionScriptReader::readLine (const juce::String& line, int index)
     {
         const auto prefix = juce::String (index) + " ";
         working = prefix + working;
-        actions.emplace_back (prefix + command);
+        actions.emplace_back (index, prefix + command);
     }
     else if (command.startsWith ("Spawn loop:"))
     {
@@ -295,19 +273,30 @@ juce::String CollectionScriptReader::withHeaderDefaults (const juce::String& tex
 
 void CollectionScriptReader::closeTemplate (const juce::String& presetText)
 {
-    const auto text = withHeaderDefaults (presetText);
+    const auto lines = juce::StringArray::fromTokens (withHeaderDefaults (presetText), "\n", "");
+
+    // An action line of the template begins with its line number: where each such number
+    // begins a line. Only there can an action be found, so the action of line 5 is never
+    // taken for the start of line 105, and actions of earlier templates cost no search.
+    ActionPlaces places;
+
+    for (int k = 0; k < lines.size(); ++k)
+        if (juce::CharacterFunctions::isDigit (lines[k][0]))
+            places.emplace (LeadingNumbers::readInt (lines[k]), k);
+
     // The strings still to draw per collection, copied from the collection on first use.
     Pools pools;
 
     for (int j = 0; j < spawnCount; ++j)
     {
-        auto copy = text;
-        resolveActions (copy, j, pools);
-        makePreset (copy);
+        auto copy = lines;
+        resolveActions (copy, places, j, pools);
+        makePreset (copy.joinIntoString ("\n"));
     }
 }
 
-void CollectionScriptReader::resolveActions (juce::String& text, int copyNumber, Pools& pools) const
+void CollectionScriptReader::resolveActions (juce::StringArray& lines, const ActionPlaces& places, int copyNumber,
+                                             Pools& pools) const
 {
     for (const auto& action : actions)
     {
@@ -339,7 +328,15 @@ void CollectionScriptReader::resolveActions (juce::String& text, int copyNumber,
         // The whole action line, its THEN part included, gives way to the resolved action
         // followed by that THEN part: replacing only the part before "THEN" would leave the
         // line's own THEN part behind the appended one, and its statements would run twice.
-        text = replaceAtLineStarts (text, action.text, replacement + action.thenPart);
+        const auto [first, last] = places.equal_range (action.lineIndex);
+
+        for (auto place = first; place != last; ++place)
+        {
+            auto& line = lines.getReference (place->second);
+
+            if (line.startsWith (action.text))
+                line = replacement + action.thenPart + line.substring (action.text.length());
+        }
     }
 }
 

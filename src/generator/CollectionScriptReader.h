@@ -38,11 +38,13 @@ private:
 
     struct Action;
     using Pools = std::map<juce::String, juce::StringArray>;
+    // Line number of an action to the lines of a template's text that begin with it.
+    using ActionPlaces = std::multimap<int, int>;
 
     void readLine (const juce::String& line, int index);
     void closeTemplate (const juce::String& presetText);
     juce::String withHeaderDefaults (const juce::String& text) const;
-    void resolveActions (juce::String& text, int copyNumber, Pools& pools) const;
+    void resolveActions (juce::StringArray& lines, const ActionPlaces& places, int copyNumber, Pools& pools) const;
     void makePreset (const juce::String& text);
     juce::String valueOf (const juce::String& key, const juce::String& builtIn) const;
 
