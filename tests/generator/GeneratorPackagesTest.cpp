@@ -132,10 +132,6 @@ TEST_F (GeneratorPackages, PackagesListTheirPresetFamilies)
     addPreset ("Deep Bass", "Zz Bass");
     addPreset ("Warm Pad 2", "Zz Pads");
 
-    // The preset families come from the library loading, which this needs.
-    if (g.getBasicPatchNames (false, "Zz Pads").isEmpty())
-        GTEST_SKIP() << "getBasicPatchNames gives no preset families yet";
-
     for (auto* p : g.packageBrowserModel->packages)
         p->isVisible = true;
 
