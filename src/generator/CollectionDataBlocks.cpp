@@ -11,7 +11,6 @@
 namespace
 {
 constexpr const char* endOfHeader = "EndOfCollectionData";
-constexpr const char* blockSeparator = "-:-:-:-";
 constexpr const char* scriptStart = "script=<<<";
 constexpr const char* scriptEnd = ">>>";
 
@@ -203,28 +202,7 @@ void read (GeneratorModel& generator, const juce::String& text)
         }
     }
 
-    juce::Array<juce::StringArray> blocks;
-    juce::StringArray block;
-
-    for (int i = firstBlockLine; i < lines.size(); ++i)
-    {
-        if (lines[i].trim() == blockSeparator)
-        {
-            if (! block.isEmpty())
-                blocks.add (block);
-
-            block.clear();
-        }
-        else
-        {
-            block.add (lines[i]);
-        }
-    }
-
-    if (! block.isEmpty())
-        blocks.add (block);
-
-    for (const auto& blockLines : blocks)
+    for (const auto& blockLines : CollectionDataText::splitIntoBlocks (lines, firstBlockLine))
         if (auto patch = readBlock (generator, blockLines))
         {
             const bool listed = isListed (*patch, devMode);

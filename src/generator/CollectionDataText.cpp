@@ -406,15 +406,25 @@ bool CollectionDataText::read (const juce::String& text, PatternCollections& col
         }
     }
 
+    for (const auto& blockLines : splitIntoBlocks (lines, end + 1))
+        if (auto preset = readBlock (blockLines, encoded, pluginModel, generatorModel))
+            presets.add (preset.release());
+
+    return true;
+}
+
+juce::Array<juce::StringArray> CollectionDataText::splitIntoBlocks (const juce::StringArray& lines, int firstLine)
+{
     juce::Array<juce::StringArray> blocks;
     juce::StringArray block;
 
-    for (int i = end + 1; i < lines.size(); ++i)
+    for (int i = firstLine; i < lines.size(); ++i)
     {
         if (lines[i].trim() == blockSeparator)
         {
             if (! block.isEmpty())
                 blocks.add (block);
+
             block.clear();
         }
         else
@@ -426,11 +436,7 @@ bool CollectionDataText::read (const juce::String& text, PatternCollections& col
     if (! block.isEmpty())
         blocks.add (block);
 
-    for (const auto& blockLines : blocks)
-        if (auto preset = readBlock (blockLines, encoded, pluginModel, generatorModel))
-            presets.add (preset.release());
-
-    return true;
+    return blocks;
 }
 
 juce::String CollectionDataText::checkRoundTrip (const juce::String& text, const PatternCollections& collections,

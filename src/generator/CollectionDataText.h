@@ -39,6 +39,10 @@ public:
     static juce::String difference (const PatternCollections& collectionsA, const juce::OwnedArray<PatchModel>& presetsA,
                                     const PatternCollections& collectionsB, const juce::OwnedArray<PatchModel>& presetsB);
 
+    // The lines from firstLine on, cut into blocks at the lines that read "-:-:-:-" after
+    // trimming; a block without lines is left out.
+    static juce::Array<juce::StringArray> splitIntoBlocks (const juce::StringArray& lines, int firstLine);
+
     static juce::String encodeValue (const juce::String& value);
     static juce::String decodeValue (const juce::String& value);
 };
