@@ -77,18 +77,11 @@ void showOnlyOnePackage (GeneratorModel& generator, juce::Array<bool>& available
 
     if (packageBrowserModel != nullptr)
     {
+        // The browser holds its messages back while the generator does (a restore).
         for (auto* package : packageBrowserModel->packages)
-        {
-            const bool visible = ! packagesWithoutAvailablePresets.contains (package->name);
+            package->setIsVisible (! packagesWithoutAvailablePresets.contains (package->name));
 
-            // While messages are held back (a restore) the flag changes silently.
-            if (generator.messagesEnabled)
-                package->setIsVisible (visible);
-            else
-                package->isVisible = visible;
-        }
-
-        if (generator.messagesEnabled)
+        if (packageBrowserModel->canSendMessages())
             packageBrowserModel->sendActionMessage (PackageBrowserModel::setPackagesInvisibleMessage);
 
         if (packageBrowserModel->focusedPackage != nullptr)

@@ -58,6 +58,7 @@ protected:
     {
         plugin->isAlverineIdentity = true;
         gen().packageBrowserModel = std::make_unique<PackageBrowserModel> (juce::File());
+        gen().packageBrowserModel->messagesEnabled = &gen().messagesEnabled;
         for (auto* name : packageNames)
             gen().packageBrowserModel->addPackage (name);
     }
