@@ -146,6 +146,9 @@ void GeneratorModel::init (bool onlyResetSettings)
     chordProgressionModel.generatorModel = this;
     chordProgressionModel.init();
 
+    loadFullListOfPatches();
+    prepareTags();
+    updatePackageDescriptions();
     applyAutomaticSounds();
 }
 
