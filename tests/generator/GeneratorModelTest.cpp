@@ -143,6 +143,7 @@ TEST_F (GeneratorConstruction, AutomaticSoundsFollowTheFirstRuleWhoseKeywordsAll
 TEST_F (GeneratorConstruction, InitWithTrueResetsOnlyTheSettings)
 {
     auto& g = gen();
+    g.patchModels.clear();   // only the preset of this test, not the shipped library
     auto* patch = addPatch ("Keep");
     g.activePatchModel = patch;
     setEverySetting (g);
