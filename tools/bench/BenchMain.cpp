@@ -5,6 +5,7 @@
 #include "ChordGenerationBench.h"
 #include "EditorOpenBench.h"
 #include "GeneratorPreviewBench.h"
+#include "LibraryLoadBench.h"
 #include "PresetRenderBench.h"
 #include "PresetRunsBench.h"
 #include "PresetScanBench.h"
@@ -28,7 +29,7 @@ int main (int argc, char** argv)
         std::fprintf (help ? stdout : stderr,
                       "Usage: tonalyx-bench\n"
                       "Times the plug-in's block processing, preview sound, generator previews, state restores, window opening,\n"
-                      "preset database scan, preset runs, chord-progression generation and preset renders in one run and prints every figure\n"
+                      "preset database scan, preset runs, preset library loading, chord-progression generation and preset renders in one run and prints every figure\n"
                       "with the floors it is compared against.\n");
         return help ? 0 : 2;
     }
@@ -65,6 +66,9 @@ int main (int argc, char** argv)
 
     table.printSection ("Preset database scan, message thread");
     presetscanbench::run (table);
+
+    table.printSection ("Generator preset library, message thread");
+    libraryloadbench::run (table);
 
     table.printSection ("Chord-progression generator, message thread, 2000 seeds per algorithm");
     chordgenerationbench::run (table);

@@ -71,6 +71,22 @@ PatchModel& addPreset (GeneratorModel& generator, const juce::String& name, cons
     return *patch;
 }
 
+// The presets the generator's filter leaves for the search text and the selected tags:
+// "name | package | tags".
+void printLibrary (GeneratorModel& generator, const juce::String& filter, const juce::StringArray& tags)
+{
+    for (const auto& tag : tags)
+        generator.selectTag (tag, true);
+
+    generator.setSearchString (filter);
+    generator.filterPatches();
+
+    for (auto* patch : generator.getAvailablePatchModels())
+        std::cout << patch->name << " | " << patch->getParentPackage() << " | " << patch->tags.joinIntoString (", ") << "\n";
+
+    std::cout << std::flush;
+}
+
 // Every note of every track: "tick note velocity length channel".
 void printNotes (const juce::MidiFile& file, bool dump)
 {
@@ -111,11 +127,17 @@ juce::String RenderCommand::usage()
 {
     return "usage: tonalyx render [--chords FILE.cps|FILE.mid] (--preset NAME | --script FILE.txt) [--out FILE.mid] [--dump]\n"
            "       tonalyx render --library FOLDER [--chords FILE] --out DIR [--threads N]\n"
+           "       tonalyx render --library-all [--chords FILE] --out DIR [--threads N]\n"
+           "       tonalyx render --list [--filter TEXT] [--tags TAG,TAG]\n"
            "    renders one preset over the chord progression (the default one without --chords) and prints\n"
            "    its notes, one \"tick note velocity length channel\" per line (96 ticks per quarter note);\n"
            "    --preset names a built-in page (\"Chords\", \"chordsWithoutBass\"); --dump adds every event.\n"
            "    With --library every \"*.txt\" patch script of the folder is rendered and exported into DIR\n"
-           "    as the generator's export does, on N render threads (1 to 4).";
+           "    as the generator's export does, on N render threads (1 to 4); --library-all does the same\n"
+           "    with the generator's shipped library.\n"
+           "    --list prints the shipped library, one \"name | package | tags\" line per preset, in\n"
+           "    list order; --filter is the search text (\"pkg(NAME)\" picks a package) and --tags the\n"
+           "    selected tags, as the generator's filter applies them.";
 }
 
 juce::String RenderCommand::parse (const juce::StringArray& args)
@@ -124,9 +146,28 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
 
     if (auto error = arguments.parse (args, { { "--chords", true }, { "--preset", true }, { "--script", true },
                                               { "--library", true }, { "--out", true }, { "--threads", true },
-                                              { "--dump", false } });
+                                              { "--dump", false }, { "--library-all", false }, { "--list", false },
+                                              { "--filter", true }, { "--tags", true } });
         error.isNotEmpty())
         return error;
+
+    list = arguments.has ("--list");
+    libraryAll = arguments.has ("--library-all");
+
+    if ((arguments.has ("--filter") || arguments.has ("--tags")) && ! list)
+        return "--filter and --tags go with --list";
+
+    if (list)
+    {
+        if (args.size() != 1 + (arguments.has ("--filter") ? 2 : 0) + (arguments.has ("--tags") ? 2 : 0))
+            return "--list goes only with --filter and --tags";
+
+        filter = arguments.value ("--filter");
+        tags = juce::StringArray::fromTokens (arguments.value ("--tags"), ",", "");
+        tags.trim();
+        tags.removeEmptyStrings();
+        return {};
+    }
 
     if (arguments.has ("--chords"))
         chords = fromWorkingDirectory (arguments.value ("--chords"));
@@ -136,15 +177,21 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
 
     dump = arguments.has ("--dump");
 
-    if (arguments.has ("--library"))
+    if (arguments.has ("--library") || libraryAll)
     {
+        if (arguments.has ("--library") && libraryAll)
+            return "give either --library or --library-all";
+
         if (arguments.has ("--preset") || arguments.has ("--script") || dump)
             return "--library goes without --preset, --script and --dump";
 
-        library = fromWorkingDirectory (arguments.value ("--library"));
+        if (! libraryAll)
+        {
+            library = fromWorkingDirectory (arguments.value ("--library"));
 
-        if (! library.isDirectory())
-            return "no such folder: " + arguments.value ("--library");
+            if (! library.isDirectory())
+                return "no such folder: " + arguments.value ("--library");
+        }
 
         if (out == juce::File())
             return "--library needs --out DIR";
@@ -189,13 +236,23 @@ int RenderCommand::run()
 
     ChordProgressionSession session;
     auto& generator = *session.model().generatorModel;
-    generator.patchModels.clear();
-    generator.resetNameCounts();
+
+    if (list)
+    {
+        printLibrary (generator, filter, tags);
+        return 0;
+    }
+
+    if (! libraryAll)
+    {
+        generator.patchModels.clear();
+        generator.resetNameCounts();
+    }
 
     if (const auto error = loadProgression (session, chords); error.isNotEmpty())
         return fail (error);
 
-    if (library == juce::File())
+    if (library == juce::File() && ! libraryAll)
     {
         auto& patch = script != juce::File()
                           ? addPreset (generator, script.getFileNameWithoutExtension(), script.loadFileAsString())
@@ -214,11 +271,22 @@ int RenderCommand::run()
         return 0;
     }
 
-    auto files = library.findChildFiles (juce::File::findFiles, false, "*.txt");
-    files.sort();
+    if (libraryAll)
+    {
+        for (auto* patch : generator.patchModels)
+        {
+            patch->isCurrentlyAvailable = true;
+            patch->isDataGenerated = false;
+        }
+    }
+    else
+    {
+        auto files = library.findChildFiles (juce::File::findFiles, false, "*.txt");
+        files.sort();
 
-    for (const auto& file : files)
-        addPreset (generator, file.getFileNameWithoutExtension(), file.loadFileAsString());
+        for (const auto& file : files)
+            addPreset (generator, file.getFileNameWithoutExtension(), file.loadFileAsString());
+    }
 
     if (! out.createDirectory().wasOk())
         return fail ("could not make the folder " + out.getFullPathName());

@@ -3,7 +3,8 @@
 #include "Subcommand.h"
 
 // `tonalyx render`: renders one preset over a chord progression and prints its notes, or
-// renders every preset of a folder and exports them as the generator's export does.
+// renders every preset of a folder (or of the shipped library) and exports them as the
+// generator's export does, or lists the shipped library through the generator's filter.
 class RenderCommand : public Subcommand
 {
 public:
@@ -20,4 +21,8 @@ private:
     juce::File out;
     bool dump = false;
     int threads = 0;
+    bool list = false;
+    bool libraryAll = false;
+    juce::String filter;
+    juce::StringArray tags;
 };
