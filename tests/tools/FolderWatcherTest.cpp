@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
 
 #include "support/TestEnvironment.h"
 #include "tools/FolderWatcher.h"
@@ -32,6 +37,23 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
 std::string text (const juce::StringArray& items)
 {
     return "[" + items.joinIntoString (", ").toStdString() + "]";
+}
+
+// The descriptors this process holds open.
+std::set<int> openDescriptors()
+{
+    std::set<int> fds;
+    auto* dir = ::opendir ("/proc/self/fd");
+
+    if (dir == nullptr)
+        return fds;
+
+    while (auto* item = ::readdir (dir))
+        if (item->d_name[0] != '.' && std::atoi (item->d_name) != ::dirfd (dir))
+            fds.insert (std::atoi (item->d_name));
+
+    ::closedir (dir);
+    return fds;
 }
 
 void pumpFor (int ms)
@@ -386,5 +408,37 @@ TEST_F (FolderWatcherTest, DestroyingAWaitingWatcherDoesNotHoldUpTheMessageThrea
         watcher.reset();
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT (took, std::chrono::milliseconds (150));   // a poll interval is 250 ms
+    }
+}
+
+TEST_F (FolderWatcherTest, ItsDescriptorsAreNotInheritedAndAllClosedAfterwards)
+{
+    const auto folder = makeFolder ("fav");
+    const auto before = openDescriptors();
+
+    for (auto backend : { Backend::automatic, Backend::polling })
+    {
+        auto watcher = std::make_unique<FolderWatcher> (backend);
+        watcher->addFolder (folder);
+        watcher->addFolder (root.getChildFile ("missing"));
+
+        int opened = 0;
+
+        for (int fd : openDescriptors())
+        {
+            // A listing of the thread may have closed its descriptor meanwhile.
+            const int flags = ::fcntl (fd, F_GETFD);
+
+            if (before.count (fd) == 0 && flags >= 0)
+            {
+                ++opened;
+                EXPECT_NE (flags & FD_CLOEXEC, 0) << "descriptor " << fd;
+            }
+        }
+
+        // The wake-up descriptor, and inotify's unless polled.
+        EXPECT_GE (opened, backend == Backend::polling ? 1 : 2);
+        watcher.reset();
+        EXPECT_EQ (openDescriptors(), before);
     }
 }
