@@ -179,6 +179,7 @@ TEST_F (GeneratorState, SelectedTagsAreKnownTagsTakenOnceIntoTheirClusters)
 {
     auto& g = gen();
     g.allTags = { "Bass", "Dark", "Soft" };
+    g.tagClusters.clear();   // the shipped clusters would take "Bass"
     g.tagClusters.set ("Mood", "Dark, Soft, ");
     settle();
     MessageRecorder recorder (g);

@@ -18,6 +18,13 @@ juce::StringArray packageNames (const GeneratorModel& g)
 class GeneratorPackages : public GeneratorFixture
 {
 protected:
+    // The factory content brings covers of its own; these tests lay out the folder alone.
+    void SetUp() override
+    {
+        GeneratorFixture::SetUp();
+        ASSERT_TRUE (packagesFolder().deleteRecursively());
+    }
+
     juce::File packagesFolder() const
     {
         return Tools::getBaseDirectory ("Tonalyx", false).getChildFile ("data").getChildFile ("packages");
