@@ -198,6 +198,7 @@ void GeneratorModel::actionListenerCallback (const juce::String& message)
     }
     else if (message == ChordProgressionModel::transformedIsOkMessage)
     {
+        filterPatches();
         invalidateRenders();
         setCurrentPageIndex (2);
     }

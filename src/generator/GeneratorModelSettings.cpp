@@ -21,6 +21,7 @@ void GeneratorModel::setCurrentPageIndex (int pageIndex)
         if (pluginModel != nullptr && pluginModel->isAlverineIdentity
             && (activePatchModel == nullptr || ! activePatchModel->isDataGenerated))
         {
+            filterPatches();
             invalidateRenders();
             generatePatchesOutput (false, true, false, {});
         }

@@ -161,7 +161,10 @@ void GeneratorModel::restoreGeneral (const juce::XmlElement& general, int& pageT
     }
 
     if (tagTaken)
+    {
+        filterPatches();
         sendMessageIfEnabled (selectTagMessage);
+    }
 
     if (const auto name = general.getStringAttribute ("activePatchModelName"); name.isNotEmpty())
     {

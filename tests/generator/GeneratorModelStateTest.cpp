@@ -269,8 +269,8 @@ TEST_F (GeneratorState, PageTwoComesOnlyThroughTheChordModelsMessage)
     EXPECT_EQ (g.currentPageIndex, 0);
     settle();
     EXPECT_EQ (g.currentPageIndex, 2);
-    EXPECT_EQ (recorder.messages, juce::StringArray ({ GeneratorModel::setModelFromXmlMessage, "gmSetMidiFileForDawPlay",
-                                                       GeneratorModel::pageIndexMessage }));
+    EXPECT_EQ (recorder.messages, juce::StringArray ({ GeneratorModel::setModelFromXmlMessage, GeneratorModel::filterPatchesMessage,
+                                                       "gmSetMidiFileForDawPlay", GeneratorModel::pageIndexMessage }));
     EXPECT_FALSE (active->isDataGenerated);
     EXPECT_TRUE (active->isShowing);
     EXPECT_FALSE (other->isShowing);

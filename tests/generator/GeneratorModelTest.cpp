@@ -210,9 +210,10 @@ TEST_F (GeneratorHooks, ChordModelMessagesSwitchPages)
         EXPECT_EQ (recorder.count (GeneratorModel::pageIndexMessage), s.pageMessages) << s.message;
     }
 
-    // Each switch starts the page's host-synced preview before it tells the views.
+    // Each switch starts the page's host-synced preview before it tells the views; the
+    // ready transformed progression filters the presets first.
     EXPECT_EQ (recorder.messages.joinIntoString (", "),
-               "gmSetMidiFileForDawPlay, gmPageIndex, gmSetMidiFileForDawPlay, gmPageIndex");
+               "gmSetMidiFileForDawPlay, gmPageIndex, gmFilterPatches, gmSetMidiFileForDawPlay, gmPageIndex");
     EXPECT_FALSE (active->isDataGenerated);
     EXPECT_TRUE (active->isShowing);
     EXPECT_FALSE (other->isDataGenerated);
