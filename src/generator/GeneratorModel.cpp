@@ -39,6 +39,9 @@ GeneratorModel::GeneratorModel (PluginModel* model)
     ChordProgressionGenerator::registerAlgorithms (chordProgressionModel.generator,
                                                    [this] (const juce::String& name) { return getVariable (name); });
 
+    // Before init: it gives the packages their preset families.
+    buildPackageList();
+
     readSoundNames();
 
     chordProgressionModel.addActionListener (this);
@@ -74,6 +77,7 @@ GeneratorModel::~GeneratorModel()
     activePatchModel = nullptr;
     generatorMidiPlayer.reset();
     patchModels.clear (true);
+    packageBrowserModel.reset();
 }
 
 juce::String GeneratorModel::getVariable (const juce::String& name) const

@@ -15,6 +15,8 @@ public:
     static constexpr int coverWidth = 534;
     static constexpr int coverHeight = 192;
 
+    // The description is read here: "name.txt" in the browser's folder, else "info.txt"
+    // in the package's folder of the presets folder.
     PackageModel (const juce::String& name, PackageBrowserModel* browser);
     ~PackageModel() override;
 
@@ -22,10 +24,17 @@ public:
     void setIsFocused (bool focused);
     void setIsVisible (bool visible);
 
-    // The cover file, the package's cover in the presets folder, or one drawn from the name.
+    // "name.jpg" in folder, else "cover.jpg" then "cover.png" in the package's folder of
+    // the presets folder, else the drawn cover. A cover file that cannot be decoded gives
+    // an invalid image.
     juce::Image getImage() const;
-    // The cover drawn from the name alone (overlays from overlayFolder when it has them).
+    // The cover drawn from the name alone, with the overlay "packageOverlay_<h mod 10>.png"
+    // from overlayFolder when there is one.
     static juce::Image drawCover (const juce::String& name, const juce::File& overlayFolder);
+
+    // Whether a package name may name a file: presets give the names, so one that is
+    // empty, "." or "..", holds a separator or a control character looks nowhere.
+    static bool isUsableAsFileName (const juce::String& name);
 
     PackageBrowserModel* packageBrowserModel = nullptr;
     bool isFocused = false;
@@ -34,6 +43,12 @@ public:
     juce::String description;
     juce::String presetFamiliesText;
     juce::File folder;
+
+private:
+    void sendMessageIfAllowed (const char* message);
+    // A file in the package's own folder among the presets ("<presets>/<name>/fileName");
+    // juce::File() for a name that may not name a folder.
+    juce::File inPresetsSubFolder (const juce::String& fileName) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PackageModel)
 };
