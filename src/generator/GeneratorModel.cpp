@@ -150,6 +150,9 @@ void GeneratorModel::init (bool onlyResetSettings)
     chordProgressionModel.generatorModel = this;
     chordProgressionModel.init();
 
+    loadFullListOfPatches();
+    prepareTags();
+    updatePackageDescriptions();
     applyAutomaticSounds();
 }
 

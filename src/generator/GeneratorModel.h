@@ -137,7 +137,7 @@ public:
     juce::String getEmbeddedCollectionText() const;
     // The distinct name bases of the listed presets, in list order.
     juce::StringArray getBasicPatchNames (bool onlyAvailable, const juce::String& packageName) const;
-    // Appends a preset made from a script template, or deletes it when it is to be skipped.
+    // Appends a preset made from the collection text, or deletes it when it is to be skipped.
     void addPatchFromCollection (std::unique_ptr<PatchModel> patch, bool skip);
 
     //==============================================================================
@@ -221,6 +221,7 @@ private:
     juce::String getVariable (const juce::String& name) const;
     void readSoundNames();
     void applyAutomaticSounds();
+    void publishCollections();
     void restoreGeneral (const juce::XmlElement& general, int& pageToShow);
     void restoreChordProgression (const juce::XmlElement& element);
 

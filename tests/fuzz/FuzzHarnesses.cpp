@@ -28,6 +28,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "collectionDataText", fuzzCollectionDataText },
         { "pageScript", fuzzPageScript },
         { "patchScript", fuzzPatchScript },
+        { "collectionScript", fuzzCollectionScript },
     };
     return harnesses;
 }

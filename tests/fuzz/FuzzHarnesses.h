@@ -32,6 +32,7 @@ int fuzzGeneratorState (const uint8_t* data, size_t size);
 int fuzzCollectionDataText (const uint8_t* data, size_t size);
 int fuzzPageScript (const uint8_t* data, size_t size);
 int fuzzPatchScript (const uint8_t* data, size_t size);
+int fuzzCollectionScript (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {

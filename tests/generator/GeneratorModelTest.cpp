@@ -103,24 +103,37 @@ TEST_F (GeneratorConstruction, AutomaticSoundsFollowTheFirstRuleWhoseKeywordsAll
     plugin->variables.setString ("automaticSoundsFromNames",
                                  "soft + PIANO = Soft Keys;\nbass = Fat\nBass; no rule here; piano = Grand; + = Anything");
     plugin->variables.setString ("chordProgressionGenerators", {});
-    auto& g = makeGenerator();
+    // The library comes from a preset folder: init builds it anew.
+    plugin->variables.setString ("loadPatchesInTvlDirectory", "Tonalyx/soundTest");
 
-    struct Case { const char* name; const char* sound; const char* expected; };
+    struct Case { const char* name; const char* expected; };
     const Case cases[] = {
-        { "Soft Piano 1", "Old", "Soft Keys" },
-        { "Piano Soft", "", "Soft Keys" },
-        { "Hard Piano", "Old", "Grand" },
-        { "Deep Bass", "", "FatBass" },
-        { "Strings", "Old", "Anything" },   // a rule without keywords matches every preset
+        { "Soft Piano 1", "Soft Keys" },
+        { "Piano Soft", "Soft Keys" },
+        { "Hard Piano", "Grand" },
+        { "Deep Bass", "FatBass" },
+        { "Strings", "Anything" },   // a rule without keywords matches every preset
     };
 
+    const auto folder = LoadSave::getSubFolderFromTavernelDirectory ("Tonalyx/soundTest");
+
     for (const auto& c : cases)
-        addPatch (c.name, c.sound);
+        writeFile (folder.getChildFile (juce::String (c.name) + ".pge"), "<page/>");
 
-    g.init (false);
+    auto& g = makeGenerator();
+    ASSERT_EQ (g.patchModels.size(), (int) std::size (cases));
 
-    for (int i = 0; i < (int) std::size (cases); ++i)
-        EXPECT_EQ (g.patchModels[i]->soundName, cases[i].expected) << cases[i].name;
+    for (const auto& c : cases)
+    {
+        const PatchModel* patch = nullptr;
+
+        for (const auto* p : g.patchModels)
+            if (p->name == "General/" + juce::String (c.name))
+                patch = p;
+
+        ASSERT_NE (patch, nullptr) << c.name;
+        EXPECT_EQ (patch->soundName, c.expected) << c.name;
+    }
 }
 
 TEST_F (GeneratorConstruction, InitWithTrueResetsOnlyTheSettings)
