@@ -2,7 +2,8 @@
 // their descriptions in images.txt, so that only readable text is kept in the tree.
 //
 // Usage: tonalyx-factory-images DESCRIPTION_FILE OUTPUT_FOLDER
-// Each picture is written below OUTPUT_FOLDER at the path its line names.
+// Each picture is written below OUTPUT_FOLDER at the path its line names, as JPEG when
+// that path ends in ".jpg" or ".jpeg", otherwise as PNG.
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -213,8 +214,18 @@ int main (int argc, char** argv)
 
         juce::FileOutputStream stream (target);
         juce::PNGImageFormat png;
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.9f);
+        const bool isJpeg = target.hasFileExtension ("jpg;jpeg");
+        juce::ImageFileFormat& format = isJpeg ? static_cast<juce::ImageFileFormat&> (jpeg) : png;
 
-        if (stream.failedToOpen() || ! png.writeImageToStream (draw (picture), stream))
+        // JPEG has no alpha: the picture is flattened onto black first.
+        auto image = draw (picture);
+
+        if (isJpeg)
+            image = image.convertedToFormat (juce::Image::RGB);
+
+        if (stream.failedToOpen() || ! format.writeImageToStream (image, stream))
         {
             std::cerr << target.getFullPathName() << ": cannot write\n";
             return 1;

@@ -463,6 +463,7 @@ TEST_F (CollectionDataExport, CopiesTheLibraryAndSaysSo)
     auto collections = std::make_shared<PatternCollections>();
     collections->set ("Bass lines", items ({ "0|-|1,|-", "2|-" }));
     gen().patternCollections = collections;
+    gen().patchModels.clear();   // only the presets of this test, not the shipped library
 
     auto* bass = addPatch ("Bass, deep", "Piano");
     bass->tags = items ({ "keys", "50%" });

@@ -1,4 +1,5 @@
 #include "generator/GeneratorFixture.h"
+#include "tools/Tools.h"
 
 using testenv::MessageRecorder;
 
@@ -19,6 +20,9 @@ using GeneratorConstruction = GeneratorFixture;
 TEST_F (GeneratorConstruction, WithoutVariablesOrSoundNamesTheGeneratorIsBare)
 {
     clearGeneratorVariables (*plugin);
+    // The factory content installs sound names for its piano.
+    Tools::getBaseDirectory (plugin->productIdentity(), true).getChildFile ("data/sounds/names.txt").deleteFile();
+    LoadSave::dataDirectory().getChildFile ("sounds/names.txt").deleteFile();
     auto& g = makeGenerator();
 
     EXPECT_TRUE (g.chordProgressionModel.generator.algorithmNames.isEmpty());
@@ -139,6 +143,7 @@ TEST_F (GeneratorConstruction, AutomaticSoundsFollowTheFirstRuleWhoseKeywordsAll
 TEST_F (GeneratorConstruction, InitWithTrueResetsOnlyTheSettings)
 {
     auto& g = gen();
+    g.patchModels.clear();   // only the preset of this test, not the shipped library
     auto* patch = addPatch ("Keep");
     g.activePatchModel = patch;
     setEverySetting (g);

@@ -178,6 +178,9 @@ TEST_F (GeneratorRender, EmptyProgressionGivesAnEmptyTrackOfOneBar)
 // The render covers the progression with whole bars of its time signature.
 TEST_F (GeneratorRender, RenderLengthIsWholeBars)
 {
+    // The preset's own "NumberOfBeats" counts here, not the product's measuring.
+    model->variables.setInt ("alwaysCalculateNumberOfBeatsAutomatically", 0);
+
     struct Case { int numerator, denominator, end, length; };
     const Case cases[] = {
         { 4, 4, 1536, 1536 },
@@ -257,6 +260,9 @@ TEST_F (GeneratorRender, EndMarkersSitOnTheLastTwoTicks)
 // (the last one before the first); positions follow the speed factor.
 TEST_F (GeneratorRender, ChordChangesOfASmallProgression)
 {
+    // The preset's own "NumberOfBeats" counts here, not the product's measuring.
+    model->variables.setInt ("alwaysCalculateNumberOfBeatsAutomatically", 0);
+
     struct Expected { int position, lowest; std::vector<int> notes; int lowestMovement; std::vector<int> movements; int previous; };
     struct Case { const char* name; double speed; std::vector<Chord> chords; std::vector<Expected> expected; int length; };
 
@@ -305,6 +311,9 @@ TEST_F (GeneratorRender, ChordChangesOfASmallProgression)
 // A progression shorter than the quarter notes the preset needs is laid out again.
 TEST_F (GeneratorRender, ProgressionRepeatsForLongPresets)
 {
+    // The preset's own "NumberOfBeats" counts here, not the product's measuring.
+    model->variables.setInt ("alwaysCalculateNumberOfBeatsAutomatically", 0);
+
     struct Case { const char* beats; double speed; int length; int copies; };
     const Case cases[] = {
         { "32", 1.0, 3072, 2 },     // 16 quarters present, 32 needed

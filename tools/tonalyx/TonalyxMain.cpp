@@ -10,6 +10,7 @@
 #include "ToolHome.h"
 #include "ChordsCommand.h"
 #include "ConvertCommand.h"
+#include "LibraryCommand.h"
 #include "NewsCommand.h"
 #include "PlayerPresetsCommand.h"
 #include "RenderCommand.h"
@@ -47,6 +48,8 @@ const Entry subcommands[] = {
       [] { return ScriptCommand::usage(); }, [] { return std::make_unique<ScriptCommand>(); } },
     { "render", "renders presets over a chord progression; prints their notes or exports them",
       [] { return RenderCommand::usage(); }, [] { return std::make_unique<RenderCommand>(); } },
+    { "library", "makes the generator's embedded preset library from its sources",
+      [] { return LibraryCommand::usage(); }, [] { return std::make_unique<LibraryCommand>(); } },
 };
 
 juce::String toolUsage()

@@ -1,0 +1,154 @@
+#include "RenderFixture.h"
+
+#include <set>
+
+namespace
+{
+const juce::StringArray roles { "Chords", "Bass", "Arpeggio", "Melody", "Groove" };
+
+juce::String roleOf (const PatchModel& preset)
+{
+    for (const auto& role : roles)
+        if (preset.tags.contains (role))
+            return role;
+
+    return {};
+}
+
+// The register a role keeps to, roughly: bass low, chords and arpeggios in the middle,
+// melodies above; grooves hold a bass line and chords.
+juce::Range<int> registerOf (const juce::String& role)
+{
+    if (role == "Bass")
+        return { 28, 58 };   // up to the octave above a bass note as high as A2
+    if (role == "Melody")
+        return { 60, 89 };
+    if (role == "Groove")
+        return { 28, 80 };
+    if (role == "Arpeggio")
+        return { 48, 89 };
+    return { 48, 80 };
+}
+
+struct Progression
+{
+    const char* name;
+    std::vector<std::vector<int>> chords;   // one bar each, bass note first
+};
+
+// Four bars each: a major, a minor (with its major dominant) and a seventh-chord turn.
+const Progression progressions[] = {
+    { "C Am F G", { { 36, 48, 52, 55 }, { 45, 57, 60, 52 }, { 41, 53, 57, 60 }, { 43, 55, 59, 62 } } },
+    { "Am Dm E Am", { { 45, 57, 60, 64 }, { 38, 50, 53, 57 }, { 40, 52, 56, 59 }, { 45, 57, 60, 64 } } },
+    { "Dm7 G7 Cmaj7 A7", { { 38, 53, 57, 60, 64 }, { 43, 53, 59, 62, 65 }, { 36, 52, 55, 59, 64 }, { 45, 55, 61, 64, 67 } } },
+};
+
+constexpr int bar = 384;
+}
+
+class ShippedLibrary : public RenderFixture
+{
+protected:
+    juce::Array<PatchModel*> presets()
+    {
+        juce::Array<PatchModel*> list;
+        for (auto* preset : generator().patchModels)
+            list.add (preset);
+        return list;
+    }
+
+    juce::Array<Note> renderOver (PatchModel& preset, const Progression& progression)
+    {
+        std::vector<Chord> chords;
+        for (size_t i = 0; i < progression.chords.size(); ++i)
+            chords.push_back ({ (int) i * bar, (int) (i + 1) * bar, progression.chords[i] });
+
+        const auto sequence = sequenceOf (chords);
+        preset.isDataGenerated = false;
+        renderPreset (preset, sequence, generator().makeRenderSettings().inputTransformation);
+        return notesOf (preset.midiFile);
+    }
+};
+
+TEST_F (ShippedLibrary, HoldsTaggedPresetsInItsPackages)
+{
+    const auto list = presets();
+    ASSERT_GE (list.size(), 60);
+
+    std::set<juce::String> packages;
+    const auto clusters = model->getStringVariable ("tagClusters", {});
+    ASSERT_TRUE (clusters.isNotEmpty());
+    juce::String groups;
+
+    for (const auto& entry : juce::StringArray::fromTokens (clusters, ";", ""))
+        groups << entry.fromFirstOccurrenceOf (":", false, false).trim() << ", ";
+
+    for (auto* preset : list)
+    {
+        const auto package = preset->getParentPackage();
+        packages.insert (package);
+        EXPECT_NE (package, "General Collection") << preset->name;
+        EXPECT_TRUE (roleOf (*preset).isNotEmpty()) << preset->name << ": no role tag";
+        EXPECT_GE (preset->getNumberOfBeats(), 4) << preset->name;
+
+        // Every tag of ours belongs to a group of the tag search: a group lists it followed
+        // by "," once the group's text has its ", " appended.
+        for (const auto& tag : preset->tags)
+            if (tag != "favorite")
+                EXPECT_TRUE (groups.contains (tag + ",")) << preset->name << ": " << tag;
+    }
+
+    EXPECT_GE (packages.size(), 5u);
+}
+
+// Every preset plays in every bar, in its register, on notes of the sounding chord: the
+// library's melodies, too, keep to chord tones.
+TEST_F (ShippedLibrary, EveryPresetPlaysTheSoundingChordInItsRegister)
+{
+    const auto list = presets();
+    ASSERT_FALSE (list.isEmpty());
+
+    for (const auto& progression : progressions)
+        for (auto* preset : list)
+        {
+            const auto role = roleOf (*preset);
+            const auto notes = renderOver (*preset, progression);
+            const auto where = preset->name + " over " + progression.name + ": " + describe (notes);
+            ASSERT_FALSE (notes.isEmpty()) << where;
+
+            std::set<int> barsPlayed;
+
+            for (const auto& note : notes)
+            {
+                const int index = note.start / bar;
+                ASSERT_GE (note.pitch, 0);
+                ASSERT_LE (note.pitch, 127);
+                ASSERT_LT (index, (int) progression.chords.size()) << where;
+                barsPlayed.insert (index);
+
+                EXPECT_TRUE (registerOf (role).contains (note.pitch)) << where << " (" << note.pitch << ")";
+
+                std::set<int> chordClasses;
+                for (int n : progression.chords[(size_t) index])
+                    chordClasses.insert (n % 12);
+
+                EXPECT_EQ (chordClasses.count (note.pitch % 12), 1u)
+                    << where << " (" << note.pitch << " at " << note.start << ")";
+            }
+
+            EXPECT_EQ (barsPlayed.size(), progression.chords.size()) << where;
+        }
+}
+
+TEST_F (ShippedLibrary, RendersTheSameTwice)
+{
+    const auto list = presets();
+    ASSERT_FALSE (list.isEmpty());
+
+    for (auto* preset : list)
+    {
+        const auto first = renderOver (*preset, progressions[2]);
+        const auto second = renderOver (*preset, progressions[2]);
+        EXPECT_EQ (describe (first), describe (second)) << preset->name;
+    }
+}

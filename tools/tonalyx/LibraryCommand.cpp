@@ -1,0 +1,74 @@
+#include "LibraryCommand.h"
+
+#include <iostream>
+
+#include "LibraryText.h"
+#include "ToolArguments.h"
+
+juce::String LibraryCommand::usage()
+{
+    return "usage: tonalyx library build --source DIR --out FILE [--check]\n"
+           "\n"
+           "Makes the embedded collection text of the generator's preset library.\n"
+           "  --source DIR  the library sources: library.txt, a collection script whose pages\n"
+           "                name page files as @name@, and pages/name.pge\n"
+           "                (resources/generator/library)\n"
+           "  --out FILE    the collection text to write\n"
+           "                (src/resources/embedded/extraDataTonalyx.txt)\n"
+           "  --check       write nothing; fail when FILE differs from what the sources make\n"
+           "Every page file the script names becomes one DEFINE line with its page data string\n"
+           "at the top of the text, followed by the script as it is.\n";
+}
+
+juce::String LibraryCommand::parse (const juce::StringArray& args)
+{
+    if (args.isEmpty() || args[0] != "build")
+        return "the only action is \"build\"";
+
+    ToolArguments arguments;
+    auto rest = args;
+    rest.remove (0);
+
+    if (auto error = arguments.parse (rest, { { "--source", true }, { "--out", true }, { "--check", false } });
+        error.isNotEmpty())
+        return error;
+
+    if (! arguments.has ("--source") || ! arguments.has ("--out"))
+        return "build needs --source DIR and --out FILE";
+
+    source = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.value ("--source"));
+    out = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.value ("--out"));
+    check = arguments.has ("--check");
+    return {};
+}
+
+int LibraryCommand::run()
+{
+    juce::String error;
+    const auto text = LibraryText::build (source, error);
+
+    if (text.isEmpty())
+    {
+        std::cerr << "tonalyx library: " << error << std::endl;
+        return 1;
+    }
+
+    if (check)
+    {
+        if (out.loadFileAsString() == text)
+            return 0;
+
+        std::cerr << "tonalyx library: " << out.getFullPathName() << " is not what the sources make" << std::endl;
+        return 1;
+    }
+
+    if (! out.replaceWithText (text, false, false, "\n"))
+    {
+        std::cerr << "tonalyx library: cannot write " << out.getFullPathName() << std::endl;
+        return 1;
+    }
+
+    std::cout << out.getFullPathName() << ": " << text.length() << " characters, "
+              << LibraryText::pageReferences (text).size() << " pages" << std::endl;
+    return 0;
+}
