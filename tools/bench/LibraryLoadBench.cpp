@@ -41,6 +41,13 @@ void run (const ReportTable& table)
     RecordingUserInteraction noDisplay;
     PluginModel model (BuildConfig { "Tonalyx", "2" });
     auto& generator = *model.generatorModel;
+
+    // Without the factory covers in the bench's home the package list is empty: list the
+    // library's packages, as the installed covers would, so that their descriptions are made.
+    if (auto* browser = generator.packageBrowserModel.get())
+        for (auto* patch : generator.patchModels)
+            browser->addPackage (patch->getParentPackage());
+
     BlockTimer timer (timedLoads, false);
 
     for (int i = 0; i < warmUpLoads + timedLoads; ++i)
