@@ -29,8 +29,8 @@ int main (int argc, char** argv)
         std::fprintf (help ? stdout : stderr,
                       "Usage: tonalyx-bench\n"
                       "Times the plug-in's block processing, preview sound, generator previews, state restores, window opening,\n"
-                      "preset database scan, preset runs, preset library loading, chord-progression generation and preset renders in one run and prints every figure\n"
-                      "with the floors it is compared against.\n");
+                      "preset database scan, preset runs, chord-progression generation, preset renders and the preset library load\n"
+                      "in one run and prints every figure with the floors it is compared against.\n");
         return help ? 0 : 2;
     }
 
@@ -67,13 +67,13 @@ int main (int argc, char** argv)
     table.printSection ("Preset database scan, message thread");
     presetscanbench::run (table);
 
-    table.printSection ("Generator preset library, message thread");
-    libraryloadbench::run (table);
-
     table.printSection ("Chord-progression generator, message thread, 2000 seeds per algorithm");
     chordgenerationbench::run (table);
 
     table.printSection ("Preset render, the \"Chords\" page in a render context, one thread");
     presetrenderbench::run (table);
+
+    table.printSection ("Preset library load, flavour \"2\", message thread: the shipped library as the generator's set-up loads it");
+    libraryloadbench::run (table);
     return 0;
 }

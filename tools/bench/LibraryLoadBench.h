@@ -2,8 +2,8 @@
 
 class ReportTable;
 
-// Loading the generator's shipped preset library on the message thread: the collection
-// script read into presets, their tags prepared and the package list built.
+// Loading the generator's shipped preset library as its set-up does: the collection
+// script read into presets, their tags prepared and the packages' descriptions updated.
 namespace libraryloadbench
 {
 void run (const ReportTable& table);

@@ -29,6 +29,11 @@ juce::String ChordProgressionSession::lastBoxMessage() const
     return box != nullptr ? box->message : juce::String();
 }
 
+int ChordProgressionSession::numBoxes() const
+{
+    return interaction.boxes.size();
+}
+
 void ChordProgressionSession::print()
 {
     auto& cpm = model();

@@ -18,6 +18,8 @@ public:
 
     // The text of the last box the model showed; empty when it showed none.
     juce::String lastBoxMessage() const;
+    // The number of boxes shown so far.
+    int numBoxes() const;
 
     // "original:" and "transformed:", each followed by one "start-end [notes]" line per
     // chord, then "data: " and the text form of the progression.

@@ -71,20 +71,43 @@ PatchModel& addPreset (GeneratorModel& generator, const juce::String& name, cons
     return *patch;
 }
 
-// The presets the generator's filter leaves for the search text and the selected tags:
-// "name | package | tags".
-void printLibrary (GeneratorModel& generator, const juce::String& filter, const juce::StringArray& tags)
+// Empties the library the instance loaded, so that only the presets added next count,
+// in the export's folder decisions too.
+void emptyLibrary (GeneratorModel& generator)
 {
+    generator.patchModels.clear();
+    generator.resetNameCounts();
+    generator.renderCountsByName.clear();
+}
+
+// The tags of every --tags value ("A,B"), trimmed, without empty ones.
+juce::StringArray tagsFrom (const juce::StringArray& values)
+{
+    juce::StringArray result;
+
+    for (const auto& value : values)
+        result.addTokens (value, ",", "");
+
+    result.trim();
+    result.removeEmptyStrings();
+    return result;
+}
+
+// "name | package | tag, tag": the package as the preset carries it, the tags in its order.
+juce::String listingLine (const PatchModel& patch)
+{
+    return (patch.name + " | " + patch.getParentPackage() + " | " + patch.tags.joinIntoString (", ")).trimEnd();
+}
+
+// The filter of the generator's tag-search panel: the search text, then each tag selected.
+void applyFilter (GeneratorModel& generator, const juce::String& searchText, const juce::StringArray& tags)
+{
+    generator.setSearchString (searchText);
+
     for (const auto& tag : tags)
         generator.selectTag (tag, true);
 
-    generator.setSearchString (filter);
     generator.filterPatches();
-
-    for (auto* patch : generator.getAvailablePatchModels())
-        std::cout << patch->name << " | " << patch->getParentPackage() << " | " << patch->tags.joinIntoString (", ") << "\n";
-
-    std::cout << std::flush;
 }
 
 // Every note of every track: "tick note velocity length channel".
@@ -127,17 +150,18 @@ juce::String RenderCommand::usage()
 {
     return "usage: tonalyx render [--chords FILE.cps|FILE.mid] (--preset NAME | --script FILE.txt) [--out FILE.mid] [--dump]\n"
            "       tonalyx render --library FOLDER [--chords FILE] --out DIR [--threads N]\n"
-           "       tonalyx render --library-all [--chords FILE] --out DIR [--threads N]\n"
-           "       tonalyx render --list [--filter TEXT] [--tags TAG,TAG]\n"
+           "       tonalyx render --library-all [--filter TEXT] [--tags A,B] [--chords FILE] --out DIR [--threads N]\n"
+           "       tonalyx render --list [--filter TEXT] [--tags A,B]\n"
            "    renders one preset over the chord progression (the default one without --chords) and prints\n"
            "    its notes, one \"tick note velocity length channel\" per line (96 ticks per quarter note);\n"
            "    --preset names a built-in page (\"Chords\", \"chordsWithoutBass\"); --dump adds every event.\n"
            "    With --library every \"*.txt\" patch script of the folder is rendered and exported into DIR\n"
            "    as the generator's export does, on N render threads (1 to 4); --library-all does the same\n"
-           "    with the generator's shipped library.\n"
-           "    --list prints the shipped library, one \"name | package | tags\" line per preset, in\n"
-           "    list order; --filter is the search text (\"pkg(NAME)\" picks a package) and --tags the\n"
-           "    selected tags, as the generator's filter applies them.";
+           "    with the shipped preset library.\n"
+           "    --list prints the shipped library in its order, one \"name | package | tag, tag\" line per\n"
+           "    preset, and then \"N of M presets\". --filter sets the generator's search text (free text,\n"
+           "    \"pkg(PACKAGE)\", \"pf(FAMILY)\") and --tags selects tags; a preset is listed (or, with\n"
+           "    --library-all, rendered) when it passes both, as in the generator's tag search.";
 }
 
 juce::String RenderCommand::parse (const juce::StringArray& args)
@@ -145,29 +169,11 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
     ToolArguments arguments;
 
     if (auto error = arguments.parse (args, { { "--chords", true }, { "--preset", true }, { "--script", true },
-                                              { "--library", true }, { "--out", true }, { "--threads", true },
-                                              { "--dump", false }, { "--library-all", false }, { "--list", false },
-                                              { "--filter", true }, { "--tags", true } });
+                                              { "--library", true }, { "--library-all", false }, { "--list", false },
+                                              { "--filter", true }, { "--tags", true }, { "--out", true },
+                                              { "--threads", true }, { "--dump", false } });
         error.isNotEmpty())
         return error;
-
-    list = arguments.has ("--list");
-    libraryAll = arguments.has ("--library-all");
-
-    if ((arguments.has ("--filter") || arguments.has ("--tags")) && ! list)
-        return "--filter and --tags go with --list";
-
-    if (list)
-    {
-        if (args.size() != 1 + (arguments.has ("--filter") ? 2 : 0) + (arguments.has ("--tags") ? 2 : 0))
-            return "--list goes only with --filter and --tags";
-
-        filter = arguments.value ("--filter");
-        tags = juce::StringArray::fromTokens (arguments.value ("--tags"), ",", "");
-        tags.trim();
-        tags.removeEmptyStrings();
-        return {};
-    }
 
     if (arguments.has ("--chords"))
         chords = fromWorkingDirectory (arguments.value ("--chords"));
@@ -176,25 +182,35 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
         out = fromWorkingDirectory (arguments.value ("--out"));
 
     dump = arguments.has ("--dump");
+    list = arguments.has ("--list");
+    libraryAll = arguments.has ("--library-all");
+    filtered = arguments.has ("--filter") || arguments.has ("--tags");
+    searchText = arguments.value ("--filter");
+    tags = tagsFrom (arguments.values ("--tags"));
 
-    if (arguments.has ("--library") || libraryAll)
+    const bool onePreset = arguments.has ("--preset") || arguments.has ("--script");
+
+    if (filtered && ! list && ! libraryAll)
     {
-        if (arguments.has ("--library") && libraryAll)
-            return "give either --library or --library-all";
+        if (onePreset || arguments.has ("--library"))
+            return "--filter and --tags go with --list or --library-all";
 
-        if (arguments.has ("--preset") || arguments.has ("--script") || dump)
-            return "--library goes without --preset, --script and --dump";
+        list = true;    // a filter alone lists what passes it
+    }
 
-        if (! libraryAll)
-        {
-            library = fromWorkingDirectory (arguments.value ("--library"));
+    if (list)
+    {
+        if (libraryAll || onePreset || arguments.has ("--library") || arguments.has ("--chords")
+            || arguments.has ("--out") || arguments.has ("--threads") || dump)
+            return "--list goes without --library-all, --preset, --script, --library, --chords, --out, --threads and --dump";
 
-            if (! library.isDirectory())
-                return "no such folder: " + arguments.value ("--library");
-        }
+        return {};
+    }
 
+    auto readThreads = [&]() -> juce::String
+    {
         if (out == juce::File())
-            return "--library needs --out DIR";
+            return (libraryAll ? "--library-all" : "--library") + juce::String (" needs --out DIR");
 
         threads = arguments.has ("--threads") ? arguments.value ("--threads").getIntValue() : RenderExecutor::defaultNumThreads();
 
@@ -202,10 +218,31 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
             return "--threads takes 1 to " + juce::String (RenderExecutor::maxThreads);
 
         return {};
+    };
+
+    if (libraryAll)
+    {
+        if (onePreset || arguments.has ("--library") || dump)
+            return "--library-all goes without --preset, --script, --library and --dump";
+
+        return readThreads();
+    }
+
+    if (arguments.has ("--library"))
+    {
+        if (onePreset || dump)
+            return "--library goes without --preset, --script and --dump";
+
+        library = fromWorkingDirectory (arguments.value ("--library"));
+
+        if (! library.isDirectory())
+            return "no such folder: " + arguments.value ("--library");
+
+        return readThreads();
     }
 
     if (arguments.has ("--threads"))
-        return "--threads goes with --library";
+        return "--threads goes with --library or --library-all";
 
     if (arguments.has ("--preset") == arguments.has ("--script"))
         return "give either --preset or --script";
@@ -226,33 +263,117 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
     return {};
 }
 
+namespace
+{
+int fail (const juce::String& reason)
+{
+    std::cerr << "tonalyx render: " << reason << std::endl;
+    return 1;
+}
+
+// Renders every available preset on the render threads and exports it into out, as the
+// generator's export does; prints the files below out, then the summary. Failures: a
+// preset that was not rendered, a file that could not be written.
+int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session, const juce::File& out, int threads)
+{
+    if (! out.createDirectory().wasOk())
+        return fail ("could not make the folder " + out.getFullPathName());
+
+    // What loading the progression sent arrives before the run, not in the middle of it.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    const auto presets = generator.getAvailablePatchModels();
+
+    for (auto* patch : presets)
+        patch->isDataGenerated = false;
+
+    auto& executor = *generator.renderExecutor;
+    executor.setNumThreads (threads);
+
+    const auto boxesBefore = session.numBoxes();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    executor.startRun (true, out.getFullPathName(), false);
+
+    while (executor.isRunning())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+    juce::StringArray notRendered;
+
+    for (auto* patch : presets)
+        if (! patch->isDataGenerated)
+            notRendered.add (patch->name);
+
+    // The export's box lists the files that could not be written, one a line after its first.
+    juce::StringArray notWritten;
+    const auto box = session.numBoxes() > boxesBefore ? session.lastBoxMessage() : juce::String();
+
+    if (box.isNotEmpty())
+    {
+        notWritten.addLines (box.fromFirstOccurrenceOf ("\n", false, false));
+        notWritten.removeEmptyStrings();
+    }
+
+    auto written = out.findChildFiles (juce::File::findFiles, true, "*.mid");
+    written.sort();
+
+    for (const auto& file : written)
+        std::cout << file.getRelativePathFrom (out).replace ("\\", "/") << "\n";
+
+    const int rendered = presets.size() - notRendered.size();
+    std::cout << "rendered " << rendered << " of " << presets.size() << " presets on " << threads << " threads in "
+              << juce::String (elapsed, 1) << " ms\n"
+              << "files written: " << juce::jmax (0, rendered - notWritten.size()) << "\n"
+              << "failures: " << notRendered.size() + notWritten.size() << std::endl;
+
+    for (const auto& name : notRendered)
+        std::cerr << "tonalyx render: not rendered: " << name << "\n";
+
+    for (const auto& file : notWritten)
+        std::cerr << "tonalyx render: not written: " << file << "\n";
+
+    if (box.isNotEmpty() && notWritten.isEmpty())
+        std::cerr << "tonalyx render: " << box << "\n";
+
+    std::cerr << std::flush;
+    return notRendered.isEmpty() && box.isEmpty() ? 0 : 1;
+}
+}
+
 int RenderCommand::run()
 {
-    auto fail = [] (const juce::String& reason)
-    {
-        std::cerr << "tonalyx render: " << reason << std::endl;
-        return 1;
-    };
-
     ChordProgressionSession session;
     auto& generator = *session.model().generatorModel;
 
-    if (list)
+    // The library the instance loaded is listed, filtered and rendered as it is.
+    if (list || libraryAll)
     {
-        printLibrary (generator, filter, tags);
-        return 0;
-    }
+        const auto total = generator.patchModels.size();
+        applyFilter (generator, searchText, tags);
 
-    if (! libraryAll)
+        if (list)
+        {
+            const auto presets = generator.getAvailablePatchModels();
+
+            for (auto* patch : presets)
+                std::cout << listingLine (*patch) << "\n";
+
+            std::cout << presets.size() << " of " << total << " presets" << std::endl;
+            return 0;
+        }
+    }
+    else
     {
-        generator.patchModels.clear();
-        generator.resetNameCounts();
+        emptyLibrary (generator);
     }
 
     if (const auto error = loadProgression (session, chords); error.isNotEmpty())
         return fail (error);
 
-    if (library == juce::File() && ! libraryAll)
+    if (libraryAll)
+        return renderAndExport (generator, session, out, threads);
+
+    if (library == juce::File())
     {
         auto& patch = script != juce::File()
                           ? addPreset (generator, script.getFileNameWithoutExtension(), script.loadFileAsString())
@@ -271,52 +392,11 @@ int RenderCommand::run()
         return 0;
     }
 
-    if (libraryAll)
-    {
-        for (auto* patch : generator.patchModels)
-        {
-            patch->isCurrentlyAvailable = true;
-            patch->isDataGenerated = false;
-        }
-    }
-    else
-    {
-        auto files = library.findChildFiles (juce::File::findFiles, false, "*.txt");
-        files.sort();
+    auto files = library.findChildFiles (juce::File::findFiles, false, "*.txt");
+    files.sort();
 
-        for (const auto& file : files)
-            addPreset (generator, file.getFileNameWithoutExtension(), file.loadFileAsString());
-    }
+    for (const auto& file : files)
+        addPreset (generator, file.getFileNameWithoutExtension(), file.loadFileAsString());
 
-    if (! out.createDirectory().wasOk())
-        return fail ("could not make the folder " + out.getFullPathName());
-
-    auto& executor = *generator.renderExecutor;
-    executor.setNumThreads (threads);
-
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    executor.startRun (true, out.getFullPathName(), false);
-
-    while (executor.isRunning())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
-    int rendered = 0;
-
-    for (auto* patch : generator.patchModels)
-        rendered += patch->isDataGenerated ? 1 : 0;
-
-    auto written = out.findChildFiles (juce::File::findFiles, true, "*.mid");
-    written.sort();
-
-    for (const auto& file : written)
-        std::cout << file.getRelativePathFrom (out).replace ("\\", "/") << "\n";
-
-    std::cout << "rendered " << rendered << " of " << generator.patchModels.size() << " presets on " << threads
-              << " threads in " << juce::String (elapsed, 1) << " ms" << std::endl;
-
-    if (const auto failures = session.lastBoxMessage(); failures.isNotEmpty())
-        return fail (failures);
-
-    return rendered == generator.patchModels.size() ? 0 : 1;
+    return renderAndExport (generator, session, out, threads);
 }

@@ -2,9 +2,10 @@
 
 #include "Subcommand.h"
 
-// `tonalyx render`: renders one preset over a chord progression and prints its notes, or
-// renders every preset of a folder (or of the shipped library) and exports them as the
-// generator's export does, or lists the shipped library through the generator's filter.
+// `tonalyx render`: renders one preset over a chord progression and prints its notes;
+// renders every preset of a folder or of the shipped library and exports them as the
+// generator's export does; or lists the shipped library, narrowed by the generator's
+// search text and tags.
 class RenderCommand : public Subcommand
 {
 public:
@@ -20,9 +21,10 @@ private:
     juce::File library;
     juce::File out;
     bool dump = false;
-    int threads = 0;
     bool list = false;
     bool libraryAll = false;
-    juce::String filter;
+    bool filtered = false;
+    juce::String searchText;
     juce::StringArray tags;
+    int threads = 0;
 };
