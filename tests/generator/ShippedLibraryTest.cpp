@@ -181,6 +181,17 @@ TEST_F (ShippedLibrary, LongNoteTagsHoldTheirNotes)
     EXPECT_GT (checked, 0);
 }
 
+// The library's pages start their patterns again at every chord, and songs change chords
+// at least every bar: what a preset holds beyond its first bar would never sound.
+TEST_F (ShippedLibrary, EveryPresetFitsItsPatternIntoOneBar)
+{
+    const auto list = presets();
+    ASSERT_FALSE (list.isEmpty());
+
+    for (auto* preset : list)
+        EXPECT_LE (preset->getNumberOfBeats(), 4) << preset->name;
+}
+
 TEST_F (ShippedLibrary, RendersTheSameTwice)
 {
     const auto list = presets();
