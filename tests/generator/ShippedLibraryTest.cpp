@@ -140,6 +140,58 @@ TEST_F (ShippedLibrary, EveryPresetPlaysTheSoundingChordInItsRegister)
         }
 }
 
+// Long-note rhythm tags hold: every bar starts with a note that lasts most of the value the
+// tag names, not a shorter note struck again.
+TEST_F (ShippedLibrary, LongNoteTagsHoldTheirNotes)
+{
+    const struct
+    {
+        const char* tag;
+        int shortestDownbeatNote;
+    } rhythms[] = { { "Whole notes", bar * 3 / 4 }, { "Half notes", bar * 3 / 8 } };
+
+    int checked = 0;
+
+    for (const auto& rhythm : rhythms)
+        for (auto* preset : presets())
+        {
+            if (! preset->tags.contains (rhythm.tag))
+                continue;
+
+            ++checked;
+
+            for (const auto& progression : progressions)
+            {
+                const auto notes = renderOver (*preset, progression);
+                const auto where = preset->name + " over " + progression.name + ": " + describe (notes);
+
+                for (int index = 0; index < (int) progression.chords.size(); ++index)
+                {
+                    int longest = 0;
+
+                    for (const auto& note : notes)
+                        if (note.start == index * bar)
+                            longest = juce::jmax (longest, note.end - note.start);
+
+                    EXPECT_GE (longest, rhythm.shortestDownbeatNote) << rhythm.tag << ", bar " << index << ": " << where;
+                }
+            }
+        }
+
+    EXPECT_GT (checked, 0);
+}
+
+// The library's pages start their patterns again at every chord, and songs change chords
+// at least every bar: what a preset holds beyond its first bar would never sound.
+TEST_F (ShippedLibrary, EveryPresetFitsItsPatternIntoOneBar)
+{
+    const auto list = presets();
+    ASSERT_FALSE (list.isEmpty());
+
+    for (auto* preset : list)
+        EXPECT_LE (preset->getNumberOfBeats(), 4) << preset->name;
+}
+
 TEST_F (ShippedLibrary, RendersTheSameTwice)
 {
     const auto list = presets();

@@ -14,13 +14,10 @@ constexpr int warmUpLoads = 2;
 constexpr int timedLoads = 20;
 constexpr double aimSeconds = 0.050;
 
-// What a load fills and a later load only adds to: emptied so that every timed load
-// does the work of the first one.
+// What the tags' preparation only adds to (the library load empties the rest itself):
+// emptied so that every timed load does the work of the first one.
 void forgetLoad (GeneratorModel& generator)
 {
-    generator.collections.clear();
-    generator.collectionStringLines.clear();
-    generator.tagsForName.clear();
     generator.allTags.clear();
     generator.availableTags.clear();
     generator.tagClusters.clear();

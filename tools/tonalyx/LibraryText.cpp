@@ -67,7 +67,7 @@ juce::String LibraryText::pageDataString (const juce::String& pageFileText, juce
     // Comments and layout are not kept: the data string carries the page only.
     const auto document = xml->toString (juce::XmlElement::TextFormat().singleLine());
     // One unbroken word: the blanks between its blocks only serve line breaking in mails.
-    const auto data = LoadSave::convertStringToDatastring (document, pageTypeId).removeCharacters (" ");
+    const auto data = LoadSave::convertStringToDatastring (document, LoadSave::getPageTypeId ("Tonalyx")).removeCharacters (" ");
 
     const auto back = juce::parseXML (LoadSave::convertDatastringToString (data));
 

@@ -12,7 +12,6 @@ class LibraryText
 public:
     static constexpr const char* scriptFileName = "library.txt";
     static constexpr const char* pagesFolderName = "pages";
-    static constexpr const char* pageTypeId = "txp1";
 
     // The collection text, or an empty text and the reason in error.
     static juce::String build (const juce::File& sourceFolder, juce::String& error);

@@ -184,7 +184,7 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
     dump = arguments.has ("--dump");
     list = arguments.has ("--list");
     libraryAll = arguments.has ("--library-all");
-    filtered = arguments.has ("--filter") || arguments.has ("--tags");
+    const bool filtered = arguments.has ("--filter") || arguments.has ("--tags");
     searchText = arguments.value ("--filter");
     tags = tagsFrom (arguments.values ("--tags"));
 

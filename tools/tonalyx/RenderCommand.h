@@ -23,7 +23,6 @@ private:
     bool dump = false;
     bool list = false;
     bool libraryAll = false;
-    bool filtered = false;
     juce::String searchText;
     juce::StringArray tags;
     int threads = 0;
