@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <map>
+#include <utility>
 
 #include "BinaryData.h"
 
@@ -30,7 +31,7 @@ inline std::map<juce::String, juce::MemoryBlock> readEntries (const juce::Memory
         if (std::unique_ptr<juce::InputStream> stream { zip.createStreamForEntry (i) })
             stream->readIntoMemoryBlock (bytes);
 
-        entries[zip.getEntry (i)->filename] = bytes;
+        entries[zip.getEntry (i)->filename] = std::move (bytes);   // copying an empty block hands memcpy a null pointer
     }
 
     return entries;
