@@ -17,6 +17,7 @@
 #include "storage/VersionManager.h"
 #include "subprojects/SubProject.h"
 #include "tools/SafePaths.h"
+#include "tools/StringTools.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
 #include "ui/pageheader/PageBorderComponent.h"
@@ -383,12 +384,7 @@ void PluginModel::loadVariables()
 
     if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size); data != nullptr && size > 0)
     {
-        // 8-bit characters, one per byte, up to the zero byte after the resource
-        juce::String resource;
-        for (int i = 0; i < size && data[i] != 0; ++i)
-            resource += juce::String::charToString ((juce::juce_wchar) (juce::uint8) data[i]);
-
-        text << "\n" << resource;
+        text << "\n" << StringTools::fromLatin1 (data, size);
     }
 
     variables.parse (text);

@@ -228,6 +228,9 @@ private:
     void readSoundNames();
     void applyAutomaticSounds();
     void publishCollections();
+    // The preset folder "loadPatchesInTvlDirectory" names; juce::File() when none is set
+    // or it does not exist.
+    juce::File getExtraPresetFolder() const;
     void restoreGeneral (const juce::XmlElement& general, int& pageToShow);
     void restoreChordProgression (const juce::XmlElement& element);
     void startFavouritesWatch();

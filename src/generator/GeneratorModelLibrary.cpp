@@ -1,8 +1,6 @@
 // The preset library: the presets of the preset folder and of the embedded collection text.
 #include "generator/GeneratorModel.h"
 
-#include <vector>
-
 #include "BinaryData.h"
 #include "core/PluginModel.h"
 #include "generator/CollectionDataBlocks.h"
@@ -12,6 +10,7 @@
 #include "generator/RenderExecutor.h"
 #include "storage/LoadSave.h"
 #include "tools/FolderListing.h"
+#include "tools/StringTools.h"
 
 namespace
 {
@@ -80,33 +79,26 @@ void GeneratorModel::loadFullListOfPatches (const juce::String& collectionText)
     collectionStringLines.clear();
     tagsForName.clear();
 
-    const auto folderSetting = getVariable ("loadPatchesInTvlDirectory");
-
-    if (folderSetting.isNotEmpty())
+    if (const auto folder = getExtraPresetFolder(); folder != juce::File())
     {
-        const auto folder = LoadSave::getSubFolderFromTavernelDirectory (folderSetting);
+        const auto files = FolderListing::findChildFiles (folder, juce::File::findFiles, true, "*.pge");
 
-        if (folder.getFullPathName().isNotEmpty() && folder.exists())
+        for (const auto& file : files)
         {
-            const auto files = FolderListing::findChildFiles (folder, juce::File::findFiles, true, "*.pge");
+            auto patch = std::make_unique<PatchModel> (pluginModel, this);
+            patch->setName (LoadSave::getPresetName (file, folder, true));
+            patch->input = inputModeForName (patch->name);
+            patch->setModelFromScript ("FromFile: " + file.getFullPathName());
+            const auto package = packageOf (file, folder);
+            patch->variablesFromScript.set ("Package", package.isNotEmpty() ? package : juce::String (generalCollection));
+            patchModels.add (patch.release());
+        }
 
-            for (const auto& file : files)
-            {
-                auto patch = std::make_unique<PatchModel> (pluginModel, this);
-                patch->setName (LoadSave::getPresetName (file, folder, true));
-                patch->input = inputModeForName (patch->name);
-                patch->setModelFromScript ("FromFile: " + file.getFullPathName());
-                const auto package = packageOf (file, folder);
-                patch->variablesFromScript.set ("Package", package.isNotEmpty() ? package : juce::String (generalCollection));
-                patchModels.add (patch.release());
-            }
-
-            if (! files.isEmpty() && pluginModel->getIntVariable ("loadTheOtherPatchesAsWellThen", 0) != 1)
-            {
-                sortByName (patchModels);
-                publishCollections();
-                return;
-            }
+        if (! files.isEmpty() && pluginModel->getIntVariable ("loadTheOtherPatchesAsWellThen", 0) != 1)
+        {
+            sortByName (patchModels);
+            publishCollections();
+            return;
         }
     }
 
@@ -147,6 +139,17 @@ void GeneratorModel::publishCollections()
     developerMap = lines;
 }
 
+juce::File GeneratorModel::getExtraPresetFolder() const
+{
+    const auto setting = getVariable ("loadPatchesInTvlDirectory");
+
+    if (setting.isEmpty())
+        return {};
+
+    const auto folder = LoadSave::getSubFolderFromTavernelDirectory (setting);
+    return folder.getFullPathName().isNotEmpty() && folder.exists() ? folder : juce::File();
+}
+
 juce::String GeneratorModel::getEmbeddedCollectionText() const
 {
     if (pluginModel == nullptr)
@@ -156,18 +159,7 @@ juce::String GeneratorModel::getEmbeddedCollectionText() const
     int size = 0;
     const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
 
-    if (data == nullptr || size <= 0)
-        return {};
-
-    // One character per byte (Latin-1), up to the first zero byte.
-    std::vector<juce::juce_wchar> characters;
-    characters.reserve ((size_t) size + 1);
-
-    for (int i = 0; i < size && data[i] != 0; ++i)
-        characters.push_back ((juce::juce_wchar) (juce::uint8) data[i]);
-
-    characters.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+    return StringTools::fromLatin1 (data, size);
 }
 
 juce::StringArray GeneratorModel::getBasicPatchNames (bool onlyAvailable, const juce::String& packageName) const

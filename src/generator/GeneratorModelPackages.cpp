@@ -15,14 +15,9 @@ void GeneratorModel::buildPackageList()
     packageBrowserModel->messagesEnabled = &messagesEnabled;
     packageBrowserModel->addPackagesFromCoverFiles();
 
-    const auto extraFolderName = getVariable ("loadPatchesInTvlDirectory");
+    const auto extraFolder = getExtraPresetFolder();
 
-    if (extraFolderName.isEmpty())
-        return;
-
-    const auto extraFolder = LoadSave::getSubFolderFromTavernelDirectory (extraFolderName);
-
-    if (extraFolder.getFullPathName().isEmpty() || ! extraFolder.exists())
+    if (extraFolder == juce::File())
         return;
 
     auto names = LoadSave::getPackagesList (pluginModel, extraFolder);

@@ -1,6 +1,7 @@
 #include "tools/StringTools.h"
 
 #include <locale>
+#include <vector>
 #include <sstream>
 
 #include "storage/LeadingNumbers.h"
@@ -87,4 +88,16 @@ juce::String StringTools::toGeneralNumberText (double value)
     out.precision (6);
     out << value;
     return juce::String (out.str());
+}
+
+juce::String StringTools::fromLatin1 (const char* data, int size)
+{
+    std::vector<juce::juce_wchar> characters;
+    characters.reserve ((size_t) juce::jmax (0, size) + 1);
+
+    for (int i = 0; data != nullptr && i < size && data[i] != 0; ++i)
+        characters.push_back ((juce::juce_wchar) (juce::uint8) data[i]);
+
+    characters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
 }

@@ -33,6 +33,9 @@ public:
     // Six significant digits in the shortest general form ("1", "1.25", "1e+07"), with a
     // decimal point whatever locale a host has set.
     static juce::String toGeneralNumberText (double value);
+
+    // Bytes as 8-bit characters (Latin-1), one per byte, up to the first zero byte.
+    static juce::String fromLatin1 (const char* data, int size);
 };
 
 // A key and a value, as cut by StringTools::getKeyValueFromString.

@@ -106,3 +106,20 @@ TEST (StringToolsTest, ContentBetweenTags)
     for (auto& c : cases)
         EXPECT_EQ (StringTools::getContentBetweenTags (c.text, c.tag), c.content) << c.text;
 }
+
+TEST (StringToolsTest, Latin1BytesAreOneCharacterEachUpToTheFirstZero)
+{
+    const char bytes[] = { 'C', (char) 0xe9, (char) 0xff, ' ', 'x', 0, 'y' };
+
+    struct Case { const char* data; int size; juce::String expected; };
+    const Case cases[] = {
+        { bytes, 5, juce::String::charToString ('C') + juce::String::charToString (0xe9) + juce::String::charToString (0xff) + " x" },
+        { bytes, 7, juce::String::charToString ('C') + juce::String::charToString (0xe9) + juce::String::charToString (0xff) + " x" },
+        { bytes, 1, "C" },
+        { bytes, 0, "" },
+        { nullptr, 4, "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StringTools::fromLatin1 (c.data, c.size), c.expected) << c.size;
+}
