@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestEnvironment.h"
 
 #include "converter/MidiConverterModel.h"
 #include "converter/MidiFileBuilder.h"
@@ -30,8 +31,7 @@ public:
         return write (name, testmidi::bytesOf (tracks, ticksPerQuarter));
     }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("converter-model-test", "", false);
+    const juce::File folder = testenv::homeFolder().getNonexistentChildFile ("converter-model-test", "", false);
 };
 
 // One bar of 4/4 (384 ticks) with four notes.

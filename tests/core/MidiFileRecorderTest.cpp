@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestEnvironment.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <algorithm>
 #include <cmath>
@@ -598,7 +599,7 @@ TEST (MidiFileRecorder, ResetKeepsNameFollowModeAndTemporaryFiles)
 
 TEST (MidiFileRecorder, DestructorDeletesItsTemporaryFiles)
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("recorder", "");
+    auto folder = testenv::homeFolder().getNonexistentChildFile ("recorder", "");
     ASSERT_TRUE (folder.createDirectory());
     const auto a = folder.getChildFile ("midi-1a.mid");
     const auto b = folder.getChildFile ("midi-2b.mid");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestEnvironment.h"
 
 #include "generator/ExportFileNames.h"
 #include "tools/SafePaths.h"
@@ -10,8 +11,7 @@ class ExportFileNamesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("tonalyx-export-names", "", false);
+        folder = testenv::homeFolder().getNonexistentChildFile ("tonalyx-export-names", "", false);
         ASSERT_TRUE (folder.createDirectory().wasOk());
     }
 
