@@ -1,4 +1,5 @@
-# The commands of the project: `make run`, `make test` and `make fuzz`.
+# The commands of the project: `make run`, `make test`, `make fuzz` and
+# `make install` / `make uninstall` (the bundles into or out of ~/.vst3).
 MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -11,7 +12,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 3
 FUZZ_HARNESSES ?=
 
-.PHONY: all setup build run test fuzz clean
+.PHONY: all setup build run test fuzz install uninstall clean
 
 all: build
 
@@ -33,6 +34,12 @@ fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DTONALYX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) --target tonalyx_fuzzers --parallel $(JOBS)
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz $(FUZZ_BUILD_DIR) $(FUZZ_HARNESSES)
+
+install: build
+	@bash scripts/install $(BUILD_DIR)
+
+uninstall:
+	@bash scripts/install $(BUILD_DIR) --uninstall
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR) out

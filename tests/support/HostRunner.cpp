@@ -61,10 +61,9 @@ juce::String timeLimit (int seconds)
 // ChildProcess reports a crash as exit code 0, so the program runs under the shell, which
 // reports the real status (128 + signal number for a crash). In script the program is "$0"
 // and its arguments are "$@".
-HostRun runInShell (const char* program, const juce::String& script, const juce::StringArray& args)
+HostRun runInShell (const juce::File& program, const juce::String& script, const juce::StringArray& args)
 {
-    juce::StringArray command { "/bin/sh", "-c", script + " 2>&1; echo \"[exit $?]\"",
-                                binFolder().getChildFile (program).getFullPathName() };
+    juce::StringArray command { "/bin/sh", "-c", script + " 2>&1; echo \"[exit $?]\"", program.getFullPathName() };
     command.addArray (args);
 
     HostRun run;
@@ -91,12 +90,18 @@ HostRun runInShell (const char* program, const juce::String& script, const juce:
 
 HostRun runHost (const juce::StringArray& args, int timeLimitSeconds)
 {
-    return runInShell ("tonalyx-host", timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+    return runInShell (binFolder().getChildFile ("tonalyx-host"), timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
 }
 
 HostRun runTool (const juce::StringArray& args, int timeLimitSeconds)
 {
-    return runInShell ("tonalyx", timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+    return runInShell (binFolder().getChildFile ("tonalyx"), timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+}
+
+HostRun runScript (const juce::String& name, const juce::StringArray& args, const juce::File& home)
+{
+    const auto script = juce::File (TONALYX_SOURCE_DIR).getChildFile ("scripts").getChildFile (name);
+    return runInShell (script, "HOME=" + home.getFullPathName().quoted ('\'') + " bash \"$0\" \"$@\"", args);
 }
 
 HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager, const juce::File& home,
@@ -115,7 +120,7 @@ HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager,
           "kill $wm 2>/dev/null || echo twm was not running; exit $status"
         : "\"$0\" \"$@\"";
 
-    return runInShell ("tonalyx-host", "HOME=" + home.getFullPathName().quoted ('\'') + " " + timeLimit (timeLimitSeconds)
+    return runInShell (binFolder().getChildFile ("tonalyx-host"), "HOME=" + home.getFullPathName().quoted ('\'') + " " + timeLimit (timeLimitSeconds)
                                + "xvfb-run -a -s '-screen 0 1280x1024x24' /bin/sh -c '" + onDisplay + "' \"$0\" \"$@\"",
                            args);
 }
