@@ -2,12 +2,13 @@
 
 #include <juce_events/juce_events.h>
 
-// One of the converter's six note groups with the pattern settings it carries.
+// One of the converter's six note groups with the pattern settings it carries; its index
+// (0 to 5) is the group id that notes, group buttons and the current group use.
 // Message thread only.
 class MidiConverterGroupModel : public juce::ActionBroadcaster
 {
 public:
-    MidiConverterGroupModel() = default;
+    explicit MidiConverterGroupModel (int index) : groupIndex (index) {}
 
     void setOctave (int value);      // "mcgmSetOctave"
     void setInputMode (int value);   // "mcgmSetInputMode"
@@ -18,6 +19,7 @@ public:
     int octave = 0;
     int inputMode = 1;
     int runMode = 0;
+    const int groupIndex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiConverterGroupModel)
 };

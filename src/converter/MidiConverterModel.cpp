@@ -33,7 +33,11 @@ MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model
     copiedNoteData.note = -1;
 
     for (int i = 0; i < numGroups; ++i)
-        groups.add (new MidiConverterGroupModel())->addActionListener (this);
+    {
+        auto* group = groups.add (new MidiConverterGroupModel (i));
+        group->reset();
+        group->addActionListener (this);
+    }
 }
 
 MidiConverterModel::~MidiConverterModel()

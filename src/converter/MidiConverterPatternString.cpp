@@ -8,9 +8,9 @@ namespace
 {
 using Tick = juce::int64;
 
-// The step texts of the material. Only the steps of the window are kept; writes past the
-// material's end are appended (so the material grows one step at a time), as a full list
-// of the material would do.
+// The step texts of the material. Only the steps of the window are held; the rest is
+// counted. A text written past the end of the list grows it with "-" up to its step, so
+// every text stays on its own step.
 class StepTexts
 {
 public:
@@ -19,35 +19,27 @@ public:
     {
     }
 
-    // Returns where the text went, or -1 for a negative index.
-    Tick set (Tick index, const juce::String& text)
+    // A negative index is ignored.
+    void set (Tick index, const juce::String& text)
     {
         if (index < 0)
-            return -1;
+            return;
 
-        if (index >= size)
-            index = size++;
+        size = juce::jmax (size, index + 1);
 
         if (index >= first && index < first + (Tick) shown.size())
             shown[(size_t) (index - first)] = text;
-
-        return index;
     }
 
-    // "-" from index from to index to, both inclusive and inside the material.
+    // "-" from index from to index to, both inclusive, as far as the list reaches.
     void clear (Tick from, Tick to)
     {
         from = juce::jmax (from, first);
-        to = juce::jmin (to, first + (Tick) shown.size() - 1);
+        to = juce::jmin (to, lastShown());
 
         for (Tick i = from; i <= to; ++i)
             shown[(size_t) (i - first)] = "-";
     }
-
-    Tick materialSize() const { return size; }
-
-    // The last step that the window shows, -1 when it shows none.
-    Tick lastShown() const { return juce::jmin (first + (Tick) shown.size(), size) - 1; }
 
     juce::String join()
     {
@@ -63,6 +55,9 @@ public:
     }
 
 private:
+    // The last step that the window shows, -1 when it shows none.
+    Tick lastShown() const { return juce::jmin (first + (Tick) shown.size(), size) - 1; }
+
     Tick size;
     const Tick first;
     std::vector<juce::String> shown;
@@ -150,23 +145,9 @@ juce::String MidiConverterPatternString::forGroup (const MidiConverterModel& mod
         if (endStep == startStep)
             ++endStep;
 
-        Tick placed = steps.set (startStep, copy.getString (1, velocityReference));
-
-        if (placed < 0)
-            placed = startStep;
-
-        // A stop past the material would be lost: it goes on the window's last step
-        // instead, unless the note itself starts there or later.
-        if (endStep >= steps.materialSize())
-        {
-            endStep = steps.lastShown();
-
-            if (endStep <= placed)
-                continue;
-        }
-
+        steps.set (startStep, copy.getString (1, velocityReference));
         steps.set (endStep, "#");
-        steps.clear (placed + 1, endStep - 1);
+        steps.clear (startStep + 1, endStep - 1);
     }
 
     return steps.join();

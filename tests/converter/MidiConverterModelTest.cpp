@@ -143,6 +143,25 @@ TEST_F (MidiConverterModelTest, LoadReplacesNotesEventsAndWindowAndResetsTheGrou
     EXPECT_EQ (recorder.messages, juce::StringArray ({ "mcnmSetStrum" }));
 }
 
+TEST_F (MidiConverterModelTest, TheSixGroupsKeepTheIndexTheyWereMadeWith)
+{
+    const auto indices = [this]
+    {
+        juce::StringArray t;
+        for (auto* group : model.groups)
+            t.add (juce::String (group->groupIndex));
+        return t.joinIntoString (",");
+    };
+
+    EXPECT_EQ (indices(), "0,1,2,3,4,5");
+
+    // A load resets the groups' settings, never their indices.
+    model.groups[3]->setOctave (1);
+    ASSERT_TRUE (model.loadMidiFile (files.write ("first.mid", { fourNotes() })));
+    EXPECT_EQ (model.groups[3]->octave, 0);
+    EXPECT_EQ (indices(), "0,1,2,3,4,5");
+}
+
 TEST_F (MidiConverterModelTest, AFailedLoadShowsItsMessageAndChangesNothing)
 {
     const auto midi = [this] (const char* name, const juce::MemoryBlock& bytes) { return files.write (name, bytes); };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "converter/MidiConverterModel.h"
 #include "converter/MidiFileBuilder.h"
 #include "model/PatternModel.h"
@@ -78,6 +81,7 @@ struct GroupCase
     bool sustain, normalize;
     const char* expected;
     int ticksPerStep = 24;
+    int numerator = 4, denominator = 4;
 };
 
 NoteSpec note (int number, int velocity, double start, double end, int trigger)
@@ -133,15 +137,41 @@ std::vector<GroupCase> groupCases()
           "0V(76)|#|1V(37)|#" },
         { "marks and effects", { octaveUp, marked, moved }, {}, 0, 8, false, false,
           "3B|#|0B(2)S(-2)V(50){r(100)a(100,5)}|1{m(100, 3)}|#|-|-|-" },
+        // The stop falls on step 40, past the window: the window shows the note still sounding.
         { "pedal held past the material", { note (60, 127, 0, 48, 0) }, { { 64, 127, 0 }, { 64, 0, 960 } }, 0, 16, true, false,
-          "0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|#" },
+          "0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-" },
         { "pedal held past the material, short window", { note (60, 127, 0, 48, 0) }, { { 64, 127, 0 }, { 64, 0, 960 } }, 0, 8,
-          true, false, "0|-|-|-|-|-|-|#" },
+          true, false, "0|-|-|-|-|-|-|-" },
         { "held note on the last step", { note (60, 127, 0, 48, 0), note (62, 127, 360, 370, 2) }, { { 64, 127, 0 }, { 64, 0, 960 } },
           0, 16, true, false, "0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|2{r(100)}" },
         { "half-step note at the end", { note (60, 127, 0, 24, 0), note (62, 127, 360, 370, 2) }, {}, 0, 16, false, false,
           "0|#|-|-|-|-|-|-|-|-|-|-|-|-|-|2" },
         { "eighth steps", { note (60, 127, 0, 40, 0), note (62, 127, 100, 200, 2) }, {}, 0, 8, false, false, "0|#|2|-|#|-|-|-", 48 },
+    };
+}
+
+// Stops at and past the end of the material stay on their own steps; the list grows with "-"
+// up to a stop past its end. Worked out by hand; one bar each.
+std::vector<GroupCase> endOfMaterialCases()
+{
+    return {
+        // Steps 12 to 16 at 24 ticks: the stop is step 16, the first one past the window.
+        { "note ending on the last bar line", { note (60, 127, 0, 48, 0), note (64, 127, 288, 384, 4) }, {}, 0, 16, false, false,
+          "0|-|#|-|-|-|-|-|-|-|-|-|4|-|-|-" },
+        // 7/8 is 336 ticks, one whole step of 192 (steps round at +95); the window takes four.
+        // The note ends on step 2: one past the list, yet inside the window.
+        { "note ending past the material inside a longer window", { note (60, 127, 0, 336, 0) }, {}, 0, 4, false, false,
+          "0|-|#", 192, 7, 8 },
+        // Steps 0,0,0,1 from 0,1,1,2: the list of two steps takes the last stop on step 2.
+        { "half-note steps over four notes",
+          { note (60, 127, 0, 24, 0), note (64, 64, 48, 96, 4), note (67, 100, 96, 120, 7), note (72, 127, 192, 240, 12) }, {}, 0, 4,
+          false, false, "7V(78)|12|#", 192 },
+        // Released at 600, step 3 ((600 + 95) / 192), of a material of two steps.
+        { "sustain pedal released after the material's end", { note (60, 127, 0, 48, 0) }, { { 64, 127, 0 }, { 64, 0, 600 } }, 0, 4,
+          true, false, "0|-|-|#", 192 },
+        // A start rounding to step 2 of a one-step list keeps its step; "-" fills the gap.
+        { "note starting past the material's whole steps", { note (62, 127, 300, 330, 2) }, {}, 0, 4, false, false, "#|-|2|#", 192,
+          7, 8 },
     };
 }
 
@@ -155,6 +185,9 @@ protected:
     void load (const GroupCase& c)
     {
         testmidi::Track track;
+
+        if (c.numerator != 4 || c.denominator != 4)
+            track.timeSignature (c.numerator, c.denominator);
 
         for (const auto& e : c.controllers)
             track.controller (e.number, e.value, e.tick);
@@ -186,6 +219,32 @@ protected:
         ASSERT_EQ (model.endPositionInTicks, (c.firstStep + c.numSteps) * c.ticksPerStep);
         model.setConsiderSustainCCs (c.sustain);
         model.setNormalizeVelocity (c.normalize);
+    }
+
+    // Converts group 0 of the case and holds the string against the expected one, each token
+    // read back by a pattern as the step it describes.
+    void check (const GroupCase& c)
+    {
+        SCOPED_TRACE (c.name);
+        model.setTicksPerStep (24);
+        load (c);
+
+        const auto text = model.getPatternStringForGroupId (0);
+        EXPECT_EQ (text, juce::String (c.expected));
+
+        PatternModel pattern ("0|-|-|-", nullptr);
+        pattern.setFromPatternString (text);
+        const auto tokens = juce::StringArray::fromTokens (text, "|", "");
+        ASSERT_EQ (pattern.length, tokens.size());
+
+        for (int i = 0; i < tokens.size(); ++i)
+        {
+            const ReadBack single (tokens[i]);
+            const auto& step = *pattern.steps[i];
+            EXPECT_EQ (step.isEmpty, tokens[i] == "-") << i;
+            EXPECT_EQ (step.isStop, tokens[i] == "#") << i;
+            EXPECT_EQ (step.getString(), single.step().getString()) << i;
+        }
     }
 
     MidiConverterNoteModel* find (const NoteSpec& n)
@@ -234,29 +293,13 @@ TEST (MidiConverterNoteToken, TokensAreBuiltByTheRulesAndThePatternReadsThemBack
 TEST_F (PatternStringFromFile, GroupsOfSmallFilesBecomeTheStringsWorkedOutByHand)
 {
     for (const auto& c : groupCases())
-    {
-        SCOPED_TRACE (c.name);
-        model.setTicksPerStep (24);
-        load (c);
+        check (c);
+}
 
-        const auto text = model.getPatternStringForGroupId (0);
-        EXPECT_EQ (text, juce::String (c.expected));
-
-        // The pattern takes one step per token, each token as the step it describes.
-        PatternModel pattern ("0|-|-|-", nullptr);
-        pattern.setFromPatternString (text);
-        const auto tokens = juce::StringArray::fromTokens (text, "|", "");
-        ASSERT_EQ (pattern.length, tokens.size());
-
-        for (int i = 0; i < tokens.size(); ++i)
-        {
-            const ReadBack single (tokens[i]);
-            const auto& step = *pattern.steps[i];
-            EXPECT_EQ (step.isEmpty, tokens[i] == "-") << i;
-            EXPECT_EQ (step.isStop, tokens[i] == "#") << i;
-            EXPECT_EQ (step.getString(), single.step().getString()) << i;
-        }
-    }
+TEST_F (PatternStringFromFile, StopsAtAndPastTheEndOfTheMaterialStayOnTheirSteps)
+{
+    for (const auto& c : endOfMaterialCases())
+        check (c);
 }
 
 TEST_F (PatternStringFromFile, ConvertingLeavesTheLoadedNotesAsTheyWere)
@@ -315,26 +358,21 @@ TEST_F (PatternStringFromFile, ExportWritesThePatternAndTheClipboardOnlyWhenAske
 
 namespace
 {
-// The conversion over a list of every step of the material, growing past it as notes
-// require: the plain form of the rules, to hold the windowed conversion against.
-juce::String convertOverWholeMaterial (const MidiConverterModel& m, int groupId)
+// The rules in their plainest form, written apart from the converter: a list of every step
+// of the material that grows with "-" up to any step written past its end, and the window
+// cut out of it at the end.
+juce::String plainConversion (const MidiConverterModel& m, int groupId)
 {
-    const juce::int64 step = m.ticksPerStep, half = (step - 2) / 2;
+    const long long step = m.ticksPerStep, half = (step - 2) / 2;
     std::vector<juce::String> list ((size_t) (m.lengthInTicks / step), "-");
-    const juce::int64 first = (m.startPositionInTicks + half) / step;
-    const juce::int64 count = juce::jmin<juce::int64> ((m.endPositionInTicks - m.startPositionInTicks) / step, 512);
 
-    const auto set = [&list] (juce::int64 i, const juce::String& text) -> juce::int64
+    const auto set = [&list] (long long i, const juce::String& text)
     {
         if (i < 0)
-            return -1;
-        if (i >= (juce::int64) list.size())
-        {
-            list.push_back (text);
-            return (juce::int64) list.size() - 1;
-        }
+            return;
+        if (i >= (long long) list.size())
+            list.resize ((size_t) i + 1, "-");
         list[(size_t) i] = text;
-        return i;
     };
 
     for (const auto* n : m.notes)
@@ -342,30 +380,25 @@ juce::String convertOverWholeMaterial (const MidiConverterModel& m, int groupId)
         if (n->groupId != groupId || n->startInTicks < m.startPositionInTicks)
             continue;
 
-        const auto startStep = (n->startInTicks + half) / step;
-        auto endStep = (n->endInTicks + half) / step;
+        const long long startStep = (n->startInTicks + half) / step;
+        long long endStep = (n->endInTicks + half) / step;
         if (endStep == startStep)
             ++endStep;
 
-        const auto placed = set (startStep, n->getString (1, m.normalizeVelocity ? m.maxVelocity : 127));
-
-        if (endStep >= (juce::int64) list.size())
-        {
-            endStep = juce::jmin (first + count, (juce::int64) list.size()) - 1;
-            if (endStep <= placed)
-                continue;
-        }
-
+        set (startStep, n->getString (1, m.normalizeVelocity ? m.maxVelocity : 127));
         set (endStep, "#");
-        for (auto i = placed + 1; i < endStep; ++i)
+        for (auto i = startStep + 1; i < endStep; ++i)
             set (i, "-");
     }
 
     if (! list.empty() && list[0] == "-")
         list[0] = "#";
 
+    const long long first = (m.startPositionInTicks + half) / step;
+    const long long count = std::min<long long> ((m.endPositionInTicks - m.startPositionInTicks) / step, 512);
+
     juce::StringArray tokens;
-    for (auto i = first; i < first + count && i < (juce::int64) list.size(); ++i)
+    for (auto i = first; i < first + count && i < (long long) list.size(); ++i)
         tokens.add (list[(size_t) i]);
     return tokens.joinIntoString ("|");
 }
@@ -378,8 +411,10 @@ TEST (MidiConverterPatternString, TheWindowAloneGivesWhatTheWholeMaterialGives)
     for (int round = 0; round < 400; ++round)
     {
         MidiConverterModel model (nullptr);
-        model.ticksPerStep = juce::Array<int> { 6, 12, 24, 36, 48, 96, 192 }[random.nextInt (7)];
-        model.lengthInTicks = 384 * (1 + random.nextInt (4));
+        // Steps that divide the bar and steps that do not; bars of 4/4, 3/4, 7/8 and 3/8, so
+        // that some windows reach past the material and some stops past the list.
+        model.ticksPerStep = juce::Array<int> { 6, 12, 24, 36, 48, 96, 192, 400 }[random.nextInt (8)];
+        model.lengthInTicks = juce::Array<int> { 384, 288, 336, 144 }[random.nextInt (4)] * (1 + random.nextInt (4));
         model.normalizeVelocity = random.nextBool();
 
         for (int i = random.nextInt (12); --i >= 0;)
@@ -397,9 +432,11 @@ TEST (MidiConverterPatternString, TheWindowAloneGivesWhatTheWholeMaterialGives)
         model.endPositionInTicks = model.lengthInTicks;
         model.setStartPositionInTicks (random.nextInt (model.lengthInTicks));
         model.setEndPositionInTicks (random.nextInt (model.lengthInTicks + 800));
+        ASSERT_GE (model.startPositionInTicks, 0);
 
         const auto where = "round " + juce::String (round) + ", " + juce::String (model.startPositionInTicks) + ".."
-                           + juce::String (model.endPositionInTicks) + " by " + juce::String (model.ticksPerStep);
-        EXPECT_EQ (model.getPatternStringForGroupId (0), convertOverWholeMaterial (model, 0)) << where;
+                           + juce::String (model.endPositionInTicks) + " of " + juce::String (model.lengthInTicks) + " by "
+                           + juce::String (model.ticksPerStep);
+        EXPECT_EQ (model.getPatternStringForGroupId (0), plainConversion (model, 0)) << where;
     }
 }

@@ -13,6 +13,14 @@ juce::File fourNotes()
     return testmidi::write (hosttest::workFolder().getChildFile ("four notes.mid"), { track });
 }
 
+// One bar: C4, E4 and G4 in the first beats, C5 on the third; E4 and G4 softer.
+juce::File fourShortNotes()
+{
+    testmidi::Track track;
+    track.note (60, 127, 0, 24).note (64, 64, 48, 96).note (67, 100, 96, 120).note (72, 127, 192, 240);
+    return testmidi::write (hosttest::workFolder().getChildFile ("four.mid"), { track });
+}
+
 juce::StringArray convert (const juce::StringArray& args, int& exitCode, juce::String& output)
 {
     auto run = hosttest::runTool (args, 60);
@@ -45,7 +53,43 @@ TEST (ConvertCommand, PrintsTheWindowAndTheStringOfGroupZero)
         // Half-note steps: the window needs four of them, two more than the material has,
         // and a start of 300 cannot keep four steps before the end.
         { { "--ticks-per-step", "192", "--start", "300", "--group-all", "--triggers-from-notes" },
-          "start 0 end 768 ticksPerStep 192", "4V(78)|12V(50)" },
+          "start 0 end 768 ticksPerStep 192", "4V(78)|12V(50)|#" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray args { "convert", file };
+        args.addArray (c.options);
+        int exitCode = -1;
+        juce::String output;
+        const auto lines = convert (args, exitCode, output);
+
+        ASSERT_EQ (exitCode, 0) << output;
+        ASSERT_EQ (lines.size(), 2) << output;
+        EXPECT_EQ (lines[0], c.window) << c.options.joinIntoString (" ");
+        EXPECT_EQ (lines[1], c.pattern) << c.options.joinIntoString (" ");
+    }
+}
+
+// A stop that falls past the material's two half-note steps, inside the four-step window,
+// stays on its step.
+TEST (ConvertCommand, AStopPastTheMaterialStaysOnItsStep)
+{
+    const auto file = fourShortNotes().getFullPathName();
+
+    struct Case
+    {
+        juce::StringArray options;
+        const char* window;
+        const char* pattern;
+    };
+
+    // Worked out by hand: velocity 64 is V(50), 100 is V(78).
+    const Case cases[] = {
+        { { "--group-all", "--triggers-from-notes" }, "start 0 end 384 ticksPerStep 24",
+          "0|#|4V(50)|-|7V(78)|#|-|-|12|-|#|-|-|-|-|-" },
+        { { "--group-all", "--triggers-from-notes", "--ticks-per-step", "192" }, "start 0 end 768 ticksPerStep 192",
+          "7V(78)|12|#" },
     };
 
     for (const auto& c : cases)

@@ -291,8 +291,8 @@ void MidiEditorComponent::paint (juce::Graphics& g)
 
     g.setColour (Palette::pianoRollText);
     g.setFont (12.0f);
-    // In the bottom band whenever the text fits there, so it never lies over the notes.
-    if (h - gridBottom >= 12)
+    // In the bottom band once it is 21 pixels high, else at the grid's height.
+    if (h - gridHeight >= 46)
         g.drawText (model->midiFileName, 10, gridBottom, 300, h - gridBottom, juce::Justification::centredLeft, true);
     else
         g.drawText (model->midiFileName, 10, gridHeight, 300, 20, juce::Justification::centredLeft, true);

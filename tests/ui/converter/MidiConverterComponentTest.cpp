@@ -252,6 +252,31 @@ TEST_F (MidiConverterComponentTest, TheCombosAndGroupButtonsShowAndSetTheCurrent
     EXPECT_EQ (d.modeCombo.getSelectedId(), 107);
 }
 
+TEST_F (MidiConverterComponentTest, EachGroupButtonSetsAndShowsTheGroupOfItsIndex)
+{
+    auto& d = make ("3");
+    ASSERT_EQ (d.groupButtons.size(), 6);
+    ASSERT_EQ (converter().groups.size(), 6);
+
+    // Button i chooses input mode i + 1 for its group.
+    for (int i = 0; i < 6; ++i)
+    {
+        viewharness::clickButton (*d.groupButtons[i]);
+        d.modeCombo.setSelectedId (101 + i);
+        MessageRecorder::pump();
+    }
+
+    for (auto* group : converter().groups)
+        EXPECT_EQ (group->inputMode, group->groupIndex + 1);
+
+    for (int i = 5; i >= 0; --i)
+    {
+        viewharness::clickButton (*d.groupButtons[i]);
+        MessageRecorder::pump();
+        EXPECT_EQ (d.modeCombo.getSelectedId(), 101 + i) << i;
+    }
+}
+
 TEST_F (MidiConverterComponentTest, TheSwitchesFlipTheModelAndFollowIt)
 {
     auto& d = make ("3");

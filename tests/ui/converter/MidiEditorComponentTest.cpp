@@ -332,33 +332,44 @@ TEST_F (PianoRoll, RowsAlternateByKeyColourAndOctave)
     }
 }
 
-TEST_F (PianoRoll, TheBottomBandHoldsTheFileNameBelowTheGrid)
+TEST_F (PianoRoll, TheFileNameGoesIntoTheBottomBandFrom46PixelsBelowTheGridsHeight)
 {
+    // Rows 48 to 71: rowHeight = (H - 26) / 24, so H - gridHeight is 26 plus the remainder.
+    struct Case
+    {
+        int height, gridHeight;
+        bool inBand;
+    };
+    const Case cases[] = {
+        { 406, 360, true },    // 46: in the band
+        { 405, 360, false },   // 45: at the grid's height instead
+        { 400, 360, false },   // 40
+        { 430, 384, true },    // 46 with rows of 16
+        { 429, 384, false },   // 45 with rows of 16
+    };
+
     addNote (60, 0, 10, -1);
     model->midiFileName = "groove.mid";
-    const auto image = paint();
+    const auto isText = [] (juce::Colour c) { return c.getBrightness() > 0.8f; };
 
-    EXPECT_TRUE (sameColour (image.getPixelAt (500, gridBottom + 5), Palette::pianoRollBottomBand));
-    EXPECT_TRUE (sameColour (image.getPixelAt (500, gridBottom - 1), Palette::pianoRollLine));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.height);
+        editor->setSize (width, c.height);
+        const auto image = paint();
+        const int bottom = 25 + c.gridHeight;
 
-    const auto text = viewharness::inkOf (image, { 0, gridBottom, 320, height - gridBottom - 1 },
-                                          [] (juce::Colour c) { return c.getBrightness() > 0.6f; });
-    EXPECT_GT (text.pixels, 20);
-    EXPECT_GE (text.left, 10);
-}
+        EXPECT_TRUE (sameColour (image.getPixelAt (500, bottom + 5), Palette::pianoRollBottomBand));
+        EXPECT_TRUE (sameColour (image.getPixelAt (500, bottom - 1), Palette::pianoRollLine));
 
-TEST_F (PianoRoll, ANarrowBottomBandStillHoldsTheFileNameInsteadOfTheGrid)
-{
-    // 400 high: the same rows, a band of 15 pixels below them.
-    editor->setSize (width, 400);
-    addNote (60, 0, 10, -1);
-    model->midiFileName = "groove.mid";
-    const auto image = paint();
+        const auto inBand = viewharness::inkOf (image, { 0, bottom, 320, c.height - bottom - 1 }, isText);
+        const auto atGridHeight = viewharness::inkOf (image, { 0, c.gridHeight, 320, 20 }, isText);
+        const auto& text = c.inBand ? inBand : atGridHeight;
 
-    EXPECT_TRUE (sameColour (image.getPixelAt (500, gridBottom + 5), Palette::pianoRollBottomBand));
-    const auto text = viewharness::inkOf (image, { 0, gridBottom, 320, 400 - gridBottom - 1 },
-                                          [] (juce::Colour c) { return c.getBrightness() > 0.6f; });
-    EXPECT_GT (text.pixels, 20);
+        EXPECT_GT (text.pixels, 20);
+        EXPECT_GE (text.left, 10);
+        EXPECT_EQ ((c.inBand ? atGridHeight : inBand).pixels, 0);
+    }
 }
 
 TEST_F (PianoRoll, Controller64FillsDownToTheGridAndOtherCurvesAreLines)
