@@ -1,5 +1,6 @@
-// Draws the pictures of the factory content (theme backgrounds, package covers) from
-// their descriptions in images.txt, so that only readable text is kept in the tree.
+// Draws the pictures of the factory content (theme backgrounds, package covers) and the
+// pictures built into the plug-in from their descriptions in images.txt files, so that
+// only readable text is kept in the tree.
 //
 // Usage: tonalyx-factory-images DESCRIPTION_FILE OUTPUT_FOLDER
 // Each picture is written below OUTPUT_FOLDER at the path its line names, as JPEG when
@@ -139,6 +140,28 @@ void drawTexture (juce::Graphics& g, const Picture& p, juce::Random& random)
 
         for (float r = 20.0f; r < w; r += 26.0f)
             g.drawEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r, 2.0f);
+    }
+    else if (p.texture == "rows")
+    {
+        // Panels behind the four rows of the chord-row view (69 pixels apart from y 31)
+        // and its bottom controls (y 338 to 384), with a lit top edge and a shadow below.
+        juce::Array<juce::Rectangle<float>> panels;
+
+        for (int row = 0; row < 4; ++row)
+            panels.add ({ 18.0f, 23.0f + 69.0f * (float) row, w - 36.0f, 62.0f });
+
+        panels.add ({ 18.0f, 330.0f, w - 36.0f, 62.0f });
+
+        for (const auto& panel : panels)
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.16f));
+            g.fillRoundedRectangle (panel.translated (0.0f, 2.0f), 6.0f);
+            g.setColour (p.textureColour);
+            g.fillRoundedRectangle (panel, 6.0f);
+            g.setColour (p.textureColour.withMultipliedAlpha (2.0f));
+            g.drawRoundedRectangle (panel.reduced (0.5f), 6.0f, 1.0f);
+            g.fillRect (panel.getX() + 6.0f, panel.getY(), panel.getWidth() - 12.0f, 1.0f);
+        }
     }
 }
 

@@ -82,6 +82,7 @@ int MidiFileRecorder::noteOffReserve() const noexcept
 //==============================================================================
 void MidiFileRecorder::reset (int)
 {
+    ++recordingNumber;
     isRecording = false;
     isFinalized = false;
     isWritten = false;

@@ -86,6 +86,9 @@ public:
     std::atomic<bool> isRecording { false };
     std::atomic<bool> isFinalized { false };
     std::atomic<bool> isWritten { false };
+    // Counts the recordings: a new one begins with every reset. A copy of midiFile made
+    // under the callback lock belongs to the recording of the number read with it.
+    std::atomic<juce::uint32> recordingNumber { 0 };
     juce::int64 tickOffset = 0;
     juce::int64 lastTick = 0;
     int ticksPerQuarter = 96;

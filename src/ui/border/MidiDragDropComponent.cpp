@@ -94,6 +94,7 @@ void MidiDragDropComponent::writeFinishedRecording()
 {
     // The copy is made under the lock; the disk is used outside it.
     juce::MidiFile recording;
+    juce::uint32 number = 0;
     {
         const juce::ScopedLock sl (recorderLock);
 
@@ -101,6 +102,7 @@ void MidiDragDropComponent::writeFinishedRecording()
             return;
 
         recording = recorder.midiFile;
+        number = recorder.recordingNumber;
     }
 
     const auto file = createUniqueFile();
@@ -123,8 +125,9 @@ void MidiDragDropComponent::writeFinishedRecording()
     {
         const juce::ScopedLock sl (recorderLock);
 
-        // Unless a new recording began meanwhile, which this file is not.
-        if (recorder.isFinalized && ! recorder.isWritten)
+        // Unless another recording began meanwhile (and may have ended too): the file
+        // holds the one copied above.
+        if (recorder.recordingNumber == number && recorder.isFinalized && ! recorder.isWritten)
         {
             recorder.temporaryFiles.add (file);
             recorder.filePath = file.getFullPathName();

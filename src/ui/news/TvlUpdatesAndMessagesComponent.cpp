@@ -9,12 +9,21 @@
 namespace
 {
 constexpr const char* defaultButtonText = "More info";
+constexpr const char* httpsPrefix = "https://";
 
-// The characters of a URL (RFC 3986), except "$": the platform's opener hands the address
-// to a shell inside double quotes, where "$" expands. Quotes, backslashes, backquotes,
-// blanks and control characters are not URL characters at all.
-constexpr const char* urlCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-                                      "-._~:/?#[]@!&'()*+,;=%";
+// C0, DEL and C1: nothing an address needs, and line breaks or escapes in what is opened.
+bool hasControlCharacter (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+            return true;
+    }
+
+    return false;
+}
 
 enum MenuItem
 {
@@ -113,18 +122,25 @@ void TvlUpdatesAndMessagesComponent::setDisplayFromModel()
 
 juce::String TvlUpdatesAndMessagesComponent::addressToOpen (const juce::String& messageUrl, const juce::String& homePage)
 {
-    if (juce::URL (messageUrl).getScheme() != "https" || ! messageUrl.startsWith ("https://")
-        || ! messageUrl.containsOnly (urlCharacters))
+    const auto address = messageUrl.trim();
+    const juce::String prefix (httpsPrefix);
+
+    if (! address.startsWithIgnoreCase (prefix) || hasControlCharacter (address))
         return homePage;
 
     // The host lies between any user information and any port of the authority, which
     // ends at the first "/", "?" or "#".
-    const auto rest = messageUrl.substring (juce::String ("https://").length());
+    const auto rest = address.substring (prefix.length());
     const auto end = rest.indexOfAnyOf ("/?#");
     const auto authority = end < 0 ? rest : rest.substring (0, end);
     const auto host = authority.fromLastOccurrenceOf ("@", false, false).upToFirstOccurrenceOf (":", false, false);
 
-    return host.isNotEmpty() ? messageUrl : homePage;
+    if (host.isEmpty() || authority.containsChar (' '))
+        return homePage;
+
+    // A blank further on is escaped as a browser's address bar does it, so that every
+    // opener takes the same page; everything else goes as the message gives it.
+    return address.replace (" ", "%20");
 }
 
 void TvlUpdatesAndMessagesComponent::openInformation()

@@ -113,7 +113,6 @@ PageBorderComponent::PageBorderComponent (PluginModel* model, PageModel* page, b
     {
         presetList.setVisible (true);
         preparePresetListForFolder ({}, false);
-        presetList.comboBox->setSelectedId (1, juce::dontSendNotification);
     }
 
     // Templates added later do not bring the button back.

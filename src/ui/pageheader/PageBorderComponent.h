@@ -46,7 +46,8 @@ public:
 
     // Fills the preset list with the presets of folder ("" the presets folder itself),
     // unless it shows that folder already and force is false. A folder that is not an
-    // existing sub-folder directly inside the presets folder counts as "".
+    // existing sub-folder directly inside the presets folder counts as "". A new list
+    // shows its heading until an item is chosen.
     void preparePresetListForFolder (const juce::String& folder, bool force);
     // Acts on the list item with this id: a package or "[ .. ]" opens that folder and
     // loads its first preset, the heading loads the first preset of the folder shown,

@@ -58,6 +58,10 @@ void PageBorderComponent::preparePresetListForFolder (const juce::String& reques
 
     for (const auto& name : LoadSave::getPresetsList (pluginModel, folder))
         add (name, PresetListItem::preset, name);
+
+    // A new list starts on its heading: with nothing selected the arrows had no item to
+    // step from when nothing of the folder was loaded after all.
+    box.setSelectedId (1, juce::dontSendNotification);
 }
 
 void PageBorderComponent::selectPresetOfPage()

@@ -205,6 +205,61 @@ TEST_F (MidiDragDropTest, ARecordingThatStartsWhileTheFileIsWrittenIsNotGivenTha
     EXPECT_EQ (ui.drags.size(), 0);
 }
 
+TEST_F (MidiDragDropTest, OnlyTheNewestRecordingIsPublishedWhenAnotherEndsWhileTheFileIsWritten)
+{
+    // The number is drawn after the recording was copied and before the file is published.
+    // While the press is held there, another thread stops, starts and stops again under
+    // the lock, as the audio thread does: the copy is then of a recording that is gone.
+    std::atomic<int> held { 0 };
+    area.nextNumber = [&]
+    {
+        if (held++ == 0)
+        {
+            std::thread audio ([&]
+            {
+                const juce::ScopedLock sl (lock);
+                startRecording ({ 72 });
+                finishRecording();
+            });
+            audio.join();
+        }
+
+        return 0x100u + (juce::uint32) held.load();
+    };
+
+    startRecording ({ 60 });
+    finishRecording();
+    viewharness::click (area, { 40.0f, 10.0f });
+
+    // The first recording's file is neither offered nor kept.
+    EXPECT_EQ (held.load(), 1);
+    EXPECT_FALSE (recorder.isWritten);
+    EXPECT_TRUE (recorder.filePath.isEmpty());
+    EXPECT_TRUE (recorder.temporaryFiles.isEmpty());
+    EXPECT_TRUE (filesInFolder().isEmpty());
+    EXPECT_EQ (ui.drags.size(), 0);
+
+    // The next press writes and drags the newest recording.
+    viewharness::click (area, { 40.0f, 10.0f });
+
+    const auto files = filesInFolder();
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (recorder.isWritten);
+    EXPECT_EQ (recorder.filePath, files[0].getFullPathName());
+    ASSERT_EQ (ui.drags.size(), 2);
+    EXPECT_EQ (ui.drags.getReference (1).files, juce::StringArray (files[0].getFullPathName()));
+
+    juce::FileInputStream in (files[0]);
+    juce::MidiFile written;
+    ASSERT_TRUE (written.readFrom (in));
+    juce::Array<int> notes;
+    for (int t = 0; t < written.getNumTracks(); ++t)
+        for (const auto* e : *written.getTrack (t))
+            if (e->message.isNoteOn())
+                notes.add (e->message.getNoteNumber());
+    EXPECT_EQ (notes, juce::Array<int> (72));
+}
+
 TEST_F (MidiDragDropTest, AFileThatCannotBeMadeLeavesTheRecorderAsItWas)
 {
     // A folder below a plain file can never be made, whoever runs the test.

@@ -121,11 +121,19 @@ TEST (MainScreen, WithASubProjectItsViewStandsInForAllThreeViews)
             EXPECT_FALSE (child (screen, id).isVisible()) << id;
     }
 
-    // Without a theme the view covers the area below the bar with the window background
-    // where it has no controls.
+    // Without a theme the view covers the area below the bar where it has no controls:
+    // with its own picture as far as that reaches, with the window background beyond.
     const auto image = viewharness::paintComponent (screen);
-    for (auto p : { juce::Point<int> (5, 55), juce::Point<int> (550, 360), juce::Point<int> (1095, 150) })
-        EXPECT_TRUE (viewharness::sameColour (image.getPixelAt (p.x, p.y), viewharness::windowBackground(), 6)) << p.toString();
+    const auto picture = model.subProject->getBuiltInBackground();
+    ASSERT_TRUE (picture.isValid());
+
+    for (auto p : { juce::Point<int> (5, 55), juce::Point<int> (550, 360) })
+    {
+        const auto inView = p - view.getPosition();
+        EXPECT_TRUE (viewharness::sameColour (image.getPixelAt (p.x, p.y), picture.getPixelAt (inView.x, inView.y), 6)) << p.toString();
+    }
+
+    EXPECT_TRUE (viewharness::sameColour (image.getPixelAt (1095, 150), viewharness::windowBackground(), 6));
 }
 
 TEST (MainScreen, ShowsTheSubProjectsOwnViewWithoutOwningIt)

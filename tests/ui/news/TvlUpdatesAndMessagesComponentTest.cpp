@@ -202,38 +202,67 @@ TEST_F (NewsBannerTest, ShowsTheMessagesTextsAndItsButtonTextOrMoreInfo)
     }
 }
 
-TEST_F (NewsBannerTest, OpensOnlyAbsoluteHttpsAddressesAsTheyAreAndOtherwiseTheHomePage)
+TEST_F (NewsBannerTest, OpensHttpsAddressesAsGivenAndOtherwiseTheHomePage)
 {
+    // The address reaches the browser as one argument, never through a shell, so only the
+    // scheme, a host and the absence of control characters are asked for. Non-ASCII is
+    // taken as given: the browser writes a host name and path in their ASCII forms itself,
+    // and a page of the maker in another language must open. Blanks are not URL
+    // characters, but a musician means the page all the same: after the host they are
+    // escaped as the browser's address bar would; in the host there is no page to mean.
     struct Case
     {
-        const char* url;   // null: the message has no url tag
-        const char* opened;
+        const char* url;      // UTF-8; null: the message has no url tag
+        const char* opened;   // UTF-8; null: the url as given
     };
 
-    const char* const same = "";
-
     const Case cases[] = {
-        { "https://example.org/news", same },
-        { "https://example.org/download/Setup.EXE", same },
-        { "https://example.org/packs.zip/more.dmg?file=a.pkg&x", same },
-        { "https://user:secret@example.org:8443/a.exe#part", same },
-        { "https://example.org", same },
+        // As given: path, query, fragment, port, user information, escapes, any file name.
+        { "https://example.org/news", nullptr },
+        { "https://example.org", nullptr },
+        { "https://example.org/news/2024/spring?lang=en&page=2", nullptr },
+        { "https://example.org/news#latest", nullptr },
+        { "https://example.org:8443/news", nullptr },
+        { "https://user:secret@example.org:8443/a.exe#part", nullptr },
+        { "https://example.org/a%20b%2Fc?q=%C3%A9", nullptr },
+        { "https://example.org/100%", nullptr },
+        { "https://example.org/download/Setup.EXE", nullptr },
+        { "https://example.org/packs.zip/more.dmg?file=a.pkg&x", nullptr },
+        { "HTTPS://example.org/news", nullptr },                     // the scheme in any case
+        { "https://[2001:db8::1]:8443/news", nullptr },
+        { "https://example.org/$(id)", nullptr },                     // no shell sees it
+        { "https://example.org/`id`", nullptr },
+        { "https://example.org/caf\xc3\xa9?q=na\xc3\xafve", nullptr },
+        { "https://\xe4\xbe\x8b\xe3\x81\x88.jp/\xe3\x83\x8b\xe3\x83\xa5\xe3\x83\xbc\xe3\x82\xb9", nullptr },
+        // Blanks: cut around the address, escaped after the host, refused in it.
+        { "  https://example.org/news  ", "https://example.org/news" },
+        { "https://example.org/my page?q=a b#c d", "https://example.org/my%20page?q=a%20b#c%20d" },
+        { "https://example.org/\"; touch pwned; \"", "https://example.org/\";%20touch%20pwned;%20\"" },
+        { "https:// example.org/news", homePage },
+        { "https://exa mple.org/news", homePage },
+        // Other schemes, or none.
         { "http://example.org/news", homePage },
         { "file:///home/user/evil.sh", homePage },
         { "javascript:alert(1)", homePage },
+        { "data:text/html,<script>alert(1)</script>", homePage },
+        { "ftp://example.org/tool.exe", homePage },
         { "/news/today", homePage },
         { "example.org/news", homePage },
+        { "https:example.org/news", homePage },
+        // No host.
         { "https://", homePage },
         { "https:///etc/passwd", homePage },
         { "https://:443/news", homePage },
         { "https://user@/news", homePage },
-        { "https:example.org/news", homePage },
-        { "HTTPS://example.org/news", homePage },
-        { "ftp://example.org/tool.exe", homePage },
-        { "https://example.org/$(touch pwned)", homePage },
-        { "https://example.org/a b", homePage },
-        { "https://example.org/\"; touch pwned; \"", homePage },
-        { "https://example.org/`id`", homePage },
+        // Control characters anywhere inside.
+        { "https://example.org/a\r\nb", homePage },
+        { "https://example.org/a\nSet-Cookie: x", homePage },
+        { "https://example.org/a\rb", homePage },
+        { "https://example.org/a\tb", homePage },
+        { "https://exam\tple.org/news", homePage },
+        { "https://example.org/\x1b[31mred", homePage },
+        { "https://example.org/a\x7f", homePage },
+        { "https://example.org/a\xc2\x85" "b", homePage },           // NEL, a C1 control
         { "", homePage },
         { nullptr, homePage },
     };
@@ -244,9 +273,9 @@ TEST_F (NewsBannerTest, OpensOnlyAbsoluteHttpsAddressesAsTheyAreAndOtherwiseTheH
 
     for (const auto& c : cases)
     {
-        const juce::String url (c.url != nullptr ? c.url : "(no tag)");
+        const auto url = c.url != nullptr ? juce::String::fromUTF8 (c.url) : juce::String ("(no tag)");
         SCOPED_TRACE (url);
-        const auto expected = juce::String (c.opened).isEmpty() ? url : juce::String (c.opened);
+        const auto expected = c.opened != nullptr ? juce::String::fromUTF8 (c.opened) : url;
         EXPECT_EQ (TvlUpdatesAndMessagesComponent::addressToOpen (url, homePage), expected);
 
         // The same through the button, with the message and its read marker.
@@ -264,6 +293,25 @@ TEST_F (NewsBannerTest, OpensOnlyAbsoluteHttpsAddressesAsTheyAreAndOtherwiseTheH
         EXPECT_FALSE (news().showInformation);
         EXPECT_FALSE (b.isVisible());
     }
+}
+
+TEST_F (NewsBannerTest, AnAddressWithANulByteInItsFileOpensTheHomePage)
+{
+    // A text cannot carry a NUL: the message ends there, its address has no end tag, and
+    // nothing of it is opened.
+    openEditorAfterItsPass();
+    auto& b = banner();
+
+    const char bytes[] = "<h1>Title</h1>\r\n<url>https://example.org/a\0.evil.example/</url>\r\n";
+    ASSERT_TRUE (news().folder.getChildFile ("nul.dat").replaceWithData (bytes, sizeof (bytes) - 1));
+    news().loadThisInformation ("nul");
+    announce();
+    ASSERT_TRUE (b.isVisible());
+
+    viewharness::clickButton (b.infoButton);
+
+    ASSERT_EQ (ui.urls.size(), 1);
+    EXPECT_EQ (ui.urls[0], homePage);
 }
 
 TEST_F (NewsBannerTest, CloseMarksTheMessageReadWithoutOpeningAnything)

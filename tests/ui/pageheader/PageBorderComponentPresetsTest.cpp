@@ -210,3 +210,49 @@ TEST_F (PageHeaderPresets, AListWithoutPresetsLoadsNothing)
     EXPECT_EQ (page().tags, "mine");
     EXPECT_TRUE (ui.boxes.isEmpty());
 }
+
+TEST_F (PageHeaderTest, WithPresetsOnlyInPackagesTheArrowsStillWorkAfterGoingBack)
+{
+    // As the shipped content of the chord-row build: nothing directly in the presets folder.
+    writePreset ("Chords/a");
+    writePreset ("Chords/b");
+    writePreset ("Grooves/g");
+    makeHeader();
+    ASSERT_EQ (presetItems(), "< Presets > | [ Chords ] | [ Grooves ]");
+
+    choosePreset ("[ Grooves ]");
+    ASSERT_EQ (page().presetName, "Grooves/g");
+
+    // Back to the presets folder, which has no preset to load: the heading shows.
+    choosePreset ("[ .. ]");
+    EXPECT_EQ (header->getCurrentFolder(), "");
+    EXPECT_EQ (page().presetName, "Grooves/g");
+    EXPECT_EQ (presetBox().getSelectedId(), 1);
+    EXPECT_EQ (presetBox().getText(), "< Presets >");
+
+    struct Step
+    {
+        const char* arrow;
+        juce::String presetName;   // of the page afterwards
+        juce::String shown;
+    };
+
+    const Step steps[] = {
+        { "arrowLeft", "Grooves/g", "< Presets >" },   // the first item: nothing before it
+        { "arrowRight", "Chords/a", "a" },              // opens the package and loads its first preset
+        { "arrowRight", "Chords/b", "b" },
+        { "arrowLeft", "Chords/a", "a" },
+    };
+
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (juce::String (s.arrow) + " to " + s.presetName);
+        page().setTags ({});
+        viewharness::clickButton (button (s.arrow));
+
+        EXPECT_EQ (page().presetName, s.presetName);
+        EXPECT_EQ (presetBox().getText(), s.shown);
+        if (s.presetName != "Grooves/g")
+            EXPECT_EQ (page().tags, s.presetName);   // the file of that name was read
+    }
+}

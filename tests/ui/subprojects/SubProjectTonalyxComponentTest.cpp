@@ -154,6 +154,44 @@ TEST_F (ChordRowView, PaintsTheThemePictureAtItsOriginElseTheBuiltInBackground)
     model->lookAndFeel = nullptr;
 }
 
+TEST_F (ChordRowView, WithoutAThemeItPaintsItsOwnOpaquePictureOfItsSize)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ("backgroundSubProjectTonalyx_png", size);
+    ASSERT_NE (data, nullptr);
+    const auto builtIn = juce::ImageCache::getFromMemory (data, size);
+    ASSERT_TRUE (builtIn.isValid());
+    EXPECT_EQ (builtIn.getWidth(), 900);
+    EXPECT_EQ (builtIn.getHeight(), 410);
+
+    // Opaque everywhere, so no bare window colour shows through it.
+    bool opaque = true;
+    for (int y = 0; y < builtIn.getHeight() && opaque; ++y)
+        for (int x = 0; x < builtIn.getWidth() && opaque; ++x)
+            opaque = builtIn.getPixelAt (x, y).getAlpha() == 0xff;
+    EXPECT_TRUE (opaque);
+
+    PluginLookAndFeel lookAndFeel;
+    model->lookAndFeel = &lookAndFeel;
+    view->setLookAndFeel (&lookAndFeel);
+    lookAndFeel.themeManager.currentThemeName = ThemeManager::noThemeName;
+    lookAndFeel.themeManager.themeImage = {};
+
+    const auto image = viewharness::paintWith (900, 510, [&] (juce::Graphics& g) { view->paint (g); });
+
+    // Corners, inside a row, between rows, behind the button; below it the page header lies.
+    for (auto p : { juce::Point<int> (0, 0), juce::Point<int> (899, 409), juce::Point<int> (30, 50),
+                    juce::Point<int> (500, 89), juce::Point<int> (450, 200), juce::Point<int> (780, 360) })
+    {
+        const auto shown = image.getPixelAt (p.x, p.y);
+        EXPECT_TRUE (viewharness::sameColour (shown, builtIn.getPixelAt (p.x, p.y))) << p.toString();
+        EXPECT_FALSE (viewharness::sameColour (shown, Palette::windowBackground)) << p.toString();
+    }
+
+    view->setLookAndFeel (nullptr);
+    model->lookAndFeel = nullptr;
+}
+
 TEST_F (ChordRowView, EveryControlCaptionAndHintLabelSitsAtItsPlace)
 {
     // A few places read off the layout table; the rest follow from the parameters.
