@@ -159,6 +159,11 @@ const ModifyRow modifyTable[] = {
     { { "Passing Chord Length In Quarter Notes (0.5)" }, { "inversion", "bass", "sus" }, 1000, 4000, 0.5 },
     { { "passing chord length in quarter notes 0.5" }, { "inversion", "bass", "sus" }, 1000, 4000, 1.0 },
     { { "passing chord length in quarter notes (nan)" }, { "inversion", "bass", "sus" }, 1000, 4000, 0.0 },
+    { { "passing chord length in quarter notes (0.25e1)" }, { "inversion", "bass", "sus" }, 1000, 4000, 2.5 },
+    { { "passing chord length in quarter notes (1e0000000000000000000000000002)" }, { "inversion", "bass", "sus" }, 1000, 4000, 100.0 },
+    // Exponents too long for an int: an infinite length counts as none, a tiny one as 0.
+    { { "passing chord length in quarter notes (1e4294967297)" }, { "inversion", "bass", "sus" }, 1000, 4000, 0.0 },
+    { { "passing chord length in quarter notes (2.5e-4294967297)" }, { "inversion", "bass", "sus" }, 1000, 4000, 0.0 },
     { { "make it nicer (2)" }, { "inversion", "bass", "sus" }, 1000, 4000, 1.0 },
 };
 
