@@ -25,7 +25,6 @@ int toTicks (double value)
     return (int) juce::jlimit (-1.0e9, 1.0e9, value);
 }
 
-
 //==============================================================================
 // Pattern queries of the conditions (steps 0 to length - 1)
 
