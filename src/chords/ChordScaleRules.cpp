@@ -2,6 +2,7 @@
 
 #include "chords/BassLineBuilder.h"
 #include "harmony/ScaleModel.h"
+#include "storage/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 #include <cmath>
@@ -108,10 +109,11 @@ void ChordScaleRules::applyModify (ChordGenerationState& state, const juce::Stri
     }
     else if (value.startsWith ("passing chord length in quarter notes"))
     {
-        // "nan" reads as 0; the limit keeps the later tick arithmetic within int
+        // "nan" reads as 0, an infinite length as none; the limit keeps the later tick
+        // arithmetic within int
         if (value.containsChar ('('))
         {
-            const auto length = argumentInBraces (value).getDoubleValue();
+            const auto length = LeadingNumbers::readDouble (argumentInBraces (value));
             state.passingChordLengthInQuarterNotes = std::isfinite (length) ? juce::jlimit (-1.0e6, 1.0e6, length) : 0.0;
         }
     }

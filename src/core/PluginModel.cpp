@@ -548,7 +548,8 @@ void PluginModel::informHostAboutChanges()
             return;
     }
 
-    internalChangeNumber = (internalChangeNumber + 1) % 998;
+    // A counter restored from a state may stand anywhere in the int range.
+    internalChangeNumber = (int) (((juce::int64) internalChangeNumber + 1) % 998);
     postMessage ("internalChangeNumberChange");
 }
 

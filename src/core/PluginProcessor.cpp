@@ -3,6 +3,7 @@
 #include "generator/GeneratorModel.h"
 #include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
+#include "storage/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "subprojects/SubProject.h"
 #include "tools/XmlInput.h"
@@ -255,14 +256,14 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
         if (child->getTagName().equalsIgnoreCase ("general"))
         {
             // A page number outside the twelve pages would index past the page list.
-            const int page = child->getStringAttribute ("currentPageNumber").getIntValue();
+            const int page = LeadingNumbers::readInt (child->getStringAttribute ("currentPageNumber"));
             if (page >= 0 && page < pluginModel.pages.size())
                 pluginModel.setCurrentPageNumber (page, false);
 
-            pluginModel.setInternalChangeNumber (child->getStringAttribute ("internalChangeNumber").getIntValue());
+            pluginModel.setInternalChangeNumber (LeadingNumbers::readInt (child->getStringAttribute ("internalChangeNumber")));
 
             auto& synth = *pluginModel.synthAudioSource;
-            synth.setSoundNumber (child->getStringAttribute ("soundNumber").getIntValue());
+            synth.setSoundNumber (LeadingNumbers::readInt (child->getStringAttribute ("soundNumber")));
             synth.soundName = child->getStringAttribute ("soundName");
             synth.previewGain = 1.0f;
             synth.updateOutputGainTarget();
@@ -278,7 +279,7 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
         }
         else if (child->getTagName().equalsIgnoreCase ("page"))
         {
-            const int index = child->getStringAttribute ("index").getIntValue();
+            const int index = LeadingNumbers::readInt (child->getStringAttribute ("index"));
             if (index >= 0 && index < 12)
             {
                 // Each page changes as a whole: no block sees it half restored.

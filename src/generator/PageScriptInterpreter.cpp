@@ -1,7 +1,5 @@
 #include "generator/PageScriptInterpreter.h"
 
-#include <cstdio>
-
 #include "core/PluginModel.h"
 #include "generator/PageScriptActions.h"
 #include "generator/PageScriptState.h"
@@ -25,14 +23,6 @@ juce::String afterFirstColon (const juce::String& text)
 int toTicks (double value)
 {
     return (int) juce::jlimit (-1.0e9, 1.0e9, value);
-}
-
-// A decimal text that the lenient reader reads back as the same double.
-juce::String exactDecimal (double value)
-{
-    char buffer[40];
-    std::snprintf (buffer, sizeof (buffer), "%.17g", value);
-    return juce::String (buffer);
 }
 
 //==============================================================================
@@ -397,10 +387,10 @@ juce::String replacePlaceholders (PageScriptState& s, juce::String statement)
 {
     const std::pair<const char*, juce::String> eventValues[] = {
         { "eventPositionRangeStartInCurrentSteps", juce::String (s.eventPositionRangeStartInCurrentSteps) },
-        { "eventPositionRangeStartRelative", exactDecimal (s.eventPositionRangeStartRelative) },
+        { "eventPositionRangeStartRelative", StringTools::toExactNumberText (s.eventPositionRangeStartRelative) },
         { "eventPositionRangeStart", juce::String (s.eventPositionRangeStart) },
         { "eventPositionInCurrentSteps", juce::String (s.eventPositionInCurrentSteps) },
-        { "eventPositionRelative", exactDecimal (s.eventPositionRelative) },
+        { "eventPositionRelative", StringTools::toExactNumberText (s.eventPositionRelative) },
         { "eventPosition", juce::String (s.eventPosition) },
     };
 

@@ -3,6 +3,7 @@
 #include "library/NewsHttpRequests.h"
 #include "library/NewsMessageFile.h"
 #include "library/NewsSettingsFile.h"
+#include "storage/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 TvlUpdatesAndMessages::TvlUpdatesAndMessages()
@@ -245,7 +246,10 @@ bool TvlUpdatesAndMessages::workingOnTheDataIsOK() const
 
     if (date.size() == 3)
     {
-        const juce::Time lastDay (date[0].getIntValue(), date[1].getIntValue() - 1, date[2].getIntValue(), 1, 1, 1, 0, true);
+        // Years past 9999 are as good as never; far larger ones would overflow the
+        // framework's date arithmetic.
+        const int year = juce::jlimit (0, 9999, LeadingNumbers::readInt (date[0]));
+        const juce::Time lastDay (year, LeadingNumbers::readInt (date[1]) - 1, LeadingNumbers::readInt (date[2]), 1, 1, 1, 0, true);
         if (lastDay.toMilliseconds() + 86400000 < currentTimeMs())
             return false;
     }

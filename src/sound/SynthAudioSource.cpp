@@ -137,7 +137,7 @@ void SynthAudioSource::setUsingSoundFontSound()
     if (instrumentIndex >= 0)
     {
         fontName = soundName.substring (0, instrumentIndex);
-        program = soundName.substring (instrumentIndex + (int) std::strlen ("_instrument")).getIntValue();
+        program = LeadingNumbers::readInt (soundName.substring (instrumentIndex + (int) std::strlen ("_instrument")));
     }
 
     // The shared folder shadows the user's.

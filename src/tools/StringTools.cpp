@@ -1,5 +1,6 @@
 #include "tools/StringTools.h"
 
+#include <charconv>
 #include <locale>
 #include <vector>
 #include <sstream>
@@ -88,6 +89,14 @@ juce::String StringTools::toGeneralNumberText (double value)
     out.precision (6);
     out << value;
     return juce::String (out.str());
+}
+
+juce::String StringTools::toExactNumberText (double value)
+{
+    // to_chars never looks at the locale, unlike printf.
+    char buffer[32];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::general, 17);
+    return juce::String (buffer, (size_t) (result.ptr - buffer));
 }
 
 juce::String StringTools::fromLatin1 (const char* data, int size)

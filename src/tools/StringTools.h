@@ -34,6 +34,11 @@ public:
     // decimal point whatever locale a host has set.
     static juce::String toGeneralNumberText (double value);
 
+    // Seventeen significant digits in the general form ("0.5", "0.10000000000000001",
+    // "1e+21"), which reads back as the same double, with a decimal point whatever locale
+    // a host has set.
+    static juce::String toExactNumberText (double value);
+
     // Bytes as 8-bit characters (Latin-1), one per byte, up to the first zero byte.
     static juce::String fromLatin1 (const char* data, int size);
 };

@@ -4,6 +4,7 @@
 #include "chords/ChordScaleRules.h"
 #include "harmony/ScaleModel.h"
 #include "../harmony/HarmonyTestSupport.h"
+#include "support/DecimalCommaLocale.h"
 
 using namespace harmonytest;
 using ::testing::ElementsAreArray;
@@ -31,23 +32,25 @@ const KeyRow keyTable[] = {
 
 TEST (ChordScaleRules, KeyRuleSetsTheRootByNameAndTheBassRegisterFromTheScaleModel)
 {
-    for (const auto& row : keyTable)
-    {
-        ScaleModel scale;
-        scale.setFromScaleString ("D Major");
-        MessageLog log (scale);
-        log.take();
+    testenv::inEachNumberLocale ([] {
+        for (const auto& row : keyTable)
+        {
+            ScaleModel scale;
+            scale.setFromScaleString ("D Major");
+            MessageLog log (scale);
+            log.take();
 
-        ChordGenerationState state (scale, 1, row.locked);
-        state.rootBassNote = 47;   // as if drawn at random
-        ChordScaleRules::applyKey (state, row.value);
+            ChordGenerationState state (scale, 1, row.locked);
+            state.rootBassNote = 47;   // as if drawn at random
+            ChordScaleRules::applyKey (state, row.value);
 
-        EXPECT_EQ (scale.rootNote, row.expectedRoot) << row.value;
-        EXPECT_EQ (state.rootBassNote, 36 + row.expectedRoot) << row.value;
-        EXPECT_EQ (vec (state.scaleNotes), vec (scale.getInitialArray())) << row.value;
-        EXPECT_EQ (state.scaleNotes[0], row.expectedRoot) << row.value;
-        EXPECT_EQ (log.take().contains ("rootNoteChange"), row.expectRootMessage) << row.value;
-    }
+            EXPECT_EQ (scale.rootNote, row.expectedRoot) << row.value;
+            EXPECT_EQ (state.rootBassNote, 36 + row.expectedRoot) << row.value;
+            EXPECT_EQ (vec (state.scaleNotes), vec (scale.getInitialArray())) << row.value;
+            EXPECT_EQ (state.scaleNotes[0], row.expectedRoot) << row.value;
+            EXPECT_EQ (log.take().contains ("rootNoteChange"), row.expectRootMessage) << row.value;
+        }
+    });
 }
 
 TEST (ChordScaleRules, ScaleRuleTakesOnlyExactNamesAndRefreshesTheScaleNotes)
@@ -92,21 +95,23 @@ const LockRow lockTable[] = {
 
 TEST (ChordScaleRules, TheScaleLockRewritesEveryScaleRuleToTheCurrentScaleOrItsSubstitute)
 {
-    for (const auto& row : lockTable)
-    {
-        ScaleModel scale;
-        scale.setFromScaleString (juce::String ("E ") + row.current);
-        ASSERT_EQ (scale.scaleNames[scale.scaleNumber], row.current);
+    testenv::inEachNumberLocale ([] {
+        for (const auto& row : lockTable)
+        {
+            ScaleModel scale;
+            scale.setFromScaleString (juce::String ("E ") + row.current);
+            ASSERT_EQ (scale.scaleNames[scale.scaleNumber], row.current);
 
-        ChordGenerationState state (scale, 1, true);
-        state.rule = juce::StringArray ("scale");
-        for (auto* v : row.values)
-            state.rule.add (v);
+            ChordGenerationState state (scale, 1, true);
+            state.rule = juce::StringArray ("scale");
+            for (auto* v : row.values)
+                state.rule.add (v);
 
-        ChordScaleRules::lockScaleRule (state);
-        EXPECT_EQ (strings (state.rule), strings (juce::StringArray ("Scale", row.expectedValue))) << row.current;
-        EXPECT_EQ (state.lockedScaleName, row.expectedLocked) << row.current;
-    }
+            ChordScaleRules::lockScaleRule (state);
+            EXPECT_EQ (strings (state.rule), strings (juce::StringArray ("Scale", row.expectedValue))) << row.current;
+            EXPECT_EQ (state.lockedScaleName, row.expectedLocked) << row.current;
+        }
+    });
 }
 
 TEST (ChordScaleRules, WithoutACurrentScaleTheLockLeavesTheRuleAsWritten)
@@ -154,29 +159,36 @@ const ModifyRow modifyTable[] = {
     { { "Passing Chord Length In Quarter Notes (0.5)" }, { "inversion", "bass", "sus" }, 1000, 4000, 0.5 },
     { { "passing chord length in quarter notes 0.5" }, { "inversion", "bass", "sus" }, 1000, 4000, 1.0 },
     { { "passing chord length in quarter notes (nan)" }, { "inversion", "bass", "sus" }, 1000, 4000, 0.0 },
+    { { "passing chord length in quarter notes (0.25e1)" }, { "inversion", "bass", "sus" }, 1000, 4000, 2.5 },
+    { { "passing chord length in quarter notes (1e0000000000000000000000000002)" }, { "inversion", "bass", "sus" }, 1000, 4000, 100.0 },
+    // Exponents too long for an int: an infinite length counts as none, a tiny one as 0.
+    { { "passing chord length in quarter notes (1e4294967297)" }, { "inversion", "bass", "sus" }, 1000, 4000, 0.0 },
+    { { "passing chord length in quarter notes (2.5e-4294967297)" }, { "inversion", "bass", "sus" }, 1000, 4000, 0.0 },
     { { "make it nicer (2)" }, { "inversion", "bass", "sus" }, 1000, 4000, 1.0 },
 };
 
 TEST (ChordScaleRules, ModifyOptionsTable)
 {
-    for (const auto& row : modifyTable)
-    {
-        ScaleModel scale;
-        ChordGenerationState state (scale, 1, false);
-        juce::String description;
-
-        for (auto* v : row.values)
+    testenv::inEachNumberLocale ([] {
+        for (const auto& row : modifyTable)
         {
-            ChordScaleRules::applyModify (state, v);
-            description << v << "; ";
-        }
+            ScaleModel scale;
+            ChordGenerationState state (scale, 1, false);
+            juce::String description;
 
-        EXPECT_EQ (strings (state.passingChordAlgorithms), strings (juce::StringArray (row.methods.data(), (int) row.methods.size())))
-            << description;
-        EXPECT_EQ (state.randomizeChordsFromBar, row.randomizeFromBar) << description;
-        EXPECT_EQ (state.resetCloseNotesAfterBars, row.resetAfterBars) << description;
-        EXPECT_DOUBLE_EQ (state.passingChordLengthInQuarterNotes, row.passingLength) << description;
-    }
+            for (auto* v : row.values)
+            {
+                ChordScaleRules::applyModify (state, v);
+                description << v << "; ";
+            }
+
+            EXPECT_EQ (strings (state.passingChordAlgorithms), strings (juce::StringArray (row.methods.data(), (int) row.methods.size())))
+                << description;
+            EXPECT_EQ (state.randomizeChordsFromBar, row.randomizeFromBar) << description;
+            EXPECT_EQ (state.resetCloseNotesAfterBars, row.resetAfterBars) << description;
+            EXPECT_DOUBLE_EQ (state.passingChordLengthInQuarterNotes, row.passingLength) << description;
+        }
+    });
 }
 
 TEST (ChordScaleRules, SubstituteScalesAreOnlyForScalesTheChordSetsCannotFill)

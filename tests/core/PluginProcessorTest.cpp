@@ -9,6 +9,7 @@
 #include "support/MessageRecorder.h"
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -257,6 +258,36 @@ TEST (PluginProcessor, StateWithOutOfRangeNumbersKeepsValidPages)
     restore (p, juce::XmlElement ("Embrosa"));
     EXPECT_EQ (p.pluginModel.currentPageNumber, 5);
     EXPECT_EQ (p.pluginModel.internalChangeNumber, 17);
+}
+
+// The framework's int reader wraps digits beyond the int range round (2^32 + 5 reads as
+// 5); a state's numbers read as the nearest int instead, which no page or sound has.
+TEST (PluginProcessor, StateNumbersBeyondTheIntRangeDoNotWrapIntoRange)
+{
+    ArdentixAudioProcessor p (flavour ("0"));
+    p.pluginModel.setCurrentPageNumber (2, false);
+    pattern (p, 0, 0)->setFromPatternString ("7|-|7|-");
+    auto pageText = [&p] (int index) { return p.pluginModel.loadSave->getXmlForPageModel (p.pluginModel.pages[index], index, true)->toString(); };
+    const auto pageZero = pageText (0);
+    const int soundMode = p.pluginModel.synthAudioSource->soundMode.load();
+
+    juce::XmlElement state ("Embrosa");
+    auto* general = state.createNewChildElement ("general");
+    general->setAttribute ("currentPageNumber", "4294967301");    // 2^32 + 5
+    general->setAttribute ("soundNumber", "4294967298");          // 2^32 + 2, the sine
+    general->setAttribute ("internalChangeNumber", "4294967313"); // 2^32 + 17
+    state.createNewChildElement ("page")->setAttribute ("index", "4294967296");   // 2^32
+    restore (p, state);
+
+    EXPECT_EQ (p.pluginModel.currentPageNumber, 2);
+    EXPECT_EQ (p.pluginModel.synthAudioSource->soundMode.load(), soundMode);
+    EXPECT_EQ (p.pluginModel.internalChangeNumber, std::numeric_limits<int>::max());
+    EXPECT_EQ (pageText (0), pageZero);
+
+    // The counter goes on from there modulo 998: (2^31 - 1 + 1) mod 998 = 222.
+    p.pluginModel.hostNotificationArmed = true;
+    p.pluginModel.informHostAboutChanges();
+    EXPECT_EQ (p.pluginModel.internalChangeNumber, 222);
 }
 
 TEST (PluginProcessor, BypassRunsTheModelButGivesTheHostNoMidi)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PageScriptTestSupport.h"
+#include "support/DecimalCommaLocale.h"
 #include "generator/PatternCollections.h"
 #include "model/PatternTransformer.h"
 
@@ -89,19 +90,25 @@ protected:
         return PageScriptActions::values ("\"a,b\", c,", true) == juce::StringArray { "\"a,b\"", " c" };
     }
 
-    // Runs every row on a new target; rows that need the quote-aware splitter wait for it.
+    // Runs every row on a new target, under the "C" locale and again under a decimal comma,
+    // each time from a fresh working state so that both see the same draws; rows that need
+    // the quote-aware splitter wait for it.
     template <typename Case, size_t N>
     void runTable (const Case (&cases)[N])
     {
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE (std::string (c.name) + ": " + c.action + ": " + c.arguments);
+        testenv::inEachNumberLocale ([&] {
+            makeState (&settings);
 
-            if (c.needsQuoteSplitter && ! splitterHonoursQuotes())
-                continue;
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (std::string (c.name) + ": " + c.action + ": " + c.arguments);
 
-            EXPECT_EQ (runOn (c.input, c.action, c.arguments), c.expected);
-        }
+                if (c.needsQuoteSplitter && ! splitterHonoursQuotes())
+                    continue;
+
+                EXPECT_EQ (runOn (c.input, c.action, c.arguments), c.expected);
+            }
+        });
     }
 
     // Runs every action with argument texts of 1 to 11 values made of numbers beyond the

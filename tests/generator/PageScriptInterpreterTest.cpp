@@ -13,6 +13,7 @@
 #include "generator/RenderSettings.h"
 #include "generator/PageScriptPages.h"
 #include "generator/GeneratorFixture.h"
+#include "support/DecimalCommaLocale.h"
 
 using pagescripttest::PatternSpec;
 
@@ -223,6 +224,11 @@ std::vector<Row> goldenRows()
                      "Action target: 1\nsetEventPosition: 960\nsetTmpVarA: eventPositionRelative eventPositionInCurrentSteps eventPositionRangeStart\n"
                      "IfTmpVarAEquals_0 40 0: Input: ok");
       r.generationLength = 0; r.input = "ok"; r.fixed = false; }
+    // 0.25 and 0.75 of 1536 ticks as an area of target 5's eight steps: steps 2 to 5.
+    { auto& r = add ("RelativeEventPositionsAsAnArea",
+                     "Action target: 5\nsetEventPosition: 1152, 384\n"
+                     "Action clearArea: eventPositionRangeStartRelative, eventPositionRelative, 0");
+      r.actions = { "clearArea" }; r.fixed = false; r.changedTargets = { { 5, "2|-|-|-|-|-|-|- @24" } }; }
     { auto& r = add ("EventPositionRelativeIsAtMostOne",
                      "Action target: 1\nsetEventPosition: 960\nsetTmpVarA: eventPositionRelative\nIfTmpVarAEquals_1: Input: ok");
       r.generationLength = 480; r.input = "ok"; r.fixed = false; }
@@ -329,15 +335,10 @@ void PrintTo (const Row& row, std::ostream* os)
     *os << row.id;
 }
 
-class PageScriptGolden : public GeneratorFixture,
-                         public ::testing::WithParamInterface<Row>
+// Runs the row's script on the fixture page and checks the result; a reason when the row
+// cannot run yet.
+std::string expectRunsAsTheRulesSay (PluginModel& plugin, const Row& row)
 {
-};
-
-TEST_P (PageScriptGolden, RunsAsTheRulesSay)
-{
-    const auto& row = GetParam();
-
     juce::StringArray missing;
     for (auto* action : row.actions)
         if (PageScriptActions::findStructureAction (action) == nullptr && PageScriptActions::findNoteAction (action) == nullptr
@@ -345,9 +346,9 @@ TEST_P (PageScriptGolden, RunsAsTheRulesSay)
             missing.add (action);
 
     if (! missing.isEmpty())
-        GTEST_SKIP() << "needs the action(s) " << missing.joinIntoString (", ");
+        return "needs the action(s) " + missing.joinIntoString (", ").toStdString();
 
-    PatchModel preset (plugin.get(), plugin->generatorModel.get());
+    PatchModel preset (&plugin, plugin.generatorModel.get());
     preset.name = row.presetName;
     preset.generationLength = row.generationLength;
     preset.generationTimeFormat = 96;
@@ -360,16 +361,18 @@ TEST_P (PageScriptGolden, RunsAsTheRulesSay)
         preset.chordChanges.add (info);
     }
 
-    const auto page = pagescripttest::makePageDataString (*plugin, fixturePatterns, -1);
+    const auto page = pagescripttest::makePageDataString (plugin, fixturePatterns, -1);
     PatchPageModel record (&preset, row.pageIndex, row.withPage ? page + "\n" + row.script : row.script);
 
     RenderSettings settings;
     settings.hashCodeForChordsAndScale = row.hash;
-    record.generateTvlStringEtcFromOriginalScript (*plugin, &settings);
+    record.generateTvlStringEtcFromOriginalScript (plugin, &settings);
 
     EXPECT_EQ (record.pageModel, nullptr);
-    const auto decoded = pagescripttest::decodePage (*plugin, record.dataString);
-    ASSERT_TRUE (decoded.loaded);
+    const auto decoded = pagescripttest::decodePage (plugin, record.dataString);
+    EXPECT_TRUE (decoded.loaded);
+    if (! decoded.loaded)
+        return {};
 
     auto expectedPatterns = row.noActivePatterns ? juce::StringArray() : fixtureTargets;
     for (const auto& [target, description] : row.changedTargets)
@@ -383,6 +386,36 @@ TEST_P (PageScriptGolden, RunsAsTheRulesSay)
     EXPECT_EQ (record.velocity.toStdString(), row.velocity.toStdString());
     EXPECT_EQ (record.input.toStdString(), row.input.toStdString());
     EXPECT_FLOAT_EQ (preset.gainModificator, row.gain);
+    return {};
+}
+
+class PageScriptGolden : public GeneratorFixture,
+                         public ::testing::WithParamInterface<Row>
+{
+};
+
+TEST_P (PageScriptGolden, RunsAsTheRulesSay)
+{
+    if (const auto reason = expectRunsAsTheRulesSay (*plugin, GetParam()); ! reason.empty())
+        GTEST_SKIP() << reason;
+}
+
+// A host may set a locale with a decimal comma; every row gives the same result under it,
+// relative event positions included.
+class PageScriptGoldenTable : public GeneratorFixture
+{
+};
+
+TEST_F (PageScriptGoldenTable, RunsTheSameUnderADecimalComma)
+{
+    testenv::DecimalCommaLocale comma;
+    ASSERT_TRUE (testenv::DecimalCommaLocale::isActive()) << "de_DE.UTF-8 is not installed: run scripts/setup";
+
+    for (const auto& row : goldenRows())
+    {
+        SCOPED_TRACE (row.id);
+        expectRunsAsTheRulesSay (*plugin, row);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Scripts, PageScriptGolden, ::testing::ValuesIn (goldenRows()),

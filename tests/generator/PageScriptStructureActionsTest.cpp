@@ -1,6 +1,7 @@
 #include "generator/PageScriptTestSupport.h"
 
 #include "generator/PatternCollections.h"
+#include "support/DecimalCommaLocale.h"
 
 #include <vector>
 
@@ -125,16 +126,18 @@ TEST_F (PageScriptStructureActionsTest, ChangeThePatternAsTheirRowsSay)
         { "0|-|1|-", "debug", "x", "0|-|1|-" },
     };
 
-    for (const auto& c : cases)
-    {
-        makeState (nullptr);
-        target (c.start, c.active);
-        pattern().setNoteLength (24);
+    testenv::inEachNumberLocale ([&] {
+        for (const auto& c : cases)
+        {
+            makeState (nullptr);
+            target (c.start, c.active);
+            pattern().setNoteLength (24);
 
-        EXPECT_TRUE (run (c.name, c.arguments));
-        EXPECT_EQ (patternString(), juce::String (c.expected)) << c.name << ": " << c.arguments;
-        EXPECT_EQ (pattern().noteLength, c.noteLength) << c.name << ": " << c.arguments;
-    }
+            EXPECT_TRUE (run (c.name, c.arguments));
+            EXPECT_EQ (patternString(), juce::String (c.expected)) << c.name << ": " << c.arguments;
+            EXPECT_EQ (pattern().noteLength, c.noteLength) << c.name << ": " << c.arguments;
+        }
+    });
 }
 
 TEST_F (PageScriptStructureActionsTest, OctaveActionsSetAndShiftWithinFourOctaves)
@@ -158,12 +161,14 @@ TEST_F (PageScriptStructureActionsTest, OctaveActionsSetAndShiftWithinFourOctave
         { 0, "shiftOctave", "2147483647", 4 },
     };
 
-    for (const auto& c : cases)
-    {
-        target ("0|-|1|-").setOctShift (c.start);
-        run (c.name, c.arguments);
-        EXPECT_EQ (pattern().octShift, c.expected) << c.name << ": " << c.arguments << " from " << c.start;
-    }
+    testenv::inEachNumberLocale ([&] {
+        for (const auto& c : cases)
+        {
+            target ("0|-|1|-").setOctShift (c.start);
+            run (c.name, c.arguments);
+            EXPECT_EQ (pattern().octShift, c.expected) << c.name << ": " << c.arguments << " from " << c.start;
+        }
+    });
 }
 
 TEST_F (PageScriptStructureActionsTest, SetPatternLengthCanTakeTheRunLengthButNoMoreThan512Steps)
@@ -223,20 +228,22 @@ TEST_F (PageScriptStructureActionsTest, ChordChangeValueIsSetUnlessOnlyIfUnsetFi
         { 1000, "", 1000 },           // needs one value
     };
 
-    for (const auto* name : { "setPageCFXChordChangeValue", "setPatternCFXChordChangeValue" })
-        for (const auto& c : cases)
-        {
-            auto& p = target ("0|-|1|-");
-            const bool onPage = juce::String (name).startsWith ("setPage");
-            auto& transformer = onPage ? state->page->inputTransformer : p.inputTransformer;
-            auto& other = onPage ? p.inputTransformer : state->page->inputTransformer;
-            transformer.setChordChangeValue (c.current);
-            other.setChordChangeValue (0);
+    testenv::inEachNumberLocale ([&] {
+        for (const auto* name : { "setPageCFXChordChangeValue", "setPatternCFXChordChangeValue" })
+            for (const auto& c : cases)
+            {
+                auto& p = target ("0|-|1|-");
+                const bool onPage = juce::String (name).startsWith ("setPage");
+                auto& transformer = onPage ? state->page->inputTransformer : p.inputTransformer;
+                auto& other = onPage ? p.inputTransformer : state->page->inputTransformer;
+                transformer.setChordChangeValue (c.current);
+                other.setChordChangeValue (0);
 
-            run (name, c.arguments);
-            EXPECT_EQ (transformer.chordChangeValue, c.expected) << name << ": " << c.arguments;
-            EXPECT_EQ (other.chordChangeValue, 0) << name << ": " << c.arguments;
-        }
+                run (name, c.arguments);
+                EXPECT_EQ (transformer.chordChangeValue, c.expected) << name << ": " << c.arguments;
+                EXPECT_EQ (other.chordChangeValue, 0) << name << ": " << c.arguments;
+            }
+    });
 }
 
 //==============================================================================
@@ -261,18 +268,20 @@ TEST_F (PageScriptStructureActionsTest, CopyPatternAreaToSlotMeasuresStartOnLeng
         { "0, 1, 1, 2", -1, nullptr },
     };
 
-    for (const auto& c : cases)
-    {
-        makeState (nullptr);
-        target ("0|1|2|3|4|5|6|7");
-        run ("copyPatternAreaToSlot", c.arguments);
+    testenv::inEachNumberLocale ([&] {
+        for (const auto& c : cases)
+        {
+            makeState (nullptr);
+            target ("0|1|2|3|4|5|6|7");
+            run ("copyPatternAreaToSlot", c.arguments);
 
-        for (int slot = 0; slot < 6; ++slot)
-            EXPECT_EQ (state->slots[(size_t) slot], slot == c.slot ? juce::String (c.expected) : juce::String ("0|-|-|-"))
-                << c.arguments << " slot " << slot;
+            for (int slot = 0; slot < 6; ++slot)
+                EXPECT_EQ (state->slots[(size_t) slot], slot == c.slot ? juce::String (c.expected) : juce::String ("0|-|-|-"))
+                    << c.arguments << " slot " << slot;
 
-        EXPECT_EQ (patternString(), juce::String ("0|1|2|3|4|5|6|7"));
-    }
+            EXPECT_EQ (patternString(), juce::String ("0|1|2|3|4|5|6|7"));
+        }
+    });
 }
 
 TEST_F (PageScriptStructureActionsTest, CopyPatternToSlotTakesTheWholePatternAndNeedsExactlyOneValue)
@@ -313,20 +322,22 @@ TEST_F (PageScriptStructureActionsTest, PastingFromSlots)
         { "2", "0|-|1|-", "pitchByUsingSlotData", "", "0|-|1|-" },
     };
 
-    for (const auto& c : cases)
-    {
-        makeState (nullptr);
-
-        if (c.slot0 != nullptr)
+    testenv::inEachNumberLocale ([&] {
+        for (const auto& c : cases)
         {
-            target (c.slot0);
-            run ("copyPatternToSlot", "0");
-        }
+            makeState (nullptr);
 
-        target (c.start);
-        run (c.name, c.arguments);
-        EXPECT_EQ (patternString(), juce::String (c.expected)) << c.name << ": " << c.arguments;
-    }
+            if (c.slot0 != nullptr)
+            {
+                target (c.slot0);
+                run ("copyPatternToSlot", "0");
+            }
+
+            target (c.start);
+            run (c.name, c.arguments);
+            EXPECT_EQ (patternString(), juce::String (c.expected)) << c.name << ": " << c.arguments;
+        }
+    });
 }
 
 TEST_F (PageScriptStructureActionsTest, MultiStringSectionsRunFromTheirNameToTheNextMarker)

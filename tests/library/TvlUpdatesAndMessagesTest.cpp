@@ -151,6 +151,10 @@ TEST_F (NewsPass, TheFilterOverTheLoadedMessage)
         { "until yesterday, later",    "<relevantUntil>2027-01-14</relevantUntil>",          localMs (15, 1, 2), false },
         { "until today",               "<relevantUntil>2027-1-15</relevantUntil>",           localMs (15, 23, 0), true },
         { "year and month only",       "<relevantUntil>2001-01</relevantUntil>",             testNow, true },
+        // Beyond the int range a year is far away, not wrapped round: 2^32 + 2027 is no 2027.
+        { "year beyond the int range", "<relevantUntil>4294969323-1-14</relevantUntil>",     localMs (15, 1, 2), true },
+        { "year just past the int range", "<relevantUntil>2147483648-1-14</relevantUntil>",  localMs (15, 1, 2), true },
+        { "month and day past the int range", "<relevantUntil>2027-99999999999-99999999999</relevantUntil>", localMs (15, 1, 2), true },
         { "not for this version",      "<version>Tonalyx 2.6.0</version>",                   testNow, false },
         { "not for another version",   "<version>Tonalyx 2.5.0</version>",                   testNow, true },
     };

@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P (SoundfontNames, SoundfontLookup, ::testing::Values (
     LookupCase { "lastInstrumentWins", { "user/A_instrument2.sf2" }, "A_instrument2_instrument5", "user/data/sounds/A_instrument2.sf2", 5, "A_instrument2_instrument5" },
     LookupCase { "instrumentWithoutNumber", { "user/Strings.sf2" }, "Strings_instrumentX", "user/data/sounds/Strings.sf2", 0, "Strings_instrumentX" },
     LookupCase { "instrumentWithBlank", { "user/Strings.sf2" }, "Strings_instrument 5", "user/data/sounds/Strings.sf2", 5, "Strings_instrument 5" },
+    // 2^32 + 5: no such program, not program 5
+    LookupCase { "instrumentBeyondTheIntRange", { "user/Strings.sf2" }, "Strings_instrument4294967301", "user/data/sounds/Strings.sf2", 0, "Strings_instrument4294967301" },
     LookupCase { "missingFallsBackToGrandPiano", { "user/Grand Piano.sf2" }, "Missing_instrument5", "user/data/sounds/Grand Piano.sf2", 0, "Grand Piano" },
     LookupCase { "fallbackEndingOrder", { "user/Grand Piano_.sf3", "user/Grand Piano_.sf2" }, "Missing", "user/data/sounds/Grand Piano_.sf2", 0, "Grand Piano" },
     LookupCase { "fallbackOnlyInUserFolder", { "shared/Grand Piano.sf2" }, "Missing", "none", 0, "Missing" },

@@ -4,17 +4,21 @@
 
 #include "support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
 #include <sstream>
+#include <string>
 
 namespace testenv
 {
 // For the life of the guard the process writes numbers with a decimal comma, as under a
-// host that set a German locale: the C++ global locale and the C locale's LC_NUMERIC.
-// Where de_DE.UTF-8 is not installed it is compiled into a folder of the test's own.
+// host that called setlocale (LC_ALL, "de_DE.UTF-8"): the C locale as a whole and the C++
+// global locale. scripts/setup generates de_DE.UTF-8; where it is still missing it is
+// compiled into a folder of the test's own.
 class DecimalCommaLocale
 {
 public:
@@ -27,7 +31,10 @@ public:
 
         previous = std::locale::global (std::locale (std::locale::classic(), new CommaPunct));
 
-        if (std::setlocale (LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        if (const char* current = std::setlocale (LC_ALL, nullptr))
+            previousC = current;
+
+        if (std::setlocale (LC_ALL, "de_DE.UTF-8") == nullptr)
         {
             const auto folder = homeFolder().getChildFile ("locales");
             folder.createDirectory();
@@ -36,13 +43,13 @@ public:
                 localedef.waitForProcessToFinish (60000);
             setenv ("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
             setLocPath = true;
-            std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
+            std::setlocale (LC_ALL, "de_DE.UTF-8");
         }
     }
 
     ~DecimalCommaLocale()
     {
-        std::setlocale (LC_NUMERIC, "C");
+        std::setlocale (LC_ALL, previousC.c_str());
         if (setLocPath)
             unsetenv ("LOCPATH");
         std::locale::global (previous);
@@ -60,6 +67,24 @@ public:
 
 private:
     std::locale previous;
+    std::string previousC { "C" };
     bool setLocPath = false;
 };
+
+// Runs check once under the "C" locale and once more under a decimal comma, each run
+// named in the failures it reports. Where no decimal-comma locale can be had the test
+// fails.
+template <typename Check>
+void inEachNumberLocale (Check&& check)
+{
+    {
+        SCOPED_TRACE ("locale C");
+        check();
+    }
+
+    DecimalCommaLocale comma;
+    ASSERT_TRUE (DecimalCommaLocale::isActive()) << "de_DE.UTF-8 is not installed: run scripts/setup";
+    SCOPED_TRACE ("locale de_DE.UTF-8");
+    check();
+}
 }

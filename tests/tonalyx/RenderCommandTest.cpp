@@ -104,6 +104,7 @@ TEST (RenderCommand, ArgumentsThatCannotWorkAreRefused)
         { { "render", "--preset", "Nothing" }, "unknown preset" },
         { { "render", "--library", "/" }, "--library needs --out DIR" },
         { { "render", "--library", "/", "--out", "x", "--threads", "9" }, "--threads takes 1 to 4" },
+        { { "render", "--library", "/", "--out", "x", "--threads", "4294967297" }, "--threads takes 1 to 4" },   // no wrap to 1
         { { "render", "--preset", "Chords", "--threads", "2" }, "--threads goes with --library" },
     };
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "storage/LeadingNumbers.h"
+#include "support/DecimalCommaLocale.h"
 #include "tools/StringTools.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -122,4 +126,33 @@ TEST (StringToolsTest, Latin1BytesAreOneCharacterEachUpToTheFirstZero)
 
     for (const auto& c : cases)
         EXPECT_EQ (StringTools::fromLatin1 (c.data, c.size), c.expected) << c.size;
+}
+
+// Number texts that scripts and files read back: the same text under any locale a host
+// sets, and the exact form reads back as the very same double.
+TEST (StringToolsTest, NumberTextsHaveADecimalPointAndTheExactOneReadsBackTheSame)
+{
+    struct Case { double value; const char* general; const char* exact; };
+    const Case cases[] = {
+        { 0.0, "0", "0" },
+        { 0.5, "0.5", "0.5" },
+        { 0.625, "0.625", "0.625" },
+        { -1.25, "-1.25", "-1.25" },
+        { 0.1, "0.1", "0.10000000000000001" },
+        { 1.0 / 3.0, "0.333333", "0.33333333333333331" },
+        { 12345678.0, "1.23457e+07", "12345678" },
+        { 1.0e21, "1e+21", "1e+21" },
+        { 1.0e-7, "1e-07", "9.9999999999999995e-08" },
+        { 2.2250738585072014e-308, "2.22507e-308", "2.2250738585072014e-308" },   // the smallest normal double
+        { 1.7976931348623157e308, "1.79769e+308", "1.7976931348623157e+308" },
+    };
+
+    testenv::inEachNumberLocale ([&] {
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (StringTools::toGeneralNumberText (c.value).toStdString(), c.general);
+            EXPECT_EQ (StringTools::toExactNumberText (c.value).toStdString(), c.exact);
+            EXPECT_EQ (LeadingNumbers::readDouble (StringTools::toExactNumberText (c.value)), c.value) << c.exact;
+        }
+    });
 }

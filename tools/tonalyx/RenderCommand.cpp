@@ -8,6 +8,7 @@
 #include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
+#include "storage/LeadingNumbers.h"
 
 namespace
 {
@@ -212,7 +213,7 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
         if (out == juce::File())
             return (libraryAll ? "--library-all" : "--library") + juce::String (" needs --out DIR");
 
-        threads = arguments.has ("--threads") ? arguments.value ("--threads").getIntValue() : RenderExecutor::defaultNumThreads();
+        threads = arguments.has ("--threads") ? LeadingNumbers::readInt (arguments.value ("--threads")) : RenderExecutor::defaultNumThreads();
 
         if (threads < 1 || threads > RenderExecutor::maxThreads)
             return "--threads takes 1 to " + juce::String (RenderExecutor::maxThreads);
