@@ -200,7 +200,8 @@ void deliverPostedMessages()
     auto arrived = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([arrived] { *arrived = true; });
 
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    // Gives up after a time that a small, busy machine never needs.
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
 
     while (! *arrived && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);

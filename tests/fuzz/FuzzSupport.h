@@ -68,7 +68,7 @@ void runMidiTools (const juce::MidiMessageSequence& sequence, int amount);
 // inside.
 void runPresetImport (const char* harness, const std::function<void (testenv::ScriptedUserInteraction&)>& import);
 
-// Delivers every message posted so far (waits at most a few seconds), and runs the page
+// Delivers every message posted so far (gives up after half a minute), and runs the page
 // generation that the shared instance's sub-project has pending at once instead of when
 // its timer fires, so that no page changes behind a harness's back.
 void deliverMessages();
