@@ -54,6 +54,8 @@ TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItAtOnceAndRunsAfterTheDebo
     std::atomic<double> sawCancel { 0.0 };
     std::atomic<bool> rendering { false };
     juce::WaitableEvent cancelSeen, release;
+    // However the test ends, the held render is let go and the workers are gone first.
+    const juce::ScopeGuard releaseAtEnd { [&] { release.signal(); executor().cancelAndWait(); } };
 
     // The first preset renders until cancelled, as a long render checking its token does,
     // and then stays in hand until the test lets it go.
