@@ -31,8 +31,8 @@ struct Case
     juce::String text;
 };
 
-// How many times its cost for nesting 5 MB deep refusing nesting 50 MB deep costs, by
-// the least thread CPU time of three refusals each. prepare turns the document into what
+// How many times refusing 50 MB of nesting costs what refusing 5 MB of it did, by the
+// least thread CPU time of three refusals each. prepare turns the document into what
 // refuse is given, outside the timing.
 template <typename Prepare, typename Refuse>
 double nestingRefusalGrowth (const juce::String& root, Prepare&& prepare, Refuse&& refuse)
