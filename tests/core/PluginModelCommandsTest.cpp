@@ -9,6 +9,7 @@
 #include "support/HostileXml.h"
 #include "support/MessageRecorder.h"
 #include "support/ScriptedUserInteraction.h"
+#include "support/ThreadCpuTime.h"
 
 using namespace pagefixtures;
 using testenv::MessageRecorder;
@@ -177,7 +178,7 @@ TEST_F (PluginModelCommands, HostileCopyTextsAndFilesAreRefusedQuickly)
             model->patternCopyString = d.text;
             const auto file = writeFile ("hostile.pge", d.text);
 
-            hostilexml::finishesWithin (1.0, d.name, [&] {
+            hostilexml::endsWithoutHanging (d.name, [&] {
                 model->pasteToPage (&current(), false);
                 model->pasteToPage (&current(), true);
                 model->pasteToPattern (pattern);
@@ -405,31 +406,42 @@ TEST_F (PluginModelCommands, DataStringFilesGoToTheImport)
 }
 
 // Reading a data-string file is linear in its size: 10 MB of short lines before the page
-// take well under a second (they once took minutes).
+// cost at most about ten times what 1 MB did (they once took minutes).
 TEST_F (PluginModelCommands, LargeDataStringFilesAreReadInLinearTime)
 {
     fillPage (page (1), 6);
     const auto data = LoadSave::convertStringToDatastring (documentOf (page (1)), "txp1");
+    double cost[2] {};
+    const int sizes[] = { 1, 10 };
 
-    for (int megabytes : { 1, 10 })
+    for (int i = 0; i < 2; ++i)
     {
+        const int megabytes = sizes[i];
         const auto lines = juce::String::repeatedString ("x\n", megabytes * 512 * 1024);
         const auto file = writeFile ("big " + juce::String (megabytes) + ".tvl", lines + "File: page.pge\n" + data + "\n");
         ASSERT_GE (file.getSize(), megabytes * 1024 * 1024);
 
-        fillPage (current(), 1);
-        settle();
-        ScriptedUserInteraction ui;
-        ui.chooseFile (file);
+        // The least of two reads. The command reads the file on this thread, in the call
+        // or from the message loop.
+        for (int read = 0; read < 2; ++read)
+        {
+            fillPage (current(), 1);
+            settle();
+            ScriptedUserInteraction ui;
+            ui.chooseFile (file);
 
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        run ([&] { model->loadPage (&current(), -1); });
-        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+            const auto start = testenv::threadCpuSeconds();
+            run ([&] { model->loadPage (&current(), -1); });
+            const auto seconds = testenv::threadCpuSeconds() - start;
+            cost[i] = read == 0 ? seconds : std::min (cost[i], seconds);
 
-        ASSERT_LT (seconds, 1.0) << megabytes << " MB";
-        EXPECT_EQ (current().tags, page (1).tags) << megabytes << " MB";
-        EXPECT_EQ (ui.boxes.size(), 0);
+            EXPECT_EQ (current().tags, page (1).tags) << megabytes << " MB";
+            EXPECT_EQ (ui.boxes.size(), 0);
+        }
     }
+
+    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), testenv::tenfoldGrowthLimit)
+        << cost[0] << " s for 1 MB, " << cost[1] << " s for 10 MB (thread CPU time)";
 }
 
 TEST_F (PluginModelCommands, SavePageAddsTheEndingAndRemembersTheFolder)

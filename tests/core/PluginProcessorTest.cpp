@@ -221,7 +221,7 @@ TEST (PluginProcessor, HostileStatesAreRefusedQuicklyAndChangeNothing)
 
         for (const auto& [name, block] : blocks)
         {
-            hostilexml::finishesWithin (1.0, name.toRawUTF8(), [&, &block = block] {
+            hostilexml::endsWithoutHanging (name.toRawUTF8(), [&, &block = block] {
                 p.setStateInformation (block.getData(), (int) block.getSize());
             });
 

@@ -1,16 +1,13 @@
-// Every file of every fuzz corpus goes through its harness, with a time limit per file.
+// Every file of every fuzz corpus goes through its harness, each under a hang watchdog
+// (work that grows out of bounds with the input is the harnesses' own finding).
 // Files named in corpus/PENDING are skipped: their faults are known and not fixed yet.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
 #include <ostream>
-#include <thread>
 
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
+#include "support/HangWatchdog.h"
 
 // Test names and failures show the harness by its name.
 void PrintTo (const FuzzHarness& harness, std::ostream* out)
@@ -20,10 +17,6 @@ void PrintTo (const FuzzHarness& harness, std::ostream* out)
 
 namespace
 {
-// Far above what any corpus file takes; a hang, or work that grows out of bounds with
-// the input, is what it catches.
-constexpr int secondsPerFile = 10;
-
 juce::File corpusFolder()
 {
     return juce::File (TONALYX_SOURCE_DIR).getChildFile ("tests/fuzz/corpus");
@@ -44,43 +37,6 @@ juce::StringArray pendingFiles()
 
     return pending;
 }
-
-// Ends the process when a file takes longer than the limit: the harness runs on the
-// message thread and cannot be stopped from outside, and the test must not block.
-class Watchdog
-{
-public:
-    Watchdog (const juce::String& what, int seconds)
-        : thread ([this, what, seconds]
-          {
-              std::unique_lock<std::mutex> lock (mutex);
-
-              if (! finished.wait_for (lock, std::chrono::seconds (seconds), [this] { return done; }))
-              {
-                  std::fprintf (stderr, "\nfuzz corpus replay: %s took longer than %d s\n", what.toRawUTF8(), seconds);
-                  std::fflush (stderr);
-                  std::_Exit (1);
-              }
-          })
-    {
-    }
-
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            done = true;
-        }
-        finished.notify_all();
-        thread.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread thread;
-};
 
 class FuzzCorpusReplay : public ::testing::TestWithParam<FuzzHarness>
 {
@@ -103,7 +59,7 @@ TEST_P (FuzzCorpusReplay, EveryFileRunsThroughItsHarness)
 
     {
         SCOPED_TRACE ("empty input");
-        const Watchdog watchdog (juce::String (harness.name) + " with an empty input", secondsPerFile);
+        const testenv::HangWatchdog watchdog (juce::String (harness.name) + " with an empty input");
         EXPECT_EQ (harness.run (nullptr, 0), 0);
     }
 
@@ -120,7 +76,7 @@ TEST_P (FuzzCorpusReplay, EveryFileRunsThroughItsHarness)
         ASSERT_TRUE (file.loadFileAsData (bytes)) << name;
 
         SCOPED_TRACE (name);
-        const Watchdog watchdog (name, secondsPerFile);
+        const testenv::HangWatchdog watchdog (name);
         EXPECT_EQ (harness.run (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize()), 0);
         ++replayed;
     }

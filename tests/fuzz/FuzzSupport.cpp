@@ -1,12 +1,16 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <juce_events/juce_events.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
+#include <unistd.h>
 
 #include "core/PluginProcessor.h"
 #include "fuzz/FolderSnapshot.h"
@@ -196,7 +200,8 @@ void deliverPostedMessages()
     auto arrived = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([arrived] { *arrived = true; });
 
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    // Gives up after a time that a small, busy machine never needs.
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
 
     while (! *arrived && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
@@ -233,8 +238,131 @@ void releaseSharedObjects()
     deliverMessages();
 }
 
-void startFuzzProgram()
+namespace
 {
+// libFuzzer's flags whose values name files or folders.
+const char* const pathFlags[] = { "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs=",
+                                  "-merge_control_file=", "-features_dir=", "-mutation_graph_file=",
+                                  "-data_flow_trace=", "-collect_data_flow=" };
+
+std::string absoluteIn (const juce::File& folder, const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+
+    return folder.getFullPathName().toStdString() + "/" + path;
+}
+
+// The argument with the paths in it made absolute against folder. A value is kept as
+// text, not parsed as a file: an artifact prefix need not end in a separator.
+std::string withAbsolutePaths (const std::string& arg, const juce::File& folder)
+{
+    if (arg.empty() || arg[0] != '-')
+        return absoluteIn (folder, arg);
+
+    for (const auto* flag : pathFlags)
+    {
+        const std::string name (flag);
+
+        if (arg.compare (0, name.size(), name) != 0)
+            continue;
+
+        auto value = arg.substr (name.size());
+
+        if (name == "-seed_inputs=")
+        {
+            // A comma-separated list of files, or "@" and a file that lists them.
+            if (! value.empty() && value[0] == '@')
+                return name + "@" + absoluteIn (folder, value.substr (1));
+
+            std::string list;
+
+            for (size_t from = 0; from <= value.size();)
+            {
+                const auto comma = std::min (value.find (',', from), value.size());
+                list += (from > 0 ? "," : "") + absoluteIn (folder, value.substr (from, comma - from));
+                from = comma + 1;
+            }
+
+            return name + list;
+        }
+
+        return name + absoluteIn (folder, value);
+    }
+
+    return arg;
+}
+}
+
+void startFuzzProgram (int argc, char** argv, const char* name, const char* workRoot)
+{
+    const auto startFolder = juce::File::getCurrentWorkingDirectory();
+    const auto folder = juce::File (workRoot).getChildFile (name);
+    const auto artifacts = folder.getChildFile ("artifacts");
+    artifacts.createDirectory();
+
+    // The program itself keeps its name unless that is a path from the start folder.
+    const std::string program (argv[0]);
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+    std::vector<std::string> args { program.find ('/') == std::string::npos || program[0] == '/' ? program : executable };
+    bool artifactsPlaced = false, merging = false;
+    int firstInput = -1;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg (argv[i]);
+        artifactsPlaced = artifactsPlaced || arg.rfind ("-artifact_prefix=", 0) == 0 || arg.rfind ("-exact_artifact_path=", 0) == 0;
+        merging = merging || arg.rfind ("-merge=1", 0) == 0;
+
+        if (firstInput < 0 && ! arg.empty() && arg[0] != '-')
+            firstInput = (int) args.size();
+
+        args.push_back (withAbsolutePaths (arg, startFolder));
+    }
+
+    if (! artifactsPlaced)
+        args.push_back ("-artifact_prefix=" + artifacts.getFullPathName().toStdString() + "/");
+
+    // libFuzzer adds the inputs it finds to the first corpus folder it is given: when that
+    // is a folder outside the work folder (the kept corpus in tests/fuzz), one of the
+    // program's own comes first. A merge names its output folder itself.
+    if (firstInput > 0 && ! merging)
+    {
+        const juce::File first { juce::String (args[(size_t) firstInput]) };
+
+        if (first.isDirectory() && ! first.isAChildOf (juce::File (workRoot)))
+        {
+            const auto found = folder.getChildFile ("corpus");
+            found.createDirectory();
+            args.insert (args.begin() + firstInput, found.getFullPathName().toStdString());
+        }
+    }
+
+    // libFuzzer takes no changed program name from here, so the program starts again in
+    // its folder with these arguments (once: the variable says it did). Its jobs and forks
+    // then run from there too, where the logs of -jobs workers (fuzz-N.log) land.
+    const bool settled = startFolder == folder && std::equal (args.begin(), args.end(), argv, argv + argc);
+    constexpr const char* restarted = "TONALYX_FUZZ_PROGRAM_IN_ITS_FOLDER";
+
+    if (! settled && std::getenv (restarted) == nullptr)
+    {
+        std::vector<char*> pointers;
+
+        for (auto& arg : args)
+            pointers.push_back (arg.data());
+
+        pointers.push_back (nullptr);
+        ::setenv (restarted, "1", 1);
+        folder.setAsCurrentWorkingDirectory();
+        ::execv (executable.c_str(), pointers.data());
+
+        std::fprintf (stderr, "fuzz program: cannot start again in %s; running here\n", folder.getFullPathName().toRawUTF8());
+        startFolder.setAsCurrentWorkingDirectory();
+    }
+
+    if (std::getenv ("TONALYX_TEST_HOME") == nullptr)
+        ::setenv ("TONALYX_TEST_HOME", folder.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
+
     testenv::useFreshHomeFolder();
 
     // Lives as long as the program: libFuzzer ends it with exit().

@@ -68,7 +68,7 @@ void runMidiTools (const juce::MidiMessageSequence& sequence, int amount);
 // inside.
 void runPresetImport (const char* harness, const std::function<void (testenv::ScriptedUserInteraction&)>& import);
 
-// Delivers every message posted so far (waits at most a few seconds), and runs the page
+// Delivers every message posted so far (gives up after half a minute), and runs the page
 // generation that the shared instance's sub-project has pending at once instead of when
 // its timer fires, so that no page changes behind a harness's back.
 void deliverMessages();
@@ -79,6 +79,12 @@ void deliverMessages();
 // Ends what processor() and generatorProcessor() made (before the framework goes); the next call makes it anew.
 void releaseSharedObjects();
 
-// For the libFuzzer programs: a home folder of their own and the framework, once.
-void startFuzzProgram();
+// For the libFuzzer program of the named harness, from LLVMFuzzerInitialize, once: the
+// framework and a home folder of its own, and whatever libFuzzer writes kept in the
+// program's folder workRoot/name (scripts/fuzz uses the same one), wherever the program
+// was started: it runs there (starting itself again when it was started elsewhere), its
+// findings go to "artifacts/" in it unless the command line says where, the inputs it adds
+// to a corpus go to "corpus/" in it, not into a corpus folder outside, and paths on the
+// command line that are relative to where it was started still find their files.
+void startFuzzProgram (int argc, char** argv, const char* name, const char* workRoot);
 }

@@ -429,7 +429,7 @@ TEST_F (FilterDuringRenders, PresetsFilteredOutMidRunAreNotRendered)
     // The first preset stays in hand until the filter has run.
     useRender ([&] (PatchModel& patch, const CancellationToken&)
                {
-                   const auto end = renderruns::nowMs() + 3000;
+                   const auto end = renderruns::nowMs() + renderruns::giveUpMs;
                    while (&patch == kept[0] && ! filtered.load() && renderruns::nowMs() < end)
                        std::this_thread::sleep_for (std::chrono::milliseconds (1));
                    return true;
@@ -439,7 +439,7 @@ TEST_F (FilterDuringRenders, PresetsFilteredOutMidRunAreNotRendered)
     ASSERT_TRUE (pumpUntil ([&] { return log.total() >= 1; }));
     gen().setSearchString ("Keep");
     filtered = true;
-    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
 
     for (auto* patch : dropped)
         EXPECT_EQ (log.count (patch), 0) << patch->name;

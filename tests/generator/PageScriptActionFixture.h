@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "support/DecimalCommaLocale.h"
 #include "generator/PatternCollections.h"
 #include "model/PatternTransformer.h"
+#include "support/ThreadCpuTime.h"
 
 // PageScriptFixture with a preset "Test", page record 0 and collections of its own: a
 // current target on the page's first pattern, made with the page seed of "Test0".
@@ -115,13 +115,38 @@ protected:
     // int range, infinite ones, words and negative counts, on a short and a 512-step
     // pattern. Nothing may crash or run long, and the pattern stays a pattern: 1 to 512
     // steps with finite velocities. Some values also name a collection of such numbers.
+    // Running long is told by the same table with each hostile number replaced by an
+    // ordinary one at the limit it should be taken to: by thread CPU time, in this run.
     void runWithHostileNumbers (const juce::StringArray& actionNames)
     {
-        const juce::StringArray pool { "1e999", "-1e999", "2147483648", "-2147483649", "nan", "inf",
-                                       "-1", "0", "99999999999", "1e-320", "0.5" };
+        const juce::StringArray hostile { "1e999", "-1e999", "2147483648", "-2147483649", "nan", "inf",
+                                          "-1", "0", "99999999999", "1e-320", "0.5" };
+        const juce::StringArray ordinary { "512", "-512", "511", "-511", "0", "512",
+                                           "-1", "0", "512", "0", "0.5" };
 
+        const auto hostileCost = runNumberTable (actionNames, hostile, { "1e999, -1e999, 0", "[[x]]2147483648, nan", "" });
+        if (HasFatalFailure())
+            return;
+
+        const auto ordinaryCost = runNumberTable (actionNames, ordinary, { "512, -512, 0", "[[x]]511, 0", "" });
+        if (HasFatalFailure())
+            return;
+
+        EXPECT_LT (testenv::costGrowth (ordinaryCost, hostileCost), maxHostileNumberCost)
+            << hostileCost << " s with hostile numbers, " << ordinaryCost << " s with ordinary ones (thread CPU time)";
+    }
+
+    // Hostile numbers taken to their limits cost what those limits cost; one that made an
+    // action loop with its size would cost hundreds of times as much.
+    static constexpr double maxHostileNumberCost = 10.0;
+
+    // The table of runWithHostileNumbers over the given numbers, each also naming a
+    // collection of the given entries; the thread CPU time it took.
+    double runNumberTable (const juce::StringArray& actionNames, const juce::StringArray& pool,
+                           const juce::StringArray& collectionEntries)
+    {
         for (const auto& name : pool)
-            collections.set (name, { "1e999, -1e999, 0", "[[x]]2147483648, nan", "" });
+            collections.set (name, collectionEntries);
 
         settings.collections = std::make_shared<const PatternCollections> (collections);
 
@@ -130,7 +155,8 @@ protected:
         for (int i = 0; i < PatternModel::maxLength; ++i)
             longPattern.add (i % 3 == 0 ? "5V(50)M(1)" : (i % 3 == 1 ? "-" : "#"));
 
-        const auto started = std::chrono::steady_clock::now();
+        const bool failedBefore = HasFailure();
+        const auto started = testenv::threadCpuSeconds();
 
         for (const auto& name : actionNames)
             for (const auto& input : { juce::String ("0M(1)|#|-|3V(20)M(1)"), longPattern.joinIntoString ("|") })
@@ -149,14 +175,18 @@ protected:
                         run (name, arguments);
 
                         const auto* p = state->pattern();
-                        ASSERT_GE (p->length, 1);
-                        ASSERT_LE (p->length, PatternModel::maxLength);
+                        EXPECT_GE (p->length, 1);
+                        EXPECT_LE (p->length, PatternModel::maxLength);
 
                         for (int i = 0; i < p->length; ++i)
-                            ASSERT_TRUE (std::isfinite (p->steps[i]->velocity)) << "step " << i;
+                            if (! std::isfinite (p->steps[i]->velocity))
+                                ADD_FAILURE() << "step " << i << " has velocity " << p->steps[i]->velocity;
+
+                        if (HasFailure() && ! failedBefore)
+                            return 0.0;   // one broken pattern is enough to show
                     }
 
-        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (20));
+        return testenv::threadCpuSeconds() - started;
     }
 
     PatternCollections collections;

@@ -3,7 +3,9 @@
 #include "RenderRunFixture.h"
 #include "generator/BuiltInPages.h"
 #include "support/BlockDriver.h"
+#include "support/HangWatchdog.h"
 
+using renderruns::giveUpMs;
 using renderruns::noteFor;
 using renderruns::nowMs;
 using testenv::MessageRecorder;
@@ -39,21 +41,24 @@ TEST_F (RenderExecutorTest, TenRequestsTenMillisecondsApartGiveOneRunWithTheLast
 
     ASSERT_EQ (log.total(), 2);
     const double delay = log.runs.front().time - lastRequest;
-    EXPECT_GE (delay, 218.0);
-    EXPECT_LE (delay, 290.0);   // 240 and the scheduling of a loaded machine
+    EXPECT_GE (delay, 218.0);   // twelve timer ticks of 20 ms, less one tick's phase
     EXPECT_EQ (log.count (presets[0]), 1);
     EXPECT_EQ (log.count (presets[1]), 1);
     EXPECT_EQ (recorder.count (GeneratorModel::renderTaskFinishedMessage), 1);
     EXPECT_FALSE (executor().isRequestPending());
 }
 
-TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItWithinFiftyMillisecondsAndRunsAfterTheDebounce)
+TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItAtOnceAndRunsAfterTheDebounce)
 {
     auto presets = addPresets (6);
     std::atomic<double> sawCancel { 0.0 };
     std::atomic<bool> rendering { false };
+    juce::WaitableEvent cancelSeen, release;
+    // However the test ends, the held render is let go and the workers are gone first.
+    const juce::ScopeGuard releaseAtEnd { [&] { release.signal(); executor().cancelAndWait(); } };
 
-    // The first preset renders until cancelled, as a long render checking its token does.
+    // The first preset renders until cancelled, as a long render checking its token does,
+    // and then stays in hand until the test lets it go.
     useRender ([&] (PatchModel& patch, const CancellationToken& cancel)
                {
                    if (&patch != presets[0] || sawCancel.load() != 0.0)
@@ -64,6 +69,8 @@ TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItWithinFiftyMillisecondsAn
                        std::this_thread::yield();
 
                    sawCancel = nowMs();
+                   cancelSeen.signal();
+                   release.wait (giveUpMs);
                    return false;
                });
     executor().setNumThreads (1);
@@ -71,11 +78,19 @@ TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItWithinFiftyMillisecondsAn
     gen().generatePatchesOutput (true, true, false, {});
     ASSERT_TRUE (pumpUntil ([&] { return rendering.load(); }));
 
-    const double request = nowMs();
+    // The request cancels the run in the call: the render sees it while the message loop
+    // stands still, so no timer or message of the executor's can have done it.
     gen().generatePatchesOutput (true, true, false, {});
-    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }, 1000));
-    EXPECT_LT (nowMs() - request, 50.0);
-    EXPECT_LT (sawCancel.load() - request, 50.0);
+    ASSERT_TRUE (cancelSeen.wait (giveUpMs));
+
+    // While the cancelled render is in hand the run is not over, and the new run waits for
+    // it however long that takes: nothing else is claimed, past the debounce as well.
+    MessageRecorder::pump (2 * RenderExecutor::debounceTimerMs * (RenderExecutor::debounceTicks + 2));
+    EXPECT_TRUE (executor().isRunning());
+    EXPECT_EQ (log.total(), 1);
+    release.signal();
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
     EXPECT_EQ (log.count (presets[1]), 0);   // nothing claimed after the cancel
 
     // The new run comes after the debounce and renders every preset, the first one again.
@@ -106,7 +121,7 @@ TEST_F (RenderExecutorTest, ACancelBetweenPresetsIsNeverLost)
     executor().cancel();
     const int atCancel = log.total();
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
     EXPECT_LE (log.total() - atCancel, 1);   // at most the preset in hand
     EXPECT_FALSE (gen().renderTaskRunning.load());
     EXPECT_FALSE (presets.getLast()->isDataGenerated);
@@ -118,7 +133,7 @@ TEST_F (RenderExecutorTest, ResultsOfAnOlderGenerationAreDropped)
     executor().startRun (false, {}, false);
 
     // Let the workers finish without delivering their results, then invalidate.
-    const auto end = nowMs() + 2000;
+    const auto end = nowMs() + giveUpMs;
     while (log.total() < 8 && nowMs() < end)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
@@ -181,20 +196,23 @@ TEST_F (RenderExecutorTest, DestroyingTheGeneratorMidRunIsClean)
 
     own.renderExecutor->startRun (false, {}, false);
 
-    const auto end = nowMs() + 2000;
+    const auto end = nowMs() + giveUpMs;
     while (renders.load() <= 40 && nowMs() < end)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-    const double before = nowMs();
-    generator.reset();   // workers still rendering, results queued
-    EXPECT_LT (nowMs() - before, 200.0);
+    // Workers still rendering, results queued. The renders past the fortieth end only when
+    // cancelled, so the generator's end returns only by cancelling them.
+    {
+        const testenv::HangWatchdog watchdog ("destroying the generator mid-run");
+        generator.reset();
+    }
 
     MessageRecorder::pump (50);   // the queued results find no generator and do nothing
     EXPECT_GT (renders.load(), 40);
 }
 
 
-TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksInTimeWhilePresetsRender)
+TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksWhilePresetsRender)
 {
     // Sixteen bars of four-note chords, so that one render lasts longer than a block.
     juce::String data = "bpm:120;mt:4;mb:4;tpq:96;data:";
@@ -216,12 +234,13 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksInTimeWhilePresetsRende
     for (auto* patch : presets)
         patch->setModelFromScript ("simple: " + BuiltInPages::chords());
 
+    // How long a block may take beside the renders is a figure of tonalyx-bench; here the
+    // audio thread shows that it goes on getting its blocks while they run.
     testenv::BlockDriver driver (*plugin);
     constexpr int blockSize = 512;
-    const double budgetMs = blockSize * 1000.0 / 44100.0;
+    const double periodMs = blockSize * 1000.0 / 44100.0;
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
-    std::atomic<double> worstMs { 0.0 };
 
     // The audio thread: one block per period, each inside the instance's callback lock.
     std::thread audio ([&]
@@ -231,26 +250,25 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksInTimeWhilePresetsRende
 
         while (! stop)
         {
-            next += std::chrono::microseconds ((int) (budgetMs * 1000.0));
+            next += std::chrono::microseconds ((int) (periodMs * 1000.0));
             std::this_thread::sleep_until (next);
-            const double start = nowMs();
             driver.run (testenv::BlockDriver::playing (ppq));
-            worstMs = juce::jmax (worstMs.load(), nowMs() - start);
             ppq += blockSize * 2.0 / 44100.0;
             ++blocks;
         }
     });
 
     executor().startRun (false, {}, false);
-    const bool ended = pumpUntil ([&] { return ! executor().isRunning(); }, 20000);
+    const int blocksAtStart = blocks.load();
+    const bool ended = pumpUntil ([&] { return ! executor().isRunning(); });
+    const int blocksDuringRun = blocks.load() - blocksAtStart;
     testenv::MessageRecorder::pump (20);
     stop = true;
     audio.join();
 
     ASSERT_TRUE (ended);
     EXPECT_TRUE (allGenerated());
-    EXPECT_GT (blocks.load(), 0);
-    EXPECT_LT (worstMs.load(), budgetMs);
+    EXPECT_GT (blocksDuringRun, 0);
 
     // However long the instance holds its callback lock, a run goes through.
     for (auto* patch : presets)
@@ -261,11 +279,11 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksInTimeWhilePresetsRende
     {
         const juce::ScopedLock sl (plugin->getCallbackLock());
         locked.signal();
-        release.wait (20000);
+        release.wait (giveUpMs);
     });
     locked.wait();
     executor().startRun (false, {}, false);
-    const bool endedWhileLocked = pumpUntil ([&] { return ! executor().isRunning(); }, 5000);
+    const bool endedWhileLocked = pumpUntil ([&] { return ! executor().isRunning(); });
     release.signal();
     holder.join();
 

@@ -21,6 +21,10 @@ namespace renderruns
 {
 inline double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
+// How long a test waits for what happens on other threads before it gives up: a small,
+// busy machine must never reach it, so it says nothing about speed.
+constexpr int giveUpMs = 30000;
+
 // What the renders of a test did, from any thread.
 struct RenderLog
 {
@@ -121,7 +125,7 @@ protected:
         return added;
     }
 
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = giveUpMs)
     {
         const auto end = nowMs() + timeoutMs;
 

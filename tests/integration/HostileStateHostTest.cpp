@@ -8,6 +8,7 @@
 
 #include "support/HostRunner.h"
 #include "support/HostileXml.h"
+#include "support/ThreadCpuTime.h"
 
 using namespace hosttest;
 
@@ -31,6 +32,11 @@ struct HostileState
 };
 
 constexpr size_t largeStateBytes = 50 * 1024 * 1024;
+
+// The plug-in refuses a hostile state in one linear pass at most, cheaper than the host's
+// decoding of the same bytes; a reader that went deeper with the nesting would cost many
+// times the host's share.
+constexpr double maxCostOverHostShare = 2.0;
 
 std::vector<HostileState> hostileStates()
 {
@@ -75,9 +81,11 @@ TEST_P (HostileStateHostTest, EachStateIsRestoredOrRefusedAtOnceAndTheNotesStill
     ASSERT_FALSE (freshNotes.empty());
 
     // The host's share of a restore (reading its own container, decoding, copying) grows
-    // with the state's size and is taken from the random state, which the plug-in
-    // refuses at once; what remains is the plug-in's.
-    double hostSecondsPerByte = 0.0;
+    // with the state's size. The random state is as large as the largest other one and the
+    // plug-in refuses it at its first bytes, so its restore is the host's share alone: no
+    // state may cost more than twice that, by the host's thread CPU time in this run.
+    // (A state that hung the plug-in would not let the host end at all.)
+    double hostShare = 0.0;
 
     for (const auto& state : hostileStates())
     {
@@ -87,12 +95,13 @@ TEST_P (HostileStateHostTest, EachStateIsRestoredOrRefusedAtOnceAndTheNotesStill
         const auto run = play ({ "--state-in", stateFile.getFullPathName() }, "hostile");
         ASSERT_EQ (run.exitCode, 0) << state.name << "\n" << run.output.substring (0, 2000);
 
-        const auto seconds = run.value ("stateRestoreSeconds").getDoubleValue();
+        const auto cpuSeconds = run.value ("stateRestoreCpuSeconds").getDoubleValue();
 
-        if (hostSecondsPerByte == 0.0)
-            hostSecondsPerByte = seconds / (double) state.bytes.getSize();
+        if (hostShare == 0.0)
+            hostShare = cpuSeconds;
 
-        EXPECT_LT (seconds - hostSecondsPerByte * (double) state.bytes.getSize(), 1.0) << state.name << ": " << seconds << " s";
+        EXPECT_LT (testenv::costGrowth (hostShare, cpuSeconds), maxCostOverHostShare)
+            << state.name << ": " << cpuSeconds << " s against " << hostShare << " s for the random state";
         EXPECT_EQ (readMidi (dir.getChildFile ("hostile.mid")).noteEvents(), freshNotes) << state.name;
     }
 }

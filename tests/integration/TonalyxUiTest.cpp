@@ -55,10 +55,10 @@ TEST_P (TonalyxUiTest, WritesTheEditorAtItsSizeFromAFreshHomeThatGoesAgain)
     EXPECT_EQ (image.getHeight(), c.height);
     EXPECT_TRUE (image.getPixelAt (c.width / 2, c.height / 2).isOpaque()) << "the editor painted nothing";
 
-    // Closing and opening the editor again in the same instance is quick.
-    ASSERT_TRUE (isMilliseconds (run.value ("firstOpenMs"))) << run.output;
-    ASSERT_TRUE (isMilliseconds (run.value ("secondOpenMs"))) << run.output;
-    EXPECT_LT (run.value ("secondOpenMs").getDoubleValue(), 100.0) << run.output;
+    // The editor closes and opens again in the same instance, and both openings are timed
+    // (how long they take is a figure of tonalyx-bench).
+    EXPECT_TRUE (isMilliseconds (run.value ("firstOpenMs"))) << run.output;
+    EXPECT_TRUE (isMilliseconds (run.value ("secondOpenMs"))) << run.output;
 
     // The temporary home is removed at the end.
     EXPECT_EQ (tmp.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);

@@ -145,7 +145,7 @@ TEST_F (TagBrowserDatabase, ABrokenOrForeignDatabaseFileLeavesTheFilesAsTheyWere
     for (const auto& d : hostilexml::documents ("files"))
     {
         ASSERT_TRUE (databaseFile().replaceWithText (d.text.replaceFirstOccurrenceOf ("<files>", "<files><file fileName=\"x.pge\" hashData=\"h\" tags=\"\"/>")));
-        hostilexml::finishesWithin (1.0, d.name, [&] { model->initFilesFromDatabase(); });
+        hostilexml::endsWithoutHanging (d.name, [&] { model->initFilesFromDatabase(); });
         EXPECT_EQ (keys (*model), juce::StringArray { "kept.pge" }) << d.name;
     }
 

@@ -1,6 +1,8 @@
+#include "library/NewsHttpRequests.h"
 #include "library/NewsMessageFile.h"
 #include "NewsFixture.h"
 #include "support/FolderContents.h"
+#include "support/HangWatchdog.h"
 
 using namespace newstest;
 
@@ -283,24 +285,48 @@ TEST_F (NewsPass, AWaitingMessageWhoseFileIsGoneIsNotAnnounced)
     EXPECT_FALSE (news->showInformation);
 }
 
+namespace
+{
+// The real requests, each noted when it comes back, in a count that outlives the service.
+struct ReturnsNoted : NewsRequests
+{
+    explicit ReturnsNoted (std::shared_ptr<std::atomic<int>> count) : returned (std::move (count)) {}
+
+    Answer get (const juce::String& url, const std::function<bool()>& shouldStop) override
+    {
+        auto answer = http.get (url, shouldStop);
+        ++*returned;
+        return answer;
+    }
+
+    NewsHttpRequests http;
+    std::shared_ptr<std::atomic<int>> returned;
+};
+}
+
 TEST_F (NewsPass, DestroyingTheServiceDuringAStalledRequestIsQuickAndAsksNothingMore)
 {
     server.stall ("all");
     server.serve ("tx", "<info>later</info>");
 
+    auto returned = std::make_shared<std::atomic<int>> (0);
     auto news = makeService();
+    news->setRequests (std::make_unique<ReturnsNoted> (returned));
     news->startThread();
 
     const auto askedAt = juce::Time::getMillisecondCounter();
-    while (server.http->getRequestCount() == 0 && juce::Time::getMillisecondCounter() - askedAt < 10000)
+    while (server.http->getRequestCount() == 0 && juce::Time::getMillisecondCounter() - askedAt < 30000)
         juce::Thread::sleep (10);
     ASSERT_EQ (server.http->getRequestCount(), 1);
 
-    const auto start = juce::Time::getMillisecondCounter();
-    news.reset();
-    const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
+    // The service's end waits for the request, which ends by itself within its own limits
+    // and comes back: a thread that had to be killed in it would never return from it.
+    {
+        const testenv::HangWatchdog watchdog ("destroying the service during a stalled request");
+        news.reset();
+    }
 
-    EXPECT_LT (elapsed, 4000);
+    EXPECT_EQ (returned->load(), 1);
     juce::Thread::sleep (200);
     EXPECT_EQ (server.requests().joinIntoString (" "), (juce::StringArray { "/ud/all" + query() }).joinIntoString (" "));
     EXPECT_FALSE (folder.getChildFile ("settings.dat").exists());

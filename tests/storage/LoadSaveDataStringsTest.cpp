@@ -3,6 +3,7 @@
 #include "storage/LoadSaveDataStrings.h"
 #include "support/RawFileNames.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadCpuTime.h"
 
 #include <string>
 #include <vector>
@@ -479,8 +480,8 @@ TEST (DataStringContainerTest, AnyNameIsDecidedSafely)
     }
 }
 
-// Every step of the parser is linear in the text: 10 MB take well under a second, however
-// the text is made up.
+// Every step of the parser is linear in the text, however the text is made up: 10 MB cost
+// at most about ten times what 1 MB did (they once took minutes).
 TEST (DataStringContainerTest, LargeTextsAreReadInLinearTime)
 {
     const auto base = freshBaseFolder();
@@ -497,19 +498,23 @@ TEST (DataStringContainerTest, LargeTextsAreReadInLinearTime)
 
     for (const auto& shape : shapes)
     {
-        for (size_t megabytes : { 1, 10 })
+        double cost[2] {};
+        const size_t sizes[] = { 1, 10 };
+
+        for (int i = 0; i < 2; ++i)
         {
-            const auto filler = repeatedBytes (shape.piece, megabytes * 1024 * 1024 / shape.piece.size());
+            const auto filler = repeatedBytes (shape.piece, sizes[i] * 1024 * 1024 / shape.piece.size());
             const auto text = juce::String (filler + shape.closing) + "\nFile: last.pge\n" + abcTxp1 + "\n";
+            juce::Array<FilenameAndDatastring> entries;
 
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            const auto entries = DS::getAllDatastringsAndFilenamesFromString (text, base);
-            const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+            cost[i] = testenv::leastThreadCpuSeconds (2, [&] { entries = DS::getAllDatastringsAndFilenamesFromString (text, base); });
 
-            ASSERT_LT (seconds, 1.0) << shape.label << ", " << megabytes << " MB";
             ASSERT_EQ (entries.size(), 1) << shape.label;
             EXPECT_EQ (juce::File (entries[0].filename).getFileName(), "last.pge") << shape.label;
         }
+
+        EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), testenv::tenfoldGrowthLimit)
+            << shape.label << ": " << cost[0] << " s for 1 MB, " << cost[1] << " s for 10 MB (thread CPU time)";
     }
 
     // Beyond the cap nothing is read.

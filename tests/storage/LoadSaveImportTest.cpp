@@ -160,7 +160,7 @@ TEST_F (LoadSaveImport, HostilePagesAreRefusedQuickly)
         const auto before = documentOf (page (0));
         const auto text = LoadSave::convertStringToDatastring (d.text, "txp1");
 
-        hostilexml::finishesWithin (1.0, d.name, [&] { LoadSave::handleTvlString (&page (0), text, true); });
+        hostilexml::endsWithoutHanging (d.name, [&] { LoadSave::handleTvlString (&page (0), text, true); });
 
         EXPECT_EQ (documentOf (page (0)), before) << d.name;
     }

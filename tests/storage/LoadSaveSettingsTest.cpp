@@ -190,7 +190,7 @@ TEST_F (LoadSaveSettings, HostileFilesAreRefusedQuickly)
         model->variables.setString ("lastMidiPatternImportFolder", "kept");
         loadSave->errorText = {};
 
-        hostilexml::finishesWithin (1.0, d.name, [&] { loadSave->loadSettings(); });
+        hostilexml::endsWithoutHanging (d.name, [&] { loadSave->loadSettings(); });
 
         EXPECT_EQ (model->getStringVariable ("lastMidiPatternImportFolder", {}), juce::String ("kept")) << d.name;
         EXPECT_EQ (loadSave->errorText, juce::String()) << d.name;

@@ -106,7 +106,7 @@ TEST_F (LoadSaveTags, HostilePresetFilesGetNoTagsQuickly)
     {
         ASSERT_TRUE (file.replaceWithText (d.text));
         juce::StringArray tags { "unset" };
-        hostilexml::finishesWithin (1.0, d.name, [&] { tags = model->loadSave->generateTags (file, {}); });
+        hostilexml::endsWithoutHanging (d.name, [&] { tags = model->loadSave->generateTags (file, {}); });
         EXPECT_EQ (tags, juce::StringArray()) << d.name;
     }
 }

@@ -117,7 +117,7 @@ TEST (SubProjectConceptFiles, HostileConceptFilesAreRefusedQuickly)
     {
         ASSERT_TRUE (file.replaceWithText (d.text));
         bool read = true;
-        hostilexml::finishesWithin (1.0, d.name, [&] { read = ConceptFiles::readIntoPage (*model.loadSave, scratch, file); });
+        hostilexml::endsWithoutHanging (d.name, [&] { read = ConceptFiles::readIntoPage (*model.loadSave, scratch, file); });
         EXPECT_FALSE (read) << d.name;
     }
 }

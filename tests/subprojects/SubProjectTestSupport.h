@@ -16,9 +16,10 @@ namespace subtest
 {
 inline void pump (int ms) { testenv::MessageRecorder::pump (ms); }
 
-// Pumps messages until the condition holds or the time is up; returns the condition.
+// Pumps messages until the condition holds or the time is up; returns the condition. The
+// time is one that a small, busy machine never needs: it says nothing about speed.
 template <typename Condition>
-bool pumpUntil (Condition&& condition, int timeoutMs = 3000)
+bool pumpUntil (Condition&& condition, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition() && juce::Time::getMillisecondCounter() < end)

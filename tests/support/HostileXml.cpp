@@ -1,13 +1,5 @@
 #include "support/HostileXml.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
+#include "support/HangWatchdog.h"
 
 namespace hostilexml
 {
@@ -62,37 +54,9 @@ juce::MemoryBlock stateBlock (const juce::String& text)
     return block;
 }
 
-void finishesWithin (double seconds, const char* what, const std::function<void()>& fn)
+void endsWithoutHanging (const char* what, const std::function<void()>& fn)
 {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    const auto limit = std::chrono::duration<double> (seconds);
-
-    std::thread watchdog ([&]
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-
-        if (! finished.wait_for (lock, limit, [&] { return done; }))
-        {
-            std::fprintf (stderr, "Failure: \"%s\" did not finish within %g seconds\n", what, seconds);
-            std::fflush (stderr);
-            std::_Exit (1);
-        }
-    });
-
-    const auto start = std::chrono::steady_clock::now();
+    const testenv::HangWatchdog watchdog (what);
     fn();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        done = true;
-    }
-
-    finished.notify_one();
-    watchdog.join();
-
-    EXPECT_LT (std::chrono::duration<double> (elapsed).count(), seconds) << what;
 }
 }

@@ -30,8 +30,8 @@ juce::String deeplyNested (const juce::String& root, int levels = 200000, const 
 // The bytes juce::AudioProcessor::copyXmlToBinary writes for a document of this text.
 juce::MemoryBlock stateBlock (const juce::String& text);
 
-// Runs fn and fails the test when it takes longer than seconds. A call that hangs
-// cannot be stopped, so the process ends with a message when the time is up: the hang
-// shows as a failed test instead of stopping the suite.
-void finishesWithin (double seconds, const char* what, const std::function<void()>& fn);
+// Runs fn under a testenv::HangWatchdog: a document that makes a reader loop for ever
+// ends the process with a message instead of stopping the suite. What fn returns and
+// leaves behind is for the test to check; how long it took is not.
+void endsWithoutHanging (const char* what, const std::function<void()>& fn);
 }

@@ -44,7 +44,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
 {
     juce::String request;
     char buffer[4096];
-    const auto readUntil = juce::Time::getMillisecondCounter() + 5000;
+    const auto readUntil = juce::Time::getMillisecondCounter() + 30000;   // a client that sends nothing
 
     while (! request.contains ("\r\n\r\n") && ! shouldStop() && juce::Time::getMillisecondCounter() < readUntil)
     {
@@ -76,7 +76,10 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
             const int ready = connection.waitUntilReady (true, 50);
 
             if (ready < 0 || (ready == 1 && connection.read (buffer, (int) sizeof (buffer), false) <= 0))
+            {
+                ++stallsEndedByClient;
                 break;
+            }
         }
         return;
     }

@@ -31,6 +31,10 @@ public:
     // The paths (with their queries) asked for so far, in order.
     juce::StringArray getRequestedPaths() const;
 
+    // Stalled answers that ended because the client hung up while the server still held
+    // the connection (it holds one until it stops): the client gave up by itself.
+    int getStallsEndedByClient() const { return stallsEndedByClient.load(); }
+
 private:
     bool shouldStop() const { return threadShouldExit() || juce::Time::getMillisecondCounter() > deadline; }
     void run() override;
@@ -41,6 +45,7 @@ private:
     const juce::uint32 deadline;
     juce::StreamingSocket listener;
     std::atomic<int> requests { 0 };
+    std::atomic<int> stallsEndedByClient { 0 };
     juce::CriticalSection pathLock;
     juce::StringArray paths;
 };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -9,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include "support/HangWatchdog.h"
 #include "support/TestEnvironment.h"
 #include "tools/FolderWatcher.h"
 
@@ -17,8 +17,9 @@ namespace
 using Backend = FolderWatcher::Backend;
 using Kind = FolderWatcher::FileSystemEvent;
 
-// Runs the message loop until done() holds or timeoutMs have passed.
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 3000)
+// Runs the message loop until done() holds or timeoutMs have passed (by default a time
+// that a small, busy machine never needs).
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -402,12 +403,14 @@ TEST_F (FolderWatcherTest, DestroyingAWaitingWatcherDoesNotHoldUpTheMessageThrea
     {
         auto watcher = std::make_unique<FolderWatcher> (backend);
         watcher->addFolder (folder);
+        EXPECT_EQ (watcher->isPolling(), backend == Backend::polling);
         juce::Thread::sleep (20);   // the thread is waiting now
 
-        const auto start = std::chrono::steady_clock::now();
+        // Following the folder through inotify with nothing due, the thread waits without a
+        // time-out: only the destructor's wake-up ends that wait, so a destructor that did
+        // not wake the thread would never return. Polling waits on the same wake-up.
+        const testenv::HangWatchdog watchdog ("destroying a waiting watcher");
         watcher.reset();
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT (took, std::chrono::milliseconds (150));   // a poll interval is 250 ms
     }
 }
 

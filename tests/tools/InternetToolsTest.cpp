@@ -128,8 +128,14 @@ TEST_F (InternetToolsTest, StalledServerTimesOut)
     EXPECT_EQ (InternetTools::readURLContent (server->url ("/stall")), juce::String());
     const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
 
+    // It waited for its time-out, and then gave up by itself: the server still held the
+    // connection when the client hung up (it holds it until it stops, a minute on).
     EXPECT_GE (elapsed, InternetTools::connectionTimeoutMs - 1000);
-    EXPECT_LT (elapsed, InternetTools::connectionTimeoutMs + 10000);
+
+    for (int i = 0; i < 3000 && server->getStallsEndedByClient() == 0; ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_EQ (server->getStallsEndedByClient(), 1);
 }
 
 TEST (InternetToolsFailureTest, RefusedConnectionAndMalformedUrls)

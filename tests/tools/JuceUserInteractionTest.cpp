@@ -28,7 +28,8 @@ struct FakeOpener
 
     juce::String waitForRecord() const
     {
-        for (int i = 0; i < 200 && ! record.existsAsFile(); ++i)
+        // Gives up after half a minute: starting a process can take long on a busy machine.
+        for (int i = 0; i < 3000 && ! record.existsAsFile(); ++i)
             juce::Thread::sleep (10);
         juce::Thread::sleep (20);
         return record.loadFileAsString();

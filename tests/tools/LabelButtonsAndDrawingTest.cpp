@@ -156,7 +156,7 @@ TEST (GraphicTools, DrawableFromSvg)
     for (const auto& d : hostilexml::documents ("svg", "xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\""))
     {
         std::unique_ptr<juce::Drawable> hostile;
-        hostilexml::finishesWithin (1.0, d.name, [&] { hostile = GraphicTools::createDrawableFromSVG (d.text.toRawUTF8()); });
+        hostilexml::endsWithoutHanging (d.name, [&] { hostile = GraphicTools::createDrawableFromSVG (d.text.toRawUTF8()); });
         EXPECT_EQ (hostile, nullptr) << d.name;
     }
 }

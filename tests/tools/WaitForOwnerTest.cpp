@@ -12,9 +12,10 @@ struct Outcome
     int shown = 0, givenUp = 0;
 };
 
+// Gives up after about half a minute, which a small, busy machine never needs.
 void waitUntil (const std::function<bool()>& done)
 {
-    for (int i = 0; i < 40 && ! done(); ++i)
+    for (int i = 0; i < 1200 && ! done(); ++i)
         MessageRecorder::pump (25);
 }
 }

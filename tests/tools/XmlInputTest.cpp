@@ -3,6 +3,7 @@
 
 #include "support/HostileXml.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadCpuTime.h"
 #include "tools/XmlInput.h"
 
 #include <cstring>
@@ -29,6 +30,27 @@ struct Case
     const char* name;
     juce::String text;
 };
+
+// How many times refusing 50 MB of nesting costs what refusing 5 MB of it did, by the
+// least thread CPU time of three refusals each. prepare turns the document into what
+// refuse is given, outside the timing.
+template <typename Prepare, typename Refuse>
+double nestingRefusalGrowth (const juce::String& root, Prepare&& prepare, Refuse&& refuse)
+{
+    double least[2] {};
+    const int megabytes[] = { 5, 50 };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto input = prepare (hostilexml::deeplyNested (root, megabytes[i] * 1024 * 1024 / 7));
+        const auto what = juce::String (megabytes[i]) + " MB of nesting";
+        hostilexml::endsWithoutHanging (what.toRawUTF8(), [&] {
+            least[i] = testenv::leastThreadCpuSeconds (3, [&] { refuse (input); });
+        });
+    }
+
+    return testenv::costGrowth (least[0], least[1]);
+}
 
 // Read exactly as the framework reads them.
 const std::vector<Case> accepted = {
@@ -115,7 +137,7 @@ TEST (XmlInput, ReadsPlainDocumentsAsTheFrameworkDoes)
 TEST (XmlInput, RefusesWhatTheFrameworkCannotReadSafely)
 {
     for (const auto& c : refused)
-        hostilexml::finishesWithin (5.0, c.name, [&] { EXPECT_EQ (XmlInput::parse (c.text), nullptr) << c.name; });
+        hostilexml::endsWithoutHanging (c.name, [&] { EXPECT_EQ (XmlInput::parse (c.text), nullptr) << c.name; });
 }
 
 TEST (XmlInput, KeepsTextValuesAndReferences)
@@ -129,12 +151,14 @@ TEST (XmlInput, KeepsTextValuesAndReferences)
 TEST (XmlInput, HostileDocumentsAreRefusedQuickly)
 {
     for (const auto& d : hostilexml::documents ("page"))
-        hostilexml::finishesWithin (1.0, d.name, [&] { EXPECT_EQ (XmlInput::parse (d.text), nullptr) << d.name; });
+        hostilexml::endsWithoutHanging (d.name, [&] { EXPECT_EQ (XmlInput::parse (d.text), nullptr) << d.name; });
 
-    // 50 MB of nesting: refused at the limit, long before the end.
-    hostilexml::finishesWithin (1.0, "50 MB of nesting", [] {
-        EXPECT_EQ (XmlInput::parse (hostilexml::deeplyNested ("page", 50 * 1024 * 1024 / 7)), nullptr);
-    });
+    // 50 MB of nesting is refused at the limit: it costs at most about ten times what 5 MB
+    // of it cost (reading the text's length once is linear), where a reader that went
+    // deeper with the size would take a hundred times as long.
+    const auto growth = nestingRefusalGrowth ("page", [] (const juce::String& text) { return text; },
+                                              [] (const juce::String& text) { EXPECT_EQ (XmlInput::parse (text), nullptr); });
+    EXPECT_LT (growth, testenv::tenfoldGrowthLimit);
 }
 
 TEST (XmlInput, RefusesTextAboveTheSizeCap)
@@ -169,7 +193,7 @@ TEST (XmlInput, FilesAreReadThroughTheUtf8Reader)
 
     const auto hang = folder.getChildFile ("hang.xml");
     ASSERT_TRUE (hang.replaceWithText (hostilexml::processingInstructionThenText ("p")));
-    hostilexml::finishesWithin (5.0, "hang.xml", [&] { EXPECT_EQ (XmlInput::parseFile (hang), nullptr); });
+    hostilexml::endsWithoutHanging ("hang.xml", [&] { EXPECT_EQ (XmlInput::parseFile (hang), nullptr); });
 
     EXPECT_EQ (XmlInput::parseFile (folder.getChildFile ("missing.xml")), nullptr);
     EXPECT_EQ (XmlInput::parseFile (folder), nullptr);
@@ -283,9 +307,15 @@ TEST (XmlInputStateBlock, RefusesEverythingElse)
     };
 
     for (const auto& [name, block] : cases)
-        hostilexml::finishesWithin (1.0, name, [&] {
+        hostilexml::endsWithoutHanging (name, [&] {
             EXPECT_EQ (XmlInput::parseStateBlock (block.getData(), block.getSize()), nullptr) << name;
         });
+
+    // Refused at the limit as well, whatever the block's size.
+    const auto growth = nestingRefusalGrowth ("Embrosa", hostilexml::stateBlock, [] (const juce::MemoryBlock& block) {
+        EXPECT_EQ (XmlInput::parseStateBlock (block.getData(), block.getSize()), nullptr);
+    });
+    EXPECT_LT (growth, testenv::tenfoldGrowthLimit);
 
     // Invalid UTF-8 inside otherwise valid XML: 00 3c 61 3e f7 in a value.
     auto invalid = hostilexml::stateBlock ("<Embrosa a=\"-----\"/>");

@@ -5,6 +5,7 @@
 #include "ChordGenerationBench.h"
 #include "EditorOpenBench.h"
 #include "GeneratorPreviewBench.h"
+#include "LargeInputsBench.h"
 #include "LibraryLoadBench.h"
 #include "PresetRenderBench.h"
 #include "PresetRunsBench.h"
@@ -14,6 +15,7 @@
 #include "ReportTable.h"
 #include "StateRestoreBench.h"
 #include "SynthBench.h"
+#include "WaitsBench.h"
 
 const BuildConfig& tonalyxBuildConfig()
 {
@@ -29,7 +31,8 @@ int main (int argc, char** argv)
         std::fprintf (help ? stdout : stderr,
                       "Usage: tonalyx-bench\n"
                       "Times the plug-in's block processing, preview sound, generator previews, state restores, window opening,\n"
-                      "preset database scan, preset runs, chord-progression generation, preset renders and the preset library load\n"
+                      "preset database scan, preset runs, chord-progression generation, preset renders, the preset library load,\n"
+                      "large and hostile input, and cancels, ends and loads beside the threads they concern\n"
                       "in one run and prints every figure with the floors it is compared against.\n");
         return help ? 0 : 2;
     }
@@ -75,5 +78,11 @@ int main (int argc, char** argv)
 
     table.printSection ("Preset library load, flavour \"2\", message thread: the shipped library as the generator's set-up loads it");
     libraryloadbench::run (table);
+
+    table.printSection ("Large and hostile input, message thread");
+    largeinputsbench::run (table);
+
+    table.printSection ("Waits that nothing waits for: cancels, ends and loads beside the threads they concern");
+    waitsbench::run (table);
     return 0;
 }

@@ -3,8 +3,13 @@
 #include "ProcessorDriver.h"
 #include "ReportTable.h"
 
+#include <atomic>
+
 #include "core/PluginProcessor.h"
+#include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
+#include "generator/PatchModel.h"
+#include "generator/RenderExecutor.h"
 #include "sound/SynthAudioSource.h"
 
 namespace generatorpreviewbench
@@ -44,6 +49,97 @@ juce::MidiFile renderLikeFile()
     file.addTrack (track);
     return file;
 }
+
+constexpr double renderingSeconds = 3.0;
+constexpr int maxRecordedBlocks = 200000;
+constexpr int presetCount = 60;
+
+// Sixteen bars of four-note chords: one render lasts longer than a block.
+juce::String sixteenBars()
+{
+    juce::String data = "bpm:120;mt:4;mb:4;tpq:96;data:";
+
+    for (int bar = 0; bar < 16; ++bar)
+    {
+        for (int note : { 48, 52, 55, 59 })
+            data << "N" << note + bar % 5 << ",100:" << bar * 384 << "|";
+
+        for (int note : { 48, 52, 55, 59 })
+            data << "n" << note + bar % 5 << ":" << (bar + 1) * 384 << "|";
+    }
+
+    data << ";";
+    return data + "^" + data;
+}
+
+// The previews' blocks while the render threads run preset after preset: the blocks that
+// overlap a run, back to back. Runs are started again until renderingSeconds are over.
+void runWhilePresetsRender (const ReportTable& table, ArdentixAudioProcessor& processor, const BlockTimer::Figures& floor)
+{
+    auto& model = processor.pluginModel;
+    auto& generator = *model.generatorModel;
+
+    if (! generator.chordProgressionModel.loadChordProgressionFromDataString (sixteenBars(), false))
+    {
+        table.printNote ("   (the 16-bar progression did not load: no rows while presets render)");
+        return;
+    }
+
+    generator.patchModels.clear();
+
+    for (int i = 0; i < presetCount; ++i)
+    {
+        auto* patch = generator.patchModels.add (new PatchModel (&model, &generator));
+        patch->setName ("Chords " + juce::String (i + 1));
+        patch->setModelFromScript ("simple: " + BuiltInPages::chords());
+    }
+
+    auto& executor = *generator.renderExecutor;
+    executor.setNumThreads (RenderExecutor::defaultNumThreads());
+
+    ProcessorDriver driver (processor, {});
+    std::atomic<int> rendering { 0 };
+    BlockThread thread ([&] (int block) { driver.processBlock (block); }, bench::warmUpBlocks, maxRecordedBlocks);
+    thread.recordOnlyDuring (rendering);
+    thread.setAfterBlock ([&] (int, bool recorded) { driver.countOutput (recorded); });
+    thread.start();
+
+    while (! thread.hasWarmedUp() && thread.isRunning())
+        BlockThread::serveMessages (5);
+
+    int runs = 0;
+    const double end = BlockTimer::wallSeconds() + renderingSeconds;
+
+    while (BlockTimer::wallSeconds() < end && thread.isRunning())
+    {
+        for (auto* patch : generator.patchModels)
+            patch->isDataGenerated = false;
+
+        ++rendering;
+        executor.startRun (true, {}, false);
+
+        while (executor.isRunning())
+            BlockThread::serveMessages (1);
+
+        ++rendering;
+        ++runs;
+    }
+
+    thread.stop();
+    const auto blocks = thread.finish();
+    int rendered = 0;
+
+    for (auto* patch : generator.patchModels)
+        rendered += patch->isDataGenerated ? 1 : 0;
+
+    table.printRow ("   the same while presets render on the workers", blocks, driver.midiOutPerBlock());
+    table.printRatio ("   ratio to pass-through floor", blocks, floor);
+    table.printWallRow ("   the same blocks, wall clock (with lock waits)", blocks);
+    table.printNote ("   %d runs of %d presets over 16 bars (%d rendered in the last) on %d render threads; worst block\n"
+                     "   %.2f ms against a block's %.2f ms (wall clock); blocks run back to back, not paced to real time",
+                     runs, presetCount, rendered, RenderExecutor::defaultNumThreads(), blocks.wall.worst * 1.0e3,
+                     bench::blockSeconds * 1.0e3);
+}
 }
 
 void run (const ReportTable& table, const BlockTimer::Figures& floor)
@@ -62,5 +158,7 @@ void run (const ReportTable& table, const BlockTimer::Figures& floor)
     table.printRatio ("   ratio to pass-through floor", result.figures, floor);
     table.printNote ("   heap allocations in the %d measured blocks: %.0f", result.figures.blocks,
                      result.figures.allocationsPerBlock * result.figures.blocks);
+
+    runWhilePresetsRender (table, processor, floor);
 }
 }

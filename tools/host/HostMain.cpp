@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include "DisplayErrors.h"
@@ -20,6 +21,14 @@
 
 namespace
 {
+// The calling thread's CPU time: what a restore cost, whatever else the machine does.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
 int fail (const juce::String& message)
 {
     std::cerr << "tonalyx-host: " << message << std::endl;
@@ -140,9 +149,12 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
     if (stateIn != nullptr)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto cpuStart = threadCpuSeconds();
         plugin->setStateInformation (stateIn->getData(), (int) stateIn->getSize());
+        const auto cpuSeconds = threadCpuSeconds() - cpuStart;
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        std::cout << "stateRestoreSeconds: " << juce::String (seconds, 3) << "\n";
+        std::cout << "stateRestoreSeconds: " << juce::String (seconds, 3) << "\n"
+                  << "stateRestoreCpuSeconds: " << juce::String (cpuSeconds, 4) << "\n";
     }
 
     if (options.opensEditor())

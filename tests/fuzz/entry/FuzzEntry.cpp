@@ -1,4 +1,5 @@
-// The libFuzzer entry of one fuzz program; TONALYX_FUZZ_HARNESS names its harness.
+// The libFuzzer entry of one fuzz program: TONALYX_FUZZ_HARNESS is its harness,
+// TONALYX_FUZZ_NAME the harness's name and TONALYX_FUZZ_WORK_DIR the fuzz build's work folder.
 #include "core/BuildConfig.h"
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
@@ -9,9 +10,9 @@ const BuildConfig& tonalyxBuildConfig()
     return config;
 }
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    fuzzsupport::startFuzzProgram();
+    fuzzsupport::startFuzzProgram (*argc, *argv, TONALYX_FUZZ_NAME, TONALYX_FUZZ_WORK_DIR);
     return 0;
 }
 

@@ -19,13 +19,15 @@
 #include "model/PatternModel.h"
 #include "model/StepData.h"
 #include "storage/LoadSave.h"
+#include "support/ThreadCpuTime.h"
 
 namespace
 {
 constexpr const char* harness = "pageScript";
 constexpr size_t maxInputBytes = 4 * 1024;
-// A 4 kB script runs in milliseconds; far more means an action loops with the input.
-constexpr double maxMillisecondsPerRun = 3000.0;
+// A 4 kB script runs in milliseconds; far more means an action loops with the input. By
+// the thread's CPU time, which other work on a busy machine does not stretch.
+constexpr double maxCpuSecondsPerRun = 3.0;
 constexpr int renderLength = 1536;   // four bars of 4/4 at 96 ticks per quarter note
 
 const juce::String& fixturePage (PluginModel& model)
@@ -163,12 +165,12 @@ int fuzzPageScript (const uint8_t* data, size_t size)
     for (int run = 0; run < 2; ++run)
     {
         PatchPageModel record (&preset, 1, script);
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto start = testenv::threadCpuSeconds();
         record.generateTvlStringEtcFromOriginalScript (model, &settings);
-        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        const auto cpuSeconds = testenv::threadCpuSeconds() - start;
 
-        if (elapsed > maxMillisecondsPerRun)
-            fuzzsupport::fail (harness, "a run took " + juce::String (elapsed, 0) + " ms");
+        if (cpuSeconds > maxCpuSecondsPerRun)
+            fuzzsupport::fail (harness, "a run took " + juce::String (cpuSeconds, 2) + " s of CPU time");
         if (model.patternRegistry.size() != registered)
             fuzzsupport::fail (harness, "the run changed the registry size from " + juce::String ((int) registered) + " to "
                                             + juce::String ((int) model.patternRegistry.size()));

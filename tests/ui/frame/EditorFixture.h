@@ -58,10 +58,11 @@ protected:
         ASSERT_TRUE (testWrite.getChildFile ("keep").replaceWithText ("x"));
     }
 
-    // Runs the message loop until done says so or about two seconds have passed.
+    // Runs the message loop until done says so, giving up after about half a minute (a
+    // time that a small, busy machine never needs).
     static bool pumpUntil (const std::function<bool()>& done)
     {
-        for (int i = 0; i < 100 && ! done(); ++i)
+        for (int i = 0; i < 1500 && ! done(); ++i)
             testenv::MessageRecorder::pump (20);
 
         return done();

@@ -203,7 +203,7 @@ TEST_F (ThemeFolders, RefusesHostileFilesQuickly)
     {
         ASSERT_TRUE (themeFile().replaceWithText (d.text));
         bool result = true;
-        hostilexml::finishesWithin (1.0, d.name, [&] { result = manager.setThemeFromSettings(); });
+        hostilexml::endsWithoutHanging (d.name, [&] { result = manager.setThemeFromSettings(); });
         EXPECT_FALSE (result) << d.name;
         EXPECT_EQ (manager.currentThemeName, "dark") << d.name;
     }

@@ -482,10 +482,11 @@ TEST_F (ChordRowView, TheBusyBarWaitsInShortStepsWhileAGenerationRuns)
     MessageRecorder::pump (250);
     EXPECT_TRUE (view->progressBar.isVisible());
 
+    // When the generation ends, the next short step hides the bar: no first period again.
     sub->isGenerating = false;
-    const auto finishedAt = juce::Time::getMillisecondCounter();
-    EXPECT_TRUE (subtest::pumpUntil ([&] { return ! view->progressBar.isVisible(); }));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - finishedAt, (juce::uint32) SubProjectTonalyxComponent::busyFirstPeriodMs);
+    EXPECT_EQ (view->getTimerInterval(), SubProjectTonalyxComponent::busyRepeatPeriodMs);
+    view->timerCallback();
+    EXPECT_FALSE (view->progressBar.isVisible());
     EXPECT_FALSE (view->isTimerRunning());
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <limits>
+
+// What work costs the thread that does it, by that thread's CPU time: other work on a
+// busy machine stretches the wall clock, not this. Tests compare such costs with each
+// other within one run, never with a fixed figure (those belong to tonalyx-bench).
+namespace testenv
+{
+inline double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+// The least CPU time of `runs` calls of fn on this thread: the work's own cost, without
+// the odd interruption of one call.
+inline double leastThreadCpuSeconds (int runs, const std::function<void()>& fn)
+{
+    double least = std::numeric_limits<double>::max();
+
+    for (int i = 0; i < runs; ++i)
+    {
+        const auto start = threadCpuSeconds();
+        fn();
+        least = std::min (least, threadCpuSeconds() - start);
+    }
+
+    return least;
+}
+
+// For an input ten times as large: a cost linear in the input grows about tenfold, a
+// quadratic one a hundredfold.
+constexpr double tenfoldGrowthLimit = 30.0;
+
+// How many times the smaller input's cost the larger one's is. Costs below a millisecond
+// count as one: below that, the clock's noise is all that is measured.
+inline double costGrowth (double smallerSeconds, double largerSeconds)
+{
+    return std::max (largerSeconds, 1.0e-3) / std::max (smallerSeconds, 1.0e-3);
+}
+}
