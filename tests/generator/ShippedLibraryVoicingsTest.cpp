@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include <algorithm>
 #include <set>
 
 // The shipped presets over voicings other than the generator's own: chords with a low bass
@@ -187,4 +188,47 @@ TEST_F (ShippedLibraryVoicings, OctaveAndFifthPresetsPlayTheIntervalsTheirNamesP
     }
 
     EXPECT_EQ (checked, 3);
+}
+
+// A melody plays on through a chord change: with the chord moved up a whole tone at the half
+// bar, the second half plays the notes it plays over the held chord, a whole tone up, instead
+// of starting the melody again.
+TEST_F (ShippedLibraryVoicings, MelodiesPlayTheirSecondHalfOverTwoChordsABar)
+{
+    const std::vector<int> chord { 48, 52, 55, 60 };
+    std::vector<int> upAWholeTone;
+
+    for (int n : chord)
+        upAWholeTone.push_back (n + 2);
+
+    const Voicing held { "C held for a bar", 4, 1, { { chord, 7 } } };
+    const Voicing moved { "C, then D at the half bar", 4, 2, { { chord, 7 }, { upAWholeTone, 9 } } };
+    int checked = 0;
+
+    for (auto* preset : generator().patchModels)
+    {
+        if (roleOf (*preset) != "Melody")
+            continue;
+
+        const auto overHeld = render (*preset, held);
+        const auto overMoved = render (*preset, moved);
+        const auto where = preset->name + ": " + describe (overHeld) + " / " + describe (overMoved);
+        int secondHalf = 0;
+
+        for (const auto& note : overHeld)
+        {
+            if (note.start < 192)
+                continue;
+
+            ++secondHalf;
+            const bool played = std::any_of (overMoved.begin(), overMoved.end(), [&note] (const Note& n)
+                                             { return n.start == note.start && n.pitch == note.pitch + 2; });
+            EXPECT_TRUE (played) << where << ": " << note.pitch + 2 << " at " << note.start;
+        }
+
+        EXPECT_GT (secondHalf, 0) << where;
+        ++checked;
+    }
+
+    EXPECT_GE (checked, 9);
 }
