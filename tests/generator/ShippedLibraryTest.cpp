@@ -21,7 +21,7 @@ juce::String roleOf (const PatchModel& preset)
 juce::Range<int> registerOf (const juce::String& role)
 {
     if (role == "Bass")
-        return { 28, 58 };   // up to the octave above a bass note as high as A2
+        return { 24, 58 };   // from C1, where the octave presets start in C, up to the octave above A2
     if (role == "Melody")
         return { 60, 89 };
     if (role == "Groove")
