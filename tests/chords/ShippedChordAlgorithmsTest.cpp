@@ -166,6 +166,34 @@ TEST_F (ShippedChordAlgorithms_, EveryAlgorithmWritesAProgressionOfItsSizeInItsS
     }
 }
 
+// Whatever key an algorithm picks, its chords stay at or below C7 and its bass notes at or
+// below C4: flows that lift the voicing chord by chord must not climb out of the register.
+TEST_F (ShippedChordAlgorithms_, EveryAlgorithmKeepsChordsAndBassInTheirRegisterForTwentySeeds)
+{
+    const auto names = ShippedChordAlgorithms::listedNames (generator);
+    ASSERT_GE (names.size(), 8);
+
+    for (const auto& name : names)
+        for (juce::int64 seed = 1; seed <= 20; ++seed)
+        {
+            ScaleModel scale;
+            scale.setFromScaleString ("C Major");
+            const auto outcome = generate (generator, name, scale, false, seed);
+            const auto where = name + ", seed " + juce::String (seed);
+            ASSERT_TRUE (outcome.written) << where;
+
+            for (size_t i = 0; i < outcome.chords.size(); ++i)
+            {
+                const auto& notes = outcome.chords[i].notes;
+                ASSERT_FALSE (notes.isEmpty()) << where;
+                EXPECT_LE (notes.getFirst(), 60) << where << ": bass of chord " << (int) i;
+
+                for (const auto note : notes)
+                    EXPECT_LE (note, 96) << where << ": chord " << (int) i;
+            }
+        }
+}
+
 TEST_F (ShippedChordAlgorithms_, UnderTheScaleLockEveryAlgorithmKeepsTheUsersKeyAndScale)
 {
     for (const char* userScale : { "D Dorian", "F# Minor", "A Major Pentatonic", "E Blues", "B Locrian" })

@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -20,7 +21,7 @@ juce::String roleOf (const PatchModel& preset)
 juce::Range<int> registerOf (const juce::String& role)
 {
     if (role == "Bass")
-        return { 28, 58 };   // up to the octave above a bass note as high as A2
+        return { 24, 58 };   // from C1, where the octave presets start in C, up to the octave above A2
     if (role == "Melody")
         return { 60, 89 };
     if (role == "Groove")
@@ -181,15 +182,48 @@ TEST_F (ShippedLibrary, LongNoteTagsHoldTheirNotes)
     EXPECT_GT (checked, 0);
 }
 
-// The library's pages start their patterns again at every chord, and songs change chords
-// at least every bar: what a preset holds beyond its first bar would never sound.
-TEST_F (ShippedLibrary, EveryPresetFitsItsPatternIntoOneBar)
+// Most of the library's pages start their patterns again at every chord, and songs change
+// chords at least every bar: what a preset plays beyond its first bar would never sound.
+// Over one chord held for four bars, what it plays repeats within a bar.
+TEST_F (ShippedLibrary, EveryPresetRepeatsWhatItPlaysWithinOneBar)
 {
     const auto list = presets();
     ASSERT_FALSE (list.isEmpty());
 
+    constexpr int length = 4 * bar;
+    const auto held = sequenceOf ({ { 0, length, { 36, 48, 52, 55 } } });
+
+    // Whether every note started at or after the shift is struck the shift earlier too, and
+    // every note before the end less the shift the shift later.
+    const auto repeatsAfter = [] (const juce::Array<Note>& notes, int shift)
+    {
+        const auto struck = [&notes] (int start, int pitch)
+        {
+            return std::any_of (notes.begin(), notes.end(), [=] (const Note& n) { return n.start == start && n.pitch == pitch; });
+        };
+
+        return std::all_of (notes.begin(), notes.end(), [&] (const Note& n)
+        {
+            return (n.start < shift || struck (n.start - shift, n.pitch))
+                && (n.start + shift >= length || struck (n.start + shift, n.pitch));
+        });
+    };
+
     for (auto* preset : list)
-        EXPECT_LE (preset->getNumberOfBeats(), 4) << preset->name;
+    {
+        preset->isDataGenerated = false;
+        renderPreset (*preset, held, generator().makeRenderSettings().inputTransformation);
+        const auto notes = notesOf (preset->midiFile);
+        ASSERT_FALSE (notes.isEmpty()) << preset->name;
+
+        int period = 0;
+
+        for (int shift = 24; shift <= length / 2 && period == 0; shift += 24)
+            if (repeatsAfter (notes, shift))
+                period = shift;
+
+        EXPECT_TRUE (period > 0 && period <= bar) << preset->name << " repeats every " << period << " ticks: " << describe (notes);
+    }
 }
 
 TEST_F (ShippedLibrary, RendersTheSameTwice)
