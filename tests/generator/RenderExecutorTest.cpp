@@ -53,6 +53,7 @@ TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItAtOnceAndRunsAfterTheDebo
     auto presets = addPresets (6);
     std::atomic<double> sawCancel { 0.0 };
     std::atomic<bool> rendering { false };
+    std::atomic<int> claimedAfterCancel { 0 };
     juce::WaitableEvent cancelSeen, release;
     // However the test ends, the held render is let go and the workers are gone first.
     const juce::ScopeGuard releaseAtEnd { [&] { release.signal(); executor().cancelAndWait(); } };
@@ -61,9 +62,17 @@ TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItAtOnceAndRunsAfterTheDebo
     // and then stays in hand until the test lets it go.
     useRender ([&] (PatchModel& patch, const CancellationToken& cancel)
                {
+                   // Workers are made for their run and end with it: a later render on the
+                   // thread that held the first preset is one the cancelled run claimed.
+                   thread_local bool heldOnThisThread = false;
+
+                   if (heldOnThisThread)
+                       ++claimedAfterCancel;
+
                    if (&patch != presets[0] || sawCancel.load() != 0.0)
                        return true;
 
+                   heldOnThisThread = true;
                    rendering = true;
                    while (! cancel.isCancelled())
                        std::this_thread::yield();
@@ -91,7 +100,8 @@ TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItAtOnceAndRunsAfterTheDebo
     release.signal();
 
     ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
-    EXPECT_EQ (log.count (presets[1]), 0);   // nothing claimed after the cancel
+    // Nothing claimed after the cancel. (The new run may already have come and gone.)
+    EXPECT_EQ (claimedAfterCancel.load(), 0);
 
     // The new run comes after the debounce and renders every preset, the first one again.
     ASSERT_TRUE (pumpUntil ([&] { return allGenerated(); }));
