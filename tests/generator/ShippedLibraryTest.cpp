@@ -1,20 +1,12 @@
 #include "RenderFixture.h"
+#include "ShippedPresetRoles.h"
 
 #include <algorithm>
 #include <set>
 
 namespace
 {
-const juce::StringArray roles { "Chords", "Bass", "Arpeggio", "Melody", "Groove" };
-
-juce::String roleOf (const PatchModel& preset)
-{
-    for (const auto& role : roles)
-        if (preset.tags.contains (role))
-            return role;
-
-    return {};
-}
+using shippedpresets::roleOf;
 
 // The register a role keeps to, roughly: bass low, chords and arpeggios in the middle,
 // melodies above; grooves hold a bass line and chords.

@@ -1,4 +1,5 @@
 #include "RenderFixture.h"
+#include "ShippedPresetRoles.h"
 
 #include "tonalyx/ShippedChordAlgorithms.h"
 
@@ -77,16 +78,7 @@ Progression progressionOf (const Voicing& voicing)
     return progression;
 }
 
-const juce::StringArray roles { "Chords", "Bass", "Arpeggio", "Melody", "Groove" };
-
-juce::String roleOf (const PatchModel& preset)
-{
-    for (const auto& role : roles)
-        if (preset.tags.contains (role))
-            return role;
-
-    return {};
-}
+using shippedpresets::roleOf;
 
 // The nearest note of a pitch class below a note.
 int below (int note, int pitchClass)

@@ -28,18 +28,37 @@ juce::StringArray convert (const juce::StringArray& args, int& exitCode, juce::S
     output = run.output;
     return juce::StringArray::fromLines (run.output.trimEnd());
 }
+
+// What `tonalyx convert` prints for a file with some options: the window and the pattern.
+struct Case
+{
+    juce::StringArray options;
+    const char* window;
+    const char* pattern;
+};
+
+template <size_t n>
+void expectConversions (const juce::String& file, const Case (&cases)[n])
+{
+    for (const auto& c : cases)
+    {
+        juce::StringArray args { "convert", file };
+        args.addArray (c.options);
+        int exitCode = -1;
+        juce::String output;
+        const auto lines = convert (args, exitCode, output);
+
+        ASSERT_EQ (exitCode, 0) << output;
+        ASSERT_EQ (lines.size(), 2) << output;
+        EXPECT_EQ (lines[0], c.window) << c.options.joinIntoString (" ");
+        EXPECT_EQ (lines[1], c.pattern) << c.options.joinIntoString (" ");
+    }
+}
 }
 
 TEST (ConvertCommand, PrintsTheWindowAndTheStringOfGroupZero)
 {
     const auto file = fourNotes().getFullPathName();
-
-    struct Case
-    {
-        juce::StringArray options;
-        const char* window;
-        const char* pattern;
-    };
 
     // Worked out by hand: velocity 100 is V(78), 64 is V(50); triggers are note - 60.
     const Case cases[] = {
@@ -56,19 +75,7 @@ TEST (ConvertCommand, PrintsTheWindowAndTheStringOfGroupZero)
           "start 0 end 768 ticksPerStep 192", "4V(78)|12V(50)|#" },
     };
 
-    for (const auto& c : cases)
-    {
-        juce::StringArray args { "convert", file };
-        args.addArray (c.options);
-        int exitCode = -1;
-        juce::String output;
-        const auto lines = convert (args, exitCode, output);
-
-        ASSERT_EQ (exitCode, 0) << output;
-        ASSERT_EQ (lines.size(), 2) << output;
-        EXPECT_EQ (lines[0], c.window) << c.options.joinIntoString (" ");
-        EXPECT_EQ (lines[1], c.pattern) << c.options.joinIntoString (" ");
-    }
+    expectConversions (file, cases);
 }
 
 // A stop that falls past the material's two half-note steps, inside the four-step window,
@@ -76,13 +83,6 @@ TEST (ConvertCommand, PrintsTheWindowAndTheStringOfGroupZero)
 TEST (ConvertCommand, AStopPastTheMaterialStaysOnItsStep)
 {
     const auto file = fourShortNotes().getFullPathName();
-
-    struct Case
-    {
-        juce::StringArray options;
-        const char* window;
-        const char* pattern;
-    };
 
     // Worked out by hand: velocity 64 is V(50), 100 is V(78).
     const Case cases[] = {
@@ -92,19 +92,7 @@ TEST (ConvertCommand, AStopPastTheMaterialStaysOnItsStep)
           "7V(78)|12|#" },
     };
 
-    for (const auto& c : cases)
-    {
-        juce::StringArray args { "convert", file };
-        args.addArray (c.options);
-        int exitCode = -1;
-        juce::String output;
-        const auto lines = convert (args, exitCode, output);
-
-        ASSERT_EQ (exitCode, 0) << output;
-        ASSERT_EQ (lines.size(), 2) << output;
-        EXPECT_EQ (lines[0], c.window) << c.options.joinIntoString (" ");
-        EXPECT_EQ (lines[1], c.pattern) << c.options.joinIntoString (" ");
-    }
+    expectConversions (file, cases);
 }
 
 TEST (ConvertCommand, AFileThatCannotBeLoadedPrintsTheReasonAndFails)
