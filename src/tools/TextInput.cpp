@@ -1,5 +1,7 @@
 #include "tools/TextInput.h"
 
+#include "tools/FileBytes.h"
+
 #include <cstring>
 
 namespace
@@ -160,19 +162,9 @@ juce::String TextInput::fromUtf8OrUtf16 (const void* data, size_t numBytes)
 bool TextInput::readFile (const juce::File& file, juce::String& text, juce::int64 maxBytes)
 {
     text = {};
-
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
-        return false;
-
-    juce::FileInputStream in (file);
-
-    if (in.failedToOpen())
-        return false;
-
     juce::MemoryBlock bytes;
 
-    // The size is checked again while reading: the file may grow in between.
-    if (in.readIntoMemoryBlock (bytes, maxBytes + 1) > (size_t) maxBytes)
+    if (! FileBytes::read (file, bytes, maxBytes))
         return false;
 
     text = fromUtf8 (bytes);
