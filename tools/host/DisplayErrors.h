@@ -5,7 +5,9 @@
 // Reports the X errors of the process while it exists. A program that is not a JUCE
 // application gets no error handler from the framework, and Xlib's own one ends the
 // process at the first error; this one prints each error on stderr, as Xlib does, and
-// counts it instead.
+// counts it instead. A read-only query about a window of another connection that went
+// away meanwhile is a race between the host's and the plug-in's threads, not a fault:
+// it is printed as a note and not counted.
 //
 // It also creates the window-manager atoms that the framework looks up only if they
 // exist and then uses unconditionally (WM_PROTOCOLS on every new window, WM_STATE when
