@@ -12,6 +12,7 @@ public:
     {
         int status = 0;         // the HTTP status; 0 when nothing was received
         juce::String text;      // the body; "" on any failure
+        juce::String failure;   // why the answer did not come whole; "" when it did
     };
 
     virtual ~NewsRequests() = default;

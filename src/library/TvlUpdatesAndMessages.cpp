@@ -14,8 +14,10 @@ TvlUpdatesAndMessages::TvlUpdatesAndMessages()
 
 TvlUpdatesAndMessages::~TvlUpdatesAndMessages()
 {
-    // Every request gives up within a few seconds of being asked to, so this wait suffices.
-    stopThread (stopTimeoutMs);
+    // A running pass is asked to stop and waited for, however long: its request notices the
+    // stop within milliseconds. Killing the thread instead would take the host down with it.
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
 }
 
 void TvlUpdatesAndMessages::setRequests (std::unique_ptr<NewsRequests> newRequests)

@@ -28,9 +28,6 @@ public:
     static constexpr juce::int64 devIgnoreAheadMs = 300000;
     static constexpr juce::int64 freshContentMs = 86401000;        // a day and a second
 
-    // The longest the destructor waits for a running pass; requests end well before.
-    static constexpr int stopTimeoutMs = 10000;
-
     TvlUpdatesAndMessages();
     ~TvlUpdatesAndMessages() override;
 

@@ -60,6 +60,15 @@ struct NewsServer
         answers["/ud/" + name].stall = true;
     }
 
+    // The text goes out one byte every intervalMs after a head that announces all of it.
+    void trickle (const juce::String& name, const juce::String& text, int intervalMs)
+    {
+        const juce::ScopedLock sl (lock);
+        auto& r = answers["/ud/" + name];
+        r.body = bytesOf (text);
+        r.trickleIntervalMs = intervalMs;
+    }
+
     void clear()
     {
         const juce::ScopedLock sl (lock);

@@ -332,6 +332,39 @@ TEST_F (NewsPass, DestroyingTheServiceDuringAStalledRequestIsQuickAndAsksNothing
     EXPECT_FALSE (folder.getChildFile ("settings.dat").exists());
 }
 
+// A server that answers and then sends a byte now and then, never slow enough for a
+// low-speed guard: the service's end asks the request to stop and waits for it.
+TEST_F (NewsPass, DestroyingTheServiceDuringATrickleAsksTheRequestToStopAndJoinsIt)
+{
+    constexpr int trickleBytes = 3000;
+    server.trickle ("all", "<info>" + juce::String::repeatedString ("x", trickleBytes) + "</info>", 5);
+    server.serve ("tx", "<info>later</info>");
+
+    auto returned = std::make_shared<std::atomic<int>> (0);
+    auto news = makeService();
+    news->setRequests (std::make_unique<ReturnsNoted> (returned));
+    news->startThread();
+
+    for (int i = 0; i < 3000 && server.http->getBytesTrickled() == 0; ++i)
+        juce::Thread::sleep (10);
+    ASSERT_GT (server.http->getBytesTrickled(), 0);
+
+    // A thread killed in its request would neither come back from it nor leave the process.
+    {
+        const testenv::HangWatchdog watchdog ("destroying the service during a trickle");
+        news.reset();
+    }
+
+    EXPECT_EQ (returned->load(), 1);
+
+    for (int i = 0; i < 3000 && server.http->getAnswersEndedByClient() == 0; ++i)
+        juce::Thread::sleep (10);
+    EXPECT_EQ (server.http->getAnswersEndedByClient(), 1);
+    EXPECT_LT (server.http->getBytesTrickled(), trickleBytes);
+    EXPECT_EQ (server.requests().joinIntoString (" "), (juce::StringArray { "/ud/all" + query() }).joinIntoString (" "));
+    EXPECT_FALSE (folder.getChildFile ("settings.dat").exists());
+}
+
 TEST (NewsMessageFile, OnlyPlainNames)
 {
     const struct { juce::String name; bool valid; } cases[] = {

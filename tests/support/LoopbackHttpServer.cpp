@@ -84,16 +84,69 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
         return;
     }
 
-    juce::String head;
-    head << "HTTP/1.1 " << response.status << " " << (response.status < 400 ? "OK" : "Error") << "\r\n"
-         << "Content-Length: " << (int) response.body.getSize() << "\r\n"
-         << "Connection: close\r\n"
-         << response.extraHeaders << "\r\n";
-
-    if (sendAll (connection, head.toRawUTF8(), head.getNumBytesAsUTF8()))
-        sendAll (connection, response.body.getData(), response.body.getSize());
+    if (! sendAnswer (connection, response) && ! shouldStop())
+        ++answersEndedByClient;
 
     connection.close();
+}
+
+bool LoopbackHttpServer::sendAnswer (juce::StreamingSocket& connection, const Response& response)
+{
+    if (response.pauseMs > 0 && ! waitWhileClientStays (connection, response.pauseMs))
+        return false;
+
+    juce::MemoryBlock head (response.head);
+
+    if (head.isEmpty())
+    {
+        juce::String text;
+        text << "HTTP/1.1 " << response.status << " " << (response.status < 400 ? "OK" : "Error") << "\r\n"
+             << "Content-Length: " << (int) response.body.getSize() << "\r\n"
+             << "Connection: close\r\n"
+             << response.extraHeaders << "\r\n";
+        head.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    if (! sendAll (connection, head.getData(), head.getSize()))
+        return false;
+
+    if (response.trickleIntervalMs <= 0)
+        return sendAll (connection, response.body.getData(), response.body.getSize());
+
+    // Byte i is due at a fixed time from the start, so late wake-ups do not slow the pace.
+    const auto start = juce::Time::getMillisecondCounter();
+
+    for (size_t i = 0; i < response.body.getSize(); ++i)
+    {
+        const auto due = start + (juce::uint32) ((i + 1) * (size_t) response.trickleIntervalMs);
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (! waitWhileClientStays (connection, due > now ? (int) (due - now) : 0)
+            || ! sendAll (connection, static_cast<const char*> (response.body.getData()) + i, 1))
+            return false;
+
+        ++bytesTrickled;
+    }
+
+    return true;
+}
+
+bool LoopbackHttpServer::waitWhileClientStays (juce::StreamingSocket& connection, int ms) const
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    char buffer[1024];
+
+    while (! shouldStop() && juce::Time::getMillisecondCounter() < until)
+    {
+        const auto left = (int) (until - juce::Time::getMillisecondCounter());
+        const int ready = connection.waitUntilReady (true, juce::jlimit (1, 50, left));
+
+        // Readable: more of the request (ignored) or the client's end.
+        if (ready < 0 || (ready == 1 && connection.read (buffer, (int) sizeof (buffer), false) <= 0))
+            return false;
+    }
+
+    return ! shouldStop();
 }
 
 // MSG_NOSIGNAL: a client that hangs up early must not kill the test process.

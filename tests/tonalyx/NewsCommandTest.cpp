@@ -79,6 +79,26 @@ TEST (NewsCommand, HostileNamesErrorPagesAndOtherSchemesWriteAndAnnounceNothing)
     EXPECT_EQ (server.requests().joinIntoString (" "), "/ud/all?pv=1&p=tx&v=2.6.0 /ud/tx?pv=1&p=tx&v=2.6.0 /ud/gone?pv=1&p=tx&v=2.6.0");
 }
 
+// Each request gives up at its own limit; the pass goes on and the tool ends normally.
+TEST (NewsCommand, ATricklingServerEndsWithTheRequestsOwnFailure)
+{
+    NewsServer server;
+    server.start();
+    server.trickle ("all", "<info>" + juce::String::repeatedString ("x", 30000) + "</info>", 8);
+    server.serve ("tx", "<info></info>");
+
+    const auto home = hosttest::workFolder().getFullPathName();
+    const auto run = hosttest::runTool ({ "news", "--base", server.base(), "--home", home, "--now", later() }, 120);
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto requests = run.linesStartingWith ("request:");
+    ASSERT_EQ (requests.size(), 2) << run.output;
+    EXPECT_TRUE (requests[0].startsWith ("request: " + server.base() + "all?pv=1&p=tx&v=2.6.0 status 200, 0 bytes, failed: ")) << run.output;
+    EXPECT_EQ (requests[1], "request: " + server.base() + "tx?pv=1&p=tx&v=2.6.0 status 200, 13 bytes") << run.output;
+    EXPECT_EQ (run.value ("announced"), "nothing");
+    EXPECT_LT (server.http->getBytesTrickled(), 30000);
+}
+
 TEST (NewsCommand, RefusesBadArguments)
 {
     for (const auto& args : { juce::StringArray { "news" }, juce::StringArray { "news", "--base", "http://127.0.0.1/ud/", "--now", "soon" },

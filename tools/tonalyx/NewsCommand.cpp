@@ -21,7 +21,8 @@ struct LoggedRequests : NewsRequests
         const auto answer = real.get (url, shouldStop);
         const juce::ScopedLock sl (lock);
         lines.add ("request: " + url + " status " + juce::String (answer.status) + ", "
-                   + juce::String (answer.text.getNumBytesAsUTF8()) + " bytes");
+                   + juce::String (answer.text.getNumBytesAsUTF8()) + " bytes"
+                   + (answer.failure.isNotEmpty() ? ", failed: " + answer.failure : juce::String()));
         return answer;
     }
 
@@ -56,9 +57,9 @@ juce::String NewsCommand::usage()
            "  --now MS     the time of the pass, milliseconds since 1970 (default: now); also\n"
            "               decides whether the installed content is old enough to ask the server\n"
            "  --home DIR   the user folder to work in (default: a fresh temporary folder)\n"
-           "Prints \"enabled: yes|no\", one \"request: URL status N, M bytes\" line per request, one\n"
-           "\"wrote: PATH\" line per file written below the home folder and \"announced: NAME\n"
-           "(HEADLINE)\" or \"announced: nothing\".";
+           "Prints \"enabled: yes|no\", one \"request: URL status N, M bytes[, failed: WHY]\" line per\n"
+           "request, one \"wrote: PATH\" line per file written below the home folder and\n"
+           "\"announced: NAME (HEADLINE)\" or \"announced: nothing\".";
 }
 
 juce::String NewsCommand::parse (const juce::StringArray& args)
