@@ -6,6 +6,7 @@
 #include "generator/GeneratorModel.h"
 #include "harmony/ScaleModel.h"
 #include "storage/LoadSave.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -84,7 +85,8 @@ namespace
         if (! name.toLowerCase().endsWith (".cps"))
             name << ".cps";
 
-        return chosen.getParentDirectory().getChildFile (juce::File::createLegalPathName (name));
+        // As text: a name starting with "~" would be a home folder to getChildFile.
+        return SafePaths::childOf (chosen.getParentDirectory(), juce::File::createLegalPathName (name));
     }
 }
 

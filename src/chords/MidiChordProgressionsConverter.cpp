@@ -2,6 +2,7 @@
 
 #include "storage/MidiDataModel.h"
 #include "tools/MidiTools.h"
+#include "tools/SafePaths.h"
 #include "tools/StringTools.h"
 
 #include <cmath>
@@ -170,8 +171,18 @@ juce::MidiMessageSequence makeVariation (const Source& source, int bars, bool gr
     return MidiTools::moveEverythingBySemitones (sequence, shift);
 }
 
+// The file named name in folder, built as text: the description comes from the source's
+// name and may start with "~", which juce::File::getChildFile takes for a home folder.
+juce::Result fileIn (const juce::File& folder, const juce::String& name, juce::File& file)
+{
+    file = SafePaths::childOf (folder, name);
+
+    return file != juce::File() ? juce::Result::ok()
+                                : juce::Result::fail ("cannot name a file \"" + name + "\" in " + quoted (folder));
+}
+
 juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, int bars, bool groove, int key,
-                       const juce::MidiMessageSequence& variation)
+                       const juce::MidiMessageSequence& variation, int& written)
 {
     const auto majorName = MidiTools::getNoteNameForNote (key, {});
     const auto minorName = MidiTools::getNoteNameForNote ((key + 9) % 12, {});
@@ -192,13 +203,18 @@ juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, i
     midiFile.setTicksPerQuarterNote (ticksPerQuarter);
     midiFile.addTrack (sequence);
     juce::MemoryOutputStream midiBytes;
-    const auto midiTarget = midiFolder.getChildFile (baseName + ".mid");
+    juce::File midiTarget;
+
+    if (auto result = fileIn (midiFolder, baseName + ".mid", midiTarget); result.failed())
+        return result;
 
     if (! midiFile.writeTo (midiBytes, 1))
         return juce::Result::fail ("cannot make the MIDI data of " + quoted (midiTarget));
 
     if (auto result = writeFile (midiTarget, midiBytes.getData(), midiBytes.getDataSize()); result.failed())
         return result;
+
+    ++written;
 
     const auto progressionFolder = outputFolder.getChildFile ("Quorvels").getChildFile (keyFolderName);
 
@@ -216,12 +232,20 @@ juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, i
 
     const auto text = data.getString().trim();
     const auto progression = text + "^" + text;
-    return writeFile (progressionFolder.getChildFile (baseName + ".cps"), progression.toRawUTF8(),
-                      progression.getNumBytesAsUTF8());
+    juce::File progressionTarget;
+
+    if (auto result = fileIn (progressionFolder, baseName + ".cps", progressionTarget); result.failed())
+        return result;
+
+    if (auto result = writeFile (progressionTarget, progression.toRawUTF8(), progression.getNumBytesAsUTF8()); result.failed())
+        return result;
+
+    ++written;
+    return juce::Result::ok();
 }
 
 // One source into a folder already found fit.
-juce::Result convertInto (const juce::File& midiFile, const juce::File& outputFolder)
+juce::Result convertInto (const juce::File& midiFile, const juce::File& outputFolder, int& written)
 {
     if (! midiFile.existsAsFile())
         return juce::Result::fail ("the source " + quoted (midiFile) + " is not a file");
@@ -250,7 +274,7 @@ juce::Result convertInto (const juce::File& midiFile, const juce::File& outputFo
             const auto variation = makeVariation (source, bars, groove, name.shiftToC, random);
 
             for (int key = 0; key < 12; ++key)
-                if (auto result = writeKey (outputFolder, name, bars, groove, key, variation); result.failed())
+                if (auto result = writeKey (outputFolder, name, bars, groove, key, variation, written); result.failed())
                     return result;
         }
     }
@@ -340,9 +364,15 @@ juce::Result MidiChordProgressionsConverter::convertFiles (const juce::Array<juc
     if (auto result = checkOutputFolder (outputFolder); result.failed())
         return result;
 
+    int written = 0;
+
     for (const auto& midiFile : midiFiles)
-        if (auto result = convertInto (midiFile, outputFolder); result.failed())
+        if (auto result = convertInto (midiFile, outputFolder, written); result.failed())
             return result;
+
+    // A conversion is its files: one that made none has failed, whatever the reason.
+    if (written == 0)
+        return juce::Result::fail ("no file was written into " + quoted (outputFolder));
 
     return juce::Result::ok();
 }

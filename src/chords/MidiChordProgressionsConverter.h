@@ -33,7 +33,8 @@ public:
     static juce::Result convertFile (const juce::File& midiFile, const juce::File& outputFolder);
 
     // Converts the files in turn into one new or empty folder, stopping at the first
-    // failure. Sources with the same description and mode write the same names: the later
-    // one wins.
+    // failure; a batch that wrote no file has failed. Every output is named inside the
+    // folder as text, so a description starting with "~" stays there. Sources with the
+    // same description and mode write the same names: the later one wins.
     static juce::Result convertFiles (const juce::Array<juce::File>& midiFiles, const juce::File& outputFolder);
 };

@@ -1,6 +1,7 @@
 #include "library/TagBrowserDataModel.h"
 
 #include "tools/FolderListing.h"
+#include "tools/SafePaths.h"
 #include "tools/XmlInput.h"
 
 #include <map>
@@ -177,7 +178,9 @@ void TagBrowserDataModel::runScan (UserInteraction::ProgressReporter* window)
         if (built.files.contains (i.getKey()))
             continue;
 
-        if (baseDirectory.getChildFile (i.getKey()).exists())
+        // The key's names below the presets folder as they are: a key from the file may
+        // start with "~" or climb with "..", which the framework would follow out of it.
+        if (SafePaths::descendantOf (baseDirectory, i.getKey()).exists())
             built.files.set (i.getKey(), i.getValue());
         else
             built.changed = true;

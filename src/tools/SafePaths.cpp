@@ -67,6 +67,12 @@ bool absoluteParts (const juce::File& file, juce::StringArray& parts)
     return resolveParts (path, false, true, parts);
 }
 
+// One name of a folder listing: not empty, not only dots, no separator.
+bool isPlainName (const juce::String& name)
+{
+    return name.isNotEmpty() && ! name.containsOnly (".") && ! name.containsAnyOf ("/\\");
+}
+
 bool isLink (const std::string& path, bool& exists)
 {
     struct stat info;
@@ -116,11 +122,35 @@ juce::File SafePaths::resolveInside (const juce::File& folder, const juce::Strin
 
 juce::File SafePaths::childOf (const juce::File& folder, const juce::String& name)
 {
-    if (name.isEmpty() || name.containsOnly (".") || name.containsAnyOf ("/\\") || ! TextInput::isValidUtf8 (name)
-        || folder.getFullPathName().isEmpty())
+    if (! isPlainName (name) || ! TextInput::isValidUtf8 (name) || folder.getFullPathName().isEmpty())
         return {};
 
     return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+}
+
+juce::File SafePaths::descendantOf (const juce::File& folder, const juce::String& listedPath)
+{
+    if (listedPath.isEmpty() || folder.getFullPathName().isEmpty() || ! TextInput::isValidUtf8 (listedPath))
+        return {};
+
+    // Checked part by part and built as one text, in time linear in the path's length.
+    for (auto p = listedPath.getCharPointer();;)
+    {
+        auto start = p;
+
+        while (! p.isEmpty() && *p != '/')
+            ++p;
+
+        if (! isPlainName (juce::String (start, p)))
+            return {};
+
+        if (p.isEmpty())
+            break;
+
+        ++p;
+    }
+
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + listedPath);
 }
 
 bool SafePaths::isInside (const juce::File& folder, const juce::File& target)

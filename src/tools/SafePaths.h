@@ -26,6 +26,12 @@ public:
     // not valid UTF-8.
     static juce::File childOf (const juce::File& folder, const juce::String& name);
 
+    // The item that a path of listed names ("Pack/a.pge": names as a folder listing gives
+    // them, "/" between them) names below folder, each part taken as childOf takes it, so
+    // "~x" is a name and not a home folder. juce::File() when any part is refused (empty,
+    // made only of dots, holding "\", not valid UTF-8).
+    static juce::File descendantOf (const juce::File& folder, const juce::String& listedPath);
+
     // Whether target lies strictly below folder: their absolute paths, with "." and ".."
     // resolved, compared part by part under the platform's letter-case rule.
     static bool isInside (const juce::File& folder, const juce::File& target);

@@ -5,6 +5,7 @@
 #include "chords/ChordsTestSupport.h"
 #include "harmony/ScaleModel.h"
 #include "storage/LoadSaveDataStrings.h"
+#include "tools/SafePaths.h"
 
 using chordmodel::sequenceOf;
 using MenuItem = RecordingUserInteraction::MenuItem;
@@ -569,6 +570,10 @@ TEST_F (ChordProgressionMenus, TheChosenNameEndsInCpsAndHoldsNoIllegalCharacters
         { "song.txt", "song.txt.cps" },
         { "mi?ne*<1>", "mine1.cps" },
         { "a|b\"c.cps", "abc.cps" },
+        // A leading "~" is part of the name, not a home folder.
+        { "~x", "~x.cps" },
+        { "~", "~.cps" },
+        { "~root.cps", "~root.cps" },
     };
 
     givePreviousProgression();
@@ -579,14 +584,14 @@ TEST_F (ChordProgressionMenus, TheChosenNameEndsInCpsAndHoldsNoIllegalCharacters
         ASSERT_TRUE (ownFolder().createDirectory().wasOk());
         const auto text = model().getChordProgressionDataString();
 
-        ui.chooseFile (ownFolder().getChildFile (c.chosen));
+        ui.chooseFile (SafePaths::childOf (ownFolder(), c.chosen));
         model().saveChordProgressionWithFileDialog();
         // What is saved is the progression when the dialog opened.
         model().originalSequence = sequenceOf ({ { 70, 0, 96 } });
         testenv::MessageRecorder::pump();
         givePreviousProgression();
 
-        const auto written = ownFolder().getChildFile (c.written);
+        const auto written = SafePaths::childOf (ownFolder(), c.written);
         EXPECT_TRUE (written.existsAsFile()) << c.chosen;
         EXPECT_EQ (ownFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << c.chosen;
         EXPECT_EQ (juce::StringArray::fromLines (written.loadFileAsString()), juce::StringArray::fromLines (text)) << c.chosen;

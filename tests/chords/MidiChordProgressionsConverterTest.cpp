@@ -575,6 +575,42 @@ TEST (MidiChordProgressionsConverter, ReportsAFolderOrAFileThatCannotBeWritten)
     }
 }
 
+// The description begins every output name; one that starts with "~" names a file in the
+// output folder like any other, not a home folder (nor, when no user has that name, a
+// file in the current folder).
+TEST (MidiChordProgressionsConverter, DescriptionsStartingWithATildeStayInTheOutputFolder)
+{
+    const auto work = hosttest::workFolder();
+    const auto here = work.getChildFile ("current");
+    ASSERT_TRUE (here.createDirectory().wasOk());
+    const auto startFolder = juce::File::getCurrentWorkingDirectory();
+    here.setAsCurrentWorkingDirectory();
+
+    struct Row { const char* source; const char* firstOutput; };
+    const Row rows[] = {
+        { "C ~x.mid", "MIDI/C Major or A Minor/~x C or Am 4bars.mid" },
+        { "Am ~.mid", "MIDI/C Major or A Minor/~ C or Am 4bars (Minor preferred).mid" },
+        { "C ~root.mid", "MIDI/C Major or A Minor/~root C or Am 4bars.mid" },
+        { "Eb ~~ twice.mid", "MIDI/C Major or A Minor/~~ twice C or Am 4bars.mid" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.source);
+        const auto out = work.getChildFile ("out").getNonexistentSibling (false);
+        const auto result = Converter::convertFile (writeFourChords (work.getChildFile (row.source)), out);
+
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        const auto written = filesBelow (out);
+        EXPECT_EQ (written.size(), 96);
+        EXPECT_TRUE (written.contains (row.firstOutput)) << written.joinIntoString (", ");
+        const auto strays = filesBelow (here);
+        EXPECT_EQ (strays.size(), 0) << "first: " << strays[0];
+    }
+
+    startFolder.setAsCurrentWorkingDirectory();
+}
+
 //==============================================================================
 TEST (MidiChordProgressionsConverter, ASecondRunWritesTheSameBytes)
 {
@@ -624,5 +660,13 @@ TEST (MidiChordProgressionsConverter, ABatchWritesEachFileIntoOneFolderAndStopsA
         EXPECT_EQ (written.size(), 96);
         for (const auto& path : written)
             EXPECT_TRUE (path.contains ("/One ")) << path;
+    }
+
+    // A batch that writes nothing has failed.
+    {
+        const auto out = work.getChildFile ("none");
+        const auto result = Converter::convertFiles ({}, out);
+        EXPECT_TRUE (result.failed());
+        EXPECT_THAT (result.getErrorMessage().toStdString(), HasSubstr ("no file was written"));
     }
 }

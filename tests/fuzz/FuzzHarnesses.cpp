@@ -30,6 +30,8 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "patchScript", fuzzPatchScript },
         { "collectionScript", fuzzCollectionScript },
         { "newsAnswers", fuzzNewsAnswers },
+        { "chordFileNames", fuzzChordFileNames },
+        { "exportNames", fuzzExportNames },
     };
     return harnesses;
 }

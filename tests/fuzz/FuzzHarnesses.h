@@ -34,6 +34,8 @@ int fuzzPageScript (const uint8_t* data, size_t size);
 int fuzzPatchScript (const uint8_t* data, size_t size);
 int fuzzCollectionScript (const uint8_t* data, size_t size);
 int fuzzNewsAnswers (const uint8_t* data, size_t size);
+int fuzzChordFileNames (const uint8_t* data, size_t size);
+int fuzzExportNames (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {

@@ -66,6 +66,11 @@ TEST_F (ExportFileNamesTest, NamesFollowTheThreeRulesWithEveryComponentSafe)
         { false, "", " .hidden. ", "hidden", "General Collection", 1, "hidden.mid" },
         { false, "", "...", "...", "General Collection", 1, "_.mid" },
         { false, "", "", "", "General Collection", 1, "_.mid" },
+        // A leading "~" is part of a name, never a home folder.
+        { false, "", "~x", "~x", "General Collection", 1, "~x.mid" },
+        { true, "chords", "~/Pad", "~/Pad", "~", 1, "~/Pad.mid" },
+        { true, "", "~user 002", "~user", "General Collection", 2, "~user/~user 002.mid" },
+        { false, "bass", "~/x.mid", "~", "~", 1, "~ - x.mid.mid" },
     };
 
     for (const auto& c : cases)

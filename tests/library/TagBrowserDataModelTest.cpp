@@ -259,15 +259,48 @@ TEST_F (TagBrowserDatabase, TouchingAFileTagsItAgainAndVanishedFilesTakeTheirCat
 }
 
 // An entry whose file is gone but whose path names something (a folder) stays.
+// Only what exists below the presets folder at the key's names counts: a key that would
+// lead to a home folder or out of the folder goes, a "~" inside is a plain name.
 TEST_F (TagBrowserDatabase, AnEntryStaysWhileSomethingExistsAtItsPath)
 {
-    ASSERT_TRUE (folder.getChildFile ("folder.pge").createDirectory().wasOk());
-    writeDatabase ("<file fileName=\"folder.pge\" hashData=\"h\" tags=\"\"/>");
+    const auto outside = folder.getSiblingFile (folder.getFileName() + "-beside");
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    ASSERT_TRUE (testenv::homeFolder().isDirectory());
+
+    const std::pair<juce::String, bool> rows[] = {
+        { "folder.pge", true },
+        { "~tilde.pge", true },
+        { "~", true },
+        { "Pack/~inner.pge", true },
+        { "~/" + folder.getFileName() + "/folder.pge", false },   // the same folder, reached through the home folder
+        { "~root", false },
+        { "~nosuchuser/x", false },
+        { "../" + outside.getFileName(), false },
+        { "Pack/../folder.pge", false },
+        { "Pack//~inner.pge", false },
+        { outside.getFullPathName().substring (1), false },
+    };
+
+    juce::String entries;
+
+    for (const auto& [key, exists] : rows)
+    {
+        if (exists)
+            ASSERT_TRUE (juce::File (folder.getFullPathName() + "/" + key).createDirectory().wasOk()) << key;
+
+        entries << "<file fileName=\"" << key << "\" hashData=\"h\" tags=\"\"/>";
+    }
+
+    writeDatabase (entries);
     const auto model = makeModel();
+    ASSERT_EQ (model->files.size(), (int) std::size (rows));
     model->scanBaseDirectoryNonThreaded (nullptr);
 
-    EXPECT_EQ (keys (*model), juce::StringArray { "folder.pge" });
-    EXPECT_FALSE (databaseFile().loadFileAsString().contains ("<files/>"));
+    for (const auto& [key, exists] : rows)
+        EXPECT_EQ (model->files.contains (key), exists) << key;
+
+    EXPECT_TRUE (databaseFile().loadFileAsString().contains ("fileName=\"~tilde.pge\""));
+    outside.deleteRecursively();
 }
 
 TEST_F (TagBrowserDatabase, BackslashNamesAreReadWithSlashesAndStayPut)

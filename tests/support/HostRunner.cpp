@@ -98,6 +98,12 @@ HostRun runTool (const juce::StringArray& args, int timeLimitSeconds)
     return runInShell (binFolder().getChildFile ("tonalyx"), timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
 }
 
+HostRun runToolFrom (const juce::File& folder, const juce::StringArray& args, int timeLimitSeconds)
+{
+    return runInShell (binFolder().getChildFile ("tonalyx"),
+                       "cd " + folder.getFullPathName().quoted ('\'') + " && " + timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+}
+
 HostRun runScript (const juce::String& name, const juce::StringArray& args, const juce::File& home)
 {
     const auto script = juce::File (TONALYX_SOURCE_DIR).getChildFile ("scripts").getChildFile (name);

@@ -39,6 +39,9 @@ HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager,
 // The tonalyx tool, the same way.
 HostRun runTool (const juce::StringArray& args, int timeLimitSeconds = 0);
 
+// The tonalyx tool started in folder, so that relative paths on its command line start there.
+HostRun runToolFrom (const juce::File& folder, const juce::StringArray& args, int timeLimitSeconds = 0);
+
 // A script of the project's scripts/ folder, run by bash with home as its home folder.
 HostRun runScript (const juce::String& name, const juce::StringArray& args, const juce::File& home);
 

@@ -50,6 +50,38 @@ TEST (ChordsConvertCommand, AFailureSaysWhyAndLeavesAFilledFolderAlone)
     EXPECT_TRUE (before == testenv::FolderContents (filled));
 }
 
+// Relative names on the command line start in the current folder, "~" included, and the
+// outputs of a description starting with "~" land in the output folder.
+TEST (ChordsConvertCommand, TildeNamesStayWhereTheCommandLinePutsThem)
+{
+    const auto work = hosttest::workFolder();
+
+    const std::pair<const char*, const char*> rows[] = {
+        { "C ~x.mid", "out" },
+        { "C Test.mid", "~" },
+        { "C Test.mid", "~/x" },
+        { "Am ~root.mid", "~root" },
+    };
+
+    for (const auto& [sourceName, outName] : rows)
+    {
+        SCOPED_TRACE (juce::String (sourceName) + " into " + outName);
+        const auto here = work.getChildFile ("here").getNonexistentSibling (false);
+        ASSERT_TRUE (here.createDirectory().wasOk());
+        chordfiles::writeFourChords (here.getChildFile (sourceName));
+        const juce::File out (here.getFullPathName() + "/" + outName);   // as text: no home folder
+
+        const auto run = hosttest::runToolFrom (here, { "chords", "convert", sourceName, outName }, 120);
+
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.value ("files"), "96") << run.output;
+        EXPECT_EQ (out.findChildFiles (juce::File::findFiles, true).size(), 96);
+
+        // The source, and the output folder with everything in it.
+        EXPECT_EQ (here.findChildFiles (juce::File::findFiles, true).size(), 97);
+    }
+}
+
 TEST (ChordsConvertCommand, RefusesMissingOrExtraArguments)
 {
     for (const auto& args : { juce::StringArray { "chords", "convert" }, juce::StringArray { "chords", "convert", "C Test.mid" },

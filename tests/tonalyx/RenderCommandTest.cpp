@@ -92,6 +92,33 @@ TEST (RenderCommand, AFolderOfPresetsIsExportedOnRenderThreads)
     }
 }
 
+// Names from the scripts and from the command line that start with "~" are plain names:
+// the export folder is the one below the current folder, and every file lands in it.
+TEST (RenderCommand, TildeNamesStayInTheExportFolder)
+{
+    const auto work = hosttest::workFolder();
+    const auto library = work.getChildFile ("library");
+    ASSERT_TRUE (library.createDirectory().wasOk());
+
+    const auto page = "simple: " + BuiltInPages::chords();
+    ASSERT_TRUE (juce::File (library.getFullPathName() + "/~x.txt").replaceWithText (page));
+    ASSERT_TRUE (library.getChildFile ("a.txt").replaceWithText ("Name: ~\n" + page));
+    ASSERT_TRUE (library.getChildFile ("b.txt").replaceWithText ("Name: ~\n" + page));
+
+    const auto run = hosttest::runToolFrom (work, { "render", "--library", "library", "--out", "~out" }, 120);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const juce::File out (work.getFullPathName() + "/~out");   // as text: no home folder
+    juce::StringArray written;
+
+    for (const auto& file : out.findChildFiles (juce::File::findFiles, true))
+        written.add (file.getRelativePathFrom (out));
+
+    written.sort (false);
+    EXPECT_EQ (written.joinIntoString ("|"), "~/~ 002.mid|~/~.mid|~x.mid") << run.output;
+    EXPECT_EQ (work.findChildFiles (juce::File::findFiles, true).size(), 6) << "three scripts and three exports";
+}
+
 TEST (RenderCommand, ArgumentsThatCannotWorkAreRefused)
 {
     const struct

@@ -42,6 +42,10 @@ TEST (SafePathsTest, NamesResolveInsideTheFolderOrNowhere)
         { "...", nullptr },
         { "k/...../escaped", nullptr },
         { "~name", nullptr },                    // a home folder
+        { "~", nullptr },
+        { "~user", nullptr },
+        { "~x.mid", nullptr },
+        { "~/", nullptr },
         { "a/~name", "a/~name" },
         { "\xc3\xa9t\xc3\xa9.pge", "\xc3\xa9t\xc3\xa9.pge" },
         { "", nullptr },
@@ -124,6 +128,9 @@ TEST (SafePathsTest, ChildrenAreNamedDirectlyInTheFolder)
         { "x.pge", "/base/folder/x.pge" },
         { "~", "/base/folder/~" },
         { "~root", "/base/folder/~root" },
+        { "~user", "/base/folder/~user" },
+        { "~x.mid", "/base/folder/~x.mid" },
+        { "~~", "/base/folder/~~" },
         { "~/x", "" },
         { "a/b", "" },
         { "a\\b", "" },
@@ -141,6 +148,44 @@ TEST (SafePathsTest, ChildrenAreNamedDirectlyInTheFolder)
             << testenv::printableBytes (name);
 
     EXPECT_EQ (SafePaths::childOf (juce::File(), "x"), juce::File());
+}
+
+// Paths of listed names (database keys): every part a plain name, "~" included.
+TEST (SafePathsTest, ListedPathsNameDescendantsPartByPart)
+{
+    const juce::File folder ("/base/folder");
+
+    const std::pair<std::string, const char*> cases[] = {
+        { "a.pge", "/base/folder/a.pge" },
+        { "Pack/a.pge", "/base/folder/Pack/a.pge" },
+        { "~", "/base/folder/~" },
+        { "~user", "/base/folder/~user" },
+        { "~x.mid", "/base/folder/~x.mid" },
+        { "~/x", "/base/folder/~/x" },
+        { "Pack/~", "/base/folder/Pack/~" },
+        { "..x/y..", "/base/folder/..x/y.." },
+        { "", "" },
+        { "/etc/passwd", "" },
+        { "a//b", "" },
+        { "a/", "" },
+        { "../x", "" },
+        { "a/../b", "" },
+        { "a/./b", "" },
+        { "a/.../b", "" },
+        { "a\\b", "" },
+        { "caf\xe9/x", "" },
+    };
+
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ (SafePaths::descendantOf (folder, testenv::stringOfBytes (path)).getFullPathName(), juce::String (expected))
+            << testenv::printableBytes (path);
+
+    EXPECT_EQ (SafePaths::descendantOf (juce::File(), "x"), juce::File());
+
+    // Many parts in one pass.
+    const auto deep = SafePaths::descendantOf (folder, juce::String (repeated ("a/", 100000) + "x"));
+    EXPECT_TRUE (SafePaths::isInside (folder, deep));
+    EXPECT_EQ (deep.getFullPathName().length(), folder.getFullPathName().length() + 200002);
 }
 
 TEST (SafePathsTest, LinksOnTheWayLeadOut)

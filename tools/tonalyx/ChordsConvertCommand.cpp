@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ToolArguments.h"
 #include "chords/MidiChordProgressionsConverter.h"
 
 juce::String ChordsConvertCommand::usage()
@@ -19,9 +20,8 @@ juce::String ChordsConvertCommand::parse (const juce::StringArray& args)
     if (args.size() != 2 || args[0].startsWith ("--") || args[1].startsWith ("--"))
         return "expected a MIDI file and an output folder";
 
-    const auto here = juce::File::getCurrentWorkingDirectory();
-    source = here.getChildFile (args[0]);
-    outputFolder = here.getChildFile (args[1]);
+    source = ToolArguments::fileArgument (args[0]);
+    outputFolder = ToolArguments::fileArgument (args[1]);
     return {};
 }
 
@@ -46,6 +46,13 @@ int ChordsConvertCommand::run()
     if (result.failed())
     {
         std::cerr << "tonalyx chords convert: " << result.getErrorMessage() << std::endl;
+        return 1;
+    }
+
+    // Files that went anywhere but below the output folder are not a conversion.
+    if (written.isEmpty())
+    {
+        std::cerr << "tonalyx chords convert: no file was written into " << outputFolder.getFullPathName() << std::endl;
         return 1;
     }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ToolArguments.h"
+#include "tools/SafePaths.h"
 #include "ToolBuildConfig.h"
 #include "core/PluginProcessor.h"
 #include "model/PageModel.h"
@@ -72,9 +73,8 @@ juce::String PlayerPresetsCommand::parse (const juce::StringArray& args)
     if (! arguments.has ("--from") || ! arguments.has ("--to"))
         return "--from and --to are required";
 
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    from = cwd.getChildFile (arguments.value ("--from"));
-    to = cwd.getChildFile (arguments.value ("--to"));
+    from = ToolArguments::fileArgument (arguments.value ("--from"));
+    to = ToolArguments::fileArgument (arguments.value ("--to"));
     return {};
 }
 
@@ -128,9 +128,10 @@ int PlayerPresetsCommand::run()
 
     for (const auto& package : packages)
     {
-        const auto targetPackage = to.getChildFile (package.getFileName());
+        // Listed names are named as text: a package "~x" is a folder in the target.
+        const auto targetPackage = SafePaths::childOf (to, package.getFileName());
 
-        if (! targetPackage.createDirectory().wasOk())
+        if (targetPackage == juce::File() || ! targetPackage.createDirectory().wasOk())
             return fail ("cannot make " + targetPackage.getFullPathName());
 
         auto files = package.findChildFiles (juce::File::findFiles, false);
@@ -138,7 +139,10 @@ int PlayerPresetsCommand::run()
 
         for (const auto& file : files)
         {
-            const auto target = targetPackage.getChildFile (file.getFileName());
+            const auto target = SafePaths::childOf (targetPackage, file.getFileName());
+
+            if (target == juce::File())
+                return fail ("cannot name " + file.getFullPathName() + " in " + targetPackage.getFullPathName());
 
             if (file.hasFileExtension ("pge"))
             {

@@ -14,7 +14,7 @@ namespace
 {
 juce::File fromWorkingDirectory (const juce::String& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    return ToolArguments::fileArgument (path);
 }
 
 // C, A minor, F and G, one 4/4 bar each: the progression a new instance starts with.

@@ -72,3 +72,14 @@ bool ToolArguments::readInt (const juce::String& text, int& result)
     result = text.getIntValue();
     return true;
 }
+
+juce::File ToolArguments::fileArgument (const juce::String& text)
+{
+    if (text.isEmpty())
+        return juce::File::getCurrentWorkingDirectory();
+
+    if (text.startsWithChar ('/'))
+        return juce::File (text);
+
+    return juce::File (juce::File::addTrailingSeparator (juce::File::getCurrentWorkingDirectory().getFullPathName()) + text);
+}

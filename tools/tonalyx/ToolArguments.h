@@ -25,6 +25,11 @@ public:
     // Every value given for a repeatable option, in order.
     juce::StringArray values (const juce::String& name) const;
 
+    // A path given on the command line: from the root when it starts with "/", else below
+    // the current folder. The shell has expanded any "~" that meant a home folder, so a
+    // "~" left is part of a name.
+    static juce::File fileArgument (const juce::String& text);
+
     // An int of at most nine digits with an optional "-"; false when the text is not one.
     static bool readInt (const juce::String& text, int& result);
 

@@ -5,6 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "library/PackageImporter.h"
 #include "support/TestEnvironment.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ void fillPresets (const juce::File& presets)
     presets.createDirectory();
     presets.getChildFile ("loose.pge").replaceWithText ("<page/>");
     presets.getChildFile ("Old").getChildFile ("a.pge").replaceWithText ("<page/>");
+    SafePaths::childOf (presets, "~old").getChildFile ("a.pge").replaceWithText ("<page/>");
 }
 
 // The first file or folder below the package folder that the import must not leave.
@@ -70,7 +72,7 @@ int fuzzPackageZip (const uint8_t* data, size_t size)
             if (const auto change = presetsBefore.firstChange(); change.isNotEmpty())
                 fuzzsupport::fail ("packageZip", "prepare changed the presets folder: " + change);
 
-            besidePackage = std::make_unique<FolderSnapshot> (presets, presets.getChildFile (importer.getPackageName()));
+            besidePackage = std::make_unique<FolderSnapshot> (presets, SafePaths::childOf (presets, importer.getPackageName()));
 
             if (importer.install())
                 package = importer.getPackageName();
@@ -98,7 +100,8 @@ int fuzzPackageZip (const uint8_t* data, size_t size)
     }
     else if (package.isNotEmpty())
     {
-        const auto folder = presets.getChildFile (package);
+        // As text: a package may be named "~x", which getChildFile takes for a home folder.
+        const auto folder = SafePaths::childOf (presets, package);
 
         if (folder.getParentDirectory() != presets || ! folder.isDirectory() || folder.isSymbolicLink())
             fuzzsupport::fail ("packageZip", "no package folder named " + package);

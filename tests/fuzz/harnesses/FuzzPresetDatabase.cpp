@@ -1,8 +1,11 @@
 // The preset database "fileData.xml" of a presets folder: TagBrowserDataModel reading it,
 // a scan writing it again, and a second model reading what the scan wrote.
+#include "fuzz/FolderSnapshot.h"
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
 #include "library/TagBrowserDataModel.h"
+#include "support/TestEnvironment.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -59,6 +62,7 @@ int fuzzPresetDatabase (const uint8_t* data, size_t size)
     if (! database.replaceWithData (data, size))
         fuzzsupport::fail ("presetDatabase", "cannot write " + database.getFullPathName());
 
+    const FolderSnapshot outside (testenv::homeFolder(), folder);
     TagBrowserDataModel model (folder, "*.pge", "fuzz", nullptr);
 
     // Entries stay through a scan while something exists at their path; a new preset makes
@@ -66,9 +70,13 @@ int fuzzPresetDatabase (const uint8_t* data, size_t size)
     int made = 0;
 
     for (TagBrowserDataModel::FileMap::Iterator i (model.files); i.next() && made < maxFolders;)
-        if (isPlainPath (i.getKey()) && ! folder.getChildFile (i.getKey()).exists())
-            if (folder.getChildFile (i.getKey()).createDirectory())
-                ++made;
+    {
+        // Keys are names below the folder as they are; "~x" is one of them.
+        const auto atKey = SafePaths::descendantOf (folder, i.getKey());
+
+        if (isPlainPath (i.getKey()) && atKey != juce::File() && ! atKey.exists() && atKey.createDirectory())
+            ++made;
+    }
 
     folder.getChildFile ("new preset.pge").replaceWithText ("<page/>");
     model.scanBaseDirectoryNonThreaded (nullptr);
@@ -77,6 +85,9 @@ int fuzzPresetDatabase (const uint8_t* data, size_t size)
 
     if (const auto difference = differenceOf (model.files, reread.files); difference.isNotEmpty())
         fuzzsupport::fail ("presetDatabase", "the written database reads back otherwise: " + difference);
+
+    if (const auto change = outside.firstChange(); change.isNotEmpty())
+        fuzzsupport::fail ("presetDatabase", "changed outside the presets folder: " + change);
 
     folder.deleteRecursively();
     return 0;
