@@ -68,7 +68,9 @@ juce::String ScriptCommand::usage()
            "                   script's events see\n"
            "  --hash N         the hash code of chords and scale (default 0: none set)\n"
            "Prints \"pattern SLOT: STRING\" and its settings for every active pattern, then the page's\n"
-           "settings and the page record's fields. A file that cannot be read prints why and fails.";
+           "settings and the page record's fields. A file that cannot be read, or a script that stops\n"
+           "before its end (a tmp var, a statement or the debug display would pass its bound of\n"
+           "64 kB), prints why and fails.";
 }
 
 juce::String ScriptCommand::parse (const juce::StringArray& args)
@@ -173,6 +175,11 @@ int ScriptCommand::run()
     settings.developerMap = generator.developerMap;
     settings.devMode = model.devMode;
     record->generateTvlStringEtcFromOriginalScript (model, &settings);
+
+    // The script's own lines follow the page data string's line.
+    if (record->errorLine != 0)
+        return fail ("the script stopped at line " + juce::String (juce::jmax (1, record->errorLine - 1)) + ": "
+                     + record->errorText);
 
     printPage (model, record->dataString);
     std::cout << "record: fixed " << (record->isFixed ? "true" : "false") << " pitch " << record->pitch
