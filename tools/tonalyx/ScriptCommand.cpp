@@ -15,6 +15,7 @@
 #include "tools/RecordingUserInteraction.h"
 #include "tools/StringTools.h"
 #include "tools/XmlInput.h"
+#include "tools/TextInput.h"
 
 namespace
 {
@@ -152,7 +153,9 @@ int ScriptCommand::run()
 
         auto& chords = generator.chordProgressionModel;
 
-        if (! chords.loadChordProgressionFromDataString (chordsFile.loadFileAsString().trim(), false)
+        juce::String text;
+
+        if (! TextInput::readFile (chordsFile, text) || ! chords.loadChordProgressionFromDataString (text.trim(), false)
             || chords.transformedSequence.getNumEvents() == 0)
             return fail ("no chord progression with notes in " + chordsFile.getFullPathName());
 
@@ -166,8 +169,13 @@ int ScriptCommand::run()
             preset.generationLength = probe.generationLength;
     }
 
-    auto* record = preset.pages.add (new PatchPageModel (&preset, index, pageDataString + "\n"
-                                                                          + scriptFile.loadFileAsString()));
+    juce::String scriptText;
+
+    if (! TextInput::readFile (scriptFile, scriptText))
+        return fail ("cannot read the script file " + scriptFile.getFullPathName()
+                     + " (not a regular file, or larger than " + juce::String (TextInput::defaultMaxFileBytes) + " bytes)");
+
+    auto* record = preset.pages.add (new PatchPageModel (&preset, index, pageDataString + "\n" + scriptText));
     // What the interpreter reads of a render's settings.
     RenderSettings settings;
     settings.hashCodeForChordsAndScale = hash;
