@@ -29,6 +29,8 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "pageScript", fuzzPageScript },
         { "patchScript", fuzzPatchScript },
         { "collectionScript", fuzzCollectionScript },
+        { "fromFilePages", fuzzFromFilePages },
+        { "libraryBuildSources", fuzzLibraryBuildSources },
     };
     return harnesses;
 }
