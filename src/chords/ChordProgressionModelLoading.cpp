@@ -10,6 +10,8 @@
 #include "generator/GeneratorModel.h"
 #include "storage/MidiDataModel.h"
 #include "tools/StringTools.h"
+#include "tools/MidiFileInput.h"
+#include "tools/TextInput.h"
 
 namespace
 {
@@ -97,9 +99,8 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
         return;
 
     juce::MidiFile midi;
-    juce::FileInputStream in (file);
 
-    if (! in.openedOk() || ! midi.readFrom (in))
+    if (! MidiFileInput::read (file, midi))
         return showError (pluginModel, "Couldn't load MIDI file!");
 
     const int ticksPerQuarter = midi.getTimeFormat();
@@ -223,7 +224,9 @@ void ChordProgressionModel::chordFileChosen (const juce::String& path)
     if (file == juce::File())
         return;
 
-    loadChordProgressionFromDataString (file.loadFileAsString().trim(), false);
+    juce::String text;
+    TextInput::readFile (file, text);
+    loadChordProgressionFromDataString (text.trim(), false);
     generator.lastAlgorithmName = {};
 }
 

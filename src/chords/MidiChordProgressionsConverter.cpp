@@ -6,6 +6,7 @@
 #include "tools/StringTools.h"
 
 #include <cmath>
+#include "tools/MidiFileInput.h"
 
 namespace
 {
@@ -56,10 +57,9 @@ juce::Result readSource (const juce::File& file, Source& source)
 {
     const auto refused = [&file] (const juce::String& why) { return juce::Result::fail (quoted (file) + " " + why); };
 
-    juce::FileInputStream in (file);
     juce::MidiFile midiFile;
 
-    if (! in.openedOk() || ! midiFile.readFrom (in))
+    if (! MidiFileInput::read (file, midiFile))
         return refused ("cannot be read as a MIDI file");
 
     const int sourceTicksPerQuarter = midiFile.getTimeFormat();

@@ -7,6 +7,8 @@
 
 #include "core/PluginModel.h"
 #include "tools/UserInteraction.h"
+#include "tools/FileBytes.h"
+#include "tools/MidiFileInput.h"
 
 namespace
 {
@@ -77,10 +79,10 @@ bool MidiConverterModel::loadMidiFile (const juce::File& file, bool reportErrors
     }
     else
     {
-        juce::FileInputStream stream (file);
+        juce::MemoryBlock bytes;
 
-        if (stream.openedOk())
-            loaded = reader.read (stream);
+        if (FileBytes::read (file, bytes, MidiFileInput::maxFileBytes))
+            loaded = reader.read (bytes.getData(), bytes.getSize());
         else
             reader.error = "Couldn't load MIDI file!";
     }

@@ -10,6 +10,7 @@
 #include "storage/VersionManager.h"
 #include "subprojects/SubProject.h"
 #include "tools/SafePaths.h"
+#include "tools/TextInput.h"
 
 namespace
 {
@@ -226,8 +227,10 @@ void PluginModel::showOnboardingDialog()
 
             const auto file = m->getExampleChordsFile();
 
-            if (file.existsAsFile() && m->generatorModel != nullptr && m->loadChordProgressionIntoGenerator)
-                m->loadChordProgressionIntoGenerator (file.loadFileAsString().trim());
+            juce::String text;
+
+            if (m->generatorModel != nullptr && m->loadChordProgressionIntoGenerator && TextInput::readFile (file, text))
+                m->loadChordProgressionIntoGenerator (text.trim());
         });
 }
 

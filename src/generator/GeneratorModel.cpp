@@ -7,9 +7,13 @@
 #include "storage/LoadSave.h"
 #include "tools/StringTools.h"
 #include "tools/Tools.h"
+#include "tools/TextInput.h"
 
 namespace
 {
+// The sound names are one short line per sound font.
+constexpr juce::int64 maxSoundNamesFileBytes = 1024 * 1024;
+
 // "key = value" pieces of a ";"-separated variable, line breaks removed; pieces without
 // "=" are skipped.
 template <typename Fn>
@@ -104,7 +108,9 @@ void GeneratorModel::readSoundNames()
     if (file.existsAsFile())
     {
         const auto installed = pluginModel->synthAudioSource->getAvailableSoundFontNames();
-        auto lines = juce::StringArray::fromTokens (file.loadFileAsString(), "\n", "");
+        juce::String text;
+        TextInput::readFile (file, text, maxSoundNamesFileBytes);
+        auto lines = juce::StringArray::fromTokens (text, "\n", "");
         lines.removeEmptyStrings (true);
 
         for (const auto& line : lines)

@@ -4,9 +4,13 @@
 #include "storage/LoadSave.h"
 #include "tools/CityHash64.h"
 #include "tools/SafePaths.h"
+#include "tools/TextInput.h"
 
 namespace
 {
+// A package's description is a few paragraphs.
+constexpr juce::int64 maxDescriptionFileBytes = 1024 * 1024;
+
 struct GradientPair
 {
     juce::uint32 from;   // bottom left
@@ -57,7 +61,7 @@ PackageModel::PackageModel (const juce::String& packageName, PackageBrowserModel
     {
         if (file.existsAsFile())
         {
-            description = file.loadFileAsString();
+            TextInput::readFile (file, description, maxDescriptionFileBytes);
             break;
         }
     }

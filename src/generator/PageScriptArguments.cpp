@@ -4,6 +4,7 @@
 #include "generator/PageScriptState.h"
 #include "generator/PatternCollections.h"
 #include "storage/LeadingNumbers.h"
+#include "tools/StringTools.h"
 
 PageScriptArguments::PageScriptArguments (const juce::String& arguments, bool quotes)
     : values (PageScriptActions::values (arguments, quotes))
@@ -66,7 +67,7 @@ juce::StringArray PageScriptArguments::patternList (const PageScriptState& state
         return { source.removeCharacters ("\"").trim() };
 
     const auto* all = state.collections();
-    const auto* list = all != nullptr ? all->find (source.replace ("useCollection", {}).trim()) : nullptr;
+    const auto* list = all != nullptr ? all->find (StringTools::replaceAll (source, "useCollection", {}).trim()) : nullptr;
     return list != nullptr ? *list : juce::StringArray();
 }
 

@@ -10,9 +10,30 @@
 #include "storage/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace
 {
 enum class Condition { none, passes, fails };
+
+// A place in a line: conditions are read off its front by moving this along, never by
+// copying the rest of the line, which would make a line of many conditions quadratic.
+using Cursor = juce::String::CharPointerType;
+
+bool startsWith (Cursor at, const char* word)
+{
+    while (*word != 0)
+        if (at.getAndAdvance() != (juce::juce_wchar) (juce::uint8) *word++)
+            return false;
+
+    return true;
+}
+
+juce::String replaceAll (const juce::String& text, const char* word, const juce::String& replacement)
+{
+    return StringTools::replaceAll (text, word, replacement);
+}
 
 juce::String afterFirstColon (const juce::String& text)
 {
@@ -116,8 +137,7 @@ bool maximumNoteRunPasses (const PatternModel& p, const juce::String& part)
 {
     static const juce::String word ("IfMaximumNoteRunLength_"), wrap ("_considerStartingEmptySteps");
 
-    const int n = LeadingNumbers::readInt (part.replace (word, "").replace (wrap, "")
-                                              .removeCharacters ("<>="));
+    const int n = LeadingNumbers::readInt (StringTools::replaceAll (StringTools::replaceAll (part, word, {}), wrap, {}).removeCharacters ("<>="));
     const int longest = longestNoteRun (p, part.contains (wrap));
 
     return (part.containsChar ('=') && longest == n)
@@ -128,10 +148,10 @@ bool maximumNoteRunPasses (const PatternModel& p, const juce::String& part)
 bool tmpVarPasses (const PageScriptState& s, const juce::String& part)
 {
     const bool notEquals = part.contains ("NotEquals");
-    auto value = part.replace ("NotEquals", "Equals");
+    auto value = replaceAll (part, "NotEquals", "Equals");
 
     for (auto name : { "IfTmpVarAEquals_", "IfTmpVarBEquals_", "IfTmpVarCEquals_", "IfTmpVarDEquals_" })
-        value = value.replace (name, "");
+        value = replaceAll (value, name, {});
 
     value = value.removeCharacters (":").trim();
 
@@ -168,26 +188,23 @@ bool chordChangeValuePasses (const ChordChangeInfo* change, int index, int low, 
     return value >= low && value <= high;
 }
 
-// Rewrites "IfEventChordChange_(start, end, gap[, index, low, high]): rest" into one block
-// of statements per event; false when the line is dropped.
-bool rewriteChordChangeLine (PageScriptState& s, juce::String& line)
+// "IfEventChordChange_(start, end, gap[, index, low, high]): rest": the events of the
+// render; none when the line is dropped. rest is the text after the condition.
+juce::Array<Event> chordChangeEvents (PageScriptState& s, const juce::String& line, juce::String& rest)
 {
     s.fixedResult = false;
 
     const int close = line.indexOf ("):");
 
     if (close < 0)
-        return false;
+        return {};
 
-    const auto rest = line.substring (close + 2).trim();
-    const auto arguments = StringTools::getStringArrayFromString (line.substring (0, close + 2)
-                                                                      .replace ("IfEventChordChange_(", "")
-                                                                      .replace ("):", "")
-                                                                      .trim(),
-                                                                  ",", false);
+    rest = line.substring (close + 2).trim();
+    const auto arguments = StringTools::getStringArrayFromString (
+        replaceAll (replaceAll (line.substring (0, close + 2), "IfEventChordChange_(", {}), "):", {}).trim(), ",", false);
 
     if (arguments.size() < 3)
-        return false;
+        return {};
 
     const double start = LeadingNumbers::readDouble (arguments[0]);
     const double end = LeadingNumbers::readDouble (arguments[1]);
@@ -243,23 +260,71 @@ bool rewriteChordChangeLine (PageScriptState& s, juce::String& line)
     while (events.size() > juce::jmax (0, s.eventFilterMaxNumberOfEvents))
         events.remove (s.nextIndex (events.size()));
 
+    return events;
+}
+
+// The statements of a line: the pieces between its "THEN"s, trimmed, empty ones left
+// out. One pass over the bytes ("THEN" is ASCII, so it never matches inside a character).
+juce::StringArray splitIntoStatements (const juce::String& line)
+{
+    const std::string_view text (line.toRawUTF8(), line.getNumBytesAsUTF8());
+    juce::StringArray statements;
+    size_t from = 0;
+
+    for (;;)
+    {
+        const auto at = text.find ("THEN", from);
+        const auto piece = text.substr (from, at == std::string_view::npos ? std::string_view::npos : at - from);
+        const auto statement = juce::String (juce::CharPointer_UTF8 (piece.data()),
+                                             juce::CharPointer_UTF8 (piece.data() + piece.size())).trim();
+
+        if (statement.isNotEmpty())
+            statements.add (statement);
+
+        if (at == std::string_view::npos)
+            return statements;
+
+        from = at + 4;
+    }
+}
+
+// A line whose events stand for one block of statements each: the line runs as if it
+// were "Action multiplyLengthUntilMinimumLength: currentRunNumberOfSteps THEN Action
+// setPatternLength: currentRunNumberOfSteps THEN " and, joined by " THEN ", for every
+// event "Action setEventPosition: position, previous THEN rest". The blocks are run one
+// after the other rather than written out: many events times a long rest would be a text
+// of that product's length. False when the line is dropped.
+bool runChordChangeLine (PageScriptState& s, const juce::String& line)
+{
+    juce::String rest;
+    const auto events = chordChangeEvents (s, line, rest);
+
     if (events.isEmpty())
         return false;
 
-    juce::StringArray parts { "Action multiplyLengthUntilMinimumLength: currentRunNumberOfSteps",
-                              "Action setPatternLength: currentRunNumberOfSteps" };
+    PageScriptInterpreter::runStatement (s, "Action multiplyLengthUntilMinimumLength: currentRunNumberOfSteps");
+    PageScriptInterpreter::runStatement (s, "Action setPatternLength: currentRunNumberOfSteps");
+    const auto statements = splitIntoStatements (rest);
 
     for (const auto& event : events)
-        parts.add ("Action setEventPosition: " + juce::String (event.position) + ", " + juce::String (event.previous)
-                   + " THEN " + rest);
+    {
+        PageScriptInterpreter::runStatement (s, "Action setEventPosition: " + juce::String (event.position) + ", "
+                                                    + juce::String (event.previous));
 
-    line = parts.joinIntoString (" THEN ");
+        for (const auto& statement : statements)
+            PageScriptInterpreter::runStatement (s, statement);
+
+        if (s.stopped())
+            break;
+    }
+
     return true;
 }
 
 //==============================================================================
-// Tests the condition that line starts with; a passing one is cut off the line.
-Condition testCondition (PageScriptState& s, juce::String& line)
+// Tests the condition that the line starts with at `at`; a passing one is stepped over.
+// "IfEventChordChange_(" is not tested here.
+Condition testCondition (PageScriptState& s, Cursor& at)
 {
     // Words of a fixed condition part, then words whose part runs to the first ":".
     static const char* const fixedWords[] = { "IfEmpty:", "IfHashCodeForChordsAndScaleIsSet:", "IfNoteLength16:",
@@ -271,34 +336,44 @@ Condition testCondition (PageScriptState& s, juce::String& line)
     const auto* pattern = s.pattern();
     juce::String word;
     juce::String part;
+    auto end = at;
 
     for (auto w : fixedWords)
-        if (line.startsWith (w))
+    {
+        if (startsWith (at, w))
+        {
             word = part = w;
+            end = at + (int) std::strlen (w);
+        }
+    }
 
     if (word.isEmpty())
     {
         for (auto w : openWords)
         {
-            if (line.startsWith (w))
+            if (startsWith (at, w))
             {
                 word = w;
-                const int colon = line.indexOfChar (':');
+                auto colon = at;
 
-                if (colon < 0)
+                while (! colon.isEmpty() && *colon != ':')
+                    ++colon;
+
+                if (colon.isEmpty())
                     return Condition::fails;
 
-                part = line.substring (0, colon + 1);
+                end = colon + 1;
+                part = juce::String (at, end);
                 break;
             }
         }
     }
 
-    if (word.isEmpty() && line.startsWith ("IfMonotonic:"))
+    if (word.isEmpty() && startsWith (at, "IfMonotonic:"))
+    {
         word = part = "IfMonotonic:";
-
-    if (word.isEmpty() && line.startsWith ("IfEventChordChange_("))
-        return rewriteChordChangeLine (s, line) ? Condition::passes : Condition::fails;
+        end = at + word.length();
+    }
 
     if (word.isEmpty())
         return Condition::none;
@@ -323,12 +398,12 @@ Condition testCondition (PageScriptState& s, juce::String& line)
         passes = pattern != nullptr && maximumNoteRunPasses (*pattern, part);
     else if (word == "IfMultiStringSlotContainsSection_")
     {
-        const auto name = part.replace (word, "").removeCharacters (":").trim();
+        const auto name = StringTools::replaceAll (part, word, {}).removeCharacters (":").trim();
         passes = name.isNotEmpty() && s.multiStringSlot.contains ("!!" + name);
     }
     else if (word == "IfMultiStringSlotContainsData_")
     {
-        const auto data = part.replace (word, "").removeCharacters (":").trim();
+        const auto data = StringTools::replaceAll (part, word, {}).removeCharacters (":").trim();
         passes = data.isNotEmpty() && s.multiStringSlot.contains (data);
     }
     else if (word == "IfTmpVar")
@@ -339,7 +414,7 @@ Condition testCondition (PageScriptState& s, juce::String& line)
     if (! passes)
         return Condition::fails;
 
-    line = line.substring (part.length()).trim();
+    at = end.findEndOfWhitespace();
     return Condition::passes;
 }
 
@@ -360,7 +435,7 @@ void applyLineSetting (PageScriptState& s, const juce::String& line)
 
         if (ownValue.contains ("fixed"))
         {
-            const int v = LeadingNumbers::readInt (ownValue.replace ("fixed", ""));
+            const int v = LeadingNumbers::readInt (replaceAll (ownValue, "fixed", {}));
             s.preset.gainModificator = v >= 99 ? 1.0f : v >= 80 ? 1.15f : v >= 65 ? 1.45f : v >= 40 ? 2.0f : 3.0f;
         }
     }
@@ -383,7 +458,30 @@ void applyLineSetting (PageScriptState& s, const juce::String& line)
     }
 }
 
-juce::String replacePlaceholders (PageScriptState& s, juce::String statement)
+// Fills in one placeholder; false, and the run stopped, when that would make the
+// statement grow beyond its bound.
+bool fillIn (PageScriptState& s, juce::String& statement, const char* name, const juce::String& value, juce::int64 maxLength)
+{
+    const int count = StringTools::countOf (statement, name);
+
+    if (count == 0)
+        return true;
+
+    const auto grown = (juce::int64) statement.length() + (juce::int64) count * (value.length() - (int) std::strlen (name));
+
+    if (grown > maxLength)
+    {
+        s.stop ("the statement would grow by more than " + juce::String (PageScriptState::maxFilledInGrowth)
+                + " characters with its placeholders filled in");
+        return false;
+    }
+
+    statement = StringTools::replaceAll (statement, name, value);
+    return true;
+}
+
+// The statement with its placeholders filled in; false when the run stopped.
+bool replacePlaceholders (PageScriptState& s, juce::String& statement)
 {
     const std::pair<const char*, juce::String> eventValues[] = {
         { "eventPositionRangeStartInCurrentSteps", juce::String (s.eventPositionRangeStartInCurrentSteps) },
@@ -398,15 +496,19 @@ juce::String replacePlaceholders (PageScriptState& s, juce::String statement)
     if (statement.contains ("eventPosition"))
         s.fixedResult = false;
 
+    const auto maxLength = (juce::int64) statement.length() + PageScriptState::maxFilledInGrowth;
+
     for (const auto& placeholder : eventValues)
-        statement = statement.replace (placeholder.first, placeholder.second);
+        if (! fillIn (s, statement, placeholder.first, placeholder.second, maxLength))
+            return false;
 
     const char* tmpNames[] = { "tmpVarA", "tmpVarB", "tmpVarC", "tmpVarD" };
 
     for (size_t i = 0; i < 4; ++i)
-        statement = statement.replace (tmpNames[i], s.tmpVars[i]);
+        if (! fillIn (s, statement, tmpNames[i], s.tmpVars[i], maxLength))
+            return false;
 
-    return statement;
+    return true;
 }
 
 void chooseTarget (PageScriptState& s, const juce::String& statement)
@@ -463,8 +565,16 @@ void setTmpVar (PageScriptState& s, const juce::String& statement)
     const char* names[] = { "setTmpVarA", "setTmpVarB", "setTmpVarC", "setTmpVarD" };
 
     for (size_t i = 0; i < 4; ++i)
+    {
         if (name == names[i])
-            s.tmpVars[i] = value;
+        {
+            if (value.length() > PageScriptState::maxTextLength)
+                s.stop (juce::String (names[i]).substring (3) + " would be longer than "
+                        + juce::String (PageScriptState::maxTextLength) + " characters");
+            else
+                s.tmpVars[i] = value;
+        }
+    }
 }
 
 void runAction (PageScriptState& s, const juce::String& statement)
@@ -472,7 +582,7 @@ void runAction (PageScriptState& s, const juce::String& statement)
     if (s.pattern() == nullptr || ! statement.contains ("Action "))
         return;
 
-    const auto text = statement.replace ("Action ", "");
+    const auto text = replaceAll (statement, "Action ", {});
     const int colon = text.indexOfChar (':');
 
     if (colon < 0)
@@ -484,41 +594,29 @@ void runAction (PageScriptState& s, const juce::String& statement)
     if (arguments.contains ("currentRunNumberOfSteps"))
     {
         // The render's length decides the value: a page that reads it is not fixed.
-        arguments = arguments.replace ("currentRunNumberOfSteps", juce::String (s.currentRunNumberOfSteps()));
+        arguments = replaceAll (arguments, "currentRunNumberOfSteps", juce::String (s.currentRunNumberOfSteps()));
         s.fixedResult = false;
     }
 
     PageScriptActions::run (s, name, arguments);
 }
 
-juce::StringArray splitIntoStatements (const juce::String& line)
-{
-    juce::StringArray statements;
-    int from = 0;
-
-    for (;;)
-    {
-        const int at = line.indexOf (from, "THEN");
-        const auto piece = line.substring (from, at < 0 ? line.length() : at).trim();
-
-        if (piece.isNotEmpty())
-            statements.add (piece);
-
-        if (at < 0)
-            return statements;
-
-        from = at + 4;
-    }
-}
-
 // A line from its conditions on (step 2 of a line).
 void runLineBody (PageScriptState& s, const juce::String& text)
 {
-    auto line = text.trim();
+    auto at = text.getCharPointer().findEndOfWhitespace();
 
     for (;;)
     {
-        const auto condition = testCondition (s, line);
+        // Its rewritten line starts with no condition word: no further condition and no
+        // line setting is read from it.
+        if (startsWith (at, "IfEventChordChange_("))
+        {
+            runChordChangeLine (s, juce::String (at));
+            return;
+        }
+
+        const auto condition = testCondition (s, at);
 
         if (condition == Condition::fails)
             return;
@@ -527,20 +625,29 @@ void runLineBody (PageScriptState& s, const juce::String& text)
             break;
     }
 
+    const auto line = juce::String (at).trimEnd();
     applyLineSetting (s, line);
 
     for (const auto& statement : splitIntoStatements (line))
+    {
+        if (s.stopped())
+            return;
+
         PageScriptInterpreter::runStatement (s, statement);
+    }
 }
 }
 
 void PageScriptInterpreter::runScript (PageScriptState& state, const juce::String& script)
 {
     juce::StringArray lines;
-    lines.addLines (script.replace ("\r\n", "\n").replaceCharacter ('\r', '\n'));
+    lines.addLines (replaceAll (script, "\r\n", "\n").replaceCharacter ('\r', '\n'));
 
-    for (const auto& line : lines)
-        runLine (state, line);
+    for (int i = 0; i < lines.size() && ! state.stopped(); ++i)
+    {
+        state.lineNumber = i + 1;
+        runLine (state, lines[i]);
+    }
 }
 
 void PageScriptInterpreter::runLine (PageScriptState& s, const juce::String& line)
@@ -554,13 +661,19 @@ void PageScriptInterpreter::runLine (PageScriptState& s, const juce::String& lin
             if (s.selectBlockLines.isEmpty())
                 return;
 
-            const auto chosen = s.selectBlockLines[s.nextIndex (s.selectBlockLines.size())];
+            const int chosen = s.nextIndex (s.selectBlockLines.size());
+            const auto chosenLine = s.selectBlockLines[chosen];
+            const auto blockEnd = s.lineNumber;
+            s.lineNumber = s.selectBlockLineNumbers[chosen];
             s.selectBlockLines.clear();
-            runLineBody (s, chosen);
+            s.selectBlockLineNumbers.clear();
+            runLineBody (s, chosenLine);
+            s.lineNumber = blockEnd;
         }
         else if (line.trim().isNotEmpty())
         {
             s.selectBlockLines.add (line);
+            s.selectBlockLineNumbers.add (s.lineNumber);
         }
 
         return;
@@ -580,7 +693,10 @@ void PageScriptInterpreter::runLine (PageScriptState& s, const juce::String& lin
 
 void PageScriptInterpreter::runStatement (PageScriptState& s, const juce::String& text)
 {
-    const auto statement = replacePlaceholders (s, text);
+    auto statement = text;
+
+    if (s.stopped() || ! replacePlaceholders (s, statement))
+        return;
 
     if (statement.contains ("Action target"))
     {

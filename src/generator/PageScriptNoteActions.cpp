@@ -8,6 +8,7 @@
 #include "model/PatternModel.h"
 #include "model/PatternTransformer.h"
 #include "storage/LeadingNumbers.h"
+#include "tools/StringTools.h"
 
 #include <cmath>
 
@@ -194,7 +195,7 @@ juce::String withWalkNumbers (juce::String mode)
     };
 
     for (const auto& [word, number] : words)
-        mode = mode.replace (word, number);
+        mode = StringTools::replaceAll (mode, word, number);
 
     return mode;
 }

@@ -97,3 +97,12 @@ int PageScriptState::seedFromText (const juce::String& seedText)
     pageRandom.setSeed (seed);
     return seed;
 }
+
+void PageScriptState::stop (const juce::String& reason)
+{
+    if (stopped())
+        return;
+
+    errorText = reason;
+    errorLine = juce::jmax (1, lineNumber);
+}

@@ -20,6 +20,12 @@ struct RenderSettings;
 // Made at the start of a run and given up at its end.
 struct PageScriptState
 {
+    // The text a script makes (a tmp var, the debug display) is at most this long, and
+    // filling in its placeholders makes a statement at most twice this much longer than
+    // written: a script that doubles a tmp var line by line would need memory without end.
+    static constexpr int maxTextLength = 64 * 1024;
+    static constexpr int maxFilledInGrowth = 2 * maxTextLength;
+
     PageScriptState (PatchPageModel& record, PluginModel& model, const RenderSettings* settings);
     ~PageScriptState();
 
@@ -53,6 +59,12 @@ struct PageScriptState
 
     bool selectBlockOpen = false;
     juce::StringArray selectBlockLines;
+    juce::Array<int> selectBlockLineNumbers;
+
+    int lineNumber = 0;        // the line being run, from 1
+    juce::String errorText;    // why the run stopped before its end; empty when it did not
+    int errorLine = 0;         // the line at which it stopped
+
 
     //==============================================================================
     // The current target's pattern; null without a target.
@@ -73,6 +85,9 @@ struct PageScriptState
     // Seeds the page random from a seed text as the page seed is made; returns the seed.
     int seedFromText (const juce::String& seedText);
     static juce::uint32 absoluteValue (int value) noexcept;
+    // Ends the run at the current line, with the reason; the first reason is kept.
+    void stop (const juce::String& reason);
+    bool stopped() const noexcept { return errorLine != 0; }
 
     JUCE_DECLARE_NON_COPYABLE (PageScriptState)
 };

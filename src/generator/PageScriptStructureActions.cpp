@@ -67,7 +67,7 @@ void writeDeveloperInfo (PageScriptState& state, const juce::String& argumentTex
 
     state.preset.variablesFromScript.set (developerInfoKey,
                                           map->getAllValues()[index] + " - "
-                                              + key.replace ("[[ticksPerStep12]]", {}).replace ("[[ticksPerStep24]]", {}));
+                                              + StringTools::replaceAll (StringTools::replaceAll (key, "[[ticksPerStep12]]", {}), "[[ticksPerStep24]]", {}));
 }
 
 // The section named name of the multi-string slot: from after the first "!!" + name to
@@ -380,9 +380,22 @@ void appendToDebugDisplay (PageScriptState& state, PatternTransformer&, const Ar
     auto info = state.preset.getVariableFromScript (developerInfoKey, {});
 
     if (text == "txtClear")
+    {
         info = {};
+    }
     else
-        info << (info.isNotEmpty() ? " ~ " : "") << text;
+    {
+        const auto separator = juce::String (info.isNotEmpty() ? " ~ " : "");
+
+        if (info.length() + separator.length() + text.length() > PageScriptState::maxTextLength)
+        {
+            state.stop ("the debug display would be longer than " + juce::String (PageScriptState::maxTextLength)
+                        + " characters");
+            return;
+        }
+
+        info << separator << text;
+    }
 
     state.preset.variablesFromScript.set (developerInfoKey, info);
 }

@@ -21,7 +21,7 @@ namespace
 // Line ends "\n", "\r\n" and "\r" alike; no empty last line for a text that ends with one.
 juce::StringArray splitIntoLines (const juce::String& text)
 {
-    const auto normalised = text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n');
+    const auto normalised = StringTools::replaceAll (text, "\r\n", "\n").replaceCharacter ('\r', '\n');
     juce::StringArray lines;
     lines.addLines (normalised);
 
@@ -129,7 +129,7 @@ void PatchModel::readScript()
         if (! text.containsChar (':'))
             continue;
 
-        const auto key = text.upToFirstOccurrenceOf (":", false, false).replace ("Default ", "").trim();
+        const auto key = StringTools::replaceAll (text.upToFirstOccurrenceOf (":", false, false), "Default ", {}).trim();
 
         if (variablesFromScript.contains (key))
             variablesFromScript.set (key, text.fromFirstOccurrenceOf (":", false, false).trim());
@@ -295,7 +295,7 @@ void PatchModel::loadPageFromFile (PluginModel& renderModel)
 
     for (const auto& line : splitIntoLines (script))
         if (line.contains ("FromFile:"))
-            path = line.replace ("FromFile:", "").trim();
+            path = StringTools::replaceAll (line, "FromFile:", {}).trim();
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || renderModel.loadSave == nullptr)
         return;

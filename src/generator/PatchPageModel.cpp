@@ -34,6 +34,8 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
         state.pageSeed = state.seedFromText (patchModel->name + juce::String (pageIndex));
         PageScriptInterpreter::runScript (state, originalScript);
         isFixed = state.fixedResult;
+        errorText = state.errorText;
+        errorLine = state.errorLine;
     }
 
     if (auto xml = renderModel.loadSave->getXmlForPageModel (pageModel.get(), 0, true))

@@ -32,6 +32,10 @@ public:
     juce::String input { "chords" };
     std::unique_ptr<PageModel> pageModel;   // the scratch page while a run lasts, else none
     bool isFixed = false;
+    // Why the last run stopped before the script's end (empty when it did not), and the
+    // line of the script, from 1, at which it stopped (0 when it did not).
+    juce::String errorText;
+    int errorLine = 0;
     int pageIndex = 0;
     juce::String originalScript;
     PatchModel* patchModel = nullptr;

@@ -2,9 +2,13 @@
 
 #include "library/NewsMessageFile.h"
 #include "tools/StringTools.h"
+#include "tools/TextInput.h"
 
 namespace
 {
+// The news settings are a few short lines.
+constexpr juce::int64 maxSettingsFileBytes = 1024 * 1024;
+
 const char* const globalTag = "workWithGlobalInformation";
 const char* const productTag = "workWithProductInformation";
 const char* const nextCheckTag = "whenShouldWeCheckTheServerForInformationNextTime";
@@ -39,7 +43,8 @@ NewsSettingsFile::Values NewsSettingsFile::parse (const juce::String& text)
 
 NewsSettingsFile::Values NewsSettingsFile::read (const juce::File& file)
 {
-    return file.existsAsFile() ? parse (file.loadFileAsString()) : Values();
+    juce::String text;
+    return TextInput::readFile (file, text, maxSettingsFileBytes) ? parse (text) : Values();
 }
 
 juce::String NewsSettingsFile::format (const Values& values)

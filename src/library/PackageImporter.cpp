@@ -1,6 +1,7 @@
 #include "library/PackageImporter.h"
 
 #include "library/TagBrowserDataModel.h"
+#include "tools/FileBytes.h"
 #include "tools/SafePaths.h"
 #include "tools/TextInput.h"
 
@@ -15,6 +16,10 @@ constexpr int endOfDirectorySize = 22;
 // file has no such record in the place where the format puts it (it is no zip archive).
 int declaredEntryCount (const juce::File& file)
 {
+    // Opening a FIFO would wait for a writer.
+    if (! FileBytes::isRegularFile (file))
+        return -1;
+
     juce::FileInputStream in (file);
 
     if (! in.openedOk())

@@ -4,7 +4,31 @@
 #include "library/NewsMessageFile.h"
 #include "library/NewsSettingsFile.h"
 #include "storage/LeadingNumbers.h"
+#include "tools/FileBytes.h"
 #include "tools/StringTools.h"
+#include "tools/TextInput.h"
+
+#include <algorithm>
+
+namespace
+{
+// A message file holds one answer of the service (at most 256 kB) and a few fields.
+constexpr juce::int64 maxMessageFileBytes = 1024 * 1024;
+
+// A message file's text, up to its first NUL byte (a text cannot carry one); empty when
+// the file cannot be read.
+juce::String messageText (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (! FileBytes::read (file, bytes, maxMessageFileBytes))
+        return {};
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto* end = data + bytes.getSize();
+    return TextInput::fromUtf8 (data, (size_t) (std::find (data, end, '\0') - data));
+}
+}
 
 TvlUpdatesAndMessages::TvlUpdatesAndMessages()
     : juce::Thread ("TvlUpdatesAndMessages"),
@@ -199,7 +223,7 @@ bool TvlUpdatesAndMessages::chooseCandidate (const juce::String& name)
         const juce::ScopedLock sl (lock);
         const auto file = NewsMessageFile::messageFile (folder, name);
 
-        if (! file.existsAsFile() || ! NewsMessageFile::hasHeadline (file.loadFileAsString()))
+        if (! NewsMessageFile::hasHeadline (messageText (file)))
             return false;
 
         loadThisInformation (name);
@@ -227,7 +251,7 @@ void TvlUpdatesAndMessages::loadThisInformation (const juce::String& name)
     currentInformationName = name;
 
     const auto file = NewsMessageFile::messageFile (folder, name);
-    const auto values = NewsMessageFile::valuesOf (file.existsAsFile() ? file.loadFileAsString() : juce::String());
+    const auto values = NewsMessageFile::valuesOf (messageText (file));
 
     for (const auto& key : values.getAllKeys())
         informationMap.set (key, values[key]);

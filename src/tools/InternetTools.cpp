@@ -1,6 +1,7 @@
 #include "tools/InternetTools.h"
 
 #include "tools/TextInput.h"
+#include "tools/FileBytes.h"
 
 namespace
 {
@@ -43,15 +44,13 @@ juce::String InternetTools::readURLContent (const juce::String& urlText)
     {
         const auto file = url.getLocalFile();
 
-        if (! file.existsAsFile() || file.getSize() > maxContentBytes)
+        juce::MemoryBlock bytes;
+
+        if (! FileBytes::read (file, bytes, maxContentBytes))
             return {};
 
-        juce::FileInputStream in (file);
         juce::MemoryOutputStream data;
-
-        if (! in.openedOk() || ! readAllCapped (in, data, maxContentBytes) || in.getStatus().failed())
-            return {};
-
+        data.write (bytes.getData(), bytes.getSize());
         return decode (data);
     }
 

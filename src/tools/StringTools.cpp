@@ -4,6 +4,8 @@
 #include <locale>
 #include <vector>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "storage/LeadingNumbers.h"
 
@@ -109,4 +111,54 @@ juce::String StringTools::fromLatin1 (const char* data, int size)
 
     characters.push_back (0);
     return juce::String (juce::CharPointer_UTF32 (characters.data()));
+}
+
+namespace
+{
+std::string_view bytesOf (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+}
+
+// Byte-wise search is exact on UTF-8: a whole character sequence never matches in the
+// middle of another character.
+juce::String StringTools::replaceAll (const juce::String& text, const juce::String& word, const juce::String& replacement)
+{
+    const auto source = bytesOf (text);
+    const auto needle = bytesOf (word);
+
+    if (needle.empty())
+        return text;
+
+    auto at = source.find (needle);
+
+    if (at == std::string_view::npos)
+        return text;
+
+    const auto inserted = bytesOf (replacement);
+    std::string result;
+    size_t from = 0;
+
+    for (; at != std::string_view::npos; at = source.find (needle, from))
+    {
+        result.append (source.substr (from, at - from)).append (inserted);
+        from = at + needle.size();
+    }
+
+    result.append (source.substr (from));
+    return juce::String (juce::CharPointer_UTF8 (result.data()), juce::CharPointer_UTF8 (result.data() + result.size()));
+}
+
+int StringTools::countOf (const juce::String& text, const juce::String& word)
+{
+    const auto source = bytesOf (text);
+    const auto needle = bytesOf (word);
+    int count = 0;
+
+    if (! needle.empty())
+        for (auto at = source.find (needle); at != std::string_view::npos; at = source.find (needle, at + needle.size()))
+            ++count;
+
+    return count;
 }

@@ -41,6 +41,13 @@ public:
 
     // Bytes as 8-bit characters (Latin-1), one per byte, up to the first zero byte.
     static juce::String fromLatin1 (const char* data, int size);
+
+    // Every occurrence of word replaced, left to right, as juce::String::replace does, in
+    // one pass: the framework's replace copies the whole text for each occurrence.
+    static juce::String replaceAll (const juce::String& text, const juce::String& word, const juce::String& replacement);
+
+    // How many times word occurs, counted as replaceAll replaces (without overlaps).
+    static int countOf (const juce::String& text, const juce::String& word);
 };
 
 // A key and a value, as cut by StringTools::getKeyValueFromString.

@@ -32,6 +32,8 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "newsAnswers", fuzzNewsAnswers },
         { "chordFileNames", fuzzChordFileNames },
         { "exportNames", fuzzExportNames },
+        { "fromFilePages", fuzzFromFilePages },
+        { "libraryBuildSources", fuzzLibraryBuildSources },
     };
     return harnesses;
 }

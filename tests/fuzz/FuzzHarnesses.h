@@ -36,6 +36,8 @@ int fuzzCollectionScript (const uint8_t* data, size_t size);
 int fuzzNewsAnswers (const uint8_t* data, size_t size);
 int fuzzChordFileNames (const uint8_t* data, size_t size);
 int fuzzExportNames (const uint8_t* data, size_t size);
+int fuzzFromFilePages (const uint8_t* data, size_t size);
+int fuzzLibraryBuildSources (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {

@@ -156,3 +156,27 @@ TEST (StringToolsTest, NumberTextsHaveADecimalPointAndTheExactOneReadsBackTheSam
         }
     });
 }
+
+// replaceAll stands in for the framework's replace where texts may be long: the same
+// result, occurrences counted the same way.
+TEST (StringToolsTest, ReplaceAllAsTheFrameworkReplaces)
+{
+    struct Case { juce::String text, word, replacement; int count; };
+    const std::vector<Case> cases = {
+        { "tmpVarAtmpVarA", "tmpVarA", "xy", 2 },
+        { "aaaa", "aa", "a", 2 },                  // no overlaps, left to right
+        { "aaa", "aa", "aaaa", 1 },                // the inserted text is not searched again
+        { "abc", "", "x", 0 },                     // an empty word changes nothing
+        { "abc", "d", "x", 0 },
+        { "", "a", "x", 0 },
+        { juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 \xe2\x82\xac"), juce::String::fromUTF8 ("\xc3\xa9"), "e", 2 },
+        { juce::String::fromUTF8 ("a THEN b \xf0\x9f\x8e\xb5 THEN"), "THEN", juce::String::fromUTF8 ("\xe2\x82\xac"), 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto expected = c.word.isEmpty() ? c.text : c.text.replace (c.word, c.replacement);
+        EXPECT_EQ (StringTools::replaceAll (c.text, c.word, c.replacement), expected) << c.text;
+        EXPECT_EQ (StringTools::countOf (c.text, c.word), c.count) << c.text;
+    }
+}

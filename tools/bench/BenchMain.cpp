@@ -7,6 +7,7 @@
 #include "GeneratorPreviewBench.h"
 #include "LargeInputsBench.h"
 #include "LibraryLoadBench.h"
+#include "PageScriptBench.h"
 #include "PresetRenderBench.h"
 #include "PresetRunsBench.h"
 #include "PresetScanBench.h"
@@ -81,6 +82,7 @@ int main (int argc, char** argv)
 
     table.printSection ("Large and hostile input, message thread");
     largeinputsbench::run (table);
+    pagescriptbench::run (table);
 
     table.printSection ("Waits that nothing waits for: cancels, ends and loads beside the threads they concern");
     waitsbench::run (table);

@@ -5,6 +5,7 @@
 #include "storage/LoadSave.h"
 #include "storage/LoadSaveDataStrings.h"
 #include "tools/XmlInput.h"
+#include "tools/TextInput.h"
 
 namespace largeinputsbench
 {
@@ -60,7 +61,9 @@ BlockTimer::Figures timeReads (const juce::File& file, int& entries)
     for (int i = 0; i < reads; ++i)
     {
         timer.begin();
-        const auto found = LoadSaveDataStrings::getAllDatastringsAndFilenamesFromString (file.loadFileAsString(),
+        juce::String text;
+        TextInput::readFile (file, text);
+        const auto found = LoadSaveDataStrings::getAllDatastringsAndFilenamesFromString (text,
                                                                                          file.getParentDirectory());
         timer.end();
         entries = found.size();

@@ -9,6 +9,7 @@
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
 #include "tools/RecordingUserInteraction.h"
+#include "tools/FileBytes.h"
 
 namespace presetrunsbench
 {
@@ -114,7 +115,7 @@ bool sameFiles (const juce::File& a, const juce::File& b, int& compared)
         juce::MemoryBlock left, right;
         const auto other = b.getChildFile (file.getRelativePathFrom (a));
 
-        if (! file.loadFileAsData (left) || ! other.loadFileAsData (right) || left != right)
+        if (! FileBytes::read (file, left) || ! FileBytes::read (other, right) || left != right)
             return false;
 
         ++compared;

@@ -18,6 +18,7 @@
 #include "PluginSession.h"
 #include "Renderer.h"
 #include "TransportPlayHead.h"
+#include "tools/FileBytes.h"
 
 namespace
 {
@@ -221,8 +222,15 @@ int main (int argc, char* argv[])
     juce::MemoryBlock stateIn;
     if (options.stateIn != juce::File())
     {
-        if (! options.stateIn.existsAsFile() || ! options.stateIn.loadFileAsData (stateIn))
+        if (! options.stateIn.existsAsFile())
             return fail ("cannot read state file " + options.stateIn.getFullPathName() + ": no such file");
+
+        // A host's state files hold hostile states of 50 MB and more in its own container.
+        constexpr juce::int64 maxStateFileBytes = 256 * 1024 * 1024;
+
+        if (! FileBytes::read (options.stateIn, stateIn, maxStateFileBytes))
+            return fail ("cannot read state file " + options.stateIn.getFullPathName()
+                         + ": not a regular file, or larger than " + juce::String (maxStateFileBytes) + " bytes");
 
         if (const auto error = checkHostState (stateIn); error.isNotEmpty())
             return fail ("cannot read state file " + options.stateIn.getFullPathName() + ": " + error);

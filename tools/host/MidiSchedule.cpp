@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include "tools/FileBytes.h"
+#include "tools/MidiFileInput.h"
 
 juce::String readInputMidi (const juce::File& file, InputMidi& result)
 {
     if (! file.existsAsFile())
         return "no such file";
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return "cannot open it: " + stream.getStatus().getErrorMessage();
+    juce::MemoryBlock bytes;
+    if (! FileBytes::read (file, bytes, MidiFileInput::maxFileBytes))
+        return "cannot read it: not a regular file, or larger than " + juce::String (MidiFileInput::maxFileBytes) + " bytes";
 
+    juce::MemoryInputStream stream (bytes, false);
     juce::MidiFile midiFile;
     if (! midiFile.readFrom (stream, false))
         return "not a standard MIDI file";

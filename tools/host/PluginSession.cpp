@@ -5,6 +5,7 @@
 #include <cstring>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
+#include "tools/FileBytes.h"
 
 namespace
 {
@@ -149,9 +150,15 @@ std::unique_ptr<juce::XmlElement> readPluginXmlFile (const juce::File& file, juc
 {
     juce::MemoryBlock bytes;
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (! file.existsAsFile())
     {
         error = "no such file";
+        return nullptr;
+    }
+
+    if (! FileBytes::read (file, bytes))
+    {
+        error = "not a regular file, or larger than " + juce::String (FileBytes::defaultMaxBytes) + " bytes";
         return nullptr;
     }
 

@@ -4,6 +4,7 @@
 
 #include "ChordProgressionSession.h"
 #include "storage/LoadSaveDataStrings.h"
+#include "tools/TextInput.h"
 
 juce::String ChordsLoadCommand::usage()
 {
@@ -31,7 +32,16 @@ juce::String ChordsLoadCommand::readProgressionText (const juce::File& file, juc
         return {};
     }
 
-    auto text = file.loadFileAsString().trim();
+    juce::String text;
+
+    if (! TextInput::readFile (file, text))
+    {
+        error = "cannot read " + file.getFullPathName() + " (not a regular file, or larger than "
+                + juce::String (TextInput::defaultMaxFileBytes) + " bytes)";
+        return {};
+    }
+
+    text = text.trim();
     const auto typeId = LoadSaveDataStrings::getTypeIdFromDatastring (text);
 
     if (typeId.isEmpty())

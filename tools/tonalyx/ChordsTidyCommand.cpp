@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ChordProgressionSession.h"
+#include "tools/TextInput.h"
 
 juce::String ChordsTidyCommand::usage()
 {
@@ -47,7 +48,9 @@ int ChordsTidyCommand::run()
     }
     else if (extension == ".cps")
     {
-        if (! cpm.loadChordProgressionFromDataString (source.loadFileAsString().trim(), false))
+        juce::String text;
+
+        if (! TextInput::readFile (source, text) || ! cpm.loadChordProgressionFromDataString (text.trim(), false))
             return fail ("no chord progression with notes in " + source.getFullPathName());
     }
     else

@@ -4,6 +4,7 @@
 
 #include "LibraryText.h"
 #include "ToolArguments.h"
+#include "tools/TextInput.h"
 
 juce::String LibraryCommand::usage()
 {
@@ -55,7 +56,7 @@ int LibraryCommand::run()
 
     if (check)
     {
-        if (out.loadFileAsString() == text)
+        if (juce::String existing; TextInput::readFile (out, existing) && existing == text)
             return 0;
 
         std::cerr << "tonalyx library: " << out.getFullPathName() << " is not what the sources make" << std::endl;

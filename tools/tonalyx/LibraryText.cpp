@@ -1,6 +1,8 @@
 #include "LibraryText.h"
 
 #include "storage/LoadSave.h"
+#include "tools/TextInput.h"
+#include "tools/StringTools.h"
 
 namespace
 {
@@ -97,7 +99,16 @@ juce::String LibraryText::build (const juce::File& sourceFolder, juce::String& e
         return {};
     }
 
-    const auto script = scriptFile.loadFileAsString().replace ("\r\n", "\n");
+    juce::String scriptText;
+
+    if (! TextInput::readFile (scriptFile, scriptText, maxScriptBytes))
+    {
+        error = "cannot read " + scriptFile.getFullPathName() + " (not a regular file, or larger than "
+                + juce::String (maxScriptBytes) + " bytes)";
+        return {};
+    }
+
+    const auto script = StringTools::replaceAll (scriptText, "\r\n", "\n");
 
     // The generator reads the embedded text as Latin-1; plain ASCII reads the same either way.
     for (auto c : script)
@@ -121,8 +132,16 @@ juce::String LibraryText::build (const juce::File& sourceFolder, juce::String& e
             return {};
         }
 
-        juce::String pageError;
-        const auto data = pageDataString (pageFile.loadFileAsString(), pageError);
+        juce::String pageText, pageError;
+
+        if (! TextInput::readFile (pageFile, pageText, maxPageFileBytes))
+        {
+            error = pageFile.getFileName() + ": cannot read it (not a regular file, or larger than "
+                    + juce::String (maxPageFileBytes) + " bytes)";
+            return {};
+        }
+
+        const auto data = pageDataString (pageText, pageError);
 
         if (data.isEmpty())
         {

@@ -12,6 +12,9 @@ class LibraryText
 public:
     static constexpr const char* scriptFileName = "library.txt";
     static constexpr const char* pagesFolderName = "pages";
+    // The sources are read up to these sizes.
+    static constexpr juce::int64 maxScriptBytes = 16 * 1024 * 1024;
+    static constexpr juce::int64 maxPageFileBytes = 4 * 1024 * 1024;
 
     // The collection text, or an empty text and the reason in error.
     static juce::String build (const juce::File& sourceFolder, juce::String& error);

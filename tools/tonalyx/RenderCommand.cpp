@@ -9,9 +9,18 @@
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
 #include "storage/LeadingNumbers.h"
+#include "tools/TextInput.h"
 
 namespace
 {
+// A script file's text; empty when it cannot be read (not a regular file, or too large).
+juce::String textOf (const juce::File& file)
+{
+    juce::String text;
+    TextInput::readFile (file, text);
+    return text;
+}
+
 juce::File fromWorkingDirectory (const juce::String& path)
 {
     return ToolArguments::fileArgument (path);
@@ -377,7 +386,7 @@ int RenderCommand::run()
     if (library == juce::File())
     {
         auto& patch = script != juce::File()
-                          ? addPreset (generator, script.getFileNameWithoutExtension(), script.loadFileAsString())
+                          ? addPreset (generator, script.getFileNameWithoutExtension(), textOf (script))
                           : addPreset (generator, presetName, "simple: " + BuiltInPages::forSource (presetName));
 
         generator.generatePatchesOutputTask (true, nullptr, {}, {});
@@ -397,7 +406,7 @@ int RenderCommand::run()
     files.sort();
 
     for (const auto& file : files)
-        addPreset (generator, file.getFileNameWithoutExtension(), file.loadFileAsString());
+        addPreset (generator, file.getFileNameWithoutExtension(), textOf (file));
 
     return renderAndExport (generator, session, out, threads);
 }

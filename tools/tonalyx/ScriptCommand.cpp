@@ -15,6 +15,7 @@
 #include "tools/RecordingUserInteraction.h"
 #include "tools/StringTools.h"
 #include "tools/XmlInput.h"
+#include "tools/TextInput.h"
 
 namespace
 {
@@ -68,7 +69,9 @@ juce::String ScriptCommand::usage()
            "                   script's events see\n"
            "  --hash N         the hash code of chords and scale (default 0: none set)\n"
            "Prints \"pattern SLOT: STRING\" and its settings for every active pattern, then the page's\n"
-           "settings and the page record's fields. A file that cannot be read prints why and fails.";
+           "settings and the page record's fields. A file that cannot be read, or a script that stops\n"
+           "before its end (a tmp var, a statement or the debug display would pass its bound of\n"
+           "64 kB), prints why and fails.";
 }
 
 juce::String ScriptCommand::parse (const juce::StringArray& args)
@@ -150,7 +153,9 @@ int ScriptCommand::run()
 
         auto& chords = generator.chordProgressionModel;
 
-        if (! chords.loadChordProgressionFromDataString (chordsFile.loadFileAsString().trim(), false)
+        juce::String text;
+
+        if (! TextInput::readFile (chordsFile, text) || ! chords.loadChordProgressionFromDataString (text.trim(), false)
             || chords.transformedSequence.getNumEvents() == 0)
             return fail ("no chord progression with notes in " + chordsFile.getFullPathName());
 
@@ -164,8 +169,13 @@ int ScriptCommand::run()
             preset.generationLength = probe.generationLength;
     }
 
-    auto* record = preset.pages.add (new PatchPageModel (&preset, index, pageDataString + "\n"
-                                                                          + scriptFile.loadFileAsString()));
+    juce::String scriptText;
+
+    if (! TextInput::readFile (scriptFile, scriptText))
+        return fail ("cannot read the script file " + scriptFile.getFullPathName()
+                     + " (not a regular file, or larger than " + juce::String (TextInput::defaultMaxFileBytes) + " bytes)");
+
+    auto* record = preset.pages.add (new PatchPageModel (&preset, index, pageDataString + "\n" + scriptText));
     // What the interpreter reads of a render's settings.
     RenderSettings settings;
     settings.hashCodeForChordsAndScale = hash;
@@ -173,6 +183,11 @@ int ScriptCommand::run()
     settings.developerMap = generator.developerMap;
     settings.devMode = model.devMode;
     record->generateTvlStringEtcFromOriginalScript (model, &settings);
+
+    // The script's own lines follow the page data string's line.
+    if (record->errorLine != 0)
+        return fail ("the script stopped at line " + juce::String (juce::jmax (1, record->errorLine - 1)) + ": "
+                     + record->errorText);
 
     printPage (model, record->dataString);
     std::cout << "record: fixed " << (record->isFixed ? "true" : "false") << " pitch " << record->pitch

@@ -24,8 +24,10 @@
 namespace
 {
 constexpr const char* harness = "pageScript";
-constexpr size_t maxInputBytes = 4 * 1024;
-// A 4 kB script runs in milliseconds; far more means an action loops with the input. By
+// Statements and conditions are read in one pass and the text a script makes is bounded,
+// so long lines cost no more than their length.
+constexpr size_t maxInputBytes = 64 * 1024;
+// A 64 kB script runs in milliseconds; far more means an action loops with the input. By
 // the thread's CPU time, which other work on a busy machine does not stretch.
 constexpr double maxCpuSecondsPerRun = 3.0;
 constexpr int renderLength = 1536;   // four bars of 4/4 at 96 ticks per quarter note
