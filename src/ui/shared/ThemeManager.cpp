@@ -1,6 +1,7 @@
 #include "ui/shared/ThemeManager.h"
 
 #include "tools/FolderListing.h"
+#include "tools/PictureFile.h"
 #include "tools/SafePaths.h"
 #include "tools/XmlInput.h"
 
@@ -39,7 +40,9 @@ void ThemeManager::setTheme (const juce::String& name, bool save)
         return;
 
     currentThemeName = name;
-    themeImage = juce::ImageCache::getFromFile (picture);
+    // Through the image cache, so look and feels showing the same theme share the picture;
+    // a picture too large for the window, or no regular file, leaves the theme without one.
+    themeImage = PictureFile::loadCached (picture);
 
     if (! save)
         return;
