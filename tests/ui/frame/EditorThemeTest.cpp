@@ -1,10 +1,12 @@
-// No FIFO in the place of theme.xml or of a theme's picture holds the editor up.
+// What opening the editor reads of the stored theme, and that no FIFO in the place of
+// theme.xml or of a theme's picture holds it up.
 
 #include "ui/frame/EditorFixture.h"
 
 #include "support/HangWatchdog.h"
 #include "support/TestPictures.h"
 #include "ui/shared/PluginLookAndFeel.h"
+#include "ui/shared/ThemeManager.h"
 
 #include <sys/stat.h>
 
@@ -45,6 +47,30 @@ protected:
         return laf != nullptr ? laf->themeManager.currentThemeName : juce::String ("(none registered)");
     }
 };
+
+// Every view builds its own look and feel, and each reads the stored theme; they share
+// one read of theme.xml while it stays the same.
+TEST_F (EditorThemeTest, OpeningTheEditorReadsTheStoredThemeOnce)
+{
+    storeTheme ("Washroom");
+
+    const auto before = ThemeManager::themeFileReads();
+    makeProcessor (chordRows());
+    openEditor();
+    EXPECT_EQ (ThemeManager::themeFileReads() - before, 1);
+    EXPECT_EQ (shownTheme(), "Washroom");
+
+    const auto afterFirst = ThemeManager::themeFileReads();
+    openEditor();
+    EXPECT_EQ (ThemeManager::themeFileReads() - afterFirst, 0);
+
+    // Another choice stored (by another instance, say) is read at the next opening.
+    storeTheme ("Standard");
+    const auto afterSecond = ThemeManager::themeFileReads();
+    openEditor();
+    EXPECT_EQ (ThemeManager::themeFileReads() - afterSecond, 1);
+    EXPECT_EQ (shownTheme(), "Standard");
+}
 
 TEST_F (EditorThemeTest, AFifoAsThemeFileOrPictureDoesNotHoldTheEditorUp)
 {
