@@ -29,6 +29,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "pageScript", fuzzPageScript },
         { "patchScript", fuzzPatchScript },
         { "collectionScript", fuzzCollectionScript },
+        { "themePictures", fuzzThemePictures },
     };
     return harnesses;
 }

@@ -33,6 +33,7 @@ int fuzzCollectionDataText (const uint8_t* data, size_t size);
 int fuzzPageScript (const uint8_t* data, size_t size);
 int fuzzPatchScript (const uint8_t* data, size_t size);
 int fuzzCollectionScript (const uint8_t* data, size_t size);
+int fuzzThemePictures (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {
