@@ -3,15 +3,16 @@
 #include "tools/FileBytes.h"
 #include "tools/PictureHeader.h"
 
-bool PictureFile::hasAcceptableSize (const void* data, size_t numBytes)
+bool PictureFile::isAcceptable (const void* data, size_t numBytes)
 {
     const auto info = PictureHeader::read (data, numBytes);
-    return info.has_value() && info->width <= (std::uint32_t) maxSide && info->height <= (std::uint32_t) maxSide;
+    return info.has_value() && info->format != PictureHeader::Format::gif
+        && info->width <= (std::uint32_t) maxSide && info->height <= (std::uint32_t) maxSide;
 }
 
 juce::Image PictureFile::decode (const void* data, size_t numBytes)
 {
-    if (! hasAcceptableSize (data, numBytes))
+    if (! isAcceptable (data, numBytes))
         return {};
 
     auto image = juce::ImageFileFormat::loadFrom (data, numBytes);

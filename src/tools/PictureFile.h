@@ -18,8 +18,11 @@ public:
     // and what packages bring is a few hundred kB.
     static constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
 
-    // Whether the bytes hold a PNG, JPEG or GIF header whose size is within maxSide.
-    static bool hasAcceptableSize (const void* data, size_t numBytes);
+    // Whether the bytes hold a PNG or JPEG header whose size is within maxSide. GIFs are
+    // refused whatever their size: the framework's GIF decoder follows code chains that
+    // hostile data can make endless, writing past its buffers, and none of our pictures is
+    // a GIF.
+    static bool isAcceptable (const void* data, size_t numBytes);
 
     // The picture of the bytes; an invalid image when they are not a picture of an
     // acceptable size or do not decode.

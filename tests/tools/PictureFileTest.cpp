@@ -21,8 +21,9 @@ struct TempFolder
 };
 }
 
-// Pictures within what the editor shows decode as before; larger ones are refused before
-// anything is decoded, whatever the format.
+// PNG and JPEG pictures within what the editor shows decode as before; larger ones are
+// refused before anything is decoded, and GIFs (whose decoder hostile data can drive past
+// its buffers) always.
 TEST (PictureFileTest, DecodesOnlyPicturesTheEditorCanShow)
 {
     const auto side = PictureFile::maxSide;
@@ -37,7 +38,7 @@ TEST (PictureFileTest, DecodesOnlyPicturesTheEditorCanShow)
     const Case cases[] = {
         { "theme-sized PNG", written ("png", 900, 410, juce::Colours::teal), 900, 410 },
         { "cover-sized JPEG", written ("jpg", 534, 192, juce::Colours::teal), 534, 192 },
-        { "GIF", gif (3, 2), 3, 2 },
+        { "GIF", gif (3, 2), 0, 0 },
         { "PNG as wide as allowed", written ("png", side, 1, juce::Colours::teal), side, 1 },
         { "PNG one wider", written ("png", side + 1, 2, juce::Colours::teal), 0, 0 },
         { "PNG one higher", written ("png", 2, side + 1, juce::Colours::teal), 0, 0 },
@@ -54,10 +55,10 @@ TEST (PictureFileTest, DecodesOnlyPicturesTheEditorCanShow)
         EXPECT_EQ (image.getWidth(), c.width) << c.what;
         EXPECT_EQ (image.getHeight(), c.height) << c.what;
 
-        // The written pictures are teal (the JPEG within its loss), the GIF's first pixel white.
+        // The written pictures are teal (the JPEG within its loss).
         if (c.width > 0)
         {
-            const auto expected = juce::String (c.what) == "GIF" ? juce::Colours::white : juce::Colours::teal;
+            const auto expected = juce::Colours::teal;
             const auto pixel = image.getPixelAt (0, 0);
             EXPECT_LE (std::abs (pixel.getRed() - expected.getRed()) + std::abs (pixel.getGreen() - expected.getGreen())
                        + std::abs (pixel.getBlue() - expected.getBlue()), 12) << c.what;

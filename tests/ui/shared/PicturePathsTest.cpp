@@ -88,6 +88,7 @@ TEST_F (PicturePathsTest, ShowOnlyPicturesOfTheEditorsSize)
         { "PNG wider than the editor needs", written ("png", side + 1, 2, juce::Colours::orange), 0 },
         { "JPEG higher than the editor needs", written ("jpg", 8, side + 1, juce::Colours::orange), 0 },
         { "GIF wider than the editor needs", gif (side + 1, 1), 0 },
+        { "small GIF", gif (3, 2), 0 },
         { "PNG header claiming 30000 x 30000", pngHeader (30000, 30000), 0 },
     };
 
