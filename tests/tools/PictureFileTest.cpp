@@ -66,6 +66,76 @@ TEST (PictureFileTest, DecodesOnlyPicturesTheEditorCanShow)
     }
 }
 
+// PNGs of every colour type and depth come out exactly as the framework's decoder makes
+// them (format, alpha and every pixel), so themes and covers look as they always did.
+TEST (PictureFileTest, PngsLookAsTheFrameworkDecodesThem)
+{
+    const auto folder = testenv::dataFolder().getChildFile ("pictures");
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.png");
+    ASSERT_GE (files.size(), 7);
+
+    juce::Array<juce::MemoryBlock> pictures;
+    for (const auto& file : files)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        pictures.add (bytes);
+    }
+    pictures.add (written ("png", 900, 410, juce::Colours::teal));
+
+    for (int i = 0; i < pictures.size(); ++i)
+    {
+        const auto& bytes = pictures.getReference (i);
+        const auto what = i < files.size() ? files[i].getFileName() : juce::String ("written");
+        const auto ours = PictureFile::decode (bytes.getData(), bytes.getSize());
+        const auto framework = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+
+        ASSERT_TRUE (framework.isValid()) << what;
+        ASSERT_EQ (ours.getBounds(), framework.getBounds()) << what;
+        EXPECT_EQ (ours.getFormat(), framework.getFormat()) << what;
+
+        int differing = 0;
+        for (int y = 0; y < ours.getHeight(); ++y)
+            for (int x = 0; x < ours.getWidth(); ++x)
+                differing += ours.getPixelAt (x, y) != framework.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << what;
+    }
+}
+
+// A PNG with an error (a bad checksum, cut short, a broken chunk) is no picture; the
+// framework's decoder jumped into a stack frame that had returned and crashed on each.
+TEST (PictureFileTest, BrokenPngsAreNoPicture)
+{
+    const auto good = written ("png", 40, 20, juce::Colours::red);
+    const auto* bytes = static_cast<const std::uint8_t*> (good.getData());
+
+    auto withByte = [&] (size_t at, std::uint8_t value)
+    {
+        juce::MemoryBlock b (good);
+        static_cast<std::uint8_t*> (b.getData())[at] = value;
+        return b;
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+
+    const Case cases[] = {
+        { "bad IHDR checksum", withByte (29, (std::uint8_t) (bytes[29] ^ 0xff)) },
+        { "bad colour type", withByte (25, 5) },
+        { "cut in the image data", juce::MemoryBlock (good.getData(), good.getSize() - 20) },
+        { "cut after the header", juce::MemoryBlock (good.getData(), 33) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_FALSE (PictureFile::decode (c.bytes.getData(), c.bytes.getSize()).isValid()) << c.what;
+
+    EXPECT_EQ (PictureFile::decode (good.getData(), good.getSize()).getPixelAt (3, 3), juce::Colours::red);
+}
+
 TEST (PictureFileTest, ReadsOnlyRegularFilesOfAFewMegabytes)
 {
     TempFolder temp;
