@@ -9,6 +9,7 @@
 #include "storage/LoadSave.h"
 #include "storage/VersionManager.h"
 #include "subprojects/SubProject.h"
+#include "tools/PictureFile.h"
 #include "tools/SafePaths.h"
 #include "tools/TextInput.h"
 
@@ -206,7 +207,7 @@ void PluginModel::showOnboardingDialog()
     if (editor == nullptr || ! pictureFile.existsAsFile())
         return;
 
-    const auto picture = juce::ImageFileFormat::loadFrom (pictureFile);
+    const auto picture = PictureFile::load (pictureFile);
     if (! picture.isValid())
         return;
 

@@ -3,6 +3,7 @@
 #include "generator/PackageBrowserModel.h"
 #include "storage/LoadSave.h"
 #include "tools/CityHash64.h"
+#include "tools/PictureFile.h"
 #include "tools/SafePaths.h"
 #include "tools/TextInput.h"
 
@@ -44,7 +45,7 @@ juce::Colour bandColourFor (juce::Colour c)
 
 juce::Image loadImageIfFile (const juce::File& file)
 {
-    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
+    return file.existsAsFile() ? PictureFile::load (file) : juce::Image();
 }
 }
 
@@ -119,7 +120,7 @@ juce::Image PackageModel::getImage() const
         for (const auto& file : { SafePaths::childOf (folder, name + ".jpg"), inPresetsSubFolder ("cover.jpg"),
                                   inPresetsSubFolder ("cover.png") })
             if (file.existsAsFile())
-                return juce::ImageFileFormat::loadFrom (file);
+                return PictureFile::load (file);
 
     return drawCover (name, folder.getSiblingFile ("img"));
 }

@@ -34,6 +34,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "exportNames", fuzzExportNames },
         { "fromFilePages", fuzzFromFilePages },
         { "libraryBuildSources", fuzzLibraryBuildSources },
+        { "themePictures", fuzzThemePictures },
     };
     return harnesses;
 }

@@ -3,6 +3,8 @@
 #include "BinaryData.h"
 #include "storage/TagGenerator.h"
 #include "tools/FolderListing.h"
+#include "tools/PictureFile.h"
+#include "tools/TextInput.h"
 
 #include <cmath>
 
@@ -57,8 +59,8 @@ int PackageBrowserComponent::initAndReturnHeight (const juce::File& folder, TagG
     {
         const auto tag = tagGenerator != nullptr ? tagGenerator->getPackageTagStringForFileOrDirectory (packageFolder)
                                                  : juce::String();
-        const auto infoFile = packageFolder.getChildFile ("info.txt");
-        const auto info = infoFile.existsAsFile() ? infoFile.loadFileAsString() : juce::String();
+        juce::String info;
+        TextInput::readFile (packageFolder.getChildFile ("info.txt"), info, maxInfoBytes);
 
         packageButtons[packageFolder.getFileName()].reset (addButton (coverOf (packageFolder), tag, info));
     }
@@ -103,8 +105,8 @@ void PackageBrowserComponent::resized()
     }
 }
 
-// A package's cover through the image cache. The key holds the file's time and size, so a
-// cover replaced by a new import of the package is read again.
+// A package's cover through the image cache; a replaced cover (a new import of the
+// package) is read again.
 juce::Image PackageBrowserComponent::coverOf (const juce::File& packageFolder)
 {
     const auto cover = packageFolder.getChildFile ("cover.png");
@@ -112,18 +114,5 @@ juce::Image PackageBrowserComponent::coverOf (const juce::File& packageFolder)
     if (! cover.existsAsFile())
         return noCoverPicture();
 
-    const auto key = cover.hashCode64()
-                   ^ (cover.getLastModificationTime().toMilliseconds() * 31)
-                   ^ (cover.getSize() << 20);
-    auto image = juce::ImageCache::getFromHashCode (key);
-
-    if (image.isNull())
-    {
-        image = juce::ImageFileFormat::loadFrom (cover);
-
-        if (image.isValid())
-            juce::ImageCache::addImageToCache (image, key);
-    }
-
-    return image;
+    return PictureFile::loadCached (cover);
 }

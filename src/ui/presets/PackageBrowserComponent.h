@@ -16,6 +16,8 @@ class PackageBrowserComponent : public juce::Component,
 {
 public:
     static constexpr const char* packageClickedMessage = "packageClicked";
+    // A package's "info.txt" is a short description; longer files are not read.
+    static constexpr juce::int64 maxInfoBytes = 1024 * 1024;
 
     PackageBrowserComponent();
     ~PackageBrowserComponent() override;
@@ -33,7 +35,8 @@ public:
     static juce::Image allPackagesPicture();
     static juce::Image noCoverPicture();
     // A package folder's "cover.png" through the image cache (read again once the file
-    // changes); the "No cover available" picture when there is none.
+    // changes; an invalid image when it is no regular file, too large or no picture);
+    // the "No cover available" picture when there is none.
     static juce::Image coverOf (const juce::File& packageFolder);
 
     // Folder names as people read them: letter case ignored, numbers by value; names

@@ -1,6 +1,8 @@
 #include "ui/presets/PresetCover.h"
 #include "ui/presets/PackageBrowserComponent.h"
 
+#include "tools/TextInput.h"
+
 #include <BinaryData.h>
 
 namespace
@@ -28,7 +30,7 @@ PresetCover PresetCover::forPreset (const juce::File& preset)
 
     const auto info = nearest (preset, "info.txt");
     if (info != juce::File())
-        cover.info = info.loadFileAsString();
+        TextInput::readFile (info, cover.info, PackageBrowserComponent::maxInfoBytes);
 
     return cover;
 }

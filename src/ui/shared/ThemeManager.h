@@ -33,6 +33,11 @@ public:
 
     juce::File themeFile() const { return settingsFolder.getChildFile ("theme.xml"); }
 
+    // How often a theme.xml was read from the disc in this process. Every look and feel
+    // reads the stored theme when it is built, and an editor builds dozens of them; they
+    // share one read while the file stays the same.
+    static int themeFileReads();
+
     const juce::File themesFolder;
     const juce::File settingsFolder;
     juce::String currentThemeName { noThemeName };

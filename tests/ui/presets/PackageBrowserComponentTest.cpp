@@ -2,10 +2,15 @@
 
 #include "library/PackageZipSupport.h"
 #include "storage/TagGenerator.h"
+#include "support/HangWatchdog.h"
 #include "support/MessageRecorder.h"
 #include "support/TestEnvironment.h"
 #include "support/ViewHarness.h"
 #include "ui/presets/PackageBrowserComponent.h"
+#include "ui/presets/PresetCover.h"
+
+#include <functional>
+#include <sys/stat.h>
 
 using testenv::MessageRecorder;
 
@@ -170,6 +175,43 @@ TEST_F (PackageBrowserComponentTest, ClicksTellWhichPackageWasChosen)
     // Building the strip again keeps the last click.
     build (&tags);
     EXPECT_EQ (strip.clickedImage, PackageBrowserComponent::allPackagesPicture());
+}
+
+// The info text of the strip and of a chosen preset comes from a regular file of at most
+// maxInfoBytes; a FIFO in its place holds nothing up.
+TEST_F (PackageBrowserComponentTest, InfoTextsComeOnlyFromSmallRegularFiles)
+{
+    const auto longest = juce::String::repeatedString ("a", (int) PackageBrowserComponent::maxInfoBytes);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+        juce::String info;
+    };
+
+    const Case cases[] = {
+        { "text", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("Drums")); }, "Drums" },
+        { "as long as allowed", [&] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText (longest)); }, longest },
+        { "longer", [&] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText (longest + "a")); }, "" },
+        { "FIFO", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); }, "" },
+    };
+
+    const auto grooves = package ("Grooves");
+    const auto info = grooves.getChildFile ("info.txt");
+
+    for (const auto& c : cases)
+    {
+        info.deleteFile();
+        c.make (info);
+        testenv::HangWatchdog watchdog (juce::String ("reading an info text: ") + c.what);
+
+        build (&tags);
+        strip.packageButtons.at ("Grooves")->triggerClick();
+        MessageRecorder::pump();
+        EXPECT_EQ (strip.clickedInfo, c.info) << c.what;
+        EXPECT_EQ (PresetCover::forPreset (grooves.getChildFile ("Beat.tvl")).info, c.info) << c.what;
+    }
 }
 
 // Each button shows its package's cover, the no-cover picture when there is none, and

@@ -164,6 +164,9 @@ TEST_F (ThemeFolders, ReadsTheStoredName)
         const char* theme;
     };
 
+    // A theme file is a line; one of 70 kB is not read.
+    static const auto padded = ("<theme themeName=\"A\"><!--" + juce::String::repeatedString ("x", 70 * 1024) + "--></theme>").toStdString();
+
     const Case cases[] = {
         { "no file", nullptr, false, "noTheme" },
         { "stored name", "<theme themeName=\"A\"/>", true, "A" },
@@ -174,6 +177,7 @@ TEST_F (ThemeFolders, ReadsTheStoredName)
         { "empty name", "<theme themeName=\"\" theme=\"B\"/>", false, "noTheme" },
         { "no name", "<theme/>", false, "noTheme" },
         { "not XML", "themeName=A", false, "noTheme" },
+        { "longer than a theme file", padded.c_str(), false, "noTheme" },
     };
 
     for (const auto& c : cases)
