@@ -10,6 +10,7 @@
 #include "generator/GeneratorModel.h"
 #include "storage/MidiDataModel.h"
 #include "tools/StringTools.h"
+#include "tools/MidiTools.h"
 
 namespace
 {
@@ -99,7 +100,9 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
     juce::MidiFile midi;
     juce::FileInputStream in (file);
 
-    if (! in.openedOk() || ! midi.readFrom (in))
+    // Without the framework's pairing, which searches onwards from each note-on: the
+    // notes are paired once they are tidied.
+    if (! in.openedOk() || ! midi.readFrom (in, false))
         return showError (pluginModel, "Couldn't load MIDI file!");
 
     const int ticksPerQuarter = midi.getTimeFormat();
@@ -170,7 +173,7 @@ juce::MidiMessageSequence ChordProgressionModel::getTestChordProgression (bool h
     for (const auto& n : notes)
         addNote (chords, n.note, n.on, n.off);
 
-    chords.updateMatchedPairs();
+    chords = MidiTools::withMatchedPairs (std::move (chords));
     return chords;
 }
 

@@ -9,6 +9,7 @@
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
 #include "storage/LeadingNumbers.h"
+#include "tools/MidiTools.h"
 
 namespace
 {
@@ -120,7 +121,7 @@ void printNotes (const juce::MidiFile& file, bool dump)
         all.addSequence (*file.getTrack (t), 0.0);
 
     all.sort();
-    all.updateMatchedPairs();
+    all = MidiTools::withMatchedPairs (std::move (all));
 
     for (int i = 0; i < all.getNumEvents(); ++i)
     {
