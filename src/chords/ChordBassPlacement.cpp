@@ -1,4 +1,5 @@
 #include "chords/ChordBassPlacement.h"
+#include "tools/MidiTools.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,7 +46,7 @@ namespace
     // wrong note-offs.
     juce::MidiMessageSequence renumber (juce::MidiMessageSequence sequence, const std::function<int (const juce::MidiMessage&)>& newPitch)
     {
-        sequence.updateMatchedPairs();
+        sequence = MidiTools::withMatchedPairs (std::move (sequence));
         std::map<const Holder*, int> pitches;
         std::map<juce::int64, std::set<int>> held;   // chord tick to the pitches it keeps
 
@@ -85,7 +86,7 @@ namespace
             result.addEvent (message);
         }
 
-        result.updateMatchedPairs();
+        result = MidiTools::withMatchedPairs (std::move (result));
         return result;
     }
 
@@ -117,7 +118,7 @@ juce::MidiMessageSequence ChordBassPlacement::raise (juce::MidiMessageSequence s
 
     if (highest < 0 || highest >= 116)
     {
-        sequence.updateMatchedPairs();
+        sequence = MidiTools::withMatchedPairs (std::move (sequence));
         return sequence;
     }
 
@@ -135,7 +136,7 @@ juce::MidiMessageSequence ChordBassPlacement::raise (juce::MidiMessageSequence s
         result.addEvent (message);
     }
 
-    result.updateMatchedPairs();
+    result = MidiTools::withMatchedPairs (std::move (result));
     return result;
 }
 

@@ -82,7 +82,7 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
 juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce::MidiMessageSequence s, int num, int den)
 {
     s.sort();
-    s.updateMatchedPairs();
+    s = MidiTools::withMatchedPairs (std::move (s));
 
     if (! isValidTimeSignature (num, den))
     {
@@ -150,7 +150,7 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
             addNote (result, note, shiftedStart, shiftedEnd);
     }
 
-    result.updateMatchedPairs();
+    result = MidiTools::withMatchedPairs (std::move (result));
     return result;
 }
 
@@ -171,7 +171,7 @@ void ChordProgressionModel::clearProgressions()
 void ChordProgressionModel::setOriginal (juce::MidiMessageSequence sequence)
 {
     originalSequence = std::move (sequence);
-    originalSequence.updateMatchedPairs();
+    originalSequence = MidiTools::withMatchedPairs (std::move (originalSequence));
     originalMidiFile.clear();
     originalMidiFile.setTicksPerQuarterNote (96);
     originalMidiFile.addTrack (originalSequence);
@@ -181,12 +181,12 @@ void ChordProgressionModel::transformedIsCopyOfOriginal()
 {
     transformedMidiFile = originalMidiFile;
     transformedSequence = originalSequence;
-    transformedSequence.updateMatchedPairs();
+    transformedSequence = MidiTools::withMatchedPairs (std::move (transformedSequence));
 }
 
 void ChordProgressionModel::setTransformedTrack()
 {
-    transformedSequence.updateMatchedPairs();
+    transformedSequence = MidiTools::withMatchedPairs (std::move (transformedSequence));
     transformedMidiFile.clear();
     transformedMidiFile.setTicksPerQuarterNote (96);
     transformedMidiFile.addTrack (transformedSequence);

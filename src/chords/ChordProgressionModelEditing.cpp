@@ -245,7 +245,7 @@ namespace
             if (n.noteOn == nullptr && ! n.removed)
                 ChordProgressionModel::addNote (result, juce::jlimit (0, 127, n.pitch), n.start, n.end);
 
-        result.updateMatchedPairs();
+        result = MidiTools::withMatchedPairs (std::move (result));
         return result;
     }
 
@@ -487,7 +487,7 @@ void ChordProgressionModel::pushNoteInChord (int chordNumber, int pitch, bool up
 
 void ChordProgressionModel::commitChordEdit (juce::MidiMessageSequence edited)
 {
-    edited.updateMatchedPairs();
+    edited = MidiTools::withMatchedPairs (std::move (edited));
     edited = sanitizeChordProgression (edited);
 
     // Notes too short for the grid vanish when tidied; an edit never takes the last chords

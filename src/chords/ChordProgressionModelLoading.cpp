@@ -12,6 +12,7 @@
 #include "tools/StringTools.h"
 #include "tools/MidiFileInput.h"
 #include "tools/TextInput.h"
+#include "tools/MidiTools.h"
 
 namespace
 {
@@ -101,6 +102,9 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
     juce::MidiFile midi;
 
     if (! MidiFileInput::read (file, midi))
+    // Without the framework's pairing, which searches onwards from each note-on: the
+    // notes are paired once they are tidied.
+    if (! in.openedOk() || ! midi.readFrom (in, false))
         return showError (pluginModel, "Couldn't load MIDI file!");
 
     const int ticksPerQuarter = midi.getTimeFormat();
@@ -171,7 +175,7 @@ juce::MidiMessageSequence ChordProgressionModel::getTestChordProgression (bool h
     for (const auto& n : notes)
         addNote (chords, n.note, n.on, n.off);
 
-    chords.updateMatchedPairs();
+    chords = MidiTools::withMatchedPairs (std::move (chords));
     return chords;
 }
 

@@ -1,8 +1,9 @@
 #include "chords/ChordSequenceText.h"
+#include "tools/MidiTools.h"
 
 juce::StringArray ChordSequenceText::describe (juce::MidiMessageSequence sequence)
 {
-    sequence.updateMatchedPairs();
+    sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
     juce::StringArray lines;
     juce::int64 start = -1;

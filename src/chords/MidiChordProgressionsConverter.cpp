@@ -60,6 +60,8 @@ juce::Result readSource (const juce::File& file, Source& source)
     juce::MidiFile midiFile;
 
     if (! MidiFileInput::read (file, midiFile))
+    // Paired below in one pass, not by the framework, which searches onwards from each note-on.
+    if (! in.openedOk() || ! midiFile.readFrom (in, false))
         return refused ("cannot be read as a MIDI file");
 
     const int sourceTicksPerQuarter = midiFile.getTimeFormat();
@@ -92,7 +94,7 @@ juce::Result readSource (const juce::File& file, Source& source)
         source.sequence.addEvent (message);
     }
 
-    source.sequence.updateMatchedPairs();
+    source.sequence = MidiTools::withMatchedPairs (std::move (source.sequence));
 
     if (MidiTools::getNumberOfChords (source.sequence) < 1)
         return refused ("holds no chord");
@@ -167,7 +169,7 @@ juce::MidiMessageSequence makeVariation (const Source& source, int bars, bool gr
         }
     }
 
-    sequence.updateMatchedPairs();
+    sequence = MidiTools::withMatchedPairs (std::move (sequence));
     return MidiTools::moveEverythingBySemitones (sequence, shift);
 }
 
@@ -192,7 +194,7 @@ juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, i
 
     auto sequence = MidiTools::moveEverythingBySemitones (variation, key);
     sequence.addEvent (juce::MidiMessage::textMetaEvent (3, baseName.replaceCharacters ("\\/", "  ")), 0.0);
-    sequence.updateMatchedPairs();
+    sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
     const auto midiFolder = outputFolder.getChildFile ("MIDI").getChildFile (keyFolderName);
 

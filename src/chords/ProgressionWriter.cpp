@@ -2,6 +2,7 @@
 #include "chords/ChordNotes.h"
 
 #include "harmony/ScaleModel.h"
+#include "tools/MidiTools.h"
 
 bool ProgressionWriter::write (ChordGenerationState& state, juce::MidiFile& midiFile, juce::MidiMessageSequence& sequence)
 {
@@ -53,7 +54,7 @@ bool ProgressionWriter::write (ChordGenerationState& state, juce::MidiFile& midi
                 addNote (note, start, end);
     }
 
-    sequence.updateMatchedPairs();
+    sequence = MidiTools::withMatchedPairs (std::move (sequence));
     midiFile.addTrack (sequence);
     return true;
 }

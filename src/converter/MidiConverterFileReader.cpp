@@ -42,7 +42,8 @@ bool MidiConverterFileReader::read (juce::InputStream& stream)
 {
     juce::MidiFile file;
 
-    if (! file.readFrom (stream, true))
+    // Paired here, in one pass: the framework's pairing searches onwards from each note-on.
+    if (! file.readFrom (stream, false))
         return fail ("Couldn't load MIDI file!");
 
     return read (file);
@@ -101,7 +102,7 @@ bool MidiConverterFileReader::read (const juce::MidiFile& file)
     numberOfBars = (int) bars;
     lengthInTicks = numberOfBars * barTicks;
 
-    if (! readTrack (*chosen, ratio, (juce::int64) maxBars * barTicks))
+    if (! readTrack (MidiTools::withMatchedPairs (*chosen), ratio, (juce::int64) maxBars * barTicks))
         return fail ("The MIDI file is too long.");
 
     setNoteRange();

@@ -30,7 +30,7 @@ public:
     // True when the file was read; otherwise error says why.
     bool read (juce::InputStream& stream);
     bool read (const void* data, size_t size);
-    // A file read with matching note-offs created.
+    // A file read with or without the framework's pairing: the chosen track is paired here.
     bool read (const juce::MidiFile& file);
 
     juce::String error;

@@ -1,4 +1,5 @@
 #include "core/MidiFileRecorder.h"
+#include "tools/MidiTools.h"
 
 #include <algorithm>
 #include <cstring>
@@ -230,7 +231,7 @@ void MidiFileRecorder::finalize (bool)
     //    would balance a note held at the stop and leave it without an end.
     {
         sequence.sort();
-        sequence.updateMatchedPairs();
+        sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
         juce::Array<std::pair<int, int>> openNotes;
 
@@ -250,12 +251,12 @@ void MidiFileRecorder::finalize (bool)
                 storeNoteOff (n.first, n.second, 0.0, &sequence);
         }
 
-        sequence.updateMatchedPairs();
+        sequence = MidiTools::withMatchedPairs (std::move (sequence));
     }
 
     // 2.
     isRecording = false;
-    sequence.updateMatchedPairs();
+    sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
     // 3. A host run that stopped less than a quarter note after a bar line ends at that line.
     if (followsHost)
@@ -282,7 +283,7 @@ void MidiFileRecorder::finalize (bool)
                         sequence.deleteEvent (i, true);
                 }
 
-                sequence.updateMatchedPairs();
+                sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
                 for (int i = 0; i < sequence.getNumEvents(); ++i)
                 {
@@ -292,7 +293,7 @@ void MidiFileRecorder::finalize (bool)
                         m.setTimeStamp (cut);
                 }
 
-                sequence.updateMatchedPairs();
+                sequence = MidiTools::withMatchedPairs (std::move (sequence));
             }
         }
     }
@@ -322,7 +323,7 @@ void MidiFileRecorder::finalize (bool)
         }
     }
 
-    sequence.updateMatchedPairs();
+    sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
     // 5. One track per channel, or one named track.
     juce::SortedSet<int> channels;

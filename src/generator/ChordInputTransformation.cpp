@@ -474,6 +474,6 @@ juce::MidiMessageSequence ChordInputTransformation::transform (juce::MidiMessage
     }
 
     result.sort();
-    result.updateMatchedPairs();
+    result = MidiTools::withMatchedPairs (std::move (result));
     return result;
 }

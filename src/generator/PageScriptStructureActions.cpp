@@ -134,7 +134,7 @@ juce::MidiMessageSequence chordsForStatistic (const PageScriptState& state, cons
         withoutBass.addEvent (message);
     }
 
-    withoutBass.updateMatchedPairs();
+    withoutBass = MidiTools::withMatchedPairs (std::move (withoutBass));
     return withoutBass;
 }
 

@@ -80,7 +80,7 @@ void rescaleToRenderTicks (juce::MidiMessageSequence& sequence, double& end, int
 
     end = std::round (end * factor);
     sequence.sort();
-    sequence.updateMatchedPairs();
+    sequence = MidiTools::withMatchedPairs (std::move (sequence));
 }
 
 juce::MidiMessageSequence repeated (const juce::MidiMessageSequence& sequence, int copies, juce::int64 ticksPerCopy)
@@ -190,7 +190,7 @@ juce::MidiMessageSequence withVelocity (const juce::MidiMessageSequence& sequenc
     }
 
     result.sort();
-    result.updateMatchedPairs();
+    result = MidiTools::withMatchedPairs (std::move (result));
     return result;
 }
 
@@ -353,7 +353,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
             chords.deleteEvent (i, false);
     }
 
-    chords.updateMatchedPairs();
+    chords = MidiTools::withMatchedPairs (std::move (chords));
 
     const int beats = beatsNeededBy (patch, m, settings);
 
@@ -387,7 +387,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     patch.generationTimeFormat = renderTicksPerQuarter;
     patch.preparePages (m, &settings);
     chords.sort();
-    chords.updateMatchedPairs();
+    chords = MidiTools::withMatchedPairs (std::move (chords));
 
     if (! isChords)
     {

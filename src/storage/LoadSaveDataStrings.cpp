@@ -143,17 +143,24 @@ juce::String LoadSaveDataStrings::convertStringToDatastring (juce::String docume
     const auto payload = juce::Base64::toBase64 (compressed.getData(), compressed.getSize()).replaceCharacter ('/', '-');
     const auto check = create2charCheckstringFromString (payload);
 
-    juce::String blocks;
+    // In one buffer, by bytes: the payload is ASCII, and appending to a String or taking
+    // substrings by index would copy or walk it again for every block.
+    const auto* bytes = payload.toRawUTF8();
+    const auto numBytes = payload.getNumBytesAsUTF8();
+    juce::MemoryOutputStream text;
+    text.preallocate (numBytes + numBytes / blockLength + 64);
+    text << startMarker << typeId << "_" << check;
 
-    for (int i = 0; i < payload.length(); i += blockLength)
+    for (size_t i = 0; i < numBytes; i += blockLength)
     {
         if (i > 0)
-            blocks << ' ';
+            text.writeByte (' ');
 
-        blocks << payload.substring (i, i + blockLength);
+        text.write (bytes + i, juce::jmin ((size_t) blockLength, numBytes - i));
     }
 
-    return startMarker + typeId + "_" + check + blocks + "_" + typeId + endMarker;
+    text << "_" << typeId << endMarker;
+    return text.toString();
 }
 
 juce::String LoadSaveDataStrings::getTypeIdFromDatastring (juce::String datastring)

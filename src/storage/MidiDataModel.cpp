@@ -3,23 +3,27 @@
 #include "storage/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace
 {
-juce::String tickText (double time)
+juce::int64 wholeTick (double time)
 {
     if (std::isnan (time))
-        return "0";
+        return 0;
 
     constexpr double limit = 9.0e18;
-    return juce::String ((juce::int64) std::trunc (juce::jlimit (-limit, limit, time)));
+    return (juce::int64) std::trunc (juce::jlimit (-limit, limit, time));
 }
 
-void addEventFromToken (juce::MidiMessageSequence& sequence, const juce::String& token)
+// The message of one "N60,100:0" or "n60:96" token, or nothing.
+std::optional<juce::MidiMessage> eventFromToken (const juce::String& token)
 {
     if (! (token.startsWithChar ('N') || token.startsWithChar ('n')) || ! token.containsChar (':'))
-        return;
+        return {};
 
     const auto head = token.upToFirstOccurrenceOf (":", false, false).trim();
     const double tick = LeadingNumbers::readInt (token.fromFirstOccurrenceOf (":", false, false).trim());
@@ -36,13 +40,39 @@ void addEventFromToken (juce::MidiMessageSequence& sequence, const juce::String&
         }
 
         const auto velocityByte = (juce::uint8) juce::jmin (127, velocity & 0xff);
-        sequence.addEvent (juce::MidiMessage::noteOn (1, note & 0x7f, velocityByte).withTimeStamp (tick));
+        return juce::MidiMessage::noteOn (1, note & 0x7f, velocityByte).withTimeStamp (tick);
     }
-    else
+
+    const int note = LeadingNumbers::readInt (rest);
+    return juce::MidiMessage::noteOff (1, note & 0x7f, (juce::uint8) 0).withTimeStamp (tick);
+}
+
+// The events of a "data" value in time order, events of one time in text order: what
+// inserting them one by one gives, in a single sort instead of a search per event.
+void readEvents (juce::MidiMessageSequence& sequence, const juce::String& value)
+{
+    std::vector<juce::MidiMessage> events;
+
+    for (auto start = value.getCharPointer(); ! start.isEmpty();)
     {
-        const int note = LeadingNumbers::readInt (rest);
-        sequence.addEvent (juce::MidiMessage::noteOff (1, note & 0x7f, (juce::uint8) 0).withTimeStamp (tick));
+        auto end = start;
+
+        while (! end.isEmpty() && *end != '|')
+            ++end;
+
+        if (auto event = eventFromToken (juce::String (start, end).trim()))
+            events.push_back (std::move (*event));
+
+        start = end.isEmpty() ? end : end + 1;
     }
+
+    std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+    {
+        return a.getTimeStamp() < b.getTimeStamp();
+    });
+
+    for (auto& event : events)
+        sequence.addEvent (std::move (event));
 }
 }
 
@@ -65,7 +95,9 @@ void MidiDataModel::reset()
 
 juce::String MidiDataModel::getString()
 {
-    juce::String text;
+    // Written into one growing buffer: appending to a String copies it each time.
+    juce::MemoryOutputStream text;
+    text.preallocate (64 + 16 * (size_t) sequence.getNumEvents());
     text << "bpm:" << StringTools::toGeneralNumberText (bpm) << ";"
          << "mt:" << numerator << ";"
          << "mb:" << denominator << ";"
@@ -79,13 +111,13 @@ juce::String MidiDataModel::getString()
         const auto& message = event->message;
 
         if (message.isNoteOn())
-            text << "N" << message.getNoteNumber() << "," << (int) message.getVelocity() << ":" << tickText (message.getTimeStamp()) << "|";
+            text << "N" << message.getNoteNumber() << "," << (int) message.getVelocity() << ":" << wholeTick (message.getTimeStamp()) << "|";
         else if (message.isNoteOff())
-            text << "n" << message.getNoteNumber() << ":" << tickText (message.getTimeStamp()) << "|";
+            text << "n" << message.getNoteNumber() << ":" << wholeTick (message.getTimeStamp()) << "|";
     }
 
     text << ";";
-    return text;
+    return text.toString();
 }
 
 void MidiDataModel::setFromString (juce::String text)
@@ -125,11 +157,7 @@ void MidiDataModel::setFromString (juce::String text)
             scale.setScaleNumber (LeadingNumbers::readInt (value));
         else if (key == "data")
         {
-            juce::StringArray tokens;
-            tokens.addTokens (value, "|", "");
-
-            for (auto& token : tokens)
-                addEventFromToken (sequence, token.trim());
+            readEvents (sequence, value);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -96,8 +97,7 @@ juce::MidiMessageSequence renumberNotes (const juce::MidiMessageSequence& source
         result.addEvent (message);
     }
 
-    result.updateMatchedPairs();
-    return result;
+    return MidiTools::withMatchedPairs (std::move (result));
 }
 
 // A file of the same time format whose tracks are copies of the source's, each message
@@ -123,8 +123,7 @@ juce::MidiFile changeEachTrack (const juce::MidiFile& source, ChangeFn change, c
             out.addEvent (message);
         }
 
-        out.updateMatchedPairs();
-        result.addTrack (out);
+        result.addTrack (MidiTools::withMatchedPairs (std::move (out)));
     }
 
     return result;
@@ -217,6 +216,118 @@ void MidiTools::getNumeratorAndDenominatorForMidiFile (juce::MidiFile midiFile, 
         numerator = bestNumerator;
         denominator = 1 << bestPower;
     }
+}
+
+namespace
+{
+// What each event's note-off is, by index: for a note-on the index of the next event of
+// its channel and note number when that is a note-off, or -(r + 2) when it is the
+// note-on r, before which the framework inserts a note-off; -1 for anything else. One
+// pass over the events; restruck lists those r in order.
+std::vector<int> findNoteOffs (const juce::MidiMessageSequence& sequence, std::vector<int>& restruck)
+{
+    // Note numbers are the first data byte as read, which a file may set above 127.
+    constexpr int noteNumbers = 256;
+    std::vector<int> waiting (16 * noteNumbers, -1);
+    std::vector<int> noteOffs ((size_t) sequence.getNumEvents(), -1);
+
+    for (int i = 0; i < sequence.getNumEvents(); ++i)
+    {
+        const auto& message = sequence.getEventPointer (i)->message;
+        const bool on = message.isNoteOn();
+
+        if (! on && ! message.isNoteOff())
+            continue;
+
+        auto& slot = waiting[(size_t) ((message.getChannel() - 1) * noteNumbers + message.getNoteNumber())];
+
+        if (slot >= 0)
+        {
+            noteOffs[(size_t) slot] = on ? -(i + 2) : i;
+
+            if (on)
+                restruck.push_back (i);
+        }
+
+        slot = on ? i : -1;
+    }
+
+    return noteOffs;
+}
+
+void setNoteOff (juce::MidiMessageSequence::MidiEventHolder* event, juce::MidiMessageSequence::MidiEventHolder* noteOff)
+{
+    // As in the framework, only a note-on's link is set (or cleared).
+    if (event->message.isNoteOn())
+        event->noteOffObject = noteOff;
+}
+}
+
+juce::MidiMessageSequence MidiTools::withMatchedPairs (juce::MidiMessageSequence sequence)
+{
+    std::vector<int> restruck;
+    const auto noteOffs = findNoteOffs (sequence, restruck);
+    const int count = sequence.getNumEvents();
+
+    if (restruck.empty())
+    {
+        for (int i = 0; i < count; ++i)
+            setNoteOff (sequence.getEventPointer (i), noteOffs[(size_t) i] >= 0 ? sequence.getEventPointer (noteOffs[(size_t) i]) : nullptr);
+
+        return sequence;
+    }
+
+    // The sequence only inserts by time, so the events go in with their new index as
+    // time, which keeps their order whatever their times, and get their times back after.
+    std::vector<double> times;
+    std::vector<int> newIndex ((size_t) count);
+    times.reserve ((size_t) count + restruck.size());
+    juce::MidiMessageSequence result;
+    size_t next = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto& message = sequence.getEventPointer (i)->message;
+
+        if (next < restruck.size() && restruck[next] == i)
+        {
+            ++next;
+            result.addEvent (juce::MidiMessage::noteOff (message.getChannel(), message.getNoteNumber() & 0x7f, (juce::uint8) 0)
+                                 .withTimeStamp ((double) times.size()));
+            times.push_back (message.getTimeStamp());
+        }
+
+        newIndex[(size_t) i] = (int) times.size();
+        const auto time = message.getTimeStamp();
+        message.setTimeStamp ((double) times.size());
+        result.addEvent (std::move (message));
+        times.push_back (time);
+    }
+
+    for (int i = 0; i < result.getNumEvents(); ++i)
+        result.getEventPointer (i)->message.setTimeStamp (times[(size_t) i]);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int noteOff = noteOffs[(size_t) i];
+        const int target = noteOff >= 0 ? newIndex[(size_t) noteOff] : noteOff < -1 ? newIndex[(size_t) (-noteOff - 2)] - 1 : -1;
+        setNoteOff (result.getEventPointer (newIndex[(size_t) i]), target >= 0 ? result.getEventPointer (target) : nullptr);
+    }
+
+    return result;
+}
+
+juce::MidiFile MidiTools::withMatchedPairs (juce::MidiFile midiFile)
+{
+    // The file hands out its tracks as const, but owns them as ordinary objects; pairing
+    // them in place spares the copy, whose own pairing search is not linear.
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+    {
+        auto* track = const_cast<juce::MidiMessageSequence*> (midiFile.getTrack (t));
+        *track = withMatchedPairs (std::move (*track));
+    }
+
+    return midiFile;
 }
 
 juce::MidiMessageSequence MidiTools::moveBassAndRestCloseToEachOther (juce::MidiMessageSequence sequence)

@@ -5,11 +5,23 @@
 // Static helpers that read, measure and rework MIDI data. Every function takes its MIDI
 // data by value and returns new data. Time stamps are ticks; a chord is the set of
 // note-ons whose time stamps truncate to the same whole tick. A "matched" note-off is the
-// one the sequence's own pairing (updateMatchedPairs) linked to a note-on.
+// one withMatchedPairs linked to a note-on.
 class MidiTools
 {
 public:
     MidiTools() = delete;
+
+    // The sequence with each note-on linked to its note-off (noteOffObject) by the
+    // framework's rules: a note-on takes the next event of the same channel and note
+    // number if that is a note-off (status 0x80, or 0x90 with velocity 0); if it is
+    // another note-on, a note-off (velocity 0) is inserted just before that one, at its
+    // time; if there is none, the note-on stays without. Events keep their order. One
+    // pass, where the framework's updateMatchedPairs searches onwards from each note-on.
+    static juce::MidiMessageSequence withMatchedPairs (juce::MidiMessageSequence sequence);
+
+    // The file with every track paired as withMatchedPairs does: for files read without
+    // the framework's pairing (readFrom with createMatchingNoteOffs false).
+    static juce::MidiFile withMatchedPairs (juce::MidiFile midiFile);
 
     // 4/4, or the earliest well-formed time-signature meta event of all tracks (equal
     // times in track order). Events with numerator 0, a denominator beyond 2^6 or fewer

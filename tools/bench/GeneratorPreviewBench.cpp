@@ -11,6 +11,7 @@
 #include "generator/PatchModel.h"
 #include "generator/RenderExecutor.h"
 #include "sound/SynthAudioSource.h"
+#include "tools/MidiTools.h"
 
 namespace generatorpreviewbench
 {
@@ -42,7 +43,7 @@ juce::MidiFile renderLikeFile()
     track.addEvent (juce::MidiMessage::pitchWheel (1, 8194), 1534.0);
     track.addEvent (juce::MidiMessage::pitchWheel (1, 8192), 1535.0);
     track.sort();
-    track.updateMatchedPairs();
+    track = MidiTools::withMatchedPairs (std::move (track));
 
     juce::MidiFile file;
     file.setTicksPerQuarterNote (96);

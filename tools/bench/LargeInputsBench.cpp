@@ -2,7 +2,10 @@
 #include "BlockTimer.h"
 #include "ReportTable.h"
 
+#include "converter/MidiConverterFileReader.h"
 #include "storage/LoadSave.h"
+#include "storage/MidiDataModel.h"
+#include "tools/MidiTools.h"
 #include "storage/LoadSaveDataStrings.h"
 #include "tools/XmlInput.h"
 #include "tools/TextInput.h"
@@ -73,6 +76,92 @@ BlockTimer::Figures timeReads (const juce::File& file, int& entries)
 }
 
 double milliseconds (double seconds) { return seconds * 1.0e3; }
+
+constexpr int textRuns = 3;
+
+// count notes of a quarter, one every two ticks, as the text form of a progression holds them.
+juce::MidiMessageSequence manyNotes (int count)
+{
+    juce::MidiMessageSequence s;
+
+    for (int i = 0; i < count; ++i)
+    {
+        s.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100).withTimeStamp (2.0 * i));
+        s.addEvent (juce::MidiMessage::noteOff (1, 60 + i % 12, (juce::uint8) 0).withTimeStamp (2.0 * i + 96));
+    }
+
+    return s;
+}
+
+// The progression written as text, the way the generator's state and ".cps" files hold it.
+BlockTimer::Figures timeWriting (int notes)
+{
+    MidiDataModel data;
+    data.sequence = manyNotes (notes);
+    BlockTimer timer (textRuns, false);
+
+    for (int i = 0; i < textRuns; ++i)
+    {
+        timer.begin();
+        const auto text = data.getString();
+        timer.end();
+        juce::ignoreUnused (text);
+    }
+
+    return timer.figures();
+}
+
+// A "cps1" data string of note-ons without note-offs, decoded, read and paired.
+BlockTimer::Figures timeReadingNoteOns (int notes)
+{
+    juce::MemoryOutputStream text;
+    text << "bpm:120;mt:4;mb:4;tpq:96;data:";
+
+    for (int i = 0; i < notes; ++i)
+        text << "N" << 48 + i % 24 << ",100:" << 2 * i << "|";
+
+    text << ";";
+    const auto dataString = LoadSaveDataStrings::convertStringToDatastring (text.toString(), "cps1").removeCharacters (" ");
+    BlockTimer timer (textRuns, false);
+
+    for (int i = 0; i < textRuns; ++i)
+    {
+        timer.begin();
+        MidiDataModel data;
+        data.setFromString (LoadSaveDataStrings::convertDatastringToString (dataString));
+        const auto paired = MidiTools::withMatchedPairs (std::move (data.sequence));
+        timer.end();
+        juce::ignoreUnused (paired);
+    }
+
+    return timer.figures();
+}
+
+// A MIDI file of note-ons that no note-off ends, read by the converter.
+BlockTimer::Figures timeUnendedNotes (int notes)
+{
+    juce::MidiMessageSequence track;
+
+    for (int i = 0; i < notes; ++i)
+        track.addEvent (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) 100).withTimeStamp (i / 2));
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (96);
+    file.addTrack (track);
+    juce::MemoryOutputStream bytes;
+    file.writeTo (bytes);
+    BlockTimer timer (textRuns, false);
+
+    for (int i = 0; i < textRuns; ++i)
+    {
+        timer.begin();
+        MidiConverterFileReader reader;
+        reader.read (bytes.getData(), bytes.getDataSize());
+        timer.end();
+    }
+
+    return timer.figures();
+}
 }
 
 void run (const ReportTable& table)
@@ -118,5 +207,23 @@ void run (const ReportTable& table)
     table.printWallRow ("   10 MB, wall clock", large);
     table.printNote ("   %d reads each, the page found %d and %d times: 1 MB median %.1f ms, 10 MB median %.1f ms (CPU)",
                      reads, entriesSmall, entriesLarge, milliseconds (small.cpu.median), milliseconds (large.cpu.median));
+
+    const auto written50k = timeWriting (50000);
+    const auto written100k = timeWriting (100000);
+    table.printRow ("10. progression of 50k notes written as text", written50k);
+    table.printRow ("    the same, 100k notes", written100k);
+    table.printRatio ("    ratio 100k to 50k (linear: 2x)", written100k, written50k);
+
+    const auto read50k = timeReadingNoteOns (50000);
+    const auto read100k = timeReadingNoteOns (100000);
+    table.printRow ("11. \"cps1\" string of 50k note-ons read and paired", read50k);
+    table.printRow ("    the same, 100k note-ons", read100k);
+    table.printRatio ("    ratio 100k to 50k (linear: 2x)", read100k, read50k);
+
+    const auto unended200k = timeUnendedNotes (200000);
+    const auto unended400k = timeUnendedNotes (400000);
+    table.printRow ("12. MIDI file of 200k unended note-ons, converter", unended200k);
+    table.printRow ("    the same, 400k note-ons", unended400k);
+    table.printRatio ("    ratio 400k to 200k (linear: 2x)", unended400k, unended200k);
 }
 }

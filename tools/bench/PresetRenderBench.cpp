@@ -7,6 +7,7 @@
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
 #include "generator/RenderContext.h"
+#include "tools/MidiTools.h"
 
 namespace presetrenderbench
 {
@@ -25,7 +26,7 @@ juce::MidiMessageSequence progression (int bars)
             sequence.addEvent (juce::MidiMessage::noteOff (1, note), (bar + 1) * 384.0);
         }
 
-    sequence.updateMatchedPairs();
+    sequence = MidiTools::withMatchedPairs (std::move (sequence));
     return sequence;
 }
 

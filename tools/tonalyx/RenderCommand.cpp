@@ -10,6 +10,7 @@
 #include "generator/RenderExecutor.h"
 #include "storage/LeadingNumbers.h"
 #include "tools/TextInput.h"
+#include "tools/MidiTools.h"
 
 namespace
 {
@@ -129,7 +130,7 @@ void printNotes (const juce::MidiFile& file, bool dump)
         all.addSequence (*file.getTrack (t), 0.0);
 
     all.sort();
-    all.updateMatchedPairs();
+    all = MidiTools::withMatchedPairs (std::move (all));
 
     for (int i = 0; i < all.getNumEvents(); ++i)
     {

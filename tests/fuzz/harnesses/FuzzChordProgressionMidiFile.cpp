@@ -14,8 +14,8 @@
 namespace
 {
 constexpr const char* harness = "chordProgressionMidiFile";
-// Chord progressions are files of a few kB.
-constexpr size_t maxInputBytes = 32 * 1024;
+// Reading grows with the file; the cap keeps one input (with its render and edits) fast.
+constexpr size_t maxInputBytes = 256 * 1024;
 constexpr size_t maxEditBytes = 32;
 
 void checkTidied (const ChordProgressionModel& model)

@@ -8,8 +8,8 @@
 namespace
 {
 constexpr const char* harness = "converterMidiFile";
-// Pairing note-offs takes time by the square of a track's events; real files are small.
-constexpr size_t maxInputBytes = 32 * 1024;
+// Reading grows with the file; the cap keeps one input (with its model and windows) fast.
+constexpr size_t maxInputBytes = 128 * 1024;
 
 void check (bool condition, const juce::String& what)
 {

@@ -18,8 +18,10 @@ int fuzzMidiFile (const uint8_t* data, size_t size)
     juce::MidiFile file;
     juce::MemoryInputStream in (data, size, false);
 
-    if (! file.readFrom (in, true))
+    if (! file.readFrom (in, false))
         return 0;
+
+    file = MidiTools::withMatchedPairs (std::move (file));
 
     const int amount = (int) (size % 200) - 50;
 
