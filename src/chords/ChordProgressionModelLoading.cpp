@@ -101,10 +101,9 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
 
     juce::MidiFile midi;
 
-    if (! MidiFileInput::read (file, midi))
     // Without the framework's pairing, which searches onwards from each note-on: the
     // notes are paired once they are tidied.
-    if (! in.openedOk() || ! midi.readFrom (in, false))
+    if (! MidiFileInput::read (file, midi, false))
         return showError (pluginModel, "Couldn't load MIDI file!");
 
     const int ticksPerQuarter = midi.getTimeFormat();

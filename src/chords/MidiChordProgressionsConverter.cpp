@@ -59,9 +59,8 @@ juce::Result readSource (const juce::File& file, Source& source)
 
     juce::MidiFile midiFile;
 
-    if (! MidiFileInput::read (file, midiFile))
     // Paired below in one pass, not by the framework, which searches onwards from each note-on.
-    if (! in.openedOk() || ! midiFile.readFrom (in, false))
+    if (! MidiFileInput::read (file, midiFile, false))
         return refused ("cannot be read as a MIDI file");
 
     const int sourceTicksPerQuarter = midiFile.getTimeFormat();
