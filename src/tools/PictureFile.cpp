@@ -5,16 +5,20 @@
 
 #include <png.h>
 
+#include <cstdio>   // jpeglib.h needs FILE
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-// PNG decoding with the framework's transformations and pixel layout, so that pictures
-// look exactly as the framework's decoder makes them, but with libpng's errors handled:
-// the framework's error callback returns to libpng, which then jumps into a frame that
-// has gone, so a PNG with any error (a bad checksum, a truncated file) crashed.
+// PNG and JPEG decoding with the framework's settings and pixel layout, so that pictures
+// look exactly as the framework's decoders make them, but with the libraries' errors
+// handled: the framework's error callbacks return to the library, which then jumps into a
+// frame that has gone (PNG) or decodes on with broken tables (JPEG), so a picture with any
+// error (a bad checksum, a file cut short) crashed.
 struct PngBytes
 {
     const std::uint8_t* data;
@@ -116,6 +120,121 @@ bool readPngRows (png_structp png, png_infop info, PngBytes& in, std::vector<std
     return true;
 }
 
+// Progressive JPEGs run over the whole picture once per scan; ours have a dozen at most.
+constexpr int maxJpegScans = 100;
+
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void onJpegError (j_common_ptr info)
+{
+    std::longjmp (reinterpret_cast<JpegErrors*> (info->err)->jump, 1);
+}
+
+void onJpegMessage (j_common_ptr, int) {}
+void onJpegOutput (j_common_ptr) {}
+
+void onJpegProgress (j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr> (info)->input_scan_number > maxJpegScans)
+        onJpegError (info);
+}
+
+// The picture as RGB rows into pixels, or false on any error. Nothing with a destructor
+// lives in this frame, which the library's errors jump back into.
+bool readJpegRows (jpeg_decompress_struct& jpeg, JpegErrors& errors, const void* data, size_t numBytes,
+                   std::vector<std::uint8_t>& pixels, int& width, int& height)
+{
+    if (setjmp (errors.jump) != 0)
+        return false;
+
+    jpeg_mem_src (&jpeg, static_cast<const unsigned char*> (data), (unsigned long) numBytes);
+    jpeg_read_header (&jpeg, TRUE);
+    jpeg_calc_output_dimensions (&jpeg);
+
+    width = (int) jpeg.output_width;
+    height = (int) jpeg.output_height;
+
+    if (width <= 0 || height <= 0 || width > PictureFile::maxSide || height > PictureFile::maxSide)
+        return false;
+
+    jpeg.out_color_space = JCS_RGB;
+    jpeg_start_decompress (&jpeg);
+
+    if (jpeg.output_components != 3 || (int) jpeg.output_width != width || (int) jpeg.output_height != height)
+        return false;
+
+    const size_t stride = (size_t) width * 3;
+    pixels.resize (stride * (size_t) height);
+
+    while (jpeg.output_scanline < jpeg.output_height)
+    {
+        JSAMPROW row = pixels.data() + stride * jpeg.output_scanline;
+        jpeg_read_scanlines (&jpeg, &row, 1);
+    }
+
+    jpeg_finish_decompress (&jpeg);
+    return true;
+}
+
+juce::Image decodeJpeg (const void* data, size_t numBytes)
+{
+    jpeg_decompress_struct jpeg {};
+    JpegErrors errors {};
+    jpeg.err = jpeg_std_error (&errors.manager);
+    errors.manager.error_exit = onJpegError;
+    errors.manager.emit_message = onJpegMessage;
+    errors.manager.output_message = onJpegOutput;
+
+    jpeg_progress_mgr progress {};
+    progress.progress_monitor = onJpegProgress;
+
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+    volatile bool read = false;
+
+    if (setjmp (errors.jump) == 0)
+    {
+        jpeg_create_decompress (&jpeg);
+        jpeg.progress = &progress;
+        read = readJpegRows (jpeg, errors, data, numBytes, pixels, width, height);
+    }
+
+    jpeg_destroy_decompress (&jpeg);
+
+    if (! read)
+        return {};
+
+    juce::Image image (juce::Image::RGB, width, height, false);
+    image.getProperties()->set ("originalImageHadAlpha", false);
+    const bool hasAlpha = image.hasAlphaChannel();
+    const juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* src = pixels.data() + (size_t) y * (size_t) width * 3;
+        auto* dest = out.getLinePointer (y);
+
+        for (int x = 0; x < width; ++x, src += 3, dest += out.pixelStride)
+        {
+            if (hasAlpha)
+            {
+                reinterpret_cast<juce::PixelARGB*> (dest)->setARGB (0xff, src[0], src[1], src[2]);
+                reinterpret_cast<juce::PixelARGB*> (dest)->premultiply();
+            }
+            else
+            {
+                reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (0xff, src[0], src[1], src[2]);
+            }
+        }
+    }
+
+    return image;
+}
+
 juce::Image decodePng (const void* data, size_t numBytes)
 {
     auto* png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
@@ -158,7 +277,7 @@ juce::Image PictureFile::decode (const void* data, size_t numBytes)
 
     auto image = PictureHeader::read (data, numBytes)->format == PictureHeader::Format::png
                      ? decodePng (data, numBytes)
-                     : juce::ImageFileFormat::loadFrom (data, numBytes);
+                     : decodeJpeg (data, numBytes);
 
     // The header promised this; a decoder that made something else is not trusted.
     if (image.getWidth() > maxSide || image.getHeight() > maxSide)

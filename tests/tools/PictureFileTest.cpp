@@ -66,13 +66,15 @@ TEST (PictureFileTest, DecodesOnlyPicturesTheEditorCanShow)
     }
 }
 
-// PNGs of every colour type and depth come out exactly as the framework's decoder makes
-// them (format, alpha and every pixel), so themes and covers look as they always did.
-TEST (PictureFileTest, PngsLookAsTheFrameworkDecodesThem)
+// PNGs of every colour type and depth, and JPEGs, come out exactly as the framework's
+// decoders make them (format, alpha and every pixel), so themes and covers look as they
+// always did.
+TEST (PictureFileTest, PicturesLookAsTheFrameworkDecodesThem)
 {
     const auto folder = testenv::dataFolder().getChildFile ("pictures");
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.png");
     ASSERT_GE (files.size(), 7);
+    files.addArray (folder.findChildFiles (juce::File::findFiles, false, "*.jpg"));
 
     juce::Array<juce::MemoryBlock> pictures;
     for (const auto& file : files)
@@ -83,10 +85,19 @@ TEST (PictureFileTest, PngsLookAsTheFrameworkDecodesThem)
     }
     pictures.add (written ("png", 900, 410, juce::Colours::teal));
 
+    // A gradient through the framework's own JPEG writer.
+    juce::Image gradient (juce::Image::RGB, 67, 45, true);
+    for (int y = 0; y < gradient.getHeight(); ++y)
+        for (int x = 0; x < gradient.getWidth(); ++x)
+            gradient.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 3), (juce::uint8) (y * 5), (juce::uint8) (x * y)));
+    juce::MemoryOutputStream jpeg;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (gradient, jpeg));
+    pictures.add (jpeg.getMemoryBlock());
+
     for (int i = 0; i < pictures.size(); ++i)
     {
         const auto& bytes = pictures.getReference (i);
-        const auto what = i < files.size() ? files[i].getFileName() : juce::String ("written");
+        const auto what = i < files.size() ? files[i].getFileName() : "written " + juce::String (i - files.size());
         const auto ours = PictureFile::decode (bytes.getData(), bytes.getSize());
         const auto framework = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
 
