@@ -15,6 +15,17 @@ bool isPageName (const juce::String& name)
 {
     return name.isNotEmpty() && name.containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789-");
 }
+
+// Whether an element below holds text. Pages hold none; and the framework's single-line
+// writer breaks on an element that follows text (it writes a line end it was given none of).
+bool holdsText (const juce::XmlElement& element)
+{
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (child->isTextElement() || holdsText (*child))
+            return true;
+
+    return false;
+}
 }
 
 juce::StringArray LibraryText::pageReferences (const juce::String& script)
@@ -63,6 +74,12 @@ juce::String LibraryText::pageDataString (const juce::String& pageFileText, juce
     if (! active)
     {
         error = "the page has no active pattern";
+        return {};
+    }
+
+    if (holdsText (*xml))
+    {
+        error = "the page holds text between its tags";
         return {};
     }
 

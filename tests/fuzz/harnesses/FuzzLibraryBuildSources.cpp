@@ -1,6 +1,6 @@
 // The sources `tonalyx library build` reads: the input up to its first line "=== NAME" is
 // library.txt, and each such line starts the page file pages/NAME.pge (a name the folder
-// cannot hold is left out). The build runs through the command itself, writing its text
+// cannot hold, or the file system cannot take, is left out). The build runs through the command itself, writing its text
 // into the harness's folder: it writes nothing else, a refused build writes nothing, and
 // a text it wrote is what its check makes again.
 #include <iostream>
@@ -32,8 +32,9 @@ void writeSources (const juce::String& input, const juce::File& source)
 
     auto flush = [&]
     {
-        if (current != juce::File() && ! current.replaceWithText (text.toString(), false, false, "\n"))
-            fuzzsupport::fail (harness, "cannot write " + current.getFullPathName());
+        // A name may be too long for the file system: that page file is then left out.
+        if (current != juce::File())
+            current.replaceWithText (text.toString(), false, false, "\n");
 
         text.reset();
     };
