@@ -57,6 +57,23 @@ bool ChordProgressionModel::hasNoteOn (const juce::MidiMessageSequence& sequence
                         [] (const juce::MidiMessageSequence::MidiEventHolder* h) { return h->message.isNoteOn(); });
 }
 
+bool ChordProgressionModel::isWithinLongestProgression (const juce::MidiMessageSequence& sequence, int num, int den)
+{
+    if (! isValidTimeSignature (num, den))
+    {
+        num = 4;
+        den = 4;
+    }
+
+    const double end = (double) maxBars * (384 * num / den);
+
+    return std::all_of (sequence.begin(), sequence.end(), [end] (const juce::MidiMessageSequence::MidiEventHolder* h)
+    {
+        const auto time = h->message.getTimeStamp();
+        return time >= 0.0 && (time < end || (time == end && ! h->message.isNoteOn()));
+    });
+}
+
 void ChordProgressionModel::addNote (juce::MidiMessageSequence& sequence, int note, double start, double end)
 {
     sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100).withTimeStamp (start));

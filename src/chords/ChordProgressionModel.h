@@ -71,6 +71,10 @@ public:
     // The time signature a file gives: 4/4 unless it holds a valid one.
     static void readTimeSignature (const juce::MidiFile& file, int& numerator, int& denominator);
     static bool hasNoteOn (const juce::MidiMessageSequence& sequence);
+    // True when the sequence lies within the first maxBars bars of numerator / denominator
+    // (4/4 when invalid): no event before tick 0 or after the end of the last bar, and no
+    // note-on at that end. What every source of a progression is held to.
+    static bool isWithinLongestProgression (const juce::MidiMessageSequence& sequence, int numerator, int denominator);
     // A note-on (channel 1, velocity 100) at start and its note-off (velocity 0) at end.
     static void addNote (juce::MidiMessageSequence& sequence, int note, double start, double end);
 
@@ -104,7 +108,8 @@ public:
 
     //==============================================================================
     // Loading
-    // Returns true when both parts were read.
+    // Returns true when both parts were read, the transformed one with notes, and both lie
+    // within the longest progression; otherwise nothing changes.
     bool loadChordProgressionFromDataString (const juce::String& text, bool setHash);
     void loadChordProgressionFromMidiFile (const juce::String& path);
     void loadTestChordProgression (bool hold);

@@ -60,7 +60,10 @@ bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::Stri
     original.setFromString (parts[0]);
     transformed.setFromString (parts[1]);
 
-    if (! hasNoteOn (transformed.sequence))
+    // Held to what a MIDI file may bring: chords before the start or past the longest
+    // progression would render nothing.
+    if (! hasNoteOn (transformed.sequence) || ! isWithinLongestProgression (original.sequence, 4, 4)
+        || ! isWithinLongestProgression (transformed.sequence, 4, 4))
         return false;
 
     appliedChanges.clear();
@@ -141,7 +144,7 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
 
     auto tidied = sanitizeChordProgression (notes, fileNumerator, fileDenominator);
 
-    if (tidied.getEndTime() > (double) maxBars * 384 * fileNumerator / fileDenominator)
+    if (! isWithinLongestProgression (tidied, fileNumerator, fileDenominator))
         return showError (pluginModel, "The MIDI file's chord progression is longer than " + juce::String (maxBars) + " bars.");
 
     numerator = fileNumerator;

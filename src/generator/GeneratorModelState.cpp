@@ -193,14 +193,17 @@ void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
     chords.clearProgressions();
     chords.chordProgressionAvailable = false;
 
-    auto readInto = [&element] (const char* name, juce::MidiMessageSequence& sequence)
+    // A sequence outside the longest progression is left out, as a text load refuses it.
+    auto readInto = [&element, &chords] (const char* name, juce::MidiMessageSequence& sequence)
     {
         if (! element.hasAttribute (name))
             return;
 
         MidiDataModel data;
         data.setFromString (element.getStringAttribute (name));
-        sequence = data.sequence;
+
+        if (ChordProgressionModel::isWithinLongestProgression (data.sequence, chords.numerator, chords.denominator))
+            sequence = std::move (data.sequence);
     };
 
     readInto ("midiFile", chords.transformedSequence);

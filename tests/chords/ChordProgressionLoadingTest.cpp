@@ -5,6 +5,7 @@
 #include "chords/ChordModelFixture.h"
 #include "chords/MidiChordProgressionsConverter.h"
 #include "converter/MidiFileBuilder.h"
+#include "storage/LoadSaveDataStrings.h"
 #include "storage/MidiDataModel.h"
 
 using chordmodel::blockChords;
@@ -457,4 +458,72 @@ TEST_F (ChordProgressionLoadingTest, TheEditReferenceIsTheDataStringOrEmpty)
     cpm().calculateChordProgressionReferenceStringForEdit (true);
     EXPECT_TRUE (cpm().referenceStringForEdit.isEmpty());
     EXPECT_NE (cpm().referenceStringForEdit, cpm().getChordProgressionDataString());    // counts as changed
+}
+
+TEST_F (ChordProgressionLoadingTest, ChordsOutsideTheLongestProgressionAreRefusedFromEverySource)
+{
+    // One chord of a bar at the tick, as both parts of a text.
+    const auto textAt = [] (double tick)
+    {
+        juce::MidiMessageSequence s;
+
+        for (int note : { 45, 57, 60, 64 })
+            ChordProgressionModel::addNote (s, note, tick, tick + 384);
+
+        return textOf (s, s);
+    };
+
+    struct Source
+    {
+        const char* name;
+        std::function<void (const juce::String&)> load;
+    };
+
+    const Source sources[] = {
+        { ".cps file", [&] (const juce::String& text) { cpm().chordFileChosen (writeFile ("chords.cps", text).getFullPathName()); } },
+        { "\"cps1\" data string", [&] (const juce::String& text)
+          {
+              const auto dataString = LoadSaveDataStrings::convertStringToDatastring (text, "cps1").removeCharacters (" ");
+              cpm().loadChordProgressionFromDataString (LoadSaveDataStrings::convertDatastringToString (dataString), false);
+          } },
+        { "confirmed text", [&] (const juce::String& text) { cpm().loadChordProgressionFromDataString (text, true); } },
+        { "state", [&] (const juce::String& text)
+          {
+              juce::XmlElement state ("Generator");
+              auto* progression = state.createNewChildElement ("chordProgression");
+              progression->setAttribute ("originalMidiFile", text.upToFirstOccurrenceOf ("^", false, false));
+              progression->setAttribute ("midiFile", text.fromFirstOccurrenceOf ("^", false, false));
+              generator().setModelFromXml (state);
+          } },
+    };
+
+    const double lastBar = (ChordProgressionModel::maxBars - 1) * 384.0;
+    const struct { double tick; bool taken; } positions[] = {
+        { 0, true }, { lastBar, true },              // the last bar ends on the longest progression's end
+        { -100000, false }, { -1, false },
+        { lastBar + 1, false }, { lastBar + 384, false }, { 1.0e9, false },
+    };
+
+    for (const auto& source : sources)
+        for (const auto& position : positions)
+        {
+            loadSomething();
+            const auto before = snapshot();
+            source.load (textAt (position.tick));
+            testenv::MessageRecorder::pump();
+
+            const auto label = juce::String (source.name) + " at " + juce::String (position.tick);
+            const bool hasChord = ChordProgressionModel::hasNoteOn (cpm().transformedSequence)
+                               && cpm().transformedSequence.getStartTime() == position.tick;
+            EXPECT_EQ (hasChord, position.taken) << label;
+
+            if (position.taken)
+                continue;
+
+            // A refused text changes nothing; a restored state holds no progression.
+            if (juce::String (source.name) == "state")
+                EXPECT_EQ (cpm().originalSequence.getNumEvents() + cpm().transformedSequence.getNumEvents(), 0) << label;
+            else
+                EXPECT_EQ (snapshot(), before) << label;
+        }
 }

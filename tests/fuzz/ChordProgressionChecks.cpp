@@ -91,6 +91,17 @@ void checkAccepted (const char* harness, const ChordProgressionModel& model)
         fuzzsupport::fail (harness, "an accepted input left no progression: " + stateOf (model));
 }
 
+void checkWithinLongestProgression (const char* harness, const ChordProgressionModel& model)
+{
+    const double end = (double) ChordProgressionModel::maxBars * 384.0 * model.numerator / model.denominator;
+
+    for (const auto* sequence : { &model.originalSequence, &model.transformedSequence })
+        for (auto* h : *sequence)
+            if (! (h->message.getTimeStamp() >= 0.0 && h->message.getTimeStamp() <= end))
+                fuzzsupport::fail (harness, "an event at " + timeText (h->message.getTimeStamp()) + ", outside the longest progression: "
+                                                + stateOf (model));
+}
+
 juce::String notesOf (const juce::MidiMessageSequence& sequence)
 {
     juce::StringArray notes;

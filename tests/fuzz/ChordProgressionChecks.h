@@ -19,6 +19,10 @@ ChordProgressionModel& modelWithTestProgression();
 void checkRefused (const char* harness, const ChordProgressionModel& model, const juce::String& before);
 void checkAccepted (const char* harness, const ChordProgressionModel& model);
 
+// Both progressions lie within the longest progression the model takes: no event before
+// tick 0 or past the end of bar maxBars of the model's time signature.
+void checkWithinLongestProgression (const char* harness, const ChordProgressionModel& model);
+
 // The notes of a sequence, sorted, one "pitch velocity start-end" per note-on ("start-"
 // without a note-off), then its note-offs without a note-on: two sequences that sound
 // the same have the same description, whatever the order of events at one tick.

@@ -142,3 +142,33 @@ TEST (RenderCommand, ArgumentsThatCannotWorkAreRefused)
         EXPECT_TRUE (run.output.contains (c.says)) << run.output;
     }
 }
+
+TEST (RenderCommand, ChordsOutsideTheLongestProgressionFailWithoutWritingAFile)
+{
+    const auto work = hosttest::workFolder();
+    const auto library = work.getChildFile ("library");
+    ASSERT_TRUE (library.createDirectory().wasOk());
+    ASSERT_TRUE (library.getChildFile ("pad.txt").replaceWithText ("simple: " + BuiltInPages::chords()));
+
+    for (const juce::String tick : { "-100000", "1000000000" })
+    {
+        const auto end = juce::String (tick.getLargeIntValue() + 384);
+        const auto part = "bpm:120;mt:4;mb:4;tpq:96;data:N60,100:" + tick + "|N64,100:" + tick + "|n60:" + end + "|n64:" + end + "|;";
+        const auto chords = work.getChildFile ("at " + tick + ".cps");
+        ASSERT_TRUE (chords.replaceWithText (part + "^" + part));
+
+        const auto out = work.getChildFile ("out " + tick);
+        const juce::StringArray runs[] = {
+            { "render", "--chords", chords.getFullPathName(), "--preset", "Chords", "--out", out.getChildFile ("one.mid").getFullPathName() },
+            { "render", "--library", library.getFullPathName(), "--chords", chords.getFullPathName(), "--out", out.getFullPathName() },
+        };
+
+        for (const auto& args : runs)
+        {
+            const auto run = hosttest::runTool (args, 120);
+            EXPECT_EQ (run.exitCode, 1) << args.joinIntoString (" ") << "\n" << run.output;
+            EXPECT_TRUE (run.output.contains ("no chord progression")) << run.output;
+            EXPECT_TRUE (out.findChildFiles (juce::File::findFiles, true, "*.mid").isEmpty()) << run.output;
+        }
+    }
+}

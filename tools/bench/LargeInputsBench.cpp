@@ -210,19 +210,19 @@ void run (const ReportTable& table)
 
     const auto written50k = timeWriting (50000);
     const auto written100k = timeWriting (100000);
-    table.printRow ("10. progression of 50k notes written as text", written50k);
+    table.printRow ("14. progression of 50k notes written as text", written50k);
     table.printRow ("    the same, 100k notes", written100k);
     table.printRatio ("    ratio 100k to 50k (linear: 2x)", written100k, written50k);
 
     const auto read50k = timeReadingNoteOns (50000);
     const auto read100k = timeReadingNoteOns (100000);
-    table.printRow ("11. \"cps1\" string of 50k note-ons read and paired", read50k);
+    table.printRow ("15. \"cps1\" string of 50k note-ons read and paired", read50k);
     table.printRow ("    the same, 100k note-ons", read100k);
     table.printRatio ("    ratio 100k to 50k (linear: 2x)", read100k, read50k);
 
     const auto unended200k = timeUnendedNotes (200000);
     const auto unended400k = timeUnendedNotes (400000);
-    table.printRow ("12. MIDI file of 200k unended note-ons, converter", unended200k);
+    table.printRow ("16. MIDI file of 200k unended note-ons, converter", unended200k);
     table.printRow ("    the same, 400k note-ons", unended400k);
     table.printRatio ("    ratio 400k to 200k (linear: 2x)", unended400k, unended200k);
 }

@@ -87,6 +87,7 @@ int fuzzChordProgressionMidiFile (const uint8_t* data, size_t size)
     }
 
     chordchecks::checkAccepted (harness, model);
+    chordchecks::checkWithinLongestProgression (harness, model);
 
     checkTidied (model);
     chordchecks::checkSequence (harness, model.transformedSequence, "the transformed progression", true);

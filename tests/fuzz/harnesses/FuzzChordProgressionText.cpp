@@ -41,6 +41,7 @@ int fuzzChordProgressionText (const uint8_t* data, size_t size)
     }
 
     chordchecks::checkAccepted (harness, model);
+    chordchecks::checkWithinLongestProgression (harness, model);
 
     // The text's events are taken as they are, so only what the reader guarantees holds.
     chordchecks::checkSequence (harness, model.originalSequence, "the loaded original", false);

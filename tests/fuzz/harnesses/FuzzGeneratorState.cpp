@@ -88,6 +88,7 @@ int fuzzGeneratorState (const uint8_t* data, size_t size)
 
     checkSettings (generator);
     chordchecks::checkScale (harness, generator.chordProgressionModel);
+    chordchecks::checkWithinLongestProgression (harness, generator.chordProgressionModel);
     chordchecks::checkSequence (harness, generator.chordProgressionModel.originalSequence, "the restored original", false);
     chordchecks::checkSequence (harness, generator.chordProgressionModel.transformedSequence, "the restored transformed", false);
 
