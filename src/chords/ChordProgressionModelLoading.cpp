@@ -144,6 +144,10 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
 
     auto tidied = sanitizeChordProgression (notes, fileNumerator, fileDenominator);
 
+    // Notes too short for the chord grid all vanish in tidying, which leaves no progression.
+    if (! hasNoteOn (tidied))
+        return showError (pluginModel, "The MIDI file doesn't contain any notes.");
+
     if (! isWithinLongestProgression (tidied, fileNumerator, fileDenominator))
         return showError (pluginModel, "The MIDI file's chord progression is longer than " + juce::String (maxBars) + " bars.");
 

@@ -205,6 +205,9 @@ TEST_F (ChordProgressionLoadingTest, AMidiFileThatCannotBeUsedSaysWhyAndChangesN
         // A chord in bar 1026 makes a progression no render can hold.
         { "long.mid", testmidi::bytesOf ({ testmidi::Track().note (60, 100, 0, 384).note (64, 100, 1025 * 384, 1026 * 384) }),
           "The MIDI file's chord progression is longer than 1024 bars." },
+        // Notes shorter than the chord grid all vanish when tidied.
+        { "short.mid", testmidi::bytesOf ({ testmidi::Track().note (60, 100, 0, 10).note (64, 100, 2, 12) }),
+          "The MIDI file doesn't contain any notes." },
     };
 
     plugin->editor = &editorView;
