@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int cap = PageScriptState::maxTextLength;
+constexpr int maxText = PageScriptState::maxTextLength;
 
 juce::String lines (const juce::String& line, int times)
 {
@@ -45,7 +45,7 @@ std::vector<BoundRow> boundRows()
         { "DoublingTmpVarStops", eight + lines ("setTmpVarA: tmpVarAtmpVarA", 20), 17, "TmpVarA" },
         { "DoublingForeverStops", eight + lines ("setTmpVarA: tmpVarAtmpVarA", 1000), 17, "TmpVarA" },
         { "DoublingToTheBoundRuns", eight + lines ("setTmpVarA: tmpVarAtmpVarA", 13), 0, {} },
-        { "WrittenTooLongStops", "setTmpVarB: " + juce::String::repeatedString ("x", cap + 1), 3, "TmpVarB" },
+        { "WrittenTooLongStops", "setTmpVarB: " + juce::String::repeatedString ("x", maxText + 1), 3, "TmpVarB" },
         { "ManyReferencesInOneStatementStop",
           kilo + "setTmpVarB: " + juce::String::repeatedString ("tmpVarA ", 200), 4, "statement" },
         // TmpVarA holds 5000 references to TmpVarB (made with TmpVarD, filled in last), each
@@ -89,9 +89,9 @@ TEST_P (PageScriptBounds, TextStaysWithinItsBound)
         PageScriptInterpreter::runScript (state, script);
 
         for (const auto& value : state.tmpVars)
-            EXPECT_LE (value.length(), cap);
+            EXPECT_LE (value.length(), maxText);
 
-        EXPECT_LE (preset.getVariableFromScript ("developerInfoString").length(), cap);
+        EXPECT_LE (preset.getVariableFromScript ("developerInfoString").length(), maxText);
         EXPECT_EQ (state.errorLine, row.errorLine);
         EXPECT_TRUE (row.errorLine == 0 ? state.errorText.isEmpty() : state.errorText.contains (row.errorWords))
             << state.errorText;
