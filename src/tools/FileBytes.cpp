@@ -33,16 +33,35 @@ namespace
         return fd;
     }
 
-    // Reads up to limit bytes; false on a read error. more tells whether bytes were left.
-    bool readUpTo (int fd, juce::MemoryBlock& bytes, size_t limit, bool& more)
+    // Reads at most limit bytes into bytes, straight into a block sized from the file's
+    // size (grown when the file turns out longer); false on a read error. more tells
+    // whether bytes were left after limit.
+    bool readUpTo (int fd, juce::MemoryBlock& bytes, juce::int64 sizeHint, size_t limit, bool& more)
     {
         more = false;
-        char buffer[65536];
+        size_t filled = 0;
+        bytes.setSize (juce::jmin ((size_t) juce::jmax<juce::int64> (sizeHint, 0), limit), false);
 
         while (true)
         {
-            const auto wanted = juce::jmin (sizeof (buffer), limit - bytes.getSize() + 1);
-            const auto got = ::read (fd, buffer, wanted);
+            if (filled == bytes.getSize())
+            {
+                if (filled == limit)
+                {
+                    char probe = 0;
+                    auto got = ::read (fd, &probe, 1);
+
+                    while (got < 0 && errno == EINTR)
+                        got = ::read (fd, &probe, 1);
+
+                    more = got > 0;
+                    return got >= 0;
+                }
+
+                bytes.setSize (juce::jmin (limit, juce::jmax (filled * 2, (size_t) 65536)), false);
+            }
+
+            const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
 
             if (got < 0)
             {
@@ -53,19 +72,35 @@ namespace
             }
 
             if (got == 0)
-                return true;
-
-            const auto room = limit - bytes.getSize();
-
-            if ((size_t) got > room)
             {
-                bytes.append (buffer, room);
-                more = true;
+                bytes.setSize (filled, false);
                 return true;
             }
 
-            bytes.append (buffer, (size_t) got);
+            filled += (size_t) got;
         }
+    }
+
+    // A regular file's bytes: all of them when whole (false when there are more than
+    // limit), else its first limit bytes at most.
+    bool readRegular (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 limit, bool whole)
+    {
+        bytes.reset();
+        juce::int64 size = 0;
+        const int fd = openRegular (file, size);
+
+        if (fd < 0)
+            return false;
+
+        bool more = false;
+        const bool ok = limit >= 0 && ! (whole && size > limit)
+                        && readUpTo (fd, bytes, size, (size_t) limit, more) && ! (whole && more);
+        ::close (fd);
+
+        if (! ok)
+            bytes.reset();
+
+        return ok;
     }
 }
 
@@ -78,46 +113,10 @@ bool FileBytes::isRegularFile (const juce::File& file)
 
 bool FileBytes::read (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes)
 {
-    bytes.reset();
-    juce::int64 size = 0;
-    const int fd = openRegular (file, size);
-
-    if (fd < 0)
-        return false;
-
-    bool ok = false;
-    bool more = false;
-
-    if (maxBytes >= 0 && size <= maxBytes)
-    {
-        bytes.ensureSize ((size_t) size);
-        bytes.setSize (0);
-        ok = readUpTo (fd, bytes, (size_t) maxBytes, more) && ! more;
-    }
-
-    ::close (fd);
-
-    if (! ok)
-        bytes.reset();
-
-    return ok;
+    return readRegular (file, bytes, maxBytes, true);
 }
 
 bool FileBytes::readStart (const juce::File& file, juce::MemoryBlock& bytes, size_t maxBytes)
 {
-    bytes.reset();
-    juce::int64 size = 0;
-    const int fd = openRegular (file, size);
-
-    if (fd < 0)
-        return false;
-
-    bool more = false;
-    const bool ok = readUpTo (fd, bytes, maxBytes, more);
-    ::close (fd);
-
-    if (! ok)
-        bytes.reset();
-
-    return ok;
+    return readRegular (file, bytes, (juce::int64) maxBytes, false);
 }
