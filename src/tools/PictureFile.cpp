@@ -1,6 +1,7 @@
 #include "tools/PictureFile.h"
 
 #include "tools/FileBytes.h"
+#include "tools/FileStamp.h"
 #include "tools/PictureHeader.h"
 
 #include <png.h>
@@ -298,12 +299,12 @@ juce::Image PictureFile::load (const juce::File& file)
 
 juce::Image PictureFile::loadCached (const juce::File& file)
 {
-    if (! FileBytes::isRegularFile (file))
+    const auto stamp = FileStamp::of (file);
+
+    if (! stamp.has_value() || ! FileBytes::isRegularFile (file))
         return {};
 
-    const auto key = file.hashCode64()
-                   ^ (file.getLastModificationTime().toMilliseconds() * 31)
-                   ^ (file.getSize() << 20);
+    const auto key = file.hashCode64() * 31 + stamp->hash();
     auto image = juce::ImageCache::getFromHashCode (key);
 
     if (image.isNull())

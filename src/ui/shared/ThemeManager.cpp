@@ -1,5 +1,6 @@
 #include "ui/shared/ThemeManager.h"
 
+#include "tools/FileStamp.h"
 #include "tools/FolderListing.h"
 #include "tools/PictureFile.h"
 #include "tools/SafePaths.h"
@@ -8,38 +9,9 @@
 
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 
 namespace
 {
-// What tells one content of a file from another without reading it. A rewrite of
-// theme.xml makes a new file and renames it into place, so the inode changes too.
-struct FileStamp
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified {};
-    struct timespec changed {};
-
-    static std::optional<FileStamp> of (const juce::File& file)
-    {
-        struct stat info {};
-
-        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-            return std::nullopt;
-
-        return FileStamp { info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim };
-    }
-
-    bool operator== (const FileStamp& o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size
-            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
-            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
 // The name that theme.xml gave when it was last read, and what the file was then.
 struct StoredChoice
 {
