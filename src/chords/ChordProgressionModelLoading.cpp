@@ -13,6 +13,7 @@
 #include "tools/MidiFileInput.h"
 #include "tools/TextInput.h"
 #include "tools/MidiTools.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -24,11 +25,8 @@ namespace
 
     juce::File existingFile (const juce::String& path)
     {
-        if (! juce::File::isAbsolutePath (path))
-            return {};
-
-        const juce::File file (path);
-        return file.existsAsFile() ? file : juce::File();
+        const auto file = SafePaths::absolute (path);
+        return file != juce::File() && file.existsAsFile() ? file : juce::File();
     }
 }
 
@@ -211,8 +209,8 @@ void ChordProgressionModel::loadChordProgressionFromDirectoryWithFileDialog (con
     request.useNativeDialog = true;
     request.parent = pluginModel != nullptr ? pluginModel->mainContentComponent : nullptr;
 
-    if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory())
-        request.initialFileOrDirectory = juce::File (folder);
+    if (const auto start = SafePaths::absolute (folder); start != juce::File() && start.isDirectory())
+        request.initialFileOrDirectory = start;
 
     // The old dialog goes first; deleting it means its answer never comes.
     fileChooser.reset();

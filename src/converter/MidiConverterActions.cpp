@@ -6,6 +6,7 @@
 #include "model/PatternTransformer.h"
 #include "storage/LoadSave.h"
 #include "tools/UserInteraction.h"
+#include "tools/SafePaths.h"
 
 const juce::StringArray& MidiConverterActions::menuItemTexts()
 {
@@ -52,11 +53,8 @@ juce::File MidiConverterActions::rememberedFolder() const
 
     const auto path = pluginModel->getStringVariable (folderVariable);
 
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-        return {};
-
-    const juce::File folder (path);
-    return folder.exists() ? folder : juce::File();
+    const auto folder = SafePaths::absolute (path);
+    return folder != juce::File() && folder.exists() ? folder : juce::File();
 }
 
 void MidiConverterActions::rememberFolderOf (const juce::File& file)

@@ -573,7 +573,8 @@ void PluginModel::actionListenerCallback (const juce::String& message)
             // only a file inside that folder is read.
             const auto& path = tagBrowserDataModel->selectedFile;
 
-            if (juce::File::isAbsolutePath (path) && SafePaths::isInsideWithoutLinks (LoadSave::presetsDirectory(), juce::File (path)))
+            if (const auto file = SafePaths::absolute (path);
+                file != juce::File() && SafePaths::isInsideWithoutLinks (LoadSave::presetsDirectory(), file))
                 loadPageFromFilename (path);
         }
         sendActionMessage (scrollSequencerPageToTopMessage);

@@ -11,6 +11,7 @@
 #include "tools/TextInput.h"
 #include "tools/UserInteraction.h"
 #include "tools/XmlInput.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -58,7 +59,8 @@ juce::File fileForPath (const juce::String& path)
     if (path.isEmpty())
         return {};
 
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : LoadSave::presetsDirectory().getChildFile (path);
+    // A relative path names a file in the presets folder and stays inside it.
+    return path.startsWithChar ('/') ? SafePaths::absolute (path) : SafePaths::resolveInside (LoadSave::presetsDirectory(), path);
 }
 
 bool writeDocument (const juce::File& file, const juce::String& text)

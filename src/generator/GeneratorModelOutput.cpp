@@ -4,6 +4,7 @@
 #include "generator/RenderExecutor.h"
 #include "storage/LoadSave.h"
 #include "tools/Tools.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -53,8 +54,8 @@ void GeneratorModel::exportAllPatchesToDirectory (const juce::String& folder)
 
         UserInteraction::FileChooserRequest request;
         request.title = "Select MIDI export directory...";
-        request.initialFileOrDirectory = juce::File::isAbsolutePath (last) && juce::File (last).exists() ? juce::File (last)
-                                                                                                         : juce::File();
+        const auto lastFolder = SafePaths::absolute (last);
+        request.initialFileOrDirectory = lastFolder != juce::File() && lastFolder.exists() ? lastFolder : juce::File();
         request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
         request.useNativeDialog = true;
 

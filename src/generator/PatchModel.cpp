@@ -297,10 +297,10 @@ void PatchModel::loadPageFromFile (PluginModel& renderModel)
         if (line.contains ("FromFile:"))
             path = StringTools::replaceAll (line, "FromFile:", {}).trim();
 
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || renderModel.loadSave == nullptr)
-        return;
+    const auto file = SafePaths::absolute (path);
 
-    const juce::File file (path);
+    if (file == juce::File() || renderModel.loadSave == nullptr)
+        return;
 
     if (! file.hasFileExtension ("pge"))
         return;

@@ -8,6 +8,7 @@
 #include "generator/ExportFileNames.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderContext.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -146,7 +147,7 @@ struct RenderExecutor::Impl : private juce::Timer
                 ++run->toRender;
         }
 
-        const juce::File folder (juce::File::isAbsolutePath (exportFolder) ? exportFolder : juce::String());
+        const auto folder = SafePaths::absolute (exportFolder);
 
         if (exportFolder.isNotEmpty() && folder.exists())
         {

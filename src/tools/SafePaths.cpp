@@ -153,6 +153,14 @@ juce::File SafePaths::descendantOf (const juce::File& folder, const juce::String
     return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + listedPath);
 }
 
+juce::File SafePaths::absolute (const juce::String& path)
+{
+    if (! path.startsWithChar ('/') || ! TextInput::isValidUtf8 (path))
+        return {};
+
+    return juce::File (path);
+}
+
 bool SafePaths::isInside (const juce::File& folder, const juce::File& target)
 {
     juce::StringArray folderParts, targetParts;

@@ -32,6 +32,11 @@ public:
     // made only of dots, holding "\", not valid UTF-8).
     static juce::File descendantOf (const juce::File& folder, const juce::String& listedPath);
 
+    // The file of an absolute path ("/..."), taken as written: juce::File (path) and
+    // juce::File::isAbsolutePath would take "~x/..." for a user's home folder. juce::File()
+    // for any other text (relative, "~...", a Windows drive, not valid UTF-8).
+    static juce::File absolute (const juce::String& path);
+
     // Whether target lies strictly below folder: their absolute paths, with "." and ".."
     // resolved, compared part by part under the platform's letter-case rule.
     static bool isInside (const juce::File& folder, const juce::File& target);

@@ -188,6 +188,29 @@ TEST (SafePathsTest, ListedPathsNameDescendantsPartByPart)
     EXPECT_EQ (deep.getFullPathName().length(), folder.getFullPathName().length() + 200002);
 }
 
+// Paths that callers take as absolute: only "/..." is, so "~" never becomes a home folder.
+TEST (SafePathsTest, OnlySlashPathsAreAbsolute)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        { "/base/out", "/base/out" },
+        { "/base/~x", "/base/~x" },
+        { "/base/a/../b", "/base/b" },
+        { "~", "" },
+        { "~/x", "" },
+        { "~user/x", "" },
+        { "~x.mid", "" },
+        { "out", "" },
+        { "./out", "" },
+        { "C:\\out", "" },
+        { "", "" },
+        { "/caf\xe9", "" },
+    };
+
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ (SafePaths::absolute (testenv::stringOfBytes (path)).getFullPathName(), juce::String (expected))
+            << testenv::printableBytes (path);
+}
+
 TEST (SafePathsTest, LinksOnTheWayLeadOut)
 {
     const auto folder = freshFolder ("links-base");

@@ -4,8 +4,12 @@ namespace
 {
 juce::File fileArgument (const juce::String& text)
 {
-    // Relative paths are taken from the working folder.
-    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+    // Relative paths are taken from the working folder, built as text: getChildFile would
+    // take a name starting with "~" for a user's home folder.
+    if (text.startsWithChar ('/'))
+        return juce::File (text);
+
+    return juce::File (juce::File::addTrailingSeparator (juce::File::getCurrentWorkingDirectory().getFullPathName()) + text);
 }
 
 bool isNumber (const juce::String& text)

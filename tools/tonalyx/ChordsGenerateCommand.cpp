@@ -71,7 +71,7 @@ juce::String ChordsGenerateCommand::parse (const juce::StringArray& args)
 
     if (arguments.has ("--algo"))
     {
-        algorithmFile = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.value ("--algo"));
+        algorithmFile = ToolArguments::fileArgument (arguments.value ("--algo"));
         if (! algorithmFile.existsAsFile())
             return "no such file: " + arguments.value ("--algo");
     }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ChordProgressionSession.h"
+#include "ToolArguments.h"
 #include "tools/TextInput.h"
 
 juce::String ChordsTidyCommand::usage()
@@ -20,7 +21,7 @@ juce::String ChordsTidyCommand::parse (const juce::StringArray& args)
     if (args.size() != 1 || args[0].startsWith ("--"))
         return "expected one MIDI or chord-progression file";
 
-    source = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
+    source = ToolArguments::fileArgument (args[0]);
     return {};
 }
 

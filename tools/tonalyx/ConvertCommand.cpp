@@ -90,7 +90,7 @@ juce::String ConvertCommand::parse (const juce::StringArray& args)
     normalize = arguments.has ("--normalize");
     groupAll = arguments.has ("--group-all");
     triggersFromNotes = arguments.has ("--triggers-from-notes");
-    file = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+    file = ToolArguments::fileArgument (files[0]);
     return {};
 }
 

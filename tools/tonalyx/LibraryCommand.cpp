@@ -37,8 +37,8 @@ juce::String LibraryCommand::parse (const juce::StringArray& args)
     if (! arguments.has ("--source") || ! arguments.has ("--out"))
         return "build needs --source DIR and --out FILE";
 
-    source = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.value ("--source"));
-    out = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.value ("--out"));
+    source = ToolArguments::fileArgument (arguments.value ("--source"));
+    out = ToolArguments::fileArgument (arguments.value ("--out"));
     check = arguments.has ("--check");
     return {};
 }

@@ -19,11 +19,6 @@
 
 namespace
 {
-juce::File fileFromArgument (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 juce::String number (double value)
 {
     return StringTools::toGeneralNumberText (value);
@@ -86,12 +81,12 @@ juce::String ScriptCommand::parse (const juce::StringArray& args)
     if (! arguments.has ("--page") || ! arguments.has ("--script"))
         return "--page and --script are required";
 
-    pageFile = fileFromArgument (arguments.value ("--page"));
-    scriptFile = fileFromArgument (arguments.value ("--script"));
+    pageFile = ToolArguments::fileArgument (arguments.value ("--page"));
+    scriptFile = ToolArguments::fileArgument (arguments.value ("--script"));
     name = arguments.has ("--name") ? arguments.value ("--name") : scriptFile.getFileNameWithoutExtension();
 
     if (arguments.has ("--chords"))
-        chordsFile = fileFromArgument (arguments.value ("--chords"));
+        chordsFile = ToolArguments::fileArgument (arguments.value ("--chords"));
 
     if (arguments.has ("--index") && (! ToolArguments::readInt (arguments.value ("--index"), index) || index < 0))
         return "bad value for --index: '" + arguments.value ("--index") + "' (expected 0 or more)";

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <vector>
 
+#include "ToolArguments.h"
+
 ToolHome::~ToolHome()
 {
     if (temporary && ! folder.deleteRecursively())
@@ -30,7 +32,7 @@ juce::String ToolHome::use (const juce::String& path)
     }
     else
     {
-        folder = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        folder = ToolArguments::fileArgument (path);
 
         if (const auto result = folder.createDirectory(); result.failed())
             return "cannot make the home folder " + folder.getFullPathName() + ": " + result.getErrorMessage();

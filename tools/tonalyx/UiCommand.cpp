@@ -17,11 +17,6 @@
 
 namespace
 {
-juce::File fileArgument (const juce::String& text)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
-}
-
 bool isWholeNumber (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 6;
@@ -93,7 +88,7 @@ juce::String UiCommand::parse (const juce::StringArray& args)
 
     if (! arguments.has ("--png"))
         return "--png is required";
-    png = fileArgument (arguments.value ("--png"));
+    png = ToolArguments::fileArgument (arguments.value ("--png"));
 
     if (arguments.has ("--size"))
     {
@@ -133,10 +128,10 @@ juce::String UiCommand::parse (const juce::StringArray& args)
     }
 
     if (arguments.has ("--state-xml"))
-        stateXml = fileArgument (arguments.value ("--state-xml"));
+        stateXml = ToolArguments::fileArgument (arguments.value ("--state-xml"));
 
     if (arguments.has ("--midi"))
-        midiFile = fileArgument (arguments.value ("--midi"));
+        midiFile = ToolArguments::fileArgument (arguments.value ("--midi"));
 
     clicks = arguments.values ("--click");
     time = arguments.has ("--time");

@@ -6,6 +6,7 @@
 #include "core/PluginModel.h"
 #include "ui/converter/MidiEditorNoteMenu.h"
 #include "ui/shared/Palette.h"
+#include "tools/SafePaths.h"
 
 namespace
 {
@@ -212,11 +213,8 @@ void MidiEditorComponent::filesDropped (const juce::StringArray& files, int, int
     repaint();
 
     const auto path = files.joinIntoString ({});
-    if (model == nullptr || ! juce::File::isAbsolutePath (path))
-        return;
-
-    const juce::File file (path);
-    if (file.existsAsFile())
+    const auto file = SafePaths::absolute (path);
+    if (model != nullptr && file != juce::File() && file.existsAsFile())
         model->loadMidiFile (file);
 }
 
