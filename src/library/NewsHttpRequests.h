@@ -16,8 +16,6 @@ public:
 
     explicit NewsHttpRequests (int limitMs = requestLimitMs) : limit (juce::jmax (1, limitMs)) {}
 
-    static bool isWebAddress (const juce::String& url);
-
     Answer get (const juce::String& url, const std::function<bool()>& shouldStop) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "library/NewsSettingsFile.h"
 #include "storage/LeadingNumbers.h"
 #include "tools/FileBytes.h"
+#include "tools/HttpGet.h"
 #include "tools/StringTools.h"
 #include "tools/TextInput.h"
 
@@ -133,7 +134,7 @@ void TvlUpdatesAndMessages::work()
 bool TvlUpdatesAndMessages::shouldAskTheServer (const juce::String& nextCheck) const
 {
     // Only ever the maker's web server: a base address of another scheme asks nothing.
-    if (! enabled || ! NewsHttpRequests::isWebAddress (baseAddress))
+    if (! enabled || ! HttpGet::isWebAddress (baseAddress))
         return false;
 
     if (nextCheck.isEmpty())

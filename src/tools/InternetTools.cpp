@@ -1,42 +1,10 @@
 #include "tools/InternetTools.h"
 
-#include "tools/TextInput.h"
 #include "tools/FileBytes.h"
+#include "tools/HttpGet.h"
+#include "tools/TextInput.h"
 
-namespace
-{
-// Reads the rest of the stream into out; false on a read error or when more than
-// maxBytes arrive.
-bool readAllCapped (juce::InputStream& in, juce::MemoryOutputStream& out, int maxBytes)
-{
-    juce::HeapBlock<char> buffer (16384);
-
-    while (! in.isExhausted())
-    {
-        const int n = in.read (buffer, 16384);
-
-        if (n < 0)
-            return false;
-
-        if (n == 0)
-            break;
-
-        if ((juce::int64) out.getDataSize() + n > maxBytes)
-            return false;
-
-        out.write (buffer, (size_t) n);
-    }
-
-    return true;
-}
-
-juce::String decode (const juce::MemoryOutputStream& data)
-{
-    return TextInput::fromUtf8OrUtf16 (data.getData(), data.getDataSize());
-}
-}
-
-juce::String InternetTools::readURLContent (const juce::String& urlText)
+juce::String InternetTools::readURLContent (const juce::String& urlText, int limitMs)
 {
     const juce::URL url (urlText);
 
@@ -49,27 +17,20 @@ juce::String InternetTools::readURLContent (const juce::String& urlText)
         if (! FileBytes::read (file, bytes, maxContentBytes))
             return {};
 
-        juce::MemoryOutputStream data;
-        data.write (bytes.getData(), bytes.getSize());
-        return decode (data);
+        return TextInput::fromUtf8OrUtf16 (bytes.getData(), bytes.getSize());
     }
 
-    juce::WebInputStream stream (url, false);
-    stream.withConnectionTimeout (connectionTimeoutMs)
-          .withNumRedirectsToFollow (maxRedirects);
+    HttpGet::Limits limits;
+    limits.totalMs = limitMs;
+    limits.connectMs = connectionTimeoutMs;
+    limits.maxBytes = maxContentBytes;
+    limits.maxRedirects = maxRedirects;
+    limits.keepErrorBodies = true;
 
-    if (! stream.connect (nullptr) || stream.isError())
+    const auto result = HttpGet::get (urlText, limits, [] { return false; });
+
+    if (result.failure.isNotEmpty())
         return {};
 
-    const auto announcedLength = stream.getTotalLength();
-
-    if (announcedLength > maxContentBytes)
-        return {};
-
-    juce::MemoryOutputStream data;
-
-    if (! readAllCapped (stream, data, maxContentBytes) || stream.isError())
-        return {};
-
-    return decode (data);
+    return TextInput::fromUtf8OrUtf16 (result.body.getData(), result.body.getSize());
 }

@@ -9,10 +9,10 @@ class InternetTools
 public:
     InternetTools() = delete;
 
-    // Connecting, and any stretch in which less than 100 bytes per second arrive, may
-    // take this long before the request is given up (the stream rounds it up to whole
-    // seconds).
+    // Connecting may take this long, and the whole request (connecting, redirects and the
+    // body) limitMs: a server that sends a little at a time cannot hold the caller longer.
     static constexpr int connectionTimeoutMs = 5000;
+    static constexpr int requestLimitMs = 10000;
 
     static constexpr int maxRedirects = 5;
 
@@ -21,8 +21,9 @@ public:
     static constexpr int maxContentBytes = 2 * 1024 * 1024;
 
     // The content decoded as UTF-8 (UTF-16 when it starts with a UTF-16 byte-order mark),
-    // with U+FFFD for what is not valid; "" on any failure: malformed URL, missing file, no
-    // connection, time-out, more than maxRedirects redirects, a stream error or more than
+    // with U+FFFD for what is not valid; "" on any failure: malformed URL, a scheme other
+    // than "file", "http" and "https", missing file, no connection, no whole answer within
+    // limitMs, more than maxRedirects redirects, a stream error or more than
     // maxContentBytes. The HTTP status is not looked at: an error page gives its body.
-    static juce::String readURLContent (const juce::String& url);
+    static juce::String readURLContent (const juce::String& url, int limitMs = requestLimitMs);
 };

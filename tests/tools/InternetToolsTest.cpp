@@ -54,10 +54,6 @@ LoopbackHttpServer::Response serveTestPaths (const juce::String& path, int port)
         const char bytes[] = { (char) 0xff, (char) 0xfe, 'h', 0, 'i', 0 };
         r.body = juce::MemoryBlock (bytes, sizeof (bytes));
     }
-    else if (path == "/stall")
-    {
-        r.stall = true;
-    }
     else if (path == "/query?pv=1&p=tyx")
     {
         r.body = bytesOf ("query kept");
@@ -122,20 +118,48 @@ TEST_F (InternetToolsTest, BodyOverTheSizeCapIsRefused)
     EXPECT_EQ (InternetTools::readURLContent (server->url ("/over-the-cap")), juce::String());
 }
 
-TEST_F (InternetToolsTest, StalledServerTimesOut)
+// A server that answers nothing, or keeps sending a byte now and then (faster than any
+// low-speed guard notices), is given up at the request's limit, and by the client itself:
+// the server still held the connection when it hung up.
+TEST (InternetToolsLimitTest, SlowServersEndAtTheRequestsLimit)
 {
-    const auto start = juce::Time::getMillisecondCounter();
-    EXPECT_EQ (InternetTools::readURLContent (server->url ("/stall")), juce::String());
-    const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
+    constexpr int trickleBytes = 3000;     // one byte every 5 ms: 15 s, far past the limit
 
-    // It waited for its time-out, and then gave up by itself: the server still held the
-    // connection when the client hung up (it holds it until it stops, a minute on).
-    EXPECT_GE (elapsed, InternetTools::connectionTimeoutMs - 1000);
+    const struct
+    {
+        const char* what;
+        LoopbackHttpServer::Response answer;
+    } cases[] = {
+        { "stalled", []
+          {
+              LoopbackHttpServer::Response r;
+              r.stall = true;
+              return r;
+          }() },
+        { "trickled body", []
+          {
+              LoopbackHttpServer::Response r;
+              r.body.setSize ((size_t) trickleBytes);
+              r.body.fillWith ('x');
+              r.trickleIntervalMs = 5;
+              return r;
+          }() },
+    };
 
-    for (int i = 0; i < 3000 && server->getStallsEndedByClient() == 0; ++i)
-        juce::Thread::sleep (10);
+    for (const auto& c : cases)
+    {
+        LoopbackHttpServer server ([&] (const juce::String&, int) { return c.answer; });
+        ASSERT_GT (server.getPort(), 0);
 
-    EXPECT_EQ (server->getStallsEndedByClient(), 1);
+        EXPECT_EQ (InternetTools::readURLContent (server.url ("/news"), 300), juce::String()) << c.what;
+
+        const auto endedByClient = [&] { return server.getStallsEndedByClient() + server.getAnswersEndedByClient(); };
+        for (int i = 0; i < 3000 && endedByClient() == 0; ++i)
+            juce::Thread::sleep (10);
+
+        EXPECT_EQ (endedByClient(), 1) << c.what;
+        EXPECT_LT (server.getBytesTrickled(), trickleBytes) << c.what;
+    }
 }
 
 TEST (InternetToolsFailureTest, RefusedConnectionAndMalformedUrls)
