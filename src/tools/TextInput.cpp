@@ -167,6 +167,6 @@ bool TextInput::readFile (const juce::File& file, juce::String& text, juce::int6
     if (! FileBytes::read (file, bytes, maxBytes))
         return false;
 
-    text = fromUtf8 (bytes);
+    text = fromUtf8OrUtf16 (bytes.getData(), bytes.getSize());
     return true;
 }

@@ -28,7 +28,7 @@ public:
     // lone surrogates, NULs and an odd last byte become U+FFFD), else fromUtf8.
     static juce::String fromUtf8OrUtf16 (const void* data, size_t numBytes);
 
-    // False (and text left empty) when the file is missing, not a regular file,
-    // unreadable or bigger than maxBytes.
+    // The file's text, as fromUtf8OrUtf16 reads it. False (and text left empty) when the
+    // file is missing, not a regular file, unreadable or bigger than maxBytes.
     static bool readFile (const juce::File& file, juce::String& text, juce::int64 maxBytes = defaultMaxFileBytes);
 };

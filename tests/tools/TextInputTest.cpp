@@ -75,5 +75,19 @@ TEST (TextInputTest, ReadsFilesUpToTheCap)
     EXPECT_FALSE (TextInput::readFile (folder.getChildFile ("missing.txt"), text));
     EXPECT_FALSE (TextInput::readFile (folder, text));
 
+    // Text files saved as UTF-16 by other editors read as their text.
+    const std::pair<std::string, std::string> marked[] = {
+        { std::string ("\xff\xfe" "C\0m\0a\0j\0" "7\0", 12), "Cmaj7" },
+        { std::string ("\xfe\xff" "\0\xe9\0b", 6), "\xc3\xa9" "b" },
+        { "\xef\xbb\xbf" "Am", "Am" },
+    };
+
+    for (const auto& [stored, expected] : marked)
+    {
+        ASSERT_TRUE (file.replaceWithData (stored.data(), stored.size()));
+        EXPECT_TRUE (TextInput::readFile (file, text));
+        EXPECT_EQ (text.toStdString(), expected) << juce::String::toHexString (stored.data(), (int) stored.size());
+    }
+
     folder.deleteRecursively();
 }
