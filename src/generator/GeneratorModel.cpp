@@ -73,6 +73,8 @@ GeneratorModel::~GeneratorModel()
     // Nothing that still runs may reach a preset or the player once they are gone: first
     // every user of them stops, then they are deleted. Render workers go first.
     messagesEnabled = false;
+    idleAlive.reset();
+    idleCallbacks.clear();
     stopFavouritesWatch();
     renderExecutor.reset();
     if (pluginModel != nullptr)

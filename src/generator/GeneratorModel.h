@@ -3,8 +3,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "chords/ChordProgressionModel.h"
 #include "core/ClockTickManager.h"
@@ -119,6 +121,15 @@ public:
                                    const juce::String& exportFolder, const CancellationToken& cancel);
     // Asks for a folder (empty folder) and exports every available preset there.
     void exportAllPatchesToDirectory (const juce::String& folder);
+
+    // Runs f on the message thread once no render run is in progress: at once when none
+    // is, else after the running one has ended (views wait for renders this way, never by
+    // sleeping). Functions run in the order given; one given while a later run is in
+    // progress waits for that run too. Functions still waiting when the generator goes are
+    // dropped. Message thread only.
+    void callWhenIdle (std::function<void()> f);
+    // The render executor's word that a run has ended.
+    void renderRunEnded();
     // Puts the collection data text of the library on the clipboard.
     void copyCalculatedPatchesDataToClipboard();
 
@@ -235,6 +246,9 @@ private:
     void restoreChordProgression (const juce::XmlElement& element);
     void startFavouritesWatch();
     void stopFavouritesWatch();
+
+    std::vector<std::function<void()>> idleCallbacks;
+    std::shared_ptr<bool> idleAlive { std::make_shared<bool> (true) };
 
     bool favouritesRecheckPending = false;
     std::shared_ptr<bool> favouritesAlive { std::make_shared<bool> (true) };

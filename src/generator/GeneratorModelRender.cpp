@@ -87,3 +87,37 @@ void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile
     auto result = renderNow (*patch, settings);
     applyRenderResult (*patch, result);
 }
+
+void GeneratorModel::callWhenIdle (std::function<void()> f)
+{
+    if (f == nullptr)
+        return;
+
+    if (! renderTaskRunning.load())
+    {
+        f();
+        return;
+    }
+
+    idleCallbacks.push_back (std::move (f));
+}
+
+void GeneratorModel::renderRunEnded()
+{
+    if (idleCallbacks.empty() || idleAlive == nullptr)
+        return;
+
+    // Posted, so that they run after the executor is done with its run, and not when the
+    // end was only a cancel on the way to the next run.
+    juce::MessageManager::callAsync ([this, alive = std::weak_ptr<bool> (idleAlive)]
+    {
+        if (alive.expired() || renderTaskRunning.load())
+            return;   // that run's end posts again
+
+        auto due = std::move (idleCallbacks);
+        idleCallbacks.clear();
+
+        for (auto& f : due)
+            f();
+    });
+}

@@ -223,6 +223,7 @@ struct RenderExecutor::Impl : private juce::Timer
                                                         "OK", centreComponent());
 
         generator.sendMessageIfEnabled (GeneratorModel::renderTaskFinishedMessage);
+        generator.renderRunEnded();
     }
 
     void abandon (Run& run)

@@ -115,6 +115,47 @@ TEST_F (RenderExecutorTest, ARequestDuringARunCancelsItAtOnceAndRunsAfterTheDebo
             EXPECT_GE (entry.time, sawCancel.load());
 }
 
+// Views that must not act while presets render ask to be called when the generator is idle:
+// at once when it is, else after the run, and the caller never waits.
+TEST_F (RenderExecutorTest, WhenIdleCallsComeAfterTheRunWithoutWaiting)
+{
+    int calls = 0;
+    gen().callWhenIdle ([&] { ++calls; });
+    EXPECT_EQ (calls, 1) << "idle: at once";
+
+    auto presets = addPresets (3);
+    juce::WaitableEvent held, release;
+    const juce::ScopeGuard releaseAtEnd { [&] { release.signal(); executor().cancelAndWait(); } };
+    useRender ([&] (PatchModel& patch, const CancellationToken&)
+               {
+                   if (&patch == presets[0])
+                   {
+                       held.signal();
+                       release.wait (giveUpMs);
+                   }
+                   return true;
+               });
+    executor().setNumThreads (1);
+    executor().startRun (false, {}, false);
+    ASSERT_TRUE (held.wait (giveUpMs));
+
+    std::vector<int> order;
+    bool sawRunning = false;
+    gen().callWhenIdle ([&] { order.push_back (1); sawRunning = sawRunning || gen().renderTaskRunning.load(); });
+    gen().callWhenIdle ([&] { order.push_back (2); sawRunning = sawRunning || gen().renderTaskRunning.load(); });
+
+    // The calls returned with the render still in hand, and nothing runs while it is.
+    MessageRecorder::pump (50);
+    EXPECT_TRUE (order.empty());
+    EXPECT_TRUE (executor().isRunning());
+
+    release.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return order.size() == 2; }));
+    EXPECT_EQ (order, (std::vector<int> { 1, 2 }));
+    EXPECT_FALSE (sawRunning);
+    EXPECT_TRUE (allGenerated());
+}
+
 TEST_F (RenderExecutorTest, ACancelBetweenPresetsIsNeverLost)
 {
     auto presets = addPresets (100);
