@@ -3,6 +3,7 @@
 #include "storage/LoadSave.h"
 #include "tools/TextInput.h"
 #include "tools/StringTools.h"
+#include "tools/XmlInput.h"
 
 namespace
 {
@@ -58,7 +59,7 @@ juce::StringArray LibraryText::pageReferences (const juce::String& script)
 
 juce::String LibraryText::pageDataString (const juce::String& pageFileText, juce::String& error)
 {
-    const auto xml = juce::parseXML (pageFileText);
+    const auto xml = XmlInput::parse (pageFileText);
 
     if (xml == nullptr || ! xml->hasTagName ("page"))
     {
@@ -88,7 +89,7 @@ juce::String LibraryText::pageDataString (const juce::String& pageFileText, juce
     // One unbroken word: the blanks between its blocks only serve line breaking in mails.
     const auto data = LoadSave::convertStringToDatastring (document, LoadSave::getPageTypeId ("Tonalyx")).removeCharacters (" ");
 
-    const auto back = juce::parseXML (LoadSave::convertDatastringToString (data));
+    const auto back = XmlInput::parse (LoadSave::convertDatastringToString (data));
 
     if (data.isEmpty() || back == nullptr || ! back->isEquivalentTo (xml.get(), false))
     {
