@@ -35,13 +35,14 @@ struct FileStamp
     // A key for caches of what the file holds.
     juce::int64 hash() const
     {
-        juce::int64 h = 17;
+        // Mixed unsigned: the products wrap round, which signed numbers must not.
+        juce::uint64 h = 17;
 
-        for (const juce::int64 part : { (juce::int64) device, (juce::int64) inode, (juce::int64) size,
-                                        (juce::int64) modified.tv_sec, (juce::int64) modified.tv_nsec,
-                                        (juce::int64) changed.tv_sec, (juce::int64) changed.tv_nsec })
-            h = h * 1000003 + part;
+        for (const juce::uint64 part : { (juce::uint64) device, (juce::uint64) inode, (juce::uint64) size,
+                                         (juce::uint64) modified.tv_sec, (juce::uint64) modified.tv_nsec,
+                                         (juce::uint64) changed.tv_sec, (juce::uint64) changed.tv_nsec })
+            h = h * 1000003u + part;
 
-        return h;
+        return (juce::int64) h;
     }
 };

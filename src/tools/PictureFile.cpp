@@ -304,7 +304,7 @@ juce::Image PictureFile::loadCached (const juce::File& file)
     if (! stamp.has_value() || ! FileBytes::isRegularFile (file))
         return {};
 
-    const auto key = file.hashCode64() * 31 + stamp->hash();
+    const auto key = (juce::int64) ((juce::uint64) file.hashCode64() * 31u + (juce::uint64) stamp->hash());
     auto image = juce::ImageCache::getFromHashCode (key);
 
     if (image.isNull())
