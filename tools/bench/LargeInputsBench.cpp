@@ -10,6 +10,9 @@
 #include "tools/XmlInput.h"
 #include "tools/TextInput.h"
 
+#include <functional>
+#include <memory>
+
 namespace largeinputsbench
 {
 namespace
@@ -56,28 +59,37 @@ juce::File writeDataStringFile (const juce::File& folder, int megabytes)
     return file;
 }
 
-// Reads the file and takes it apart as the page and preset commands do, `reads` times.
-BlockTimer::Figures timeReads (const juce::File& file, int& entries)
+// Reads the file and takes it apart as the page and preset commands do; the entries found.
+int readAndTakeApart (const juce::File& file)
 {
-    BlockTimer timer (reads, false);
+    juce::String text;
+    TextInput::readFile (file, text);
+    return LoadSaveDataStrings::getAllDatastringsAndFilenamesFromString (text, file.getParentDirectory()).size();
+}
 
-    for (int i = 0; i < reads; ++i)
+// a and b in turn, runs times each, so that a change in the machine's load falls on both alike.
+std::pair<BlockTimer::Figures, BlockTimer::Figures> timedInTurn (int runs, const std::function<void()>& a,
+                                                                 const std::function<void()>& b)
+{
+    BlockTimer first (runs, false), second (runs, false);
+
+    for (int i = 0; i < runs; ++i)
     {
-        timer.begin();
-        juce::String text;
-        TextInput::readFile (file, text);
-        const auto found = LoadSaveDataStrings::getAllDatastringsAndFilenamesFromString (text,
-                                                                                         file.getParentDirectory());
-        timer.end();
-        entries = found.size();
+        first.begin();
+        a();
+        first.end();
+
+        second.begin();
+        b();
+        second.end();
     }
 
-    return timer.figures();
+    return { first.figures(), second.figures() };
 }
 
 double milliseconds (double seconds) { return seconds * 1.0e3; }
 
-constexpr int textRuns = 3;
+constexpr int textRuns = 7;
 
 // count notes of a quarter, one every two ticks, as the text form of a progression holds them.
 juce::MidiMessageSequence manyNotes (int count)
@@ -94,25 +106,15 @@ juce::MidiMessageSequence manyNotes (int count)
 }
 
 // The progression written as text, the way the generator's state and ".cps" files hold it.
-BlockTimer::Figures timeWriting (int notes)
+std::function<void()> writing (int notes)
 {
-    MidiDataModel data;
-    data.sequence = manyNotes (notes);
-    BlockTimer timer (textRuns, false);
-
-    for (int i = 0; i < textRuns; ++i)
-    {
-        timer.begin();
-        const auto text = data.getString();
-        timer.end();
-        juce::ignoreUnused (text);
-    }
-
-    return timer.figures();
+    auto data = std::make_shared<MidiDataModel>();
+    data->sequence = manyNotes (notes);
+    return [data] { juce::ignoreUnused (data->getString()); };
 }
 
 // A "cps1" data string of note-ons without note-offs, decoded, read and paired.
-BlockTimer::Figures timeReadingNoteOns (int notes)
+std::function<void()> readingNoteOns (int notes)
 {
     juce::MemoryOutputStream text;
     text << "bpm:120;mt:4;mb:4;tpq:96;data:";
@@ -122,23 +124,17 @@ BlockTimer::Figures timeReadingNoteOns (int notes)
 
     text << ";";
     const auto dataString = LoadSaveDataStrings::convertStringToDatastring (text.toString(), "cps1").removeCharacters (" ");
-    BlockTimer timer (textRuns, false);
 
-    for (int i = 0; i < textRuns; ++i)
+    return [dataString]
     {
-        timer.begin();
         MidiDataModel data;
         data.setFromString (LoadSaveDataStrings::convertDatastringToString (dataString));
-        const auto paired = MidiTools::withMatchedPairs (std::move (data.sequence));
-        timer.end();
-        juce::ignoreUnused (paired);
-    }
-
-    return timer.figures();
+        juce::ignoreUnused (MidiTools::withMatchedPairs (std::move (data.sequence)));
+    };
 }
 
 // A MIDI file of note-ons that no note-off ends, read by the converter.
-BlockTimer::Figures timeUnendedNotes (int notes)
+std::function<void()> unendedNotes (int notes)
 {
     juce::MidiMessageSequence track;
 
@@ -148,19 +144,14 @@ BlockTimer::Figures timeUnendedNotes (int notes)
     juce::MidiFile file;
     file.setTicksPerQuarterNote (96);
     file.addTrack (track);
-    juce::MemoryOutputStream bytes;
-    file.writeTo (bytes);
-    BlockTimer timer (textRuns, false);
+    auto bytes = std::make_shared<juce::MemoryOutputStream>();
+    file.writeTo (*bytes);
 
-    for (int i = 0; i < textRuns; ++i)
+    return [bytes]
     {
-        timer.begin();
         MidiConverterFileReader reader;
-        reader.read (bytes.getData(), bytes.getDataSize());
-        timer.end();
-    }
-
-    return timer.figures();
+        reader.read (bytes->getData(), bytes->getDataSize());
+    };
 }
 }
 
@@ -197,8 +188,10 @@ void run (const ReportTable& table)
     folder.createDirectory();
 
     int entriesSmall = 0, entriesLarge = 0;
-    const auto small = timeReads (writeDataStringFile (folder, 1), entriesSmall);
-    const auto large = timeReads (writeDataStringFile (folder, 10), entriesLarge);
+    const auto smallFile = writeDataStringFile (folder, 1);
+    const auto largeFile = writeDataStringFile (folder, 10);
+    const auto [small, large] = timedInTurn (reads, [&] { entriesSmall = readAndTakeApart (smallFile); },
+                                             [&] { entriesLarge = readAndTakeApart (largeFile); });
     folder.deleteRecursively();
 
     table.printRow ("9. data-string file read and taken apart, 1 MB", small);
@@ -208,20 +201,17 @@ void run (const ReportTable& table)
     table.printNote ("   %d reads each, the page found %d and %d times: 1 MB median %.1f ms, 10 MB median %.1f ms (CPU)",
                      reads, entriesSmall, entriesLarge, milliseconds (small.cpu.median), milliseconds (large.cpu.median));
 
-    const auto written50k = timeWriting (50000);
-    const auto written100k = timeWriting (100000);
+    const auto [written50k, written100k] = timedInTurn (textRuns, writing (50000), writing (100000));
     table.printRow ("14. progression of 50k notes written as text", written50k);
     table.printRow ("    the same, 100k notes", written100k);
     table.printRatio ("    ratio 100k to 50k (linear: 2x)", written100k, written50k);
 
-    const auto read50k = timeReadingNoteOns (50000);
-    const auto read100k = timeReadingNoteOns (100000);
+    const auto [read50k, read100k] = timedInTurn (textRuns, readingNoteOns (50000), readingNoteOns (100000));
     table.printRow ("15. \"cps1\" string of 50k note-ons read and paired", read50k);
     table.printRow ("    the same, 100k note-ons", read100k);
     table.printRatio ("    ratio 100k to 50k (linear: 2x)", read100k, read50k);
 
-    const auto unended200k = timeUnendedNotes (200000);
-    const auto unended400k = timeUnendedNotes (400000);
+    const auto [unended200k, unended400k] = timedInTurn (textRuns, unendedNotes (200000), unendedNotes (400000));
     table.printRow ("16. MIDI file of 200k unended note-ons, converter", unended200k);
     table.printRow ("    the same, 400k note-ons", unended400k);
     table.printRatio ("    ratio 400k to 200k (linear: 2x)", unended400k, unended200k);
