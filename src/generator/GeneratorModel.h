@@ -54,6 +54,8 @@ public:
     static constexpr const char* setMidiFileForDawPlayMessage = "gmSetMidiFileForDawPlay";
     // A render run has ended (views wait for this instead of polling renderTaskRunning).
     static constexpr const char* renderTaskFinishedMessage = "gmRenderTaskFinished";
+    // A click in the package side list: the coming active-package change scrolls no list.
+    static constexpr const char* suppressSidebarScrollOnceMessage = "gmSuppressSidebarScrollOnce";
 
     // Without a plug-in model (players on their own in tests) the generator has no
     // variables, sound names or hooks; everything else needs the model.
