@@ -417,3 +417,45 @@ TEST_F (TagSearchPanelTest, ChipsPaintTheirState)
     EXPECT_GE (star.left, favourite->getWidth() / 2 - 37);
     EXPECT_LE (star.right, favourite->getWidth() / 2 - 37 + 10);
 }
+
+TEST_F (TagSearchPanelTest, PackageNamesComeFromTheBrowserInTheOtherLayouts)
+{
+    // The covers folder lists one package; the browser lists others, one of them hidden.
+    ASSERT_TRUE (packagesFolder().createDirectory().wasOk());
+    ASSERT_TRUE (packagesFolder().getChildFile ("Covered.jpg").replaceWithText ("x"));
+    presets ({ { "Arp 1", "Night", {} } });
+
+    struct Case { bool alverine; const char* presetFolder; const char* packages; };
+    const Case cases[] = {
+        { false, "", "Covered" },
+        { true, "", "alpha|Beta|zulu" },
+        { false, "Extra", "alpha|Beta|zulu" },
+    };
+
+    for (const auto& c : cases)
+    {
+        testenv::ScriptedUserInteraction ui;
+        plugin->isAlverineIdentity = c.alverine;
+        plugin->variables.setString ("loadPatchesInTvlDirectory", c.presetFolder);
+        gen().packageBrowserModel = std::make_unique<PackageBrowserModel> (juce::File());
+        gen().packageBrowserModel->messagesEnabled = &gen().messagesEnabled;
+        for (const char* name : { "zulu", "Beta", "Hidden", "alpha" })
+            gen().packageBrowserModel->addPackage (name);
+        gen().packageBrowserModel->findPackage ("Hidden")->isVisible = false;
+
+        auto panel = makePanel();
+        ui.dismissMenu();
+        clickButton (*findButton (*panel, "Go to.."));
+        settle();
+
+        ASSERT_NE (ui.lastMenu(), nullptr);
+        const auto* packages = ui.lastMenu()->find ("Packages");
+        ASSERT_NE (packages, nullptr) << c.alverine << " " << c.presetFolder;
+        juce::StringArray names;
+        for (const auto& item : packages->subMenu)
+            names.add (item.text);
+        EXPECT_EQ (names.joinIntoString ("|"), c.packages) << c.alverine << " " << c.presetFolder;
+        EXPECT_TRUE (gen().searchString.isEmpty()) << "dismissing does nothing";
+        EXPECT_EQ (ui.lastMenu()->find ("Preset families in the active package:"), nullptr) << "no holder, no section";
+    }
+}
