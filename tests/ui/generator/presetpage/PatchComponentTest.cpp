@@ -294,3 +294,21 @@ TEST_F (PatchComponentPaint, OutlineAndMarkerWithOutline)
     EXPECT_TRUE (viewharness::sameColour (image.getPixelAt (3, tileHeight - 3), juce::Colour (0xffe0a020)));
     EXPECT_FALSE (viewharness::sameColour (image.getPixelAt (3, tileHeight - 2), juce::Colour (0xffe0a020)));
 }
+
+// In developer mode the preset's developer line is written under the drag field; otherwise
+// nothing is.
+TEST_F (PatchComponentPaint, DeveloperLineOnlyInDeveloperMode)
+{
+    juce::StringPairArray variables;
+    variables.set ("developerInfoString", "WWWW seed 7 WWWW");
+    auto& tile = makeTile (makePreset ("Developer", {}, variables));
+    const juce::Rectangle<int> line (tileWidth - 140, 73, 130, 9);
+    auto bright = [] (juce::Colour c) { return c.getRed() > 150 && c.getGreen() > 150; };
+
+    EXPECT_EQ (viewharness::inkOf (viewharness::paintComponent (tile), line, bright).pixels, 0);
+
+    plugin->devMode = true;
+    const auto ink = viewharness::inkOf (viewharness::paintComponent (tile), line, bright);
+    EXPECT_GT (ink.pixels, 20);
+    EXPECT_LT (ink.left, tileWidth - 130);
+}
