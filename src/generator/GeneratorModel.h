@@ -54,6 +54,9 @@ public:
     static constexpr const char* setMidiFileForDawPlayMessage = "gmSetMidiFileForDawPlay";
     // A render run has ended (views wait for this instead of polling renderTaskRunning).
     static constexpr const char* renderTaskFinishedMessage = "gmRenderTaskFinished";
+    // The library is about to be reloaded: views drop their tiles; and it has been.
+    static constexpr const char* clearListMessage = "gmClearList";
+    static constexpr const char* recreateListMessage = "gmRecreateList";
 
     // Without a plug-in model (players on their own in tests) the generator has no
     // variables, sound names or hooks; everything else needs the model.
