@@ -174,7 +174,7 @@ void PluginModel::theUiOpensAndIsVisibleNow()
         generator->recheckFavourites();
 
         if (generator->messagesEnabled)
-            generator->sendActionMessage ("gmScrollToCurrentPatchIfPossible");
+            generator->sendActionMessage (GeneratorModel::scrollToCurrentPatchMessage);
     }
 
     uiHasBeenOpened = true;

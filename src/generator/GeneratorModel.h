@@ -54,6 +54,15 @@ public:
     static constexpr const char* setMidiFileForDawPlayMessage = "gmSetMidiFileForDawPlay";
     // A render run has ended (views wait for this instead of polling renderTaskRunning).
     static constexpr const char* renderTaskFinishedMessage = "gmRenderTaskFinished";
+    // Around a reload of the library: the tiles go before the presets do, and come back after.
+    static constexpr const char* clearListMessage = "gmClearList";
+    static constexpr const char* recreateListMessage = "gmRecreateList";
+    // The editor became visible: the preset page scrolls to the active preset.
+    static constexpr const char* scrollToCurrentPatchMessage = "gmScrollToCurrentPatchIfPossible";
+    // From the package side list: the coming change of the active package scrolls nothing.
+    static constexpr const char* suppressSidebarScrollOnceMessage = "gmSuppressSidebarScrollOnce";
+    // From the tag search: bring the active package into the side list's view.
+    static constexpr const char* requestScrollSidebarMessage = "gmRequestScrollSidebarToActivePackageIfVisible";
 
     // Without a plug-in model (players on their own in tests) the generator has no
     // variables, sound names or hooks; everything else needs the model.
