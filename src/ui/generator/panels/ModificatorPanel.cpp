@@ -1,0 +1,64 @@
+#include "ui/generator/panels/ModificatorPanel.h"
+
+#include "core/PluginModel.h"
+#include "ui/generator/panels/PanelColours.h"
+
+ModificatorPanel::ModificatorPanel (PluginModel* model, const juce::String& titleText, int width,
+                                    ModificatorPanelContent* ownedContent)
+    : pluginModel (model),
+      generatorModel (model->generatorModel.get()),
+      title (titleText),
+      panelWidth (width),
+      content (ownedContent)
+{
+    if (content != nullptr)
+    {
+        content->setWidthForCalculation (width - 2 * sideMargin);
+        addAndMakeVisible (*content);
+        contentHeight = content->getHeightCalculated();
+    }
+
+    setWantsKeyboardFocus (true);
+
+    if (content != nullptr)
+        content->setDisplayFromModel ({});
+}
+
+ModificatorPanel::~ModificatorPanel() = default;
+
+void ModificatorPanel::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+
+    if (title.isNotEmpty())
+    {
+        g.setColour (pluginModel->getColourVariable ("cModificatorPanelTitleBar"));
+        g.fillRect (0, 0, w, titleHeight);
+        g.setColour (PanelColours::titleText);
+        g.setFont (juce::Font (14.0f));
+        g.drawText (title, 0, 0, w, titleHeight, juce::Justification::centred, true);
+        g.setColour (pluginModel->getColourVariable ("cModificatorPanelTitleBarLine"));
+        g.fillRect (0, titleHeight - 1, w, 1);
+        g.setColour (pluginModel->getColourVariable ("cModificatorPanel"));
+        g.fillRect (0, titleHeight, w, h - titleHeight);
+    }
+    else
+    {
+        g.setColour (pluginModel->getColourVariable ("cModificatorPanel"));
+        g.fillRect (0, 0, w, h);
+    }
+}
+
+void ModificatorPanel::resized()
+{
+    if (content == nullptr)
+        return;
+
+    const int w = getWidth() - 2 * sideMargin;
+
+    if (title.isNotEmpty())
+        content->setBounds (sideMargin, topMarginTitled, w, contentHeight);
+    else
+        content->setBounds (sideMargin, topMarginUntitled, w,
+                            getHeight() >= 17 ? getHeight() - 2 * topMarginUntitled : contentHeight);
+}
