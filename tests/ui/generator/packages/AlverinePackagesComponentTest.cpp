@@ -76,7 +76,7 @@ TEST_F (PackageSideList, CoversStandInAColumnForTheListWidth)
     struct Case
     {
         std::vector<int> widths;   // laid out for each in turn
-        int packageWidth;          // 0: the variable unset
+        int packageWidth;          // 0: the default
         juce::StringArray hidden;
         std::vector<juce::Rectangle<int>> items;   // empty: hidden
         int listHeight;

@@ -63,7 +63,7 @@ TEST_F (PackageBrowserPage, CoversStandInOneColumnBelowTheResetButton)
 {
     struct Case
     {
-        int packageWidth;   // 0: the variable unset
+        int packageWidth;   // 0: the default
         juce::StringArray hidden;
         std::vector<juce::Rectangle<int>> tiles;   // visible ones, in list order
         juce::Rectangle<int> resetButton;
@@ -454,4 +454,23 @@ TEST_F (PackageBrowserPage, CoversAreReadOnceNotWhenPainting)
     const auto image = viewharness::paintComponent (p);
 
     EXPECT_EQ (pixelAt (image, onPage (*tileOf ("Keys")).getCentre()), blue);
+}
+
+TEST_F (PackageBrowserPage, TheColumnsScrollBarTakesItsColoursFromTheProduct)
+{
+    addPackage ("Keys", blue);
+
+    {
+        plugin->variables = ProductVariables();
+        auto& bar = makePage().packagesViewport.getVerticalScrollBar();
+        // Undefined, they keep colours of their own rather than the usual black.
+        EXPECT_EQ (bar.findColour (juce::ScrollBar::trackColourId), juce::Colour (0xff181919));
+        EXPECT_EQ (bar.findColour (juce::ScrollBar::thumbColourId), juce::Colour (0xff20828a));
+    }
+
+    plugin->variables.setColour ("packageBrowserScrollColourBackground", orange);
+    plugin->variables.setColour ("packageBrowserScrollColour", green);
+    auto& bar = makePage().packagesViewport.getVerticalScrollBar();
+    EXPECT_EQ (bar.findColour (juce::ScrollBar::trackColourId), orange);
+    EXPECT_EQ (bar.findColour (juce::ScrollBar::thumbColourId), green);
 }

@@ -29,6 +29,11 @@ protected:
         ASSERT_NE (plugin->generatorModel, nullptr);
         settle();
 
+        // The sizes the views fall back on, whatever a product sets.
+        plugin->variables.setInt ("packageWidth", 267);
+        plugin->variables.setInt ("packageHeight", 96);
+        plugin->variables.setInt ("packageBrowserBorderSize", 20);
+
         auto& g = gen();
         g.activePatchModel = nullptr;
         g.patchModels.clear();
