@@ -158,6 +158,10 @@ TEST_F (ModificatorComponentsHolderTest, TheRowSitsAtTheBottomWithOrWithoutTheEx
 TEST_F (ModificatorComponentsHolderTest, WithTheDefaultVariablesThereIsNoPanelNoBandAndNoPackagePicture)
 {
     plugin->variables.setColour ("cModificatorComponentsHolder", bandColour);
+    // The switches at their defaults, whatever the product ships.
+    for (auto* name : { "showTagSearchField", "showSwingAndOctaveField", "showExternalInputChoiceField", "showPackageField" })
+        plugin->variables.setInt (name, 0);
+    plugin->variables.setInt ("cModificatorPanelProgressBarHeight", 3);
     auto& b = make();
 
     EXPECT_TRUE (b.panels.isEmpty());
@@ -199,6 +203,10 @@ TEST_F (ModificatorComponentsHolderTest, PanelsStackFromTheTopOnTheBandWithTheir
 TEST_F (ModificatorComponentsHolderTest, ThePackagePictureCentresBetweenPanelsAndRowOrTakesExplicitTops)
 {
     plugin->variables.setInt ("showPackageField", 1);
+    // The sizes at their defaults, whatever the product ships.
+    for (auto [name, value] : { std::pair { "packageStartX", 53 }, { "packageWidth", 267 }, { "packageHeight", 96 },
+                                { "underPackageStartX", 0 }, { "underPackageWidth", 378 }, { "underPackageHeight", 200 } })
+        plugin->variables.setInt (name, value);
 
     struct Case
     {
