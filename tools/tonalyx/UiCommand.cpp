@@ -6,6 +6,7 @@
 
 #include "EditorClicker.h"
 #include "EditorPicture.h"
+#include "RenderCommand.h"
 #include "ToolArguments.h"
 #include "ToolBuildConfig.h"
 #include "converter/MidiConverterModel.h"
@@ -224,9 +225,20 @@ int UiCommand::run()
     auto* generator = model.generatorModel.get();
     const bool generatorPage = generator != nullptr && page >= 0;
 
-    // The generator keeps its page in its own state: set before the editor shows it.
+    // The generator keeps its page in its own state: set before the editor shows it. Its
+    // presets render over the default progression unless a restored state brought one.
     if (generatorPage)
+    {
+        auto& chords = generator->chordProgressionModel;
+
+        if (! chords.chordProgressionAvailable && ! chords.loadChordProgressionFromDataString (RenderCommand::defaultProgressionText(), false))
+            return fail ("the default progression did not load");
+
+        // Confirmed as the chord editor's OK does: every preset is to be rendered anew.
+        chords.transformedChordProgressionIsOK();
+        pumpMessages();
         generator->setCurrentPageIndex (page);
+    }
 
     auto start = juce::Time::getMillisecondCounterHiRes();
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
