@@ -100,7 +100,7 @@ juce::String UiCommand::usage()
            "Opens the editor of a flavour without a window and writes what it shows as a PNG.\n"
            "  --flavour F       the build flavour of the instance\n"
            "  --png FILE        where the picture goes; prints \"png: FILE WxH\"\n"
-           "  --size WxH        resizes the editor\n"
+           "  --size WxH        resizes the editor; in flavour 2 the product's size it opens at\n"
            "  --scale F         the editor's zoom, set as the user would (0.5 to 2)\n"
            "  --wrapper W       the plug-in format the instance believes it runs in (default vst3)\n"
            "  --page N          the main screen page the editor shows; in flavour 2 the generator's\n"
@@ -238,6 +238,14 @@ int UiCommand::run()
         chords.transformedChordProgressionIsOK();
         pumpMessages();
         generator->setCurrentPageIndex (page);
+    }
+
+    // The generator's views lay themselves out for the product's size: a product of that
+    // size opens its editor so.
+    if (generator != nullptr && width > 0)
+    {
+        model.variables.setInt ("uiWidth", width);
+        model.variables.setInt ("uiHeight", height);
     }
 
     auto start = juce::Time::getMillisecondCounterHiRes();
