@@ -52,6 +52,14 @@ public:
     static constexpr const char* clearSelectedTagsMessage = "gmClearSelectedTags";
     static constexpr const char* activePatchModelChangedMessage = "gmActivePatchModelChanged";
     static constexpr const char* setMidiFileForDawPlayMessage = "gmSetMidiFileForDawPlay";
+    // Render settings the side panels change.
+    static constexpr const char* octShiftChangeMessage = "gmOctShiftChange";
+    static constexpr const char* swingChangeMessage = "gmSwingChange";
+    static constexpr const char* speedModificatorChangeMessage = "gmSpeedModificatorChange";
+    static constexpr const char* externalInputChoiceChangeMessage = "gmExternalInputChoiceChange";
+    static constexpr const char* velocityChoiceChangeMessage = "gmVelocityChoiceChange";
+    // The search panel's reset asks the preset page to show the active package.
+    static constexpr const char* requestScrollSidebarMessage = "gmRequestScrollSidebarToActivePackageIfVisible";
     // A render run has ended (views wait for this instead of polling renderTaskRunning).
     static constexpr const char* renderTaskFinishedMessage = "gmRenderTaskFinished";
     // Around a reload of the library: the tiles go before the presets do, and come back after.
