@@ -69,8 +69,6 @@ public:
     static constexpr const char* scrollToCurrentPatchMessage = "gmScrollToCurrentPatchIfPossible";
     // From the package side list: the coming change of the active package scrolls nothing.
     static constexpr const char* suppressSidebarScrollOnceMessage = "gmSuppressSidebarScrollOnce";
-    // From the tag search: bring the active package into the side list's view.
-    static constexpr const char* requestScrollSidebarMessage = "gmRequestScrollSidebarToActivePackageIfVisible";
 
     // Without a plug-in model (players on their own in tests) the generator has no
     // variables, sound names or hooks; everything else needs the model.
