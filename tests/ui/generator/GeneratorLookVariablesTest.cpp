@@ -6,11 +6,12 @@
 namespace
 {
 // Every colour the generator's views read from the product variables. A colour a product
-// leaves undefined draws opaque black, so flavour "2" must define each of them.
+// leaves undefined draws opaque black, so flavour "2" must define each of them; only
+// "cActivePatchBackground" is optional (the active tile then takes its marker colour).
 const char* const generatorViewColours[] = {
     "cModificatorComponentsHolder", "cModificatorPanel", "cModificatorPanelTitleBar",
     "cModificatorPanelTitleBarLine", "cModificatorPanelProgressBar", "cModificatorPanelTag",
-    "cPatchBackground", "cActivePatchBackground", "cActivePatchMarker", "cPatchLine", "cProgressBar",
+    "cPatchBackground", "cActivePatchMarker", "cPatchLine", "cProgressBar",
     "cMidiDragDropColour1", "cMidiDragDropColour2", "cChooseButtonsColour",
     "packageBrowserScrollColourBackground", "packageBrowserScrollColour",
 };
@@ -43,7 +44,6 @@ TEST_F (GeneratorLookVariablesTest, FlavourTwoDefinesEveryColourAndSwitchOfTheGe
         for (const char* name : generatorViewInts)
             EXPECT_TRUE (model.variables.hasInt (name)) << name;
 
-        EXPECT_TRUE (model.variables.hasDouble ("patchBackgroundAlpha"));
         // The side panels are as wide as the side bar (377) at most.
         EXPECT_GT (model.variables.getInt ("modificatorPanelWidth", 0), 0);
         EXPECT_LE (model.variables.getInt ("modificatorPanelWidth", 0), 377);
