@@ -8,6 +8,8 @@
 #include "storage/LoadSave.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
+#include "ui/generator/panels/SwingAndOctavePanel.h"
+#include "ui/generator/panels/TagSearchPanel.h"
 #include "ui/generator/sidebar/GeneratorSettingsMenu.h"
 #include "ui/generator/sidebar/SidebarColours.h"
 #include "ui/shared/EmbeddedIcons.h"
@@ -82,6 +84,7 @@ ModificatorComponentsHolder::ModificatorComponentsHolder (PluginModel* model)
     settingsButton.onClick = [this] { settingsButtonClicked(); };
     addChild (settingsButton);
 
+    addPanels();
     setUpPackageField();
 
     setWantsKeyboardFocus (true);
@@ -94,6 +97,28 @@ ModificatorComponentsHolder::~ModificatorComponentsHolder()
     editChordsButton.setLookAndFeel (nullptr);
     changeChordsButton.setLookAndFeel (nullptr);
     panels.clear (true);
+}
+
+void ModificatorComponentsHolder::addPanels()
+{
+    const int width = pluginModel->getIntVariable ("modificatorPanelWidth", 0);
+
+    const auto add = [this] (ModificatorPanel* panel)
+    {
+        addAndMakeVisible (panel);
+        panels.add (panel);
+    };
+
+    if (pluginModel->getIntVariable ("showTagSearchField", 0) == 1)
+        add (new ModificatorPanel (pluginModel, "Search", width, new TagSearchPanel (pluginModel, this)));
+
+    if (pluginModel->getIntVariable ("showSwingAndOctaveField", 0) == 1)
+    {
+        const auto title = pluginModel->getIntVariable ("showExternalInputChoiceField", 0) == 1
+                               ? "Octave settings, swing, speed, and input"
+                               : "Octave settings, swing, and speed";
+        add (new ModificatorPanel (pluginModel, title, width, new SwingAndOctavePanel (pluginModel)));
+    }
 }
 
 void ModificatorComponentsHolder::setUpPackageField()

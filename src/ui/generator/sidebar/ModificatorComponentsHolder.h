@@ -4,6 +4,7 @@
 
 #include "ui/generator/panels/ModificatorPanel.h"
 #include "ui/generator/panels/PlaybackDisplayComponent.h"
+#include "ui/generator/panels/SearchPanelHolder.h"
 #include "ui/shared/TwoColourButtonLookAndFeel.h"
 
 class PluginModel;
@@ -17,7 +18,8 @@ class GeneratorModel;
 // Nothing here waits for a render: the buttons that must not act while one runs ask the
 // generator to call them back once it is idle.
 class ModificatorComponentsHolder : public juce::Component,
-                                    public juce::ActionListener
+                                    public juce::ActionListener,
+                                    public SearchPanelHolder
 {
 public:
     static constexpr const char* cogIcon = "cog_svg";   // 512 x 512, #ddd
@@ -36,6 +38,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void actionListenerCallback (const juce::String& message) override;
+    juce::String getLastShownPackageName() const override { return lastShownPackageName; }
 
     // Brings every child in line with the models; message: what caused it.
     void setDisplayFromModel (const juce::String& message);
@@ -77,6 +80,7 @@ public:
     int panelsBottom = -panelGap;
 
 private:
+    void addPanels();
     void setUpPackageField();
     void showPackagePicture (const juce::String& packageName);
     void showDeveloperExportMenu();

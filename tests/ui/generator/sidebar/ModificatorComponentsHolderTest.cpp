@@ -200,6 +200,45 @@ TEST_F (ModificatorComponentsHolderTest, PanelsStackFromTheTopOnTheBandWithTheir
     EXPECT_FALSE (band (300));
 }
 
+TEST_F (ModificatorComponentsHolderTest, ThePanelsTheVariablesAskForAreBuiltWithTheirTitles)
+{
+    struct Case
+    {
+        int search, swing, input;
+        juce::StringArray titles;
+    };
+
+    const Case cases[] = {
+        { 1, 0, 0, { "Search" } },
+        { 0, 1, 0, { "Octave settings, swing, and speed" } },
+        { 1, 1, 1, { "Search", "Octave settings, swing, speed, and input" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.titles.joinIntoString (" | "));
+        plugin->variables.setInt ("showTagSearchField", c.search);
+        plugin->variables.setInt ("showSwingAndOctaveField", c.swing);
+        plugin->variables.setInt ("showExternalInputChoiceField", c.input);
+        plugin->variables.setInt ("modificatorPanelWidth", 377);
+        auto& b = make();
+
+        juce::StringArray titles;
+        int y = 0;
+        for (auto* panel : b.panels)
+        {
+            titles.add (panel->title);
+            ASSERT_NE (panel->content, nullptr);
+            EXPECT_TRUE (panel->isVisible());
+            EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, y, 377, panel->contentHeight + 38));
+            y = panel->getBottom() + 4;
+        }
+
+        EXPECT_EQ (titles, c.titles);
+        EXPECT_EQ (b.playbackDisplay.getY(), y);
+    }
+}
+
 TEST_F (ModificatorComponentsHolderTest, ThePackagePictureCentresBetweenPanelsAndRowOrTakesExplicitTops)
 {
     plugin->variables.setInt ("showPackageField", 1);
