@@ -28,6 +28,7 @@ GeneratorMainWrapperComponent::GeneratorMainWrapperComponent (PluginModel* model
       generatorModel (model->generatorModel.get()),
       tileList (model),
       packageList (model),
+      bottomBar (model),
       bottomBarHeight (model->isAlverineIdentity ? bottomBarFullHeight : 0)
 {
     jassert (generatorModel != nullptr);
@@ -48,15 +49,17 @@ GeneratorMainWrapperComponent::GeneratorMainWrapperComponent (PluginModel* model
 
     addAndMakeVisible (*tileViewport);
 
-    bottomBar.setComponentID (bottomBarId);
-
     if (pluginModel->isAlverineIdentity)
+    {
         addAndMakeVisible (bottomBar);
+        bottomBar.addActionListener (this);
+    }
 }
 
 GeneratorMainWrapperComponent::~GeneratorMainWrapperComponent()
 {
     stopTimer();
+    bottomBar.removeActionListener (this);
     // The viewports only show the lists; they never own them.
     sideViewport->setViewedComponent (nullptr, false);
     tileViewport->setViewedComponent (nullptr, false);
@@ -140,7 +143,7 @@ void GeneratorMainWrapperComponent::timerCallback()
 
 void GeneratorMainWrapperComponent::actionListenerCallback (const juce::String& message)
 {
-    if (message != toggleBottomBarHeightMessage || ! pluginModel->isAlverineIdentity)
+    if (message != ModificatorBottomBarHolder::toggleHeightMessage || ! pluginModel->isAlverineIdentity)
         return;
 
     bottomBarHeight = bottomBarHeight == bottomBarFullHeight ? bottomBarFoldedHeight : bottomBarFullHeight;

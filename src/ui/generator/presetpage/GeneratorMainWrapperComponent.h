@@ -5,6 +5,7 @@
 
 #include "ui/generator/packages/AlverinePackagesComponent.h"
 #include "ui/generator/presetpage/GeneratorMainComponent.h"
+#include "ui/generator/sidebar/ModificatorBottomBarHolder.h"
 
 class GeneratorModel;
 class PluginModel;
@@ -29,9 +30,6 @@ public:
     static constexpr int sideScrollMargin = 80;
     static constexpr int firstShowTimerMs = 60;
     static constexpr int firstShowTicks = 10;
-    static constexpr const char* bottomBarId = "modificatorBottomBar";
-    // The bottom bar's request to fold or unfold (Alverine identity only).
-    static constexpr const char* toggleBottomBarHeightMessage = "mbbToggleHeight";
 
     // The viewport over the tile list: each scroll pins the list's visible window.
     class InternalViewport : public juce::Viewport
@@ -80,9 +78,7 @@ public:
     GeneratorMainComponent tileList;
     std::unique_ptr<juce::Viewport> sideViewport;
     AlverinePackagesComponent packageList;
-    // The slot of the Alverine identity's bottom bar (search, settings and sound frames),
-    // which is still to come; the frame gives it its area and folds it.
-    juce::Component bottomBar;
+    ModificatorBottomBarHolder bottomBar;
     bool scrollSidebarPending = false;
     bool initialScrollDone = false;
     int initialScrollCountdown = 0;

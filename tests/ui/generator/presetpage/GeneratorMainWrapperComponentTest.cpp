@@ -19,7 +19,7 @@ TEST_F (GeneratorMainWrapperComponentTest, PlainLayoutGivesTheTilesTheWholeFrame
     EXPECT_EQ (frame.getBottomHeight(), 0);
 
     // The bottom bar's toggle means nothing here.
-    frame.actionListenerCallback (GeneratorMainWrapperComponent::toggleBottomBarHeightMessage);
+    frame.actionListenerCallback (ModificatorBottomBarHolder::toggleHeightMessage);
     EXPECT_EQ (frame.getBottomHeight(), 0);
     EXPECT_EQ (frame.tileViewport->getBounds(), juce::Rectangle<int> (0, 0, 900, 510));
 
@@ -44,8 +44,13 @@ TEST_F (GeneratorMainWrapperComponentTest, AlverineLayoutHasTheSideListAndTheBot
         EXPECT_EQ (frame.tileViewport->getBounds(), juce::Rectangle<int> (311, 0, 364, 469 - step.bottom));
         EXPECT_EQ (frame.tileList.getWidth(), 364 - 9);
         EXPECT_EQ (frame.packageList.getBounds(), juce::Rectangle<int> (0, 0, 311, 20 + 6 * (96 + 14)));
-        frame.actionListenerCallback (GeneratorMainWrapperComponent::toggleBottomBarHeightMessage);
+        frame.actionListenerCallback (ModificatorBottomBarHolder::toggleHeightMessage);
     }
+
+    // The frame hears the bar itself.
+    frame.bottomBar.sendActionMessage (ModificatorBottomBarHolder::toggleHeightMessage);
+    testenv::MessageRecorder::pump (20);
+    EXPECT_EQ (frame.bottomBar.getHeight(), 158);   // folded after the table, unfolded again
 
     EXPECT_TRUE (frame.sideViewport->isVisible());
     EXPECT_EQ (frame.sideViewport->getParentComponent(), &frame);

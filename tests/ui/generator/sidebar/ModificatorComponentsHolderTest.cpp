@@ -53,6 +53,14 @@ struct ClipboardProbe : testenv::ScriptedUserInteraction
 class ModificatorComponentsHolderTest : public renderruns::RenderRunFixture
 {
 protected:
+    void SetUp() override
+    {
+        renderruns::RenderRunFixture::SetUp();
+        // No panel and no package picture unless a test asks for them, whatever the product ships.
+        for (auto* name : { "showTagSearchField", "showSwingAndOctaveField", "showExternalInputChoiceField", "showPackageField" })
+            plugin->variables.setInt (name, 0);
+    }
+
     void TearDown() override
     {
         bar.reset();
