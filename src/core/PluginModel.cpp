@@ -379,12 +379,18 @@ void PluginModel::loadVariables()
                 "automaticTagsFromNames = piano = piano, keys; melodic = melody, melodic, lead; glide = glide\n";
     }
 
-    const auto name = "variables" + productIdentity() + "_txt";
-    int size = 0;
+    // The flavour's own values first, so that a product identity's file can change them.
+    juce::StringArray resources;
+    if (isFlavour ("2"))
+        resources.add ("variablesFlavour2_txt");
+    resources.add ("variables" + productIdentity() + "_txt");
 
-    if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size); data != nullptr && size > 0)
+    for (const auto& name : resources)
     {
-        text << "\n" << StringTools::fromLatin1 (data, size);
+        int size = 0;
+
+        if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size); data != nullptr && size > 0)
+            text << "\n" << StringTools::fromLatin1 (data, size);
     }
 
     variables.parse (text);

@@ -351,6 +351,11 @@ int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session
 }
 }
 
+juce::String RenderCommand::defaultProgressionText()
+{
+    return defaultProgression();
+}
+
 int RenderCommand::run()
 {
     ChordProgressionSession session;

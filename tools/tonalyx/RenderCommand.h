@@ -10,6 +10,8 @@ class RenderCommand : public Subcommand
 {
 public:
     static juce::String usage();
+    // C, A minor, F and G, one bar each, as a chord-progression data string.
+    static juce::String defaultProgressionText();
 
     juce::String parse (const juce::StringArray& args) override;
     int run() override;

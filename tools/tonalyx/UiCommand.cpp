@@ -6,10 +6,13 @@
 
 #include "EditorClicker.h"
 #include "EditorPicture.h"
+#include "RenderCommand.h"
 #include "ToolArguments.h"
 #include "ToolBuildConfig.h"
 #include "converter/MidiConverterModel.h"
 #include "core/PluginProcessor.h"
+#include "generator/GeneratorModel.h"
+#include "generator/RenderExecutor.h"
 #include "model/PageModel.h"
 #include "storage/LoadSave.h"
 #include "tools/RecordingUserInteraction.h"
@@ -46,6 +49,46 @@ double millisecondsSince (double start)
 {
     return juce::Time::getMillisecondCounterHiRes() - start;
 }
+
+// The generator's renders run in the background: the picture waits for them through the
+// message loop (their results arrive there), for at most the given time.
+bool waitForGeneratorRenders (GeneratorModel& generator, double timeoutMs)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto& executor = *generator.renderExecutor;
+
+    do
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        if (! executor.isRunning() && ! executor.isRequestPending())
+            return true;
+    }
+    while (millisecondsSince (start) < timeoutMs);
+
+    return false;
+}
+
+// Whether every preset whose tile is in view has its MIDI.
+bool tilesInViewAreRendered (const GeneratorModel& generator)
+{
+    int showing = 0;
+
+    for (auto* patch : generator.patchModels)
+    {
+        if (patch->isCurrentlyAvailable && patch->isShowing)
+        {
+            ++showing;
+
+            if (! patch->isDataGenerated)
+                return false;
+        }
+    }
+
+    return showing > 0;
+}
+
+constexpr double generatorRenderTimeoutMs = 60000.0;
 }
 
 juce::String UiCommand::usage()
@@ -57,17 +100,19 @@ juce::String UiCommand::usage()
            "Opens the editor of a flavour without a window and writes what it shows as a PNG.\n"
            "  --flavour F       the build flavour of the instance\n"
            "  --png FILE        where the picture goes; prints \"png: FILE WxH\"\n"
-           "  --size WxH        resizes the editor\n"
+           "  --size WxH        resizes the editor; in flavour 2 the product's size it opens at\n"
            "  --scale F         the editor's zoom, set as the user would (0.5 to 2)\n"
            "  --wrapper W       the plug-in format the instance believes it runs in (default vst3)\n"
-           "  --page N          the main screen page the editor shows\n"
+           "  --page N          the main screen page the editor shows; in flavour 2 the generator's\n"
+           "                    page (2 presets, 3 packages), shown once its background renders end\n"
            "  --state-xml FILE  a plug-in state as XML, restored before the editor opens\n"
            "  --midi FILE       a MIDI file loaded into the MIDI converter before the editor opens;\n"
            "                    fails with the converter's message when it cannot be loaded\n"
            "  --click NAME      clicks the component with this component ID or name, or the button\n"
            "                    with this text, in order; fails when nothing matches or it is\n"
            "                    disabled; prints a checksum of the current page before and after each\n"
-           "  --time            prints the milliseconds of a first and of a second opening\n"
+           "  --time            prints the milliseconds of a first and of a second opening; in\n"
+           "                    flavour 2 also those until the first preset tiles show rendered\n"
            "  --home DIR        the user folder to work in (default: a fresh temporary folder)\n"
            "Prints one line per box, menu, window, URL, drag or file dialog the editor asked for.";
 }
@@ -177,11 +222,48 @@ int UiCommand::run()
     model.isVst3Wrapper = vst3Wrapper;
     model.isAudioUnitWrapper = false;
 
+    auto* generator = model.generatorModel.get();
+    const bool generatorPage = generator != nullptr && page >= 0;
+
+    // The generator keeps its page in its own state: set before the editor shows it. Its
+    // presets render over the default progression unless a restored state brought one.
+    if (generatorPage)
+    {
+        auto& chords = generator->chordProgressionModel;
+
+        if (! chords.chordProgressionAvailable && ! chords.loadChordProgressionFromDataString (RenderCommand::defaultProgressionText(), false))
+            return fail ("the default progression did not load");
+
+        // Confirmed as the chord editor's OK does: every preset is to be rendered anew.
+        chords.transformedChordProgressionIsOK();
+        pumpMessages();
+        generator->setCurrentPageIndex (page);
+    }
+
+    // The generator's views lay themselves out for the product's size: a product of that
+    // size opens its editor so.
+    if (generator != nullptr && width > 0)
+    {
+        model.variables.setInt ("uiWidth", width);
+        model.variables.setInt ("uiHeight", height);
+    }
+
     auto start = juce::Time::getMillisecondCounterHiRes();
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     const auto firstOpenMs = millisecondsSince (start);
     if (editor == nullptr)
         return fail ("the processor made no editor");
+
+    if (time && generator != nullptr && generator->currentPageIndex == 2)
+    {
+        while (! tilesInViewAreRendered (*generator) && millisecondsSince (start) < generatorRenderTimeoutMs)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+
+        if (! tilesInViewAreRendered (*generator))
+            return fail ("the preset tiles in view were not rendered");
+
+        std::cout << "presetPageRenderedMs: " << juce::String (millisecondsSince (start), 1) << "\n";
+    }
 
     pumpMessages();
 
@@ -202,7 +284,7 @@ int UiCommand::run()
     }
 
     // Set after opening: the first opening in a home shows the welcome page.
-    if (page >= 0)
+    if (page >= 0 && ! generatorPage)
     {
         model.setMainScreenPage (page);
         pumpMessages();
@@ -219,6 +301,9 @@ int UiCommand::run()
         editor->setSize (width, height);
         pumpMessages();
     }
+
+    if (generator != nullptr && ! waitForGeneratorRenders (*generator, generatorRenderTimeoutMs))
+        return fail ("the generator's renders did not end");
 
     EditorClicker clicker (*editor);
     if (! clicks.isEmpty())

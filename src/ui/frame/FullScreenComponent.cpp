@@ -2,6 +2,7 @@
 
 #include "core/PluginModel.h"
 #include "library/TvlUpdatesAndMessages.h"
+#include "ui/generator/GeneratorViewWrapperComponent.h"
 #include "ui/patterneditor/PatternExtraDataComponent.h"
 
 namespace
@@ -33,8 +34,12 @@ FullScreenComponent::FullScreenComponent (PluginModel* m)
 
     if (model->isAlverineIdentity)
         ownView = (alverineSlot = placeholder (alverineHolderId)).get();
-    else if (model->isFlavour ("2"))
-        ownView = (generatorSlot = placeholder (generatorViewId)).get();
+    else if (model->isFlavour ("2") && model->generatorModel != nullptr)
+    {
+        generatorSlot = std::make_unique<GeneratorViewWrapperComponent> (model);
+        generatorSlot->setComponentID (generatorViewId);
+        ownView = generatorSlot.get();
+    }
 
     if (ownView != nullptr)
     {

@@ -53,6 +53,14 @@ struct ClipboardProbe : testenv::ScriptedUserInteraction
 class ModificatorComponentsHolderTest : public renderruns::RenderRunFixture
 {
 protected:
+    void SetUp() override
+    {
+        renderruns::RenderRunFixture::SetUp();
+        // No panel and no package picture unless a test asks for them, whatever the product ships.
+        for (auto* name : { "showTagSearchField", "showSwingAndOctaveField", "showExternalInputChoiceField", "showPackageField" })
+            plugin->variables.setInt (name, 0);
+    }
+
     void TearDown() override
     {
         bar.reset();
@@ -158,6 +166,10 @@ TEST_F (ModificatorComponentsHolderTest, TheRowSitsAtTheBottomWithOrWithoutTheEx
 TEST_F (ModificatorComponentsHolderTest, WithTheDefaultVariablesThereIsNoPanelNoBandAndNoPackagePicture)
 {
     plugin->variables.setColour ("cModificatorComponentsHolder", bandColour);
+    // The switches at their defaults, whatever the product ships.
+    for (auto* name : { "showTagSearchField", "showSwingAndOctaveField", "showExternalInputChoiceField", "showPackageField" })
+        plugin->variables.setInt (name, 0);
+    plugin->variables.setInt ("cModificatorPanelProgressBarHeight", 3);
     auto& b = make();
 
     EXPECT_TRUE (b.panels.isEmpty());
@@ -238,6 +250,10 @@ TEST_F (ModificatorComponentsHolderTest, ThePanelsTheVariablesAskForAreBuiltWith
 TEST_F (ModificatorComponentsHolderTest, ThePackagePictureCentresBetweenPanelsAndRowOrTakesExplicitTops)
 {
     plugin->variables.setInt ("showPackageField", 1);
+    // The sizes at their defaults, whatever the product ships.
+    for (auto [name, value] : { std::pair { "packageStartX", 53 }, { "packageWidth", 267 }, { "packageHeight", 96 },
+                                { "underPackageStartX", 0 }, { "underPackageWidth", 378 }, { "underPackageHeight", 200 } })
+        plugin->variables.setInt (name, value);
 
     struct Case
     {
