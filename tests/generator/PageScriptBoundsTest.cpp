@@ -58,6 +58,22 @@ std::vector<BoundRow> boundRows()
     };
 }
 
+// The texts of a run (its tmp vars and the debug display) that hold more characters than
+// the bound allows, by name.
+juce::StringArray textsPastTheBound (const PageScriptState& state, PatchModel& preset)
+{
+    juce::StringArray past;
+
+    for (size_t i = 0; i < state.tmpVars.size(); ++i)
+        if (state.tmpVars[i].length() > maxText)
+            past.add (juce::String ("TmpVar") + (char) ('A' + i));
+
+    if (preset.getVariableFromScript ("developerInfoString").length() > maxText)
+        past.add ("debug display");
+
+    return past;
+}
+
 void PrintTo (const BoundRow& row, std::ostream* os)
 {
     *os << row.id;
@@ -88,10 +104,7 @@ TEST_P (PageScriptBounds, TextStaysWithinItsBound)
         state.page = record.pageModel.get();
         PageScriptInterpreter::runScript (state, script);
 
-        for (const auto& value : state.tmpVars)
-            EXPECT_LE (value.length(), maxText);
-
-        EXPECT_LE (preset.getVariableFromScript ("developerInfoString").length(), maxText);
+        EXPECT_EQ (textsPastTheBound (state, preset), juce::StringArray());
         EXPECT_EQ (state.errorLine, row.errorLine);
         EXPECT_TRUE (row.errorLine == 0 ? state.errorText.isEmpty() : state.errorText.contains (row.errorWords))
             << state.errorText;
