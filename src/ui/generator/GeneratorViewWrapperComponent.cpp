@@ -3,7 +3,7 @@
 #include "BinaryData.h"
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
-#include "ui/generator/GeneratorViewColours.h"
+#include "ui/shared/Palette.h"
 #include "ui/generator/presetpage/PresetTileColumn.h"
 
 GeneratorViewWrapperComponent::GeneratorViewWrapperComponent (PluginModel* model)
@@ -18,7 +18,7 @@ GeneratorViewWrapperComponent::GeneratorViewWrapperComponent (PluginModel* model
     chooserPage.setComponentID (chooserPageId);
     editorPage.setComponentID (editorPageId);
     setScrollBarThickness (scrollBarThickness);
-    getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, GeneratorViewColours::scrollBarBackground);
+    getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, Palette::GeneratorView::scrollBarBackground);
 
     for (auto* page : { &chooserPage, &editorPage, static_cast<juce::Component*> (&presetPage),
                         static_cast<juce::Component*> (&packageBrowser) })

@@ -151,4 +151,96 @@ inline const juce::Colour pianoRollGroupColours[] {
 
 // Converter dialog
 inline const juce::Colour converterGroupButtonText { 0xff000000 };    // the "x" on the current group
+
+//==============================================================================
+// Generator views
+
+// The green accent of the generator's side panels (sliders, grid buttons, the gain knob).
+inline const juce::Colour generatorAccent { 0xff45b46a };
+
+// "Edit chords" and "Load package": the button colour and the two colours of its look and feel.
+inline const juce::Colour generatorButton { 0xff586c8c };
+inline const juce::Colour generatorButtonFirst { 0xff51617a };
+inline const juce::Colour generatorButtonSecond { 0xff9572b7 };
+
+// The fixed colours of the side panels; everything else comes from colour variables.
+namespace GeneratorPanels
+{
+// The green accent of the side panels: sliders, grid buttons, the playback bar's fallback.
+inline const juce::Colour accent = generatorAccent;
+inline const juce::Colour titleText { 0xffd0d0d0 };
+// Behind the played part of the playback bar.
+inline const juce::Colour playbackTrack { 0xff464646 };
+inline const juce::Colour octaveSliderBackground { 0xff404040 };
+// Text-box outline of the octave slider: fully transparent.
+inline const juce::Colour octaveTextBoxOutline { 0x004e4e4e };
+// "Reset" while a search text or a tag is set.
+inline const juce::Colour resetActive = generatorButton;
+inline const juce::Colour foundText { 0xaaffffff };
+inline const juce::Colour favouriteChipSelected { 0xff007f7f };
+inline const juce::Colour favouriteStar { 0xfff4db58 };
+}
+
+// The fixed colours of the preset page's tiles and drag fields; the rest come from the
+// product's colour variables.
+namespace PresetTiles
+{
+inline const juce::Colour tileShadow { 0x33000000 };
+inline const juce::Colour iconPanel { 0x72212229 };
+inline const juce::Colour iconPanelActive { 0x8b212229 };
+inline const juce::Colour developerText { 0xb2ffffff };
+inline const juce::Colour chipText { 0xffffffff };
+
+inline const juce::Colour dragFieldDisabled { 0xff313131 };
+inline const juce::Colour dragFieldOutline { 0xff1c1c1c };
+inline const juce::Colour dragFieldText { 0xffffffff };
+inline const juce::Colour dragFieldGridFrom { 0x14ffffff };
+inline const juce::Colour dragFieldGridTo { 0x03ffffff };
+inline const juce::Colour dragFieldNote { 0xccffffff };
+}
+
+// The fixed colours of the generator's side bar and bottom bar.
+namespace GeneratorSideBar
+{
+inline const juce::Colour editChordsButton = generatorButton;
+inline const juce::Colour editChordsLeft = generatorButtonFirst;
+inline const juce::Colour editChordsRight = generatorButtonSecond;
+inline const juce::Colour changeChordsButton { 0xff775451 };
+inline const juce::Colour changeChordsLeft { 0xff394a66 };
+inline const juce::Colour changeChordsRight { 0xff395b66 };
+inline const juce::Colour gainFill { 0xff3b3b3b };
+inline const juce::Colour gainOutline { 0xff141414 };
+inline const juce::Colour gainThumb = generatorAccent;   // the side panels' green accent
+inline const juce::Colour gainLabelText { 0x80ffffff };
+inline const juce::Colour packageLabelBackground { 0xff0f1012 };
+inline const juce::Colour packageLabelText { 0xff919191 };
+}
+
+// The fixed colours of the package views; the scroll bar's come from product variables
+// (their names and defaults are here too).
+namespace PackageViews
+{
+// Package browser page
+inline const juce::Colour pageShade { 0x80000000 };       // over whatever lies behind the page
+inline const juce::Colour pageFrame { 0x16ffffff };       // 2 px around the two panels
+inline const juce::Colour coverColumn { 0xff141414 };
+inline const juce::Colour infoPanel { 0xff1c1c1c };
+inline const juce::Colour coverMissing { 0xffd04040 };    // a browser tile whose cover did not decode
+inline const juce::Colour focusFrame { 0xffffffff };      // 3 px around the focused cover
+inline const juce::Colour loadButton = generatorButton;
+inline const juce::Colour loadButtonLeft = generatorButtonFirst;
+inline const juce::Colour loadButtonRight = generatorButtonSecond;
+
+inline constexpr const char* scrollTrackVariable = "packageBrowserScrollColourBackground";
+inline constexpr const char* scrollTrackDefault = "#FF181919";
+inline constexpr const char* scrollThumbVariable = "packageBrowserScrollColour";
+inline constexpr const char* scrollThumbDefault = "#FF20828A";
+}
+
+// Fixed colours of the generator view and its preset page frame.
+namespace GeneratorView
+{
+// Behind the vertical scroll bars of the view and of the preset page's viewports.
+inline const juce::Colour scrollBarBackground { 0xff353535 };
+}
 }

@@ -4,7 +4,7 @@
 #include "generator/GeneratorModel.h"
 #include "generator/PackageBrowserModel.h"
 #include "generator/PackageModel.h"
-#include "ui/generator/packages/PackagesColours.h"
+#include "ui/shared/Palette.h"
 
 namespace
 {
@@ -78,7 +78,7 @@ void AlverinePackageItem::paint (juce::Graphics& g)
 
     if (package->isFocused)
     {
-        g.setColour (PackagesColours::focusFrame);
+        g.setColour (Palette::PackageViews::focusFrame);
         g.drawRect (getLocalBounds(), 3);
     }
 }

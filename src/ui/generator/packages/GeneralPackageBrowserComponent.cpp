@@ -6,7 +6,7 @@
 #include "tools/PictureFile.h"
 #include "tools/SafePaths.h"
 #include "tools/Tools.h"
-#include "ui/generator/packages/PackagesColours.h"
+#include "ui/shared/Palette.h"
 #include "ui/shared/EmbeddedIcons.h"
 
 GeneralPackageBrowserComponent::GeneralPackageBrowserComponent (PluginModel* model, PackageBrowserModel* browserModel)
@@ -33,9 +33,9 @@ GeneralPackageBrowserComponent::GeneralPackageBrowserComponent (PluginModel* mod
     packagesViewport.setScrollBarsShown (true, false);
     auto& scrollBar = packagesViewport.getVerticalScrollBar();
     scrollBar.setColour (juce::ScrollBar::trackColourId,
-                         pluginModel->getColourVariable (PackagesColours::scrollTrackVariable, PackagesColours::scrollTrackDefault));
+                         pluginModel->getColourVariable (Palette::PackageViews::scrollTrackVariable, Palette::PackageViews::scrollTrackDefault));
     scrollBar.setColour (juce::ScrollBar::thumbColourId,
-                         pluginModel->getColourVariable (PackagesColours::scrollThumbVariable, PackagesColours::scrollThumbDefault));
+                         pluginModel->getColourVariable (Palette::PackageViews::scrollThumbVariable, Palette::PackageViews::scrollThumbDefault));
     addAndMakeVisible (packagesViewport);
 
     contentHeight = packagesComponent.layoutTiles (listWidth);
@@ -130,8 +130,8 @@ void GeneralPackageBrowserComponent::exitBrowserView()
 
 void GeneralPackageBrowserComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (PackagesColours::pageShade);
-    g.setColour (PackagesColours::pageFrame);
+    g.fillAll (Palette::PackageViews::pageShade);
+    g.setColour (Palette::PackageViews::pageFrame);
     g.drawRect (borderSize - 2, borderSize - 2, getWidth() - 2 * borderSize + 4, getHeight() - 2 * borderSize + 4, 2);
 }
 

@@ -3,7 +3,7 @@
 #include "generator/PackageBrowserModel.h"
 #include "generator/PackageModel.h"
 #include "ui/generator/packages/GeneralPackageBrowserComponent.h"
-#include "ui/generator/packages/PackagesColours.h"
+#include "ui/shared/Palette.h"
 
 GeneralPackageComponent::GeneralPackageComponent (PackageModel* packageModel, GeneralPackageBrowserComponent* owner)
     : package (packageModel), browser (owner), cover (packageModel->getImage())
@@ -19,14 +19,14 @@ GeneralPackageComponent::~GeneralPackageComponent()
 
 void GeneralPackageComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (PackagesColours::coverMissing);
+    g.fillAll (Palette::PackageViews::coverMissing);
 
     if (cover.isValid() && cover.getWidth() >= 1 && cover.getHeight() >= 1)
         g.drawImage (cover, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 
     if (package->isFocused)
     {
-        g.setColour (PackagesColours::focusFrame);
+        g.setColour (Palette::PackageViews::focusFrame);
         g.drawRect (getLocalBounds(), 3);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "generator/PackageBrowserModel.h"
 #include "ui/generator/packages/GeneralPackageBrowserComponent.h"
-#include "ui/generator/packages/PackagesColours.h"
+#include "ui/shared/Palette.h"
 
 GeneralPackageInfoComponent::GeneralPackageInfoComponent (PluginModel*, PackageBrowserModel* browserModel,
                                                           GeneralPackageBrowserComponent* browser)
@@ -14,9 +14,9 @@ GeneralPackageInfoComponent::GeneralPackageInfoComponent (PluginModel*, PackageB
     addAndMakeVisible (titleLabel);
     addAndMakeVisible (descriptionLabel);
 
-    loadButtonLookAndFeel.leftColour = PackagesColours::loadButtonLeft;
-    loadButtonLookAndFeel.rightColour = PackagesColours::loadButtonRight;
-    loadButton.setColour (juce::TextButton::buttonColourId, PackagesColours::loadButton);
+    loadButtonLookAndFeel.leftColour = Palette::PackageViews::loadButtonLeft;
+    loadButtonLookAndFeel.rightColour = Palette::PackageViews::loadButtonRight;
+    loadButton.setColour (juce::TextButton::buttonColourId, Palette::PackageViews::loadButton);
     loadButton.setLookAndFeel (&loadButtonLookAndFeel);
     loadButton.onClick = [browser]
     {
@@ -67,7 +67,7 @@ int GeneralPackageInfoComponent::calculateCurrentHeightOfInfoComponent (int widt
 void GeneralPackageInfoComponent::paint (juce::Graphics& g)
 {
     if (paintsBackground)
-        g.fillAll (PackagesColours::infoPanel);
+        g.fillAll (Palette::PackageViews::infoPanel);
 }
 
 void GeneralPackageInfoComponent::resized()

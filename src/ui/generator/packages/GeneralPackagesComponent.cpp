@@ -3,7 +3,7 @@
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
 #include "generator/PackageBrowserModel.h"
-#include "ui/generator/packages/PackagesColours.h"
+#include "ui/shared/Palette.h"
 
 GeneralPackagesComponent::GeneralPackagesComponent (PluginModel* model, PackageBrowserModel* browserModel,
                                                     GeneralPackageBrowserComponent* browser)
@@ -73,7 +73,7 @@ GeneralPackageComponent* GeneralPackagesComponent::findFocusedTile() const
 void GeneralPackagesComponent::paint (juce::Graphics& g)
 {
     if (paintsBackground)
-        g.fillAll (PackagesColours::coverColumn);
+        g.fillAll (Palette::PackageViews::coverColumn);
 }
 
 void GeneralPackagesComponent::resized()

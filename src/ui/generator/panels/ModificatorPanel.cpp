@@ -1,7 +1,7 @@
 #include "ui/generator/panels/ModificatorPanel.h"
 
 #include "core/PluginModel.h"
-#include "ui/generator/panels/PanelColours.h"
+#include "ui/shared/Palette.h"
 
 ModificatorPanel::ModificatorPanel (PluginModel* model, const juce::String& titleText, int width,
                                     ModificatorPanelContent* ownedContent)
@@ -34,7 +34,7 @@ void ModificatorPanel::paint (juce::Graphics& g)
     {
         g.setColour (pluginModel->getColourVariable ("cModificatorPanelTitleBar"));
         g.fillRect (0, 0, w, titleHeight);
-        g.setColour (PanelColours::titleText);
+        g.setColour (Palette::GeneratorPanels::titleText);
         g.setFont (juce::Font (14.0f));
         g.drawText (title, 0, 0, w, titleHeight, juce::Justification::centred, true);
         g.setColour (pluginModel->getColourVariable ("cModificatorPanelTitleBarLine"));

@@ -2,7 +2,7 @@
 
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
-#include "ui/generator/panels/PanelColours.h"
+#include "ui/shared/Palette.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@ PlaybackDisplayComponent::~PlaybackDisplayComponent()
 juce::Colour PlaybackDisplayComponent::getBarColour() const
 {
     const char* name = "cModificatorPanelProgressBar";
-    return pluginModel->variables.hasColour (name) ? pluginModel->getColourVariable (name) : PanelColours::accent;
+    return pluginModel->variables.hasColour (name) ? pluginModel->getColourVariable (name) : Palette::GeneratorPanels::accent;
 }
 
 void PlaybackDisplayComponent::timerCallback()
@@ -66,7 +66,7 @@ void PlaybackDisplayComponent::paint (juce::Graphics& g)
         return;
 
     const int w = getWidth(), h = getHeight();
-    g.fillAll (PanelColours::playbackTrack);
+    g.fillAll (Palette::GeneratorPanels::playbackTrack);
     g.setColour (getBarColour());
     g.fillRect (0, 0, juce::jlimit (0, w, (int) (w * progress)), h);
 }

@@ -3,7 +3,7 @@
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
 #include "sound/SynthAudioSource.h"
-#include "ui/generator/panels/PanelColours.h"
+#include "ui/shared/Palette.h"
 
 SoundPanel::SoundPanel (PluginModel* model, bool)
     : ModificatorPanelContent (model)
@@ -27,7 +27,7 @@ SoundPanel::SoundPanel (PluginModel* model, bool)
     gainSlider.setSliderStyle (juce::Slider::LinearBar);
     gainSlider.setRange (0.0, 1.0, 0.01);
     gainSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    gainSlider.setColour (juce::Slider::trackColourId, PanelColours::accent);
+    gainSlider.setColour (juce::Slider::trackColourId, Palette::GeneratorPanels::accent);
     gainSlider.onValueChange = [this] { gainChanged(); };
     addAndMakeVisible (gainSlider);
 

@@ -4,7 +4,7 @@
 
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
-#include "ui/generator/panels/PanelColours.h"
+#include "ui/shared/Palette.h"
 
 namespace
 {
@@ -13,14 +13,14 @@ void setUpBarSlider (juce::Slider& slider, double minimum, double maximum, doubl
     slider.setSliderStyle (juce::Slider::LinearBar);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setRange (minimum, maximum, step);
-    slider.setColour (juce::Slider::trackColourId, PanelColours::accent);
+    slider.setColour (juce::Slider::trackColourId, Palette::GeneratorPanels::accent);
 }
 
 void setUpGridButton (juce::TextButton& button, int connectedEdges)
 {
     button.setRadioGroupId (SwingAndOctavePanel::swingRadioGroup);
     button.setConnectedEdges (connectedEdges);
-    button.setColour (juce::TextButton::buttonOnColourId, PanelColours::accent);
+    button.setColour (juce::TextButton::buttonOnColourId, Palette::GeneratorPanels::accent);
 }
 
 // The swing amount as the label shows it while dragging, such as 0.62.
@@ -109,8 +109,8 @@ SwingAndOctavePanel::SwingAndOctavePanel (PluginModel* model)
     octaveSlider.setName ("octaveSlider");
     const bool wideOctaves = model->isAlverineIdentity || model->getStringVariable ("loadPatchesInTvlDirectory").isNotEmpty();
     setUpBarSlider (octaveSlider, wideOctaves ? -3.0 : -2.0, wideOctaves ? 3.0 : 2.0, 1.0);
-    octaveSlider.setColour (juce::Slider::backgroundColourId, PanelColours::octaveSliderBackground);
-    rasterLookAndFeel.setColour (juce::Slider::textBoxOutlineColourId, PanelColours::octaveTextBoxOutline);
+    octaveSlider.setColour (juce::Slider::backgroundColourId, Palette::GeneratorPanels::octaveSliderBackground);
+    rasterLookAndFeel.setColour (juce::Slider::textBoxOutlineColourId, Palette::GeneratorPanels::octaveTextBoxOutline);
     octaveSlider.setLookAndFeel (&rasterLookAndFeel);
     octaveSlider.onValueChange = [this]
     {

@@ -2,7 +2,7 @@
 
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
-#include "ui/generator/panels/PanelColours.h"
+#include "ui/shared/Palette.h"
 
 namespace
 {
@@ -76,7 +76,7 @@ void TagLabel::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const bool favourite = tag == favouriteTag;
     if (selected)
-        g.fillAll (favourite ? PanelColours::favouriteChipSelected : colour);
+        g.fillAll (favourite ? Palette::GeneratorPanels::favouriteChipSelected : colour);
     else
         g.fillAll (pluginModel->getColourVariable ("cModificatorPanelTag").withAlpha ((juce::uint8) (available ? 0xff : 0x4c)));
 

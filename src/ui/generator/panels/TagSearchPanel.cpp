@@ -4,7 +4,7 @@
 #include "generator/GeneratorModel.h"
 #include "storage/LoadSave.h"
 #include "tools/UserInteraction.h"
-#include "ui/generator/panels/PanelColours.h"
+#include "ui/shared/Palette.h"
 #include "ui/generator/panels/SearchPanelHolder.h"
 
 TagSearchPanel::TagSearchPanel (PluginModel* model, SearchPanelHolder* panelHolder)
@@ -14,7 +14,7 @@ TagSearchPanel::TagSearchPanel (PluginModel* model, SearchPanelHolder* panelHold
     addAndMakeVisible (searchLabel);
 
     foundLabel.setName ("foundLabel");
-    foundLabel.setColour (juce::Label::textColourId, PanelColours::foundText);
+    foundLabel.setColour (juce::Label::textColourId, Palette::GeneratorPanels::foundText);
     foundLabel.setFont (juce::Font (12.0f));
     foundLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (foundLabel);
@@ -162,7 +162,7 @@ void TagSearchPanel::setDisplayFromModel (const juce::String&)
     setFoundPatchesText();
 
     if (generator.searchString.isNotEmpty() || ! generator.selectedTags.isEmpty())
-        resetButton.setColour (juce::TextButton::buttonColourId, PanelColours::resetActive);
+        resetButton.setColour (juce::TextButton::buttonColourId, Palette::GeneratorPanels::resetActive);
     else
         resetButton.removeColour (juce::TextButton::buttonColourId);
 

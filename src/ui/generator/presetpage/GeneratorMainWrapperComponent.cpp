@@ -2,7 +2,7 @@
 
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
-#include "ui/generator/GeneratorViewColours.h"
+#include "ui/shared/Palette.h"
 #include "ui/generator/presetpage/PresetTileColumn.h"
 
 namespace
@@ -35,12 +35,12 @@ GeneratorMainWrapperComponent::GeneratorMainWrapperComponent (PluginModel* model
 
     tileViewport = std::make_unique<InternalViewport> (*this);
     tileViewport->setScrollBarThickness (tileScrollBarThickness);
-    tileViewport->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, GeneratorViewColours::scrollBarBackground);
+    tileViewport->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, Palette::GeneratorView::scrollBarBackground);
     tileViewport->setScrollBarsShown (true, false);
     tileViewport->setViewedComponent (&tileList, false);
 
     sideViewport = std::make_unique<juce::Viewport>();
-    sideViewport->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, GeneratorViewColours::scrollBarBackground);
+    sideViewport->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, Palette::GeneratorView::scrollBarBackground);
     sideViewport->setScrollBarsShown (true, false);
     sideViewport->setViewedComponent (&packageList, false);
 

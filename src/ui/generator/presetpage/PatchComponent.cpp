@@ -6,7 +6,7 @@
 #include "generator/PatchModel.h"
 #include "tools/SafePaths.h"
 #include "ui/generator/presetpage/PatchIcons.h"
-#include "ui/generator/presetpage/PresetPageColours.h"
+#include "ui/shared/Palette.h"
 
 namespace
 {
@@ -236,8 +236,8 @@ void PatchComponent::paint (juce::Graphics& g)
     }
 
     const int shadowX = (int) content.getRight();
-    g.setGradientFill (juce::ColourGradient (PresetPageColours::tileShadow, (float) shadowX, 0.0f,
-                                             PresetPageColours::tileShadow.withAlpha ((juce::uint8) 0), (float) (shadowX + 6), 0.0f, false));
+    g.setGradientFill (juce::ColourGradient (Palette::PresetTiles::tileShadow, (float) shadowX, 0.0f,
+                                             Palette::PresetTiles::tileShadow.withAlpha ((juce::uint8) 0), (float) (shadowX + 6), 0.0f, false));
     g.fillRect (shadowX, 3, 6, (int) (content.getHeight() - 3.0f));
 
     if (isActive)
@@ -247,13 +247,13 @@ void PatchComponent::paint (juce::Graphics& g)
     }
 
     const auto field = midiDragField->getBounds().toFloat();
-    g.setColour (isActive ? PresetPageColours::iconPanelActive : PresetPageColours::iconPanel);
+    g.setColour (isActive ? Palette::PresetTiles::iconPanelActive : Palette::PresetTiles::iconPanel);
     g.fillRoundedRectangle ({ field.getX() - 22.0f, field.getY(), 27.0f, field.getHeight() }, 4.0f);
 
     if (pluginModel->devMode)
     {
         g.setFont (12.0f);
-        g.setColour (PresetPageColours::developerText);
+        g.setColour (Palette::PresetTiles::developerText);
         g.drawText (patch->getVariableFromScript ("developerInfoString"), w - 140, 71, 130, 11,
                     juce::Justification::centredLeft, true);
     }

@@ -5,7 +5,7 @@
 #include "generator/PatchModel.h"
 #include "tools/UserInteraction.h"
 #include "ui/generator/presetpage/MidiDragFileFolder.h"
-#include "ui/generator/presetpage/PresetPageColours.h"
+#include "ui/shared/Palette.h"
 
 #include <utility>
 
@@ -173,7 +173,7 @@ juce::Image PatchModelMidiDragDropComponent::drawNotePicture (const juce::MidiMe
     const int barHeight = juce::jlimit (1, maxBarHeight, (int) rowHeight - 1);
 
     juce::Graphics g (image);
-    g.setColour (PresetPageColours::dragFieldNote);
+    g.setColour (Palette::PresetTiles::dragFieldNote);
 
     for (int i = 0; i < events; ++i)
     {
@@ -198,12 +198,12 @@ void PatchModelMidiDragDropComponent::paint (juce::Graphics& g)
 
     if (! isEnabled())
     {
-        g.setColour (PresetPageColours::dragFieldDisabled);
+        g.setColour (Palette::PresetTiles::dragFieldDisabled);
         g.fillRoundedRectangle (box, cornerRadius);
-        g.setColour (PresetPageColours::dragFieldOutline);
+        g.setColour (Palette::PresetTiles::dragFieldOutline);
         g.drawRoundedRectangle (box, cornerRadius, outlineThickness);
 
-        g.setColour (PresetPageColours::dragFieldText);
+        g.setColour (Palette::PresetTiles::dragFieldText);
         g.setFont (12.0f);
         g.drawText ("(calculating)", juce::Rectangle<float> ((w - 200.0f) / 2.0f, 0.0f, 200.0f, h),
                     juce::Justification::centred, true);
@@ -218,8 +218,8 @@ void PatchModelMidiDragDropComponent::paint (juce::Graphics& g)
     g.fillRoundedRectangle (box, cornerRadius);
 
     // A 10-pixel grid whose lines lie at 5, 15, 25 ...
-    g.setGradientFill (juce::ColourGradient (PresetPageColours::dragFieldGridFrom, 0.0f, h,
-                                             PresetPageColours::dragFieldGridTo, w, 0.0f, false));
+    g.setGradientFill (juce::ColourGradient (Palette::PresetTiles::dragFieldGridFrom, 0.0f, h,
+                                             Palette::PresetTiles::dragFieldGridTo, w, 0.0f, false));
 
     for (int x = -5; x < (int) w; x += gridStep)
         g.drawLine ((float) x, 0.0f, (float) x, h, 1.0f);
@@ -227,14 +227,14 @@ void PatchModelMidiDragDropComponent::paint (juce::Graphics& g)
     for (int y = -5; y < (int) h; y += gridStep)
         g.drawLine (0.0f, (float) y, w, (float) y, 1.0f);
 
-    g.setColour (PresetPageColours::dragFieldOutline);
+    g.setColour (Palette::PresetTiles::dragFieldOutline);
     g.drawRoundedRectangle (box, cornerRadius, outlineThickness);
 
     if (notePicture.isValid())
         g.drawImageWithin (notePicture, 0, 20, (int) w, (int) (h - 20),
                            juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize);
 
-    g.setColour (PresetPageColours::dragFieldText);
+    g.setColour (Palette::PresetTiles::dragFieldText);
     g.setFont (10.0f);
     g.drawText ("MIDI", juce::Rectangle<float> ((w - 200.0f) / 2.0f, 5.0f, 200.0f, juce::jmax (h - 5.0f, 0.0f)),
                 juce::Justification::centredTop, true);

@@ -1,9 +1,9 @@
 #include "ui/generator/presetpage/PatchTagLabel.h"
 
-#include "ui/generator/presetpage/PresetPageColours.h"
+#include "ui/shared/Palette.h"
 
 PatchTagLabel::PatchTagLabel (const juce::String& text, juce::Colour colour)
-    : tagColour (colour), textColour (PresetPageColours::chipText), tagText (text)
+    : tagColour (colour), textColour (Palette::PresetTiles::chipText), tagText (text)
 {
     setInterceptsMouseClicks (false, false);
 }

@@ -11,7 +11,7 @@
 #include "ui/generator/panels/SwingAndOctavePanel.h"
 #include "ui/generator/panels/TagSearchPanel.h"
 #include "ui/generator/sidebar/GeneratorSettingsMenu.h"
-#include "ui/generator/sidebar/SidebarColours.h"
+#include "ui/shared/Palette.h"
 #include "ui/shared/EmbeddedIcons.h"
 
 namespace
@@ -37,17 +37,17 @@ ModificatorComponentsHolder::ModificatorComponentsHolder (PluginModel* model)
     };
 
     editChordsButton.onClick = [this] { editChordProgressionButtonClicked(); };
-    editChordsButton.setColour (juce::TextButton::buttonColourId, SidebarColours::editChordsButton);
-    editChordsLookAndFeel.leftColour = SidebarColours::editChordsLeft;
-    editChordsLookAndFeel.rightColour = SidebarColours::editChordsRight;
+    editChordsButton.setColour (juce::TextButton::buttonColourId, Palette::GeneratorSideBar::editChordsButton);
+    editChordsLookAndFeel.leftColour = Palette::GeneratorSideBar::editChordsLeft;
+    editChordsLookAndFeel.rightColour = Palette::GeneratorSideBar::editChordsRight;
     editChordsButton.setLookAndFeel (&editChordsLookAndFeel);
     addChild (editChordsButton);
 
     changeChordsButton.onClick = [this] { changeChordsButtonClicked(); };
-    changeChordsLookAndFeel.leftColour = SidebarColours::changeChordsLeft;
-    changeChordsLookAndFeel.rightColour = SidebarColours::changeChordsRight;
+    changeChordsLookAndFeel.leftColour = Palette::GeneratorSideBar::changeChordsLeft;
+    changeChordsLookAndFeel.rightColour = Palette::GeneratorSideBar::changeChordsRight;
     changeChordsButton.setLookAndFeel (&changeChordsLookAndFeel);
-    changeChordsButton.setColour (juce::TextButton::buttonColourId, SidebarColours::changeChordsButton);
+    changeChordsButton.setColour (juce::TextButton::buttonColourId, Palette::GeneratorSideBar::changeChordsButton);
     addChild (changeChordsButton);
 
     exportButton.onClick = [this] { exportMidiFilesButtonClicked(); };
@@ -69,14 +69,14 @@ ModificatorComponentsHolder::ModificatorComponentsHolder (PluginModel* model)
         synth.volumeGain = (float) gainSlider.getValue();
         synth.updateOutputGainTarget();
     };
-    gainSlider.setColour (juce::Slider::rotarySliderFillColourId, SidebarColours::gainFill);
-    gainSlider.setColour (juce::Slider::rotarySliderOutlineColourId, SidebarColours::gainOutline);
-    gainSlider.setColour (juce::Slider::thumbColourId, SidebarColours::gainThumb);
+    gainSlider.setColour (juce::Slider::rotarySliderFillColourId, Palette::GeneratorSideBar::gainFill);
+    gainSlider.setColour (juce::Slider::rotarySliderOutlineColourId, Palette::GeneratorSideBar::gainOutline);
+    gainSlider.setColour (juce::Slider::thumbColourId, Palette::GeneratorSideBar::gainThumb);
     addChild (gainSlider);
 
     gainLabel.setJustificationType (juce::Justification::centredBottom);
     gainLabel.setFont (juce::Font (11.2f, juce::Font::plain));
-    gainLabel.setColour (juce::Label::textColourId, SidebarColours::gainLabelText);
+    gainLabel.setColour (juce::Label::textColourId, Palette::GeneratorSideBar::gainLabelText);
     addChild (gainLabel);
 
     cogImage = EmbeddedIcons::create (cogIcon);
@@ -124,8 +124,8 @@ void ModificatorComponentsHolder::addPanels()
 void ModificatorComponentsHolder::setUpPackageField()
 {
     packageInfoLabel.setName ("packageInfoLabel");
-    packageInfoLabel.setColour (juce::Label::backgroundColourId, SidebarColours::packageLabelBackground);
-    packageInfoLabel.setColour (juce::Label::textColourId, SidebarColours::packageLabelText);
+    packageInfoLabel.setColour (juce::Label::backgroundColourId, Palette::GeneratorSideBar::packageLabelBackground);
+    packageInfoLabel.setColour (juce::Label::textColourId, Palette::GeneratorSideBar::packageLabelText);
     packageInfoLabel.setJustificationType (juce::Justification::centred);
     packageInfoLabel.setText ("Active package", juce::dontSendNotification);
     packageInfoLabel.setFont (juce::Font (13.2f, juce::Font::plain));

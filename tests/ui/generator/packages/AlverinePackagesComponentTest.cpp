@@ -1,7 +1,7 @@
 #include "PackagesFixture.h"
 
 #include "ui/generator/packages/AlverinePackagesComponent.h"
-#include "ui/generator/packages/PackagesColours.h"
+#include "ui/shared/Palette.h"
 
 #include <functional>
 
@@ -322,8 +322,8 @@ TEST_F (PackageSideList, ItemsPaintTheirCoverAndFrameTheFocusedOne)
     EXPECT_EQ (at (blueItem.getCentre()), blue);
     EXPECT_EQ (at (blueItem.getTopLeft() + juce::Point<int> (1, 1)), blue);
     EXPECT_EQ (at (greenItem.getCentre()), green);
-    EXPECT_EQ (at (greenItem.getTopLeft() + juce::Point<int> (1, 1)), PackagesColours::focusFrame);
-    EXPECT_EQ (at (greenItem.getBottomRight() - juce::Point<int> (2, 2)), PackagesColours::focusFrame);
+    EXPECT_EQ (at (greenItem.getTopLeft() + juce::Point<int> (1, 1)), Palette::PackageViews::focusFrame);
+    EXPECT_EQ (at (greenItem.getBottomRight() - juce::Point<int> (2, 2)), Palette::PackageViews::focusFrame);
     EXPECT_EQ (at (greenItem.getTopLeft() + juce::Point<int> (4, 4)), green);
     // The list draws nothing of its own.
     EXPECT_EQ (at ({ 5, 5 }).getAlpha(), 0);

@@ -2,7 +2,7 @@
 
 #include "support/HangWatchdog.h"
 #include "ui/generator/packages/GeneralPackageBrowserComponent.h"
-#include "ui/generator/packages/PackagesColours.h"
+#include "ui/shared/Palette.h"
 
 #include <sys/stat.h>
 
@@ -386,17 +386,17 @@ TEST_F (PackageBrowserPage, PaintingShowsCoversTheFocusFrameAndTheFills)
 
     EXPECT_EQ (pixelAt (image, blueTile.getCentre()), blue);
     EXPECT_EQ (pixelAt (image, blueTile.getTopLeft() + juce::Point<int> (1, 1)), blue);
-    EXPECT_EQ (pixelAt (image, brokenTile.getCentre()), PackagesColours::coverMissing);
+    EXPECT_EQ (pixelAt (image, brokenTile.getCentre()), Palette::PackageViews::coverMissing);
     EXPECT_EQ (pixelAt (image, greenTile.getCentre()), green);
-    EXPECT_EQ (pixelAt (image, greenTile.getTopLeft() + juce::Point<int> (1, 1)), PackagesColours::focusFrame);
-    EXPECT_EQ (pixelAt (image, greenTile.getBottomRight() - juce::Point<int> (2, 2)), PackagesColours::focusFrame);
+    EXPECT_EQ (pixelAt (image, greenTile.getTopLeft() + juce::Point<int> (1, 1)), Palette::PackageViews::focusFrame);
+    EXPECT_EQ (pixelAt (image, greenTile.getBottomRight() - juce::Point<int> (2, 2)), Palette::PackageViews::focusFrame);
     EXPECT_EQ (pixelAt (image, greenTile.getTopLeft() + juce::Point<int> (4, 4)), green);
 
     // Below the covers the column's own fill, on the right the panel's.
-    EXPECT_EQ (pixelAt (image, { 100, 480 }), PackagesColours::coverColumn);
-    EXPECT_EQ (pixelAt (image, { 870, 480 }), PackagesColours::infoPanel);
+    EXPECT_EQ (pixelAt (image, { 100, 480 }), Palette::PackageViews::coverColumn);
+    EXPECT_EQ (pixelAt (image, { 870, 480 }), Palette::PackageViews::infoPanel);
     // The shade outside the panels, the frame's line just outside them.
-    EXPECT_TRUE (viewharness::sameColourAndAlpha (pixelAt (image, { 10, 250 }), PackagesColours::pageShade));
+    EXPECT_TRUE (viewharness::sameColourAndAlpha (pixelAt (image, { 10, 250 }), Palette::PackageViews::pageShade));
     EXPECT_GT (pixelAt (image, { 18, 250 }).getBrightness(), 0.05f);
     // The exit cross is drawn.
     EXPECT_GT (viewharness::inkOf (image, p.exitButton.getBounds(), [] (juce::Colour c) { return c.getBrightness() > 0.9f; }).pixels, 20);
@@ -442,7 +442,7 @@ TEST_F (PackageBrowserPage, BackgroundFilesThatAreNoFitPictureLeaveTheirButtonsH
     EXPECT_TRUE (p.infoComponent.paintsBackground);
 
     const auto image = viewharness::paintComponent (p);
-    EXPECT_EQ (pixelAt (image, { 100, 480 }), PackagesColours::coverColumn);
+    EXPECT_EQ (pixelAt (image, { 100, 480 }), Palette::PackageViews::coverColumn);
 }
 
 TEST_F (PackageBrowserPage, CoversAreReadOnceNotWhenPainting)
