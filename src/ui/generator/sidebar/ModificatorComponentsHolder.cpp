@@ -7,20 +7,13 @@
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
 #include "tools/Tools.h"
+#include "tools/PictureFile.h"
 #include "tools/UserInteraction.h"
 #include "ui/generator/panels/SwingAndOctavePanel.h"
 #include "ui/generator/panels/TagSearchPanel.h"
 #include "ui/generator/sidebar/GeneratorSettingsMenu.h"
 #include "ui/shared/Palette.h"
 #include "ui/shared/EmbeddedIcons.h"
-
-namespace
-{
-juce::Image loadPictureIfFile (const juce::File& file)
-{
-    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
-}
-}
 
 ModificatorComponentsHolder::ModificatorComponentsHolder (PluginModel* model)
     : pluginModel (model),
@@ -137,7 +130,7 @@ void ModificatorComponentsHolder::setUpPackageField()
     if (pluginModel->getIntVariable ("showPackageField", 0) != 1)
         return;
 
-    const auto underlay = loadPictureIfFile (dataFolder().getChildFile ("underThePackages.png"));
+    const auto underlay = PictureFile::loadCached (dataFolder().getChildFile ("underThePackages.png"));
     packageUnderlay.setImage (underlay);
 
     if (underlay.isValid())
@@ -268,7 +261,7 @@ void ModificatorComponentsHolder::showPackagePicture (const juce::String& packag
     if (auto* package = browser->focusedPackage; package != nullptr && package->isFocused)
     {
         auto picture = package->getImage();
-        const auto overlay = loadPictureIfFile (dataFolder().getChildFile ("packageOverlay.png"));
+        const auto overlay = PictureFile::loadCached (dataFolder().getChildFile ("packageOverlay.png"));
 
         if (overlay.isValid() && picture.isValid())
         {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 
 #include "generator/RenderRunFixture.h"
 #include "sound/SynthAudioSource.h"
+#include "support/HangWatchdog.h"
 #include "support/ScriptedUserInteraction.h"
+#include "support/TestPictures.h"
 #include "support/ViewHarness.h"
 #include "tools/Tools.h"
 #include "ui/generator/sidebar/ModificatorComponentsHolder.h"
@@ -324,6 +327,29 @@ TEST_F (ModificatorComponentsHolderTest, ThePackagePictureChangesOnlyWithANewAct
     gen().activePackageName = "Blue";
     b.setDisplayFromModel ({});
     EXPECT_TRUE (near (centre(), juce::Colours::blue));
+}
+
+// The underlay and the overlay come through the capped picture reader: a FIFO in the
+// underlay's place and a picture too large to show leave them out, and nothing waits.
+TEST_F (ModificatorComponentsHolderTest, PicturesThatAreNoFitAreLeftOut)
+{
+    plugin->variables.setInt ("showPackageField", 1);
+    auto& browser = *gen().packageBrowserModel;
+    writePicture (browser.folder.getChildFile ("Red.jpg"), 60, 30, juce::Colours::red);
+    browser.addPackage ("Red");
+    ASSERT_TRUE (dataFolder().createDirectory().wasOk());
+    ASSERT_EQ (::mkfifo (dataFolder().getChildFile ("underThePackages.png").getFullPathName().toRawUTF8(), 0600), 0);
+    const auto header = testpictures::pngHeader (30000, 30000);
+    ASSERT_TRUE (dataFolder().getChildFile ("packageOverlay.png").replaceWithData (header.getData(), header.getSize()));
+
+    testenv::HangWatchdog watchdog ("the side bar reading a FIFO as its underlay");
+    auto& b = make();
+    gen().activePackageName = "Red";
+    b.setDisplayFromModel ({});
+
+    EXPECT_FALSE (b.packageUnderlay.isVisible());
+    EXPECT_TRUE (viewharness::sameColour (buttonPicture (b.packageButton).getPixelAt (5, 5), juce::Colours::red, 12))
+        << "the cover without an overlay";
 }
 
 TEST_F (ModificatorComponentsHolderTest, ThePackageButtonFocusesTheActivePackageAndShowsTheBrowser)
