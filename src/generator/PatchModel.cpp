@@ -476,12 +476,51 @@ bool PatchModel::getIsFavorite (bool recheck)
         isFavorite = exists ? 1 : 0;
 
         if (exists)
-            addTags ("favorite");
+            addTags (favoriteTag);
         else
-            removeTags ("favorite");
+            removeTags (favoriteTag);
     }
 
     return isFavorite != 0;
+}
+
+void PatchModel::toggleFavorite()
+{
+    // The state is read from the marker file while it is not known yet.
+    for (int attempt = 0; attempt < 2 && isFavorite == -1; ++attempt)
+        getIsFavorite (true);
+
+    if (isFavorite == -1)
+        return;
+
+    const bool favourite = isFavorite == 0;
+    isFavorite = favourite ? 1 : 0;
+
+    const auto folder = getFavoritesFolder();
+    const auto marker = getFavoriteFile();
+
+    if (favourite)
+    {
+        if (marker != juce::File() && folder.createDirectory().wasOk())
+            marker.create();
+
+        if (allowToAddNewTags && ! tags.contains (favoriteTag, false))
+            tags.add (favoriteTag);
+    }
+    else
+    {
+        if (marker != juce::File() && marker.existsAsFile())
+            marker.deleteFile();
+
+        const auto plain = SafePaths::childOf (folder, getParentPackage() + " " + name);
+
+        if (plain != juce::File() && SafePaths::isInsideWithoutLinks (folder, plain) && plain.existsAsFile())
+            plain.deleteFile();
+
+        removeTags (favoriteTag);
+    }
+
+    sendIfEnabled (favoriteChangedMessage);
 }
 
 void PatchModel::resetFavorite()

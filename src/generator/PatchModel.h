@@ -25,6 +25,8 @@ public:
     static constexpr const char* availabilityChangedMessage = "pmAvailabilityChanged";
     static constexpr const char* newMidiFileMessage = "pmNewMidiFile";
     static constexpr const char* favoriteChangedMessage = "pmFavoriteChanged";
+    // The tag a favourite carries.
+    static constexpr const char* favoriteTag = "favorite";
     static constexpr int maxPages = 12;
     // A "FromFile:" page file is read only up to this size.
     static constexpr juce::int64 maxPageFileBytes = 4 * 1024 * 1024;
@@ -59,6 +61,10 @@ public:
     // When the favourite state is known, checks the marker file again; sends
     // "pmFavoriteChanged" and returns true only when the state changed.
     bool recheckFavorite();
+    // Turns the favourite mark over: writes or deletes the marker file (and a marker of
+    // the plain name older versions wrote), adds or removes the tag "favorite" and sends
+    // "pmFavoriteChanged". Nothing changes while the state cannot be determined.
+    void toggleFavorite();
     // The marker file of the favourite mark; juce::File() when none can be named.
     juce::File getFavoriteFile() const;
     // The folder of the favourite marker files.

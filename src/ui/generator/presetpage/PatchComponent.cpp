@@ -4,7 +4,6 @@
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
-#include "tools/SafePaths.h"
 #include "ui/generator/presetpage/PatchIcons.h"
 #include "ui/shared/Palette.h"
 
@@ -58,7 +57,7 @@ PatchComponent::PatchComponent (PluginModel* model, PatchModel* p)
 
     for (const auto& tag : juce::StringArray (patch->tags))
     {
-        if (tag.contains (favoriteTag))
+        if (tag.contains (PatchModel::favoriteTag))
             continue;
 
         auto* chip = tagLabels.add (new PatchTagLabel (tag, generator->getTagColour (tag)));
@@ -283,48 +282,5 @@ void PatchComponent::mouseDown (const juce::MouseEvent& e)
 //==============================================================================
 void PatchComponent::toggleFavourite()
 {
-    // The state is read from the marker file while it is not known yet.
-    for (int attempt = 0; attempt < 2 && patch->isFavorite == -1; ++attempt)
-        patch->getIsFavorite (true);
-
-    if (patch->isFavorite == -1)
-        return;
-
-    const bool favourite = patch->isFavorite == 0;
-    patch->isFavorite = favourite ? 1 : 0;
-
-    // The marker's name comes from the preset's script: one encoded name, checked to lie
-    // in the folder (none when it cannot be named there).
-    const auto folder = patch->getFavoritesFolder();
-    const auto marker = patch->getFavoriteFile();
-
-    if (favourite)
-    {
-        if (marker != juce::File() && folder.createDirectory().wasOk())
-            marker.create();
-    }
-    else
-    {
-        if (marker != juce::File() && marker.existsAsFile())
-            marker.deleteFile();
-
-        // A marker written before names were encoded is the plain "Package name".
-        const auto plain = SafePaths::childOf (folder, patch->getParentPackage() + " " + patch->name);
-
-        if (plain != juce::File() && SafePaths::isInsideWithoutLinks (folder, plain) && plain.existsAsFile())
-            plain.deleteFile();
-    }
-
-    if (favourite)
-    {
-        if (patch->allowToAddNewTags && ! patch->tags.contains (favoriteTag, false))
-            patch->tags.add (favoriteTag);
-    }
-    else
-    {
-        patch->removeTags (favoriteTag);
-    }
-
-    if (generator->messagesEnabled)
-        patch->sendActionMessage (PatchModel::favoriteChangedMessage);
+    patch->toggleFavorite();
 }

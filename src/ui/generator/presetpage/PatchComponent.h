@@ -24,8 +24,6 @@ class PatchComponent : public juce::Component,
                        public juce::ActionListener
 {
 public:
-    // The tag whose chip is never shown (a tag containing it neither).
-    static constexpr const char* favoriteTag = "favorite";
     static constexpr const char* backgroundResource = "bgPatch_png";
     static constexpr int starImageSize = 26;
 
