@@ -58,7 +58,7 @@ PatchComponent::PatchComponent (PluginModel* model, PatchModel* p)
     for (const auto& tag : juce::StringArray (patch->tags))
     {
         if (tag.contains (PatchModel::favoriteTag))
-            continue;
+            continue;   // the star shows it
 
         auto* chip = tagLabels.add (new PatchTagLabel (tag, generator->getTagColour (tag)));
         addAndMakeVisible (chip);
