@@ -6,9 +6,10 @@
 
 using ShippedSideBarTest = FreshDocumentsFolder;
 
-// With the panels and picture that flavour "2" ships, the side bar fits the editor at the
-// flavour's own size and at the larger one: nothing reaches past the bar, the panels end
-// above the package picture and the picture with its label above the button row.
+// With the tag search, render settings and picture that flavour "2" ships, the side bar
+// fits the editor at the flavour's own size and at the larger one: nothing reaches past the
+// bar, the panels end above the package picture and the picture with its label above the
+// button row.
 TEST_F (ShippedSideBarTest, EverythingFitsAtBothEditorSizes)
 {
     for (const int height : { 510, 660 })
@@ -24,7 +25,10 @@ TEST_F (ShippedSideBarTest, EverythingFitsAtBothEditorSizes)
             if (child->isVisible())
                 EXPECT_TRUE (area.contains (child->getBounds())) << child->getName() << " " << child->getBounds().toString();
 
-        ASSERT_FALSE (side.panels.isEmpty());
+        ASSERT_EQ (side.panels.size(), 2);
+        EXPECT_EQ (side.panels[0]->title, "Search");
+        EXPECT_EQ (side.panels[1]->title, "Octave settings, swing, and speed");
+        EXPECT_TRUE (side.packageButton.isVisible());
         for (auto* panel : side.panels)
             EXPECT_LE (panel->getBottom(), side.playbackDisplay.getY()) << panel->title;
 
