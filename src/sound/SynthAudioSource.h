@@ -63,6 +63,7 @@ public:
     // Sets the output gain's target to volumeGain x previewGain; the audio thread takes
     // it at its next block. Call after changing either factor.
     void updateOutputGainTarget();
+    float getOutputGainTarget() const noexcept { return outputGainTarget.load(); }
     // Recomputes the high-pass coefficients from highPassCutoff and highPassQ at the
     // prepared sample rate. Call after changing either. The audio thread takes them over
     // at its next block, by atomic exchange.

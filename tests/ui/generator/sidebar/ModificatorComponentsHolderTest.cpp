@@ -380,8 +380,10 @@ TEST_F (ModificatorComponentsHolderTest, TheGainKnobSetsTheOutputGainAndFollowsI
     EXPECT_NEAR (b.gainSlider.getRotaryParameters().endAngleRadians, 8.7964592, 1e-5);
     EXPECT_TRUE (b.gainSlider.getRotaryParameters().stopAtEnd);
 
+    synth.previewGain = 0.5f;
     b.gainSlider.setValue (0.43, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (synth.volumeGain, 0.43f);
+    EXPECT_FLOAT_EQ (synth.getOutputGainTarget(), 0.43f * 0.5f) << "the sound's own gain scales the knob";
 
     synth.volumeGain = 0.25f;
     b.setDisplayFromModel ({});
