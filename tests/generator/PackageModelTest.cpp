@@ -4,6 +4,7 @@
 #include "generator/PackageModel.h"
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
+#include "support/ViewHarness.h"
 #include "tools/CityHash64.h"
 
 #include <cstdlib>
@@ -52,19 +53,6 @@ void writeText (const juce::File& file, const juce::String& text)
 {
     ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (file.replaceWithText (text, false, false, "\n"));
-}
-
-bool imagesEqual (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 ::testing::AssertionResult colourNear (juce::Colour actual, juce::Colour expected, int tolerance)
@@ -144,7 +132,7 @@ TEST_F (PackageModelTest, CoverComesFromTheFirstFileThatExists)
 TEST_F (PackageModelTest, DrawnCoverIsTheOneDrawnFromTheName)
 {
     PackageModel package ("Nothing On Disc", browser.get());
-    EXPECT_TRUE (imagesEqual (package.getImage(), PackageModel::drawCover ("Nothing On Disc", imgFolder())));
+    EXPECT_TRUE (viewharness::sameImage (package.getImage(), PackageModel::drawCover ("Nothing On Disc", imgFolder())));
 }
 
 TEST_F (PackageModelTest, DescriptionComesFromTheNameTextElseFromInfoText)
@@ -232,8 +220,8 @@ TEST_F (PackageModelTest, NamesThatAreNoSingleFileNameReadNoFile)
 
 TEST_F (PackageModelTest, EqualNamesGiveEqualCoversAndOtherNamesOtherOnes)
 {
-    EXPECT_TRUE (imagesEqual (PackageModel::drawCover ("Grooves", imgFolder()), PackageModel::drawCover ("Grooves", imgFolder())));
-    EXPECT_FALSE (imagesEqual (PackageModel::drawCover ("Grooves", imgFolder()), PackageModel::drawCover ("Melodies", imgFolder())));
+    EXPECT_TRUE (viewharness::sameImage (PackageModel::drawCover ("Grooves", imgFolder()), PackageModel::drawCover ("Grooves", imgFolder())));
+    EXPECT_FALSE (viewharness::sameImage (PackageModel::drawCover ("Grooves", imgFolder()), PackageModel::drawCover ("Melodies", imgFolder())));
 }
 
 TEST_F (PackageModelTest, GradientRunsFromTheTableRowOfTheHashModulo19)

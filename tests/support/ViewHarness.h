@@ -83,6 +83,20 @@ inline bool sameColourAndAlpha (juce::Colour a, juce::Colour b, int tolerance = 
     return sameColour (a, b, tolerance) && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
+// Same size and every pixel the same, alpha included.
+inline bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 // inkOf over the whole image with a test of which pixels count.
 inline InkBox inkOf (const juce::Image& image, const std::function<bool (juce::Colour)>& isInk)
 {

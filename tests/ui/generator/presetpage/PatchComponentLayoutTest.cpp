@@ -148,19 +148,6 @@ double distance (const juce::Image& a, const juce::Image& b)
             d += std::abs (a.getPixelAt (x, y).getFloatAlpha() - b.getPixelAt (x, y).getFloatAlpha());
     return d;
 }
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 }
 
 // The type icon follows "PresetType" (any case); the favourite star is the solid one only
@@ -206,11 +193,11 @@ TEST_F (PatchComponentLayout, IconsFollowThePresetTypeTable)
             }
         EXPECT_STREQ (nearest, c.icon);
 
-        EXPECT_TRUE (sameImage (tile.favouriteButton.getDownImage(), PatchIcons::render (c.star, PatchComponent::starImageSize)));
-        EXPECT_TRUE (sameImage (tile.favouriteButton.getNormalImage(), PatchIcons::render (PatchIcons::starOff, PatchComponent::starImageSize)));
+        EXPECT_TRUE (viewharness::sameImage (tile.favouriteButton.getDownImage(), PatchIcons::render (c.star, PatchComponent::starImageSize)));
+        EXPECT_TRUE (viewharness::sameImage (tile.favouriteButton.getNormalImage(), PatchIcons::render (PatchIcons::starOff, PatchComponent::starImageSize)));
     }
 
     // The three stars differ from one another.
-    EXPECT_FALSE (sameImage (PatchIcons::render (PatchIcons::starHalf, 26), PatchIcons::render (PatchIcons::starSolid, 26)));
-    EXPECT_FALSE (sameImage (PatchIcons::render (PatchIcons::starSolid, 26), PatchIcons::render (PatchIcons::starOff, 26)));
+    EXPECT_FALSE (viewharness::sameImage (PatchIcons::render (PatchIcons::starHalf, 26), PatchIcons::render (PatchIcons::starSolid, 26)));
+    EXPECT_FALSE (viewharness::sameImage (PatchIcons::render (PatchIcons::starSolid, 26), PatchIcons::render (PatchIcons::starOff, 26)));
 }
