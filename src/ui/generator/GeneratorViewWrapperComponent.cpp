@@ -10,6 +10,8 @@ GeneratorViewWrapperComponent::GeneratorViewWrapperComponent (PluginModel* model
     : juce::Viewport (juce::String()),
       pluginModel (model),
       generatorModel (model->generatorModel.get()),
+      chooserPage (model),
+      editorPage (model),
       presetPage (model),
       packageBrowser (model, model->generatorModel->packageBrowserModel.get())
 {
@@ -20,7 +22,8 @@ GeneratorViewWrapperComponent::GeneratorViewWrapperComponent (PluginModel* model
     setScrollBarThickness (scrollBarThickness);
     getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, Palette::GeneratorView::scrollBarBackground);
 
-    for (auto* page : { &chooserPage, &editorPage, static_cast<juce::Component*> (&presetPage),
+    for (auto* page : { static_cast<juce::Component*> (&chooserPage), static_cast<juce::Component*> (&editorPage),
+                        static_cast<juce::Component*> (&presetPage),
                         static_cast<juce::Component*> (&packageBrowser) })
         addChildComponent (page);
 
@@ -64,8 +67,8 @@ void GeneratorViewWrapperComponent::setDisplayFromModel (int)
 {
     switch (generatorModel->currentPageIndex)
     {
-        case 0: show (chooserPage); break;
-        case 1: show (editorPage); break;
+        case 0: chooserPage.setDisplayFromModel(); show (chooserPage); break;
+        case 1: editorPage.setDisplayFromModel (false, {}); show (editorPage); break;
         case 2: showPresetPage(); break;
         default:
             packageBrowser.scrollToFocusedPending = true;
@@ -100,7 +103,8 @@ void GeneratorViewWrapperComponent::resized()
     juce::Viewport::resized();
     const auto area = getLocalBounds();
 
-    for (auto* page : { &chooserPage, &editorPage, static_cast<juce::Component*> (&packageBrowser),
+    for (auto* page : { static_cast<juce::Component*> (&chooserPage), static_cast<juce::Component*> (&editorPage),
+                        static_cast<juce::Component*> (&packageBrowser),
                         static_cast<juce::Component*> (&presetPage) })
         page->setBounds (area);
 }

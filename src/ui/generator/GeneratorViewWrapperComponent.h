@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/generator/choosepage/ChordProgressionChooseComponent.h"
+#include "ui/generator/editpage/ChordProgressionEditComponent.h"
 #include "ui/generator/packages/GeneralPackageBrowserComponent.h"
 #include "ui/generator/presetpage/GeneratorMainWrapperComponent.h"
 
@@ -12,9 +14,6 @@ class PluginModel;
 // index names (0 chooser, 1 chord editor, 2 presets, 3 and any other value the package
 // browser), turns the generator's messages into page switches, relayouts and scrolls of
 // the preset page, and paints a per-page background behind the pages.
-//
-// The chooser and the chord editor are still to come: their slots hold empty components,
-// so pages 0 and 1 show only the background.
 //
 // Message thread only.
 class GeneratorViewWrapperComponent : public juce::Viewport,
@@ -43,8 +42,8 @@ public:
     PluginModel* pluginModel = nullptr;
     GeneratorModel* generatorModel = nullptr;
     bool suppressSidebarScrollOnce = false;
-    juce::Component chooserPage;
-    juce::Component editorPage;
+    ChordProgressionChooseComponent chooserPage;
+    ChordProgressionEditComponent editorPage;
     GeneratorMainWrapperComponent presetPage;
     GeneralPackageBrowserComponent packageBrowser;
 

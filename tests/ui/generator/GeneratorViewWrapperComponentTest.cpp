@@ -26,7 +26,7 @@ TEST_F (GeneratorViewWrapperComponentTest, ShowsThePageTheGeneratorNames)
         EXPECT_EQ (view.getViewedComponent(), c.page);
 
         // The others stay in place, hidden; every page has the view's size.
-        for (auto* page : { &view.chooserPage, &view.editorPage, static_cast<juce::Component*> (&view.presetPage),
+        for (auto* page : { static_cast<juce::Component*> (&view.chooserPage), static_cast<juce::Component*> (&view.editorPage), static_cast<juce::Component*> (&view.presetPage),
                             static_cast<juce::Component*> (&view.packageBrowser) })
         {
             EXPECT_EQ (page->isVisible(), page == c.page);
