@@ -177,6 +177,15 @@ juce::Image draw (const Picture& p)
     juce::Random random ((juce::int64) p.path.hashCode64());
     drawTexture (g, p, random);
 
+    // A name on its own (a logo): the caption large, centred, in the texture colour, no shadow.
+    if (p.texture == "wordmark")
+    {
+        g.setFont (juce::Font ((float) p.height * 0.6f, juce::Font::bold));
+        g.setColour (p.textureColour);
+        g.drawFittedText (p.caption, 0, 0, p.width, p.height, juce::Justification::centred, 1, 1.0f);
+        return image;
+    }
+
     if (p.caption.isNotEmpty())
     {
         const auto area = juce::Rectangle<int> (0, 0, p.width, p.height).reduced (p.width / 16, p.height / 8);

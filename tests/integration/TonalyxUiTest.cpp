@@ -1,6 +1,7 @@
 // Runs `tonalyx ui` and checks the pictures and lines it writes.
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -164,6 +165,47 @@ TEST (TonalyxUi, ScaleInTheVst3WrapperZoomsThePicture)
     EXPECT_EQ (juce::ImageFileFormat::loadFrom (png).getBounds(), juce::Rectangle<int> (0, 0, 1350, 765));
 }
 
+TEST (TonalyxUi, TheAlverineIdentityShowsTheGeneratorInsideItsFrame)
+{
+    const auto dir = workFolder();
+    const auto png = dir.getChildFile ("alverine.png");
+    const auto run = runToolIn (dir.getChildFile ("tmp"), { "ui", "--flavour", "2", "--identity", "Alverine", "--page", "2",
+                                                            "--png", png.getFullPathName() });
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.value ("png"), png.getFullPathName() + " 900x510");
+    const auto image = juce::ImageFileFormat::loadFrom (png);
+    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 900, 510));
+
+    // The side bar below the top bar, with its edge; the top bar with its foot line.
+    EXPECT_EQ (image.getPixelAt (10, 300), juce::Colour (0xff181818));
+    EXPECT_EQ (image.getPixelAt (224, 300), juce::Colour (0xff2b2b2b));
+    EXPECT_EQ (image.getPixelAt (450, 40), juce::Colour (0xff525252));
+    EXPECT_LT (image.getPixelAt (450, 1).getBrightness(), image.getPixelAt (450, 38).getBrightness());
+
+    const auto count = [&image] (juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& is)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += is (image.getPixelAt (x, y)) ? 1 : 0;
+        return n;
+    };
+
+    // The logo in white, and the section labels' text in the side bar.
+    const auto white = [] (juce::Colour c) { return c.getBrightness() > 0.9f; };
+    const auto notGround = [] (juce::Colour c) { return c != juce::Colour (0xff181818); };
+    EXPECT_GT (count ({ 30, 85, 122, 30 }, white), 200);
+
+    for (const int y : { 145, 177, 209 })
+        EXPECT_GT (count ({ 30, y, 180, 22 }, notGround), 20) << "label at " << y;
+
+    // The preset page in the rest: its tiles and lists are far from one flat colour.
+    const auto rest = juce::Rectangle<int> (225, 41, 675, 469);
+    const auto corner = image.getPixelAt (rest.getX() + 337, rest.getY() + 234);
+    EXPECT_GT (count (rest, [corner] (juce::Colour c) { return c != corner; }), rest.getWidth() * rest.getHeight() / 10);
+}
+
 //==============================================================================
 struct RefusedCase
 {
@@ -199,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P (CommandLines, TonalyxRefusesTest, ::testing::Values (
     RefusedCase { "NoFlavour", { "ui", "--png", "PNG" }, 2, "tonalyx ui: --flavour is required" },
     RefusedCase { "BadSize", { "ui", "--flavour", "1", "--size", "900", "--png", "PNG" }, 2, "bad value for --size: '900'" },
     RefusedCase { "UnknownOption", { "ui", "--flavour", "1", "--colour", "red", "--png", "PNG" }, 2, "unknown option --colour" },
+    RefusedCase { "BadIdentity", { "ui", "--flavour", "2", "--identity", "Alver/ine", "--png", "PNG" }, 2,
+                  "bad value for --identity: 'Alver/ine'" },
     RefusedCase { "UnknownSubcommand", { "paint" }, 2, "tonalyx: unknown subcommand 'paint'" },
     RefusedCase { "NothingToClick", { "ui", "--flavour", "1", "--click", "No Such Thing", "--png", "PNG" }, 1,
                   "cannot click: nothing in the editor is called 'No Such Thing'" },

@@ -65,6 +65,7 @@ juce::String toolUsage()
 const BuildConfig& tonalyxBuildConfig() { return runConfig(); }
 const BuildConfig& toolBuildConfig() { return runConfig(); }
 void useToolFlavour (const juce::String& flavour) { runConfig().buildFlavour = flavour; }
+void useToolIdentity (const juce::String& identity) { runConfig().productIdentity = identity; }
 
 int main (int argc, char* argv[])
 {

@@ -6,3 +6,5 @@
 // BuildConfig::current() answers with the same.
 const BuildConfig& toolBuildConfig();
 void useToolFlavour (const juce::String& flavour);
+// The product identity of the instance a run makes ("Tonalyx" unless a run picks another).
+void useToolIdentity (const juce::String& identity);

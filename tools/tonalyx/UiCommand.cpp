@@ -94,11 +94,13 @@ constexpr double generatorRenderTimeoutMs = 60000.0;
 juce::String UiCommand::usage()
 {
     return "usage: tonalyx ui --flavour 0|1|2|3 --png FILE [--size WxH] [--scale F] [--wrapper vst3|other]\n"
-           "                  [--page N] [--state-xml FILE] [--midi FILE] [--click NAME]... [--time]\n"
-           "                  [--home DIR]\n"
+           "                  [--identity NAME] [--page N] [--state-xml FILE] [--midi FILE] [--click NAME]...\n"
+           "                  [--time] [--home DIR]\n"
            "\n"
            "Opens the editor of a flavour without a window and writes what it shows as a PNG.\n"
            "  --flavour F       the build flavour of the instance\n"
+           "  --identity NAME   the product identity of the instance (default Tonalyx); Alverine\n"
+           "                    with flavour 2 shows the generator in that identity's frame\n"
            "  --png FILE        where the picture goes; prints \"png: FILE WxH\"\n"
            "  --size WxH        resizes the editor; in flavour 2 the product's size it opens at\n"
            "  --scale F         the editor's zoom, set as the user would (0.5 to 2)\n"
@@ -121,7 +123,7 @@ juce::String UiCommand::parse (const juce::StringArray& args)
 {
     ToolArguments arguments;
     if (auto error = arguments.parse (args, { { "--flavour", true }, { "--png", true }, { "--size", true },
-                                              { "--scale", true }, { "--wrapper", true }, { "--page", true },
+                                              { "--scale", true }, { "--wrapper", true }, { "--page", true }, { "--identity", true },
                                               { "--state-xml", true }, { "--midi", true }, { "--click", true }, { "--time", false } });
         error.isNotEmpty())
         return error;
@@ -130,6 +132,14 @@ juce::String UiCommand::parse (const juce::StringArray& args)
     if (! juce::StringArray { "0", "1", "2", "3" }.contains (flavour))
         return arguments.has ("--flavour") ? "bad value for --flavour: '" + flavour + "' (expected 0, 1, 2 or 3)"
                                            : juce::String ("--flavour is required");
+
+    if (arguments.has ("--identity"))
+    {
+        identity = arguments.value ("--identity");
+        if (identity.isEmpty() || identity.length() > 40
+            || ! identity.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
+            return "bad value for --identity: '" + identity + "' (expected a name of letters and digits)";
+    }
 
     if (! arguments.has ("--png"))
         return "--png is required";
@@ -208,6 +218,7 @@ int UiCommand::run()
     RecordingUserInteraction interaction;
 
     useToolFlavour (flavour);
+    useToolIdentity (identity);
     ArdentixAudioProcessor processor (toolBuildConfig());
     auto& model = processor.pluginModel;
 

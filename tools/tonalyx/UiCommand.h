@@ -20,6 +20,7 @@ private:
     juce::String restoreState (ArdentixAudioProcessor& processor) const;
 
     juce::String flavour;
+    juce::String identity { "Tonalyx" };
     juce::File png;
     int width = 0, height = 0;      // 0: the editor's own size
     double scale = 0.0;             // 0: not set

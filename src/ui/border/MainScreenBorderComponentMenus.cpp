@@ -5,11 +5,11 @@
 #include "core/PluginModel.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
+#include "tools/BuildInfo.h"
 #include "tools/UserInteraction.h"
 
 namespace
 {
-constexpr const char* buildDate = "2025-12-15";
 constexpr const char* soundHintMarkerName = "soundChangeInstructionShown.dat";
 constexpr int resetScalingItem = 1;
 
@@ -102,7 +102,7 @@ void MainScreenBorderComponent::showScalingMenu()
 void MainScreenBorderComponent::showAboutBox()
 {
     const juce::String format = model->isVst3Wrapper ? "VST3" : (model->isAudioUnitWrapper ? "AU" : "VST2");
-    const auto message = juce::String ("Build date: ") + buildDate + "\n"
+    const auto message = juce::String ("Build date: ") + BuildInfo::buildDate + "\n"
                        + "Plug-in type: " + format + "\n\n"
                        + model->productIdentity() + " turns the chords you play into patterns, and what it plays "
                        + "into MIDI files you drag into your song.";

@@ -3,18 +3,8 @@
 #include "core/PluginModel.h"
 #include "library/TvlUpdatesAndMessages.h"
 #include "ui/generator/GeneratorViewWrapperComponent.h"
+#include "ui/generator/alverine/AlverineMainComponentHolder.h"
 #include "ui/patterneditor/PatternExtraDataComponent.h"
-
-namespace
-{
-// An empty component that holds the place of a view still to come.
-std::unique_ptr<juce::Component> placeholder (const juce::String& id)
-{
-    auto component = std::make_unique<juce::Component>();
-    component->setComponentID (id);
-    return component;
-}
-}
 
 FullScreenComponent::FullScreenComponent (PluginModel* m)
     : model (m), mainScreen (m), patternPage (m), newsBanner (m->updatesAndMessages.get())
@@ -33,7 +23,16 @@ FullScreenComponent::FullScreenComponent (PluginModel* m)
     juce::Component* ownView = nullptr;
 
     if (model->isAlverineIdentity)
-        ownView = (alverineSlot = placeholder (alverineHolderId)).get();
+    {
+        // The identity's frame works on the generator, which only flavour "2" has.
+        if (model->generatorModel != nullptr)
+            alverineSlot = std::make_unique<AlverineMainComponentHolder> (model);
+        else
+            alverineSlot = std::make_unique<juce::Component>();
+
+        alverineSlot->setComponentID (alverineHolderId);
+        ownView = alverineSlot.get();
+    }
     else if (model->isFlavour ("2") && model->generatorModel != nullptr)
     {
         generatorSlot = std::make_unique<GeneratorViewWrapperComponent> (model);

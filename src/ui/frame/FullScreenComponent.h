@@ -37,8 +37,8 @@ public:
     // Shows the news banner when the news service has information for it.
     void actionListenerCallback (const juce::String& message) override;
 
-    // The generator view (flavour "2") and the holder of the Alverine identity; a slot
-    // that neither fills holds an empty component.
+    // The generator view (flavour "2") and the Alverine identity's frame around it
+    // (AlverineMainComponentHolder); a slot that neither fills holds an empty component.
     std::unique_ptr<juce::Component> generatorSlot;
     std::unique_ptr<juce::Component> alverineSlot;
     PluginModel* model = nullptr;

@@ -243,4 +243,14 @@ namespace GeneratorView
 // Behind the vertical scroll bars of the view and of the preset page's viewports.
 inline const juce::Colour scrollBarBackground { 0xff353535 };
 }
+
+// The other identity's frame around the generator view.
+namespace AlverineFrame
+{
+inline const juce::Colour sideBarBackground { 0xff181818 };
+inline const juce::Colour sideBarEdge { 0xff2b2b2b };          // its 1-pixel right edge
+inline const juce::Colour topBarTop { 0xff202020 };            // the top bar's gradient
+inline const juce::Colour topBarBottom { 0xff2b2b2b };
+inline const juce::Colour topBarLine { 0xff525252 };           // its 1-pixel bottom line
+}
 }
