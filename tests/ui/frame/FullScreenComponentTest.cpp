@@ -8,6 +8,7 @@
 #include "subprojects/RowButtons.h"
 #include "support/ViewHarness.h"
 #include "ui/converter/MidiConverterComponent.h"
+#include "ui/generator/alverine/AlverineMainComponentHolder.h"
 #include "ui/patterneditor/PatternExtraDataComponent.h"
 
 using testenv::MessageRecorder;
@@ -83,6 +84,7 @@ TEST_F (FullScreenComponentTest, StacksItsViewsByFlavourAndIdentity)
         { "Alverine", "1", true, "mainScreen+ patternPage- alverineHolder+ empty- newsBanner- midiConverter- stepEffectsEditor-" },
         { "Alverine", "1", false, "mainScreen+ patternPage- alverineHolder- empty- newsBanner- midiConverter- stepEffectsEditor-" },
         { "Alverine", "2", true, "mainScreen- patternPage- alverineHolder+ empty- newsBanner- midiConverter- stepEffectsEditor-" },
+        { "Alverine", "2", false, "mainScreen- patternPage- alverineHolder- empty- newsBanner- midiConverter- stepEffectsEditor-" },
         { "Alverine", "3", true, "mainScreen- patternPage- alverineHolder+ empty- newsBanner- midiConverter+ stepEffectsEditor-" },
     };
 
@@ -96,6 +98,13 @@ TEST_F (FullScreenComponentTest, StacksItsViewsByFlavourAndIdentity)
         auto& ed = open ({ c.identity, c.flavour });
         EXPECT_EQ (model().settingsFolderNotWritable, ! c.settingsWritable);
         EXPECT_EQ (stackOf (ed.fullScreen), c.stack);
+
+        // The identity's frame where there is a generator to frame, empty without settings.
+        auto* frame = dynamic_cast<AlverineMainComponentHolder*> (child (ed.fullScreen, FullScreenComponent::alverineHolderId));
+        EXPECT_EQ (frame != nullptr, juce::String (c.identity) == "Alverine" && juce::String (c.flavour) == "2");
+        if (frame != nullptr)
+            EXPECT_EQ (frame->generatorView != nullptr, c.settingsWritable);
+
         EXPECT_EQ (ed.getNumChildComponents(), juce::String (c.flavour) == "3" ? 2 : 1);   // the converter has its resize corner
         EXPECT_EQ (ed.getChildComponent (0), &ed.fullScreen);
 
