@@ -380,9 +380,13 @@ void PluginModel::loadVariables()
     }
 
     // The flavour's own values first, so that a product identity's file can change them.
+    // The Alverine identity renders the same preset library and chord algorithms as the
+    // main product, so it reads the main product's values before its own.
     juce::StringArray resources;
     if (isFlavour ("2"))
         resources.add ("variablesFlavour2_txt");
+    if (isAlverineIdentity)
+        resources.add ("variablesTonalyx_txt");
     resources.add ("variables" + productIdentity() + "_txt");
 
     for (const auto& name : resources)

@@ -173,9 +173,10 @@ TEST (TonalyxUi, TheAlverineIdentityShowsTheGeneratorInsideItsFrame)
                                                             "--png", png.getFullPathName() });
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (run.value ("png"), png.getFullPathName() + " 900x510");
+    // The identity opens at its own, larger size.
+    EXPECT_EQ (run.value ("png"), png.getFullPathName() + " 1100x660");
     const auto image = juce::ImageFileFormat::loadFrom (png);
-    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 900, 510));
+    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 1100, 660));
 
     // The side bar below the top bar, with its edge; the top bar with its foot line.
     EXPECT_EQ (image.getPixelAt (10, 300), juce::Colour (0xff181818));
@@ -201,7 +202,7 @@ TEST (TonalyxUi, TheAlverineIdentityShowsTheGeneratorInsideItsFrame)
         EXPECT_GT (count ({ 30, y, 180, 22 }, notGround), 20) << "label at " << y;
 
     // The preset page in the rest: its tiles and lists are far from one flat colour.
-    const auto rest = juce::Rectangle<int> (225, 41, 675, 469);
+    const auto rest = juce::Rectangle<int> (225, 41, 875, 619);
     const auto corner = image.getPixelAt (rest.getX() + 337, rest.getY() + 234);
     EXPECT_GT (count (rest, [corner] (juce::Colour c) { return c != corner; }), rest.getWidth() * rest.getHeight() / 10);
 }

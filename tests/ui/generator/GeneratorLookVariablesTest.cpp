@@ -50,6 +50,25 @@ TEST_F (GeneratorLookVariablesTest, FlavourTwoDefinesEveryColourAndSwitchOfTheGe
     }
 }
 
+// The other identity renders the main product's library with its chord algorithms and tag
+// groups, at its own, larger size (its frame takes room at the left and the top).
+TEST_F (GeneratorLookVariablesTest, TheOtherIdentityTakesTheProductsContentAtItsOwnSize)
+{
+    PluginModel main (BuildConfig { "Tonalyx", "2" });
+    PluginModel other (BuildConfig { "Alverine", "2" });
+
+    for (const char* name : { "chordProgressionGenerators", "tagClusters", "automaticTagsFromNames" })
+    {
+        EXPECT_TRUE (other.variables.hasString (name)) << name;
+        EXPECT_EQ (other.getStringVariable (name, {}), main.getStringVariable (name, {})) << name;
+    }
+
+    EXPECT_EQ (main.getIntVariable ("uiWidth", 0), 900);
+    EXPECT_EQ (main.getIntVariable ("uiHeight", 0), 510);
+    EXPECT_EQ (other.getIntVariable ("uiWidth", 0), 1100);
+    EXPECT_EQ (other.getIntVariable ("uiHeight", 0), 660);
+}
+
 TEST_F (GeneratorLookVariablesTest, OtherFlavoursGetNoneOfTheGeneratorsLook)
 {
     for (const char* flavour : { "0", "1", "3" })
