@@ -27,15 +27,20 @@ void ChordProgressionModel::sendMessageIfEnabled (const juce::String& message)
         sendActionMessage (message);
 }
 
+bool ChordProgressionModel::isValidTimeSignature (int num, int den)
+{
+    return num >= 1 && num <= 32 && (den == 1 || den == 2 || den == 4 || den == 8 || den == 16 || den == 32);
+}
+
+void ChordProgressionModel::setTimeSignature (int newNumerator, int newDenominator)
+{
+    const bool valid = isValidTimeSignature (newNumerator, newDenominator);
+    numerator = valid ? newNumerator : 4;
+    denominator = valid ? newDenominator : 4;
+}
+
 namespace
 {
-    bool isValidTimeSignature (int numerator, int denominator)
-    {
-        return numerator >= 1 && numerator <= 32
-            && (denominator == 1 || denominator == 2 || denominator == 4 || denominator == 8
-                || denominator == 16 || denominator == 32);
-    }
-
     // Ticks are kept far from the int range, whatever a file claims.
     constexpr int maxTick = 1 << 28;
 
@@ -181,8 +186,7 @@ void ChordProgressionModel::clearProgressions()
 
     originalSequence.clear();
     transformedSequence.clear();
-    numerator = 4;
-    denominator = 4;
+    setTimeSignature (4, 4);
 }
 
 void ChordProgressionModel::setOriginal (juce::MidiMessageSequence sequence)

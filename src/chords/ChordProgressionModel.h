@@ -68,6 +68,10 @@ public:
     void transformedChordProgressionIsOK();
     // Sends message when the generator lets messages out.
     void sendMessageIfEnabled (const juce::String& message);
+    // 1..32 over 1, 2, 4, 8, 16 or 32: the signatures whose bars the lane and renders can count.
+    static bool isValidTimeSignature (int numerator, int denominator);
+    // The one way the model's signature changes: an invalid one becomes 4/4.
+    void setTimeSignature (int newNumerator, int newDenominator);
     // The time signature a file gives: 4/4 unless it holds a valid one.
     static void readTimeSignature (const juce::MidiFile& file, int& numerator, int& denominator);
     static bool hasNoteOn (const juce::MidiMessageSequence& sequence);

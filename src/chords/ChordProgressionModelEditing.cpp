@@ -487,6 +487,8 @@ void ChordProgressionModel::pushNoteInChord (int chordNumber, int pitch, bool up
 
 void ChordProgressionModel::commitChordEdit (juce::MidiMessageSequence edited)
 {
+    // A signature set from outside is held to the same range as every load.
+    setTimeSignature (numerator, denominator);
     edited = MidiTools::withMatchedPairs (std::move (edited));
     edited = sanitizeChordProgression (edited);
 

@@ -149,8 +149,7 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
     if (! isWithinLongestProgression (tidied, fileNumerator, fileDenominator))
         return showError (pluginModel, "The MIDI file's chord progression is longer than " + juce::String (maxBars) + " bars.");
 
-    numerator = fileNumerator;
-    denominator = fileDenominator;
+    setTimeSignature (fileNumerator, fileDenominator);
     setOriginal (std::move (tidied));
 
     generator.lastAlgorithmName = {};

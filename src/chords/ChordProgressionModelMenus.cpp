@@ -117,7 +117,9 @@ void ChordProgressionModel::generateChordProgression (const juce::String& algori
     }
 
     copyScale (scale, generatorModel->scaleModel);
-    readTimeSignature (file, numerator, denominator);
+    int fileNumerator = 4, fileDenominator = 4;
+    readTimeSignature (file, fileNumerator, fileDenominator);
+    setTimeSignature (fileNumerator, fileDenominator);
     setOriginal (sanitizeChordProgression (sequence));
 
     transformOriginalWithPotentialMovements();

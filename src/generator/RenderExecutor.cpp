@@ -67,9 +67,11 @@ struct RenderExecutor::Impl : private juce::Timer
 
     ~Impl() override
     {
+        closing = true;
         stopTimer();
         countdown = idle;
         cancelAndWait();
+        stopPreview();
     }
 
     static constexpr int idle = 10000;
@@ -117,8 +119,8 @@ struct RenderExecutor::Impl : private juce::Timer
             return;
         }
 
-        if (current != nullptr)
-            return;
+        if (current != nullptr || previewBusy)
+            return;   // a preview in progress ends first; nothing waits for it
 
         stopTimer();
         countdown = idle;
@@ -224,6 +226,7 @@ struct RenderExecutor::Impl : private juce::Timer
 
         generator.sendMessageIfEnabled (GeneratorModel::renderTaskFinishedMessage);
         generator.renderRunEnded();
+        startPreview();
     }
 
     void abandon (Run& run)
@@ -241,6 +244,7 @@ struct RenderExecutor::Impl : private juce::Timer
     void start (bool all, const juce::String& exportFolder, bool withProgress)
     {
         cancelAndWait (false);
+        stopPreview();
 
         if (generator.pluginModel == nullptr)
             return;
@@ -334,6 +338,7 @@ struct RenderExecutor::Impl : private juce::Timer
             return 0;   // the export goes on; one run at a time
 
         cancelAndWait (false);
+        stopPreview();
 
         if (generator.pluginModel == nullptr)
             return 0;
@@ -381,6 +386,103 @@ struct RenderExecutor::Impl : private juce::Timer
 
         finish (*run);
         return run->rendered;
+    }
+
+    //==============================================================================
+    // Previews: one at a time, only between runs.
+    struct Preview
+    {
+        std::shared_ptr<PatchModel> patch;
+        std::shared_ptr<const RenderSettings> settings;
+        std::function<void (RenderResult&)> done;
+        CancellationToken cancel;
+    };
+
+    std::shared_ptr<Preview> pendingPreview, runningPreview;
+    std::thread previewThread;
+    bool previewBusy = false;
+    bool closing = false;
+    std::unique_ptr<RenderContext> previewContext;
+
+    void requestPreview (std::shared_ptr<Preview> preview)
+    {
+        pendingPreview = std::move (preview);
+        startPreview();
+    }
+
+    void startPreview()
+    {
+        if (closing || previewBusy || current != nullptr || pendingPreview == nullptr || generator.pluginModel == nullptr)
+            return;
+
+        if (previewThread.joinable())
+            previewThread.join();
+
+        if (previewContext == nullptr)
+            previewContext = std::make_unique<RenderContext> (*generator.pluginModel);
+
+        runningPreview = std::move (pendingPreview);
+        previewBusy = true;
+        generator.renderTaskRunning = true;
+
+        previewThread = std::thread ([this, preview = runningPreview, context = previewContext.get(),
+                                      renderFunction = render, weakAlive = std::weak_ptr<bool> (alive)]
+        {
+            auto result = std::make_shared<RenderResult>();
+            const bool rendered = renderFunction (*context, *preview->patch, *preview->settings, preview->cancel, *result);
+
+            juce::MessageManager::callAsync ([this, preview, result, rendered, weakAlive]
+            {
+                if (weakAlive.lock() != nullptr)
+                    previewEnded (preview, *result, rendered);
+            });
+        });
+    }
+
+    void previewEnded (const std::shared_ptr<Preview>& preview, RenderResult& result, bool rendered)
+    {
+        if (preview != runningPreview)
+            return;   // stopped for a run; stopPreview tidied up
+
+        if (previewThread.joinable())
+            previewThread.join();
+
+        runningPreview.reset();
+        previewBusy = false;
+
+        if (current == nullptr)
+            generator.renderTaskRunning = false;
+
+        if (rendered && ! preview->cancel.isCancelled() && preview->done != nullptr)
+            preview->done (result);
+
+        generator.renderRunEnded();
+        startPreview();
+    }
+
+    // Stops the preview in progress and waits for its worker; a stopped preview without
+    // a newer request is asked for again after the run.
+    void stopPreview()
+    {
+        if (! previewBusy)
+            return;
+
+        runningPreview->cancel.cancel();
+
+        if (previewThread.joinable())
+            previewThread.join();
+
+        if (pendingPreview == nullptr)
+        {
+            pendingPreview = std::make_shared<Preview> (*runningPreview);
+            pendingPreview->cancel = CancellationToken();
+        }
+
+        runningPreview.reset();
+        previewBusy = false;
+
+        if (current == nullptr)
+            generator.renderTaskRunning = false;
     }
 
     //==============================================================================
@@ -437,6 +539,21 @@ int RenderExecutor::runOnThisThread (bool all, const juce::String& exportFolder,
 {
     return impl->runHere (all, exportFolder, progress, cancel);
 }
+
+void RenderExecutor::requestPreview (std::shared_ptr<PatchModel> patch, RenderSettings settings,
+                                     std::function<void (RenderResult&)> done)
+{
+    if (patch == nullptr)
+        return;
+
+    auto preview = std::make_shared<Impl::Preview>();
+    preview->patch = std::move (patch);
+    preview->settings = std::make_shared<const RenderSettings> (std::move (settings));
+    preview->done = std::move (done);
+    impl->requestPreview (std::move (preview));
+}
+
+bool RenderExecutor::isPreviewRendering() const noexcept { return impl->previewBusy; }
 
 void RenderExecutor::cancel()
 {

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "generator/CancellationToken.h"
+#include "generator/RenderSettings.h"
 #include "tools/UserInteraction.h"
 
 class GeneratorModel;
 class PatchModel;
 class RenderContext;
 struct RenderResult;
-struct RenderSettings;
 
 // Runs the generator's render runs, one at a time: debounced requests from the views, and
 // the export under a progress window. A run renders the selected presets on a pool of
@@ -61,6 +61,15 @@ public:
     // shows k/W and its exit request ends it with the refresh. Returns the presets rendered.
     int runOnThisThread (bool all, const juce::String& exportFolder, UserInteraction::ProgressReporter* progress,
                          const CancellationToken& cancel);
+
+    // One render of a preset outside the library (the chord editor's "Chords" preset) on a
+    // worker, in a render context of its own: never while a run is in progress and never
+    // two at once. A request not yet started is replaced by a newer one. done gets the
+    // result on the message thread, unless the executor went first. The executor holds
+    // the preset until the render has ended.
+    void requestPreview (std::shared_ptr<PatchModel> patch, RenderSettings settings,
+                         std::function<void (RenderResult&)> done);
+    bool isPreviewRendering() const noexcept;
 
     // Asks the run in progress to stop; returns at once.
     void cancel();

@@ -530,3 +530,63 @@ TEST_F (ChordProgressionLoadingTest, ChordsOutsideTheLongestProgressionAreRefuse
                 EXPECT_EQ (snapshot(), before) << label;
         }
 }
+
+TEST_F (ChordProgressionLoadingTest, ASignatureWithoutBarsNeverReachesTheModelOnAnyPath)
+{
+    juce::MidiMessageSequence chords;
+    for (int note : { 45, 57, 60, 64 })
+        ChordProgressionModel::addNote (chords, note, 0, 383);
+
+    struct Source
+    {
+        const char* name;
+        std::function<void (int numerator)> load;
+    };
+
+    const Source sources[] = {
+        { ".cps file", [&] (int n) { cpm().chordFileChosen (writeFile ("chords.cps", textOf (chords, chords, "A Minor", n)).getFullPathName()); } },
+        { "\"cps1\" data string", [&] (int n)
+          {
+              const auto dataString = LoadSaveDataStrings::convertStringToDatastring (textOf (chords, chords, "A Minor", n), "cps1").removeCharacters (" ");
+              cpm().loadChordProgressionFromDataString (LoadSaveDataStrings::convertDatastringToString (dataString), false);
+          } },
+        { "state", [&] (int n)
+          {
+              const auto text = textOf (chords, chords, "A Minor", n);
+              juce::XmlElement state ("Generator");
+              auto* progression = state.createNewChildElement ("chordProgression");
+              progression->setAttribute ("originalMidiFile", text.upToFirstOccurrenceOf ("^", false, false));
+              progression->setAttribute ("midiFile", text.fromFirstOccurrenceOf ("^", false, false));
+              generator().setModelFromXml (state);
+          } },
+        { "MIDI file", [&] (int n)
+          {
+              juce::MidiMessageSequence track = chords;
+              track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (juce::jlimit (0, 255, n), 4), 0);
+              juce::MidiFile file;
+              file.setTicksPerQuarterNote (96);
+              file.addTrack (track);
+              juce::MemoryOutputStream out;
+              file.writeTo (out);
+              cpm().loadChordProgressionFromMidiFile (writeMidi ("signature.mid", out.getMemoryBlock()).getFullPathName());
+          } },
+        { "edit", [&] (int n)
+          {
+              cpm().numerator = n;   // set from outside, then an edit commits
+              cpm().commitChordEdit (chords);
+          } },
+    };
+
+    for (const auto& source : sources)
+        for (const int n : { 0, -3, 33, 100000 })
+        {
+            loadSomething();
+            source.load (n);
+            testenv::MessageRecorder::pump();
+
+            const auto label = juce::String (source.name) + " with " + juce::String (n);
+            EXPECT_TRUE (ChordProgressionModel::isValidTimeSignature (cpm().numerator, cpm().denominator))
+                << label << ": " << cpm().numerator << "/" << cpm().denominator;
+            EXPECT_TRUE (ChordProgressionModel::hasNoteOn (cpm().transformedSequence)) << label;
+        }
+}

@@ -253,4 +253,18 @@ inline const juce::Colour topBarTop { 0xff202020 };            // the top bar's 
 inline const juce::Colour topBarBottom { 0xff2b2b2b };
 inline const juce::Colour topBarLine { 0xff525252 };           // its 1-pixel bottom line
 }
+
+// The chord lane of the chord editor page.
+namespace ChordLane
+{
+inline const juce::Colour background { 0xff3a3a3a };       // also the gaps, bar and beat lines
+inline const juce::Colour headerAndFooter { 0xff5e5e5e };
+inline const juce::Colour line { 0xff202020 };             // header and footer edges, frame, note names
+inline const juce::Colour barNumber { 0xccffffff };
+inline const juce::Colour blackKeyRow { 0xff3e3e3e };
+inline const juce::Colour whiteKeyRow { 0xff464646 };
+inline const juce::Colour note { 0xffc5a432 };
+inline const juce::Colour markedNote { 0xffd33d74 };
+inline const juce::Colour footerText { 0xffd4d4d4 };
+}
 }
