@@ -243,4 +243,11 @@ namespace GeneratorView
 // Behind the vertical scroll bars of the view and of the preset page's viewports.
 inline const juce::Colour scrollBarBackground { 0xff353535 };
 }
+
+// Buttons of the chord editor page.
+namespace GeneratorEditPage
+{
+inline const juce::Colour okButton { 0xff586c8c };
+inline const juce::Colour backToChooserButton { 0xff775451 };
+}
 }
