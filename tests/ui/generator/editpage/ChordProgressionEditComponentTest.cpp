@@ -4,6 +4,7 @@
 #include "support/ScriptedUserInteraction.h"
 #include "tools/MidiTools.h"
 #include "ui/generator/GeneratorViewFixture.h"
+#include "ui/generator/GeneratorViewWrapperComponent.h"
 #include "ui/generator/editpage/ChordProgressionEditComponent.h"
 #include "ui/generator/presetpage/PatchModelMidiDragDropComponent.h"
 
@@ -202,6 +203,9 @@ TEST_F (ChordProgressionEditComponentTest, MoreMenuItemsIdsAndTicks)
     registerAlgorithms();
     cpm().generator.lastAlgorithmName = "Alpha";
     auto page = makePage();
+    juce::Component editor;
+    plugin->editor = &editor;
+    const juce::ScopeGuard noEditor { [this] { plugin->editor = nullptr; } };
 
     const juce::String save = "Save chord progression [424243]", copy = "Copy chord progression to clipboard [424244]";
     struct Row { const char* lock; const char* current; bool withList; juce::String shape; };
@@ -231,6 +235,7 @@ TEST_F (ChordProgressionEditComponentTest, MoreMenuItemsIdsAndTicks)
         ASSERT_NE (ui.lastMenu(), nullptr);
         EXPECT_EQ (shapeOf (ui.lastMenu()->items), row.shape);
         EXPECT_TRUE (ui.lastMenu()->targetArea.isEmpty());
+        EXPECT_EQ (ui.lastMenu()->target, &editor) << "the editor, not the page";
         cpm().generator.algorithmNames = names;
     }
 }
@@ -480,4 +485,25 @@ TEST_F (ChordProgressionEditComponentTest, WithoutTheRecentFolderOkStillConfirms
     EXPECT_TRUE ((messages.count (ChordProgressionModel::transformedIsOkMessage) > 0));
     EXPECT_EQ (gen().currentPageIndex, 2);
     EXPECT_FALSE (recentFolder().exists());
+}
+
+TEST_F (ChordProgressionEditComponentTest, OkInTheGeneratorViewShowsTheRenderedPresets)
+{
+    auto presets = addPackagedPresets (3);
+    loadFourChords();
+    GeneratorViewWrapperComponent view (plugin.get());
+    view.setBounds (0, 0, 900, 510);
+    ASSERT_EQ (view.getViewedComponent(), &view.editorPage);
+    for (auto* p : presets)
+        p->isDataGenerated = true;
+
+    viewharness::clickButton (view.editorPage.okButton);
+    settleRenders();
+
+    EXPECT_EQ (gen().currentPageIndex, 2);
+    EXPECT_EQ (view.getViewedComponent(), &view.presetPage);
+    // The new hash made every preset stale; the visible ones were rendered again.
+    for (auto* p : presets)
+        EXPECT_TRUE (p->isDataGenerated) << p->name;
+    EXPECT_EQ (log.total(), presets.size());
 }
