@@ -507,3 +507,36 @@ TEST_F (ChordProgressionEditComponentTest, OkInTheGeneratorViewShowsTheRenderedP
         EXPECT_TRUE (p->isDataGenerated) << p->name;
     EXPECT_EQ (log.total(), presets.size());
 }
+
+TEST_F (ChordProgressionEditComponentTest, ModelMessagesRefreshTheLaneAndOnlyAnUpdateClearsItsCursor)
+{
+    loadFourChords();
+    auto page = makePage();
+
+    struct Row { const char* description; std::function<void()> deliver; bool laneRestarted; bool cursorCleared; };
+    const Row rows[] = {
+        { "update", [&] { page->actionListenerCallback (ChordProgressionModel::updateMessage); }, true, true },
+        { "partial update", [&] { page->actionListenerCallback (ChordProgressionModel::updatePartialMessage); }, true, false },
+        { "available", [&] { page->actionListenerCallback (ChordProgressionModel::availableMessage); }, true, false },
+        { "change (buttons only)", [&] { page->changeListenerCallback (nullptr); }, false, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.description);
+        page->chordLane.stopTimer();
+        page->chordLane.cursorPosition = 3.0;
+        page->chordLane.hasChanged = true;
+        gen().scaleModel.setFromScaleString ("E Minor");
+
+        row.deliver();
+
+        EXPECT_EQ (page->chordLane.isTimerRunning(), row.laneRestarted);
+        EXPECT_EQ (page->chordLane.cursorPosition, row.cursorCleared ? -1.0 : 3.0);
+        EXPECT_EQ (page->chordLane.hasChanged, ! row.cursorCleared);
+        // The scale boxes follow the generator's scale on every refresh.
+        EXPECT_EQ (page->scaleChooser.tonicBox.getSelectedId(), ScaleChooserComponent::tonicIdOffset + 4);
+        gen().scaleModel.setFromScaleString ("C Major");
+        settle();
+    }
+}
