@@ -125,7 +125,8 @@ public:
     void calculateChordProgressionReferenceStringForEdit (bool clear);
 
     // The text hash of a data string (h = 31 h + c over its code points, 32-bit
-    // wrapping), made non-negative: its absolute value, INT_MIN giving INT_MAX.
+    // wrapping), made positive: its absolute value, INT_MIN giving INT_MAX and 0 giving 1
+    // (0 is the generator's "no progression").
     static int hashOfDataString (const juce::String& text);
 
     // Both progressions empty (files without tracks at 96 ticks per quarter), 4/4.

@@ -37,9 +37,10 @@ int ChordProgressionModel::hashOfDataString (const juce::String& text)
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
         h = 31u * h + (juce::uint32) p.getAndAdvance();
 
-    // In 64 bits, so that the absolute value of INT_MIN does not overflow.
+    // In 64 bits, so that the absolute value of INT_MIN does not overflow; 0 means "no
+    // progression" to the generator and the page scripts, so a text never hashes to it.
     const auto magnitude = std::llabs ((long long) (juce::int32) h);
-    return (int) std::min (magnitude, (long long) INT_MAX);
+    return (int) juce::jlimit (1LL, (long long) INT_MAX, magnitude);
 }
 
 bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::String& text, bool setHash)

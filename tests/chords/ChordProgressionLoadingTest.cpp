@@ -95,11 +95,16 @@ protected:
     juce::Component editorView, mainContent;
 };
 
-TEST_F (ChordProgressionLoadingTest, TheTextHashIsNonNegativeEvenForTheMostNegativeHash)
+TEST_F (ChordProgressionLoadingTest, TheTextHashIsPositiveEvenForTheMostNegativeHashAndForZero)
 {
+    // The framework's own text hash gives these two their extreme values.
+    ASSERT_EQ (juce::String ("polygenelubricants").hashCode(), INT_MIN);
+    ASSERT_EQ (juce::String ("f5a5a608").hashCode(), 0);
+
     struct Case { juce::String text; int expected; };
     const Case cases[] = {
-        { "", 0 },
+        { "", 1 },                               // 0 would read as "no progression"
+        { "f5a5a608", 1 },
         { "a", 97 },
         { "ab", 3105 },
         { juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e")), 602267 },   // code points, not UTF-16 units

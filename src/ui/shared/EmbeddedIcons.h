@@ -27,6 +27,7 @@ public:
     static constexpr const char* repeatOnce = "repeat_once_svg";           // 22 x 12, white
     static constexpr const char* repeatKeep = "repeat_keep_svg";           // 22 x 15, white
     static constexpr const char* close = "close_svg";                      // 32 x 32, white cross on a dark grey circle
+    static constexpr const char* dice = "dice_svg";                        // 640 x 512, light grey
 
     // The drawable of an embedded icon; null when there is no such resource or it cannot be read.
     static std::unique_ptr<juce::Drawable> create (const char* resourceName);

@@ -267,4 +267,11 @@ inline const juce::Colour note { 0xffc5a432 };
 inline const juce::Colour markedNote { 0xffd33d74 };
 inline const juce::Colour footerText { 0xffd4d4d4 };
 }
+
+// Buttons of the chord editor page.
+namespace GeneratorEditPage
+{
+inline const juce::Colour okButton { 0xff586c8c };
+inline const juce::Colour backToChooserButton { 0xff775451 };
+}
 }
