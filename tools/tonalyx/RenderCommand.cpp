@@ -27,11 +27,12 @@ juce::File fromWorkingDirectory (const juce::String& path)
     return ToolArguments::fileArgument (path);
 }
 
-// C, A minor, F and G, one 4/4 bar each: the progression a new instance starts with.
+// C, A minor, F and G, one 4/4 bar each, in C major: the progression a new instance
+// starts with.
 juce::String defaultProgression()
 {
     const int chords[4][4] = { { 36, 48, 52, 55 }, { 45, 57, 60, 52 }, { 41, 53, 57, 60 }, { 43, 55, 59, 62 } };
-    juce::String data = "bpm:120;mt:4;mb:4;tpq:96;data:";
+    juce::String data = "bpm:120;mt:4;mb:4;tpq:96;sRoot:0;sScale:0;data:";
 
     for (int c = 0; c < 4; ++c)
     {
