@@ -243,4 +243,16 @@ namespace GeneratorView
 // Behind the vertical scroll bars of the view and of the preset page's viewports.
 inline const juce::Colour scrollBarBackground { 0xff353535 };
 }
+
+// Fixed colours of the chord-progression chooser page and its drop area.
+namespace ChordChooser
+{
+inline const juce::Colour versionLabelBackground { 0xff1a1a1a };
+inline const juce::Colour settingsButton { 0xff3a3a3a };
+inline constexpr const char* buttonsVariable = "cChooseButtonsColour";
+inline constexpr const char* buttonsDefault = "#FF586C8C";
+inline const juce::Colour dropAreaIdle { 0x4c000000 };
+inline const juce::Colour dropAreaHover { 0x1affffff };
+inline const juce::Colour dropAreaInk { 0xccffffff };    // text and dashed border
+}
 }
