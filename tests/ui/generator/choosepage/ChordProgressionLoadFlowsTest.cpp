@@ -365,3 +365,46 @@ TEST_F (ChordProgressionLoadFlowsTest, AFailedConversionSaysSoAndStillRemembersT
     EXPECT_EQ (ui.boxes.size(), 1);
     EXPECT_EQ (plugin->getStringVariable (ChordProgressionChooseComponent::converterFolderVariable), sources.getFullPathName());
 }
+
+TEST_F (ChordProgressionLoadFlowsTest, TheShippedFactoryProgressionsAreListedByFolderAndLoad)
+{
+    ui.dismissMenu();
+    const auto* factory = topItem (openLoadMenu(), "Factory presets");
+    ASSERT_NE (factory, nullptr);
+    EXPECT_EQ (entriesOf (factory->subMenu).joinIntoString ("|"), "Jazz >|Minor >|Pop >");
+
+    cpm().clearProgressions();
+    cpm().chordProgressionAvailable = false;
+    openLoadMenuChoosing ("Andalusian");
+    EXPECT_TRUE (cpm().chordProgressionAvailable);
+    EXPECT_EQ (gen().scaleModel.getScaleNameIncludingRoot(), "A Minor");
+}
+
+TEST_F (ChordProgressionLoadFlowsTest, AFactoryEntryThatLinksOutOfTheFolderIsNeitherListedNorLoaded)
+{
+    const auto factory = ChordProgressionChooseComponent::factoryFolder();
+    ASSERT_TRUE (factory.deleteRecursively());
+    const auto outside = writeText (folder ("elsewhere").getChildFile ("Secret.cps"), progressionText ({ 60, 64, 67 }));
+    ASSERT_TRUE (factory.getChildFile ("Pop").createDirectory().wasOk());
+    ASSERT_TRUE (outside.createSymbolicLink (factory.getChildFile ("Pop").getChildFile ("Secret.cps"), true));
+    ASSERT_TRUE (folder ("elsewhere").createSymbolicLink (factory.getChildFile ("Linked"), true));
+    writeText (factory.getChildFile ("Pop").getChildFile ("Own.cps"), progressionText ({ 60, 64, 67 }));
+
+    ui.dismissMenu();
+    const auto* item = topItem (openLoadMenu(), "Factory presets");
+    ASSERT_NE (item, nullptr);
+    EXPECT_EQ (entriesOf (item->subMenu).joinIntoString ("|"), "Pop >");
+    EXPECT_EQ (entriesOf (item->subMenu[0].subMenu).joinIntoString ("|"), "Own");
+
+    // Listed as a file, a link out of the folder when chosen: nothing loads.
+    const auto menu = page->buildLoadMenu();
+    const auto own = factory.getChildFile ("Pop").getChildFile ("Own.cps");
+    ASSERT_TRUE (own.deleteFile());
+    ASSERT_TRUE (outside.createSymbolicLink (own, true));
+    cpm().clearProgressions();
+    cpm().chordProgressionAvailable = false;
+    ui.chooseMenuItem ("Own");
+    UserInteraction::get().showPopupMenu (menu, {});
+    testenv::MessageRecorder::pump();
+    EXPECT_FALSE (cpm().chordProgressionAvailable);
+}
