@@ -54,6 +54,29 @@ void addActionItem (juce::PopupMenu& menu, int& nextId, const juce::String& text
     menu.addItem (std::move (item));
 }
 
+// The ".cps" files below folder as paths relative to base; links are not followed, so
+// nothing outside base is listed and a link to a parent cannot loop.
+void listProgressionFiles (const juce::File& base, const juce::File& folder, int depth, juce::StringArray& paths)
+{
+    constexpr int maxDepth = 8;
+
+    for (const auto& item : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+    {
+        if (item.isSymbolicLink())
+            continue;
+
+        if (item.isDirectory())
+        {
+            if (depth < maxDepth)
+                listProgressionFiles (base, item, depth + 1, paths);
+        }
+        else if (item.hasFileExtension ("cps"))
+        {
+            paths.add (item.getRelativePathFrom (base).replaceCharacter ('\\', '/'));
+        }
+    }
+}
+
 void saveSettings (PluginModel& model)
 {
     if (model.loadSave != nullptr)
@@ -181,9 +204,7 @@ juce::PopupMenu ChordProgressionChooseComponent::buildLoadMenu()
     {
         juce::StringArray paths;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.cps", juce::File::findFiles))
-            if (SafePaths::isInsideWithoutLinks (folder, entry.getFile()))
-                paths.add (entry.getFile().getRelativePathFrom (folder).replaceCharacter ('\\', '/'));
+        listProgressionFiles (folder, folder, 0, paths);
 
         paths.sort (false);
         std::map<juce::String, juce::PopupMenu> subMenus;

@@ -388,6 +388,7 @@ TEST_F (ChordProgressionLoadFlowsTest, AFactoryEntryThatLinksOutOfTheFolderIsNei
     ASSERT_TRUE (factory.getChildFile ("Pop").createDirectory().wasOk());
     ASSERT_TRUE (outside.createSymbolicLink (factory.getChildFile ("Pop").getChildFile ("Secret.cps"), true));
     ASSERT_TRUE (folder ("elsewhere").createSymbolicLink (factory.getChildFile ("Linked"), true));
+    ASSERT_TRUE (factory.createSymbolicLink (factory.getChildFile ("Pop").getChildFile ("Loop"), true));
     writeText (factory.getChildFile ("Pop").getChildFile ("Own.cps"), progressionText ({ 60, 64, 67 }));
 
     ui.dismissMenu();
