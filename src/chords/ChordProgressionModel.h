@@ -33,6 +33,9 @@ public:
     static constexpr int maxRecentProgressions = 30;
     // The longest progression a MIDI file may bring, and the longest render over one.
     static constexpr int maxBars = 1024;
+    // MIDI files larger than this are refused before they are read: chord files are tiny.
+    static constexpr juce::int64 maxMidiFileBytes = 4 * 1024 * 1024;
+    static constexpr const char* midiFileTooLargeText = "The MIDI file is larger than 4 MB and couldn't get loaded.";
 
     explicit ChordProgressionModel (PluginModel* model);
     ~ChordProgressionModel() override;

@@ -101,6 +101,9 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
     if (file == juce::File())
         return;
 
+    if (file.getSize() > maxMidiFileBytes)
+        return showError (pluginModel, midiFileTooLargeText);
+
     juce::MidiFile midi;
 
     // Without the framework's pairing, which searches onwards from each note-on: the

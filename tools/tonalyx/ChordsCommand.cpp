@@ -4,6 +4,7 @@
 
 #include "ChordsCodesCommand.h"
 #include "ChordsConvertCommand.h"
+#include "ChordsFactoryCommand.h"
 #include "ChordsGenerateCommand.h"
 #include "ChordsListCommand.h"
 #include "ChordsLoadCommand.h"
@@ -25,6 +26,7 @@ const Entry entries[] = {
     { "list", [] { return ChordsListCommand::usage(); }, [] { return std::make_unique<ChordsListCommand>(); } },
     { "codes", [] { return ChordsCodesCommand::usage(); }, [] { return std::make_unique<ChordsCodesCommand>(); } },
     { "convert", [] { return ChordsConvertCommand::usage(); }, [] { return std::make_unique<ChordsConvertCommand>(); } },
+    { "factory", [] { return ChordsFactoryCommand::usage(); }, [] { return std::make_unique<ChordsFactoryCommand>(); } },
     { "tidy", [] { return ChordsTidyCommand::usage(); }, [] { return std::make_unique<ChordsTidyCommand>(); } },
     { "load", [] { return ChordsLoadCommand::usage(); }, [] { return std::make_unique<ChordsLoadCommand>(); } },
 };

@@ -274,4 +274,16 @@ namespace GeneratorEditPage
 inline const juce::Colour okButton { 0xff586c8c };
 inline const juce::Colour backToChooserButton { 0xff775451 };
 }
+
+// Fixed colours of the chord-progression chooser page and its drop area.
+namespace ChordChooser
+{
+inline const juce::Colour versionLabelBackground { 0xff1a1a1a };
+inline const juce::Colour settingsButton { 0xff3a3a3a };
+inline constexpr const char* buttonsVariable = "cChooseButtonsColour";
+inline constexpr const char* buttonsDefault = "#FF586C8C";
+inline const juce::Colour dropAreaIdle { 0x4c000000 };
+inline const juce::Colour dropAreaHover { 0x1affffff };
+inline const juce::Colour dropAreaInk { 0xccffffff };    // text and dashed border
+}
 }
