@@ -3,6 +3,7 @@
 #include "chords/ChordProgressionModel.h"
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
+#include "tools/BuildInfo.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
 #include "ui/generator/sidebar/GeneratorSettingsMenu.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr const char* buildDate = "2025-12-15";
-
 // A help text in a label above a row of buttons: a link button (result 1) and "Close" (0).
 class HelpWindowContent : public UserInteraction::ModalWindowContent
 {
@@ -208,7 +207,7 @@ void ChordProgressionChooseComponent::clickOnSettings()
 void ChordProgressionChooseComponent::showAboutBox()
 {
     const juce::String format = pluginModel->isVst3Wrapper ? "VST3" : (pluginModel->isAudioUnitWrapper ? "AU" : "VST2");
-    const auto message = juce::String ("Build date: ") + buildDate + "\n"
+    const auto message = juce::String ("Build date: ") + BuildInfo::buildDate + "\n"
                        + "Plug-in type: " + format + "\n\n"
                        + "Made by Tavernel. " + PluginModel::makerSiteUrl ({});
 
