@@ -22,7 +22,7 @@ TEST (ToolsEmbeddedResources, ProductVariablesAreFoundByTheNameFormedWithTheIden
 
 TEST (ToolsEmbeddedResources, UnknownMissingAndEmptyNamesFindNothing)
 {
-    for (const char* name : { "bgTonalyxNothing_png", "bgTonalyxChoose_png", "", "variablesTonalyx_TXT",
+    for (const char* name : { "bgTonalyxNothing_png", "bgTonalyxAbout_png", "", "variablesTonalyx_TXT",
                               "variablesOther_txt", "\xc3\xa9" })
     {
         int size = 123;
