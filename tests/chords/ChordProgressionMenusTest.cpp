@@ -9,16 +9,11 @@
 
 using chordmodel::sequenceOf;
 using MenuItem = RecordingUserInteraction::MenuItem;
+using chordstest::oneChordInC;
+using chordstest::twoChordsInAMinor;
 
 namespace
 {
-// Every choice is forced but the scale's, which the key and scale rules make A Minor.
-const juce::StringArray twoChordsInAMinor { "key: A", "scale: Minor", "bars and chords amount: 2,2",
-                                            "harmonic rhythm style: straight", "bass notes: from algorithm",
-                                            "chords from bass notes: standard3" };
-const juce::StringArray oneChordInC { "key: C", "scale: Major", "bars and chords amount: 1,1",
-                                      "harmonic rhythm style: straight", "bass notes: from algorithm",
-                                      "chords from bass notes: standard3" };
 // Sets a scale but writes no chords.
 const juce::StringArray noChords { "key: G", "scale: Lydian" };
 

@@ -5,6 +5,14 @@
 
 namespace chordstest
 {
+// Algorithm rules with every choice forced: two chords in A minor, one chord in C major.
+inline const juce::StringArray twoChordsInAMinor { "key: A", "scale: Minor", "bars and chords amount: 2,2",
+                                                   "harmonic rhythm style: straight", "bass notes: from algorithm",
+                                                   "chords from bass notes: standard3" };
+inline const juce::StringArray oneChordInC { "key: C", "scale: Major", "bars and chords amount: 1,1",
+                                             "harmonic rhythm style: straight", "bass notes: from algorithm",
+                                             "chords from bass notes: standard3" };
+
 // Every event of a sequence as "on 60@0" / "off 60@383", in sequence order.
 inline std::vector<std::string> describe (const juce::MidiMessageSequence& sequence)
 {

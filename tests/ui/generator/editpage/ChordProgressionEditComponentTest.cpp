@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "chords/ChordsTestSupport.h"
 #include "generator/BuiltInPages.h"
 #include "support/ScriptedUserInteraction.h"
 #include "tools/MidiTools.h"
@@ -10,16 +11,11 @@
 
 using testenv::MessageRecorder;
 using MenuItem = RecordingUserInteraction::MenuItem;
+using chordstest::oneChordInC;
+using chordstest::twoChordsInAMinor;
 
 namespace
 {
-// Every choice forced: two chords in A minor, and one chord in C major.
-const juce::StringArray twoChordsInAMinor { "key: A", "scale: Minor", "bars and chords amount: 2,2",
-                                            "harmonic rhythm style: straight", "bass notes: from algorithm",
-                                            "chords from bass notes: standard3" };
-const juce::StringArray oneChordInC { "key: C", "scale: Major", "bars and chords amount: 1,1",
-                                      "harmonic rhythm style: straight", "bass notes: from algorithm",
-                                      "chords from bass notes: standard3" };
 
 // "# header", "---", "text [id]" with " ticked" and " disabled".
 juce::String shapeOf (const std::vector<MenuItem>& items)
