@@ -59,14 +59,21 @@ bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::Stri
     original.setFromString (parts[0]);
     transformed.setFromString (parts[1]);
 
-    // Held to what a MIDI file may bring: chords before the start or past the longest
-    // progression would render nothing.
-    if (! hasNoteOn (transformed.sequence) || ! isWithinLongestProgression (original.sequence, 4, 4)
-        || ! isWithinLongestProgression (transformed.sequence, 4, 4))
+    // The text keeps the progression's time signature (one out of range reads as 4/4), so
+    // that a progression comes back with the bars it was saved with.
+    const bool validSignature = isValidTimeSignature (original.numerator, original.denominator);
+    const int textNumerator = validSignature ? original.numerator : 4;
+    const int textDenominator = validSignature ? original.denominator : 4;
+
+    // Held to what a MIDI file may bring, in bars of that signature: chords before the
+    // start or past the longest progression would render nothing.
+    if (! hasNoteOn (transformed.sequence) || ! isWithinLongestProgression (original.sequence, textNumerator, textDenominator)
+        || ! isWithinLongestProgression (transformed.sequence, textNumerator, textDenominator))
         return false;
 
     appliedChanges.clear();
     clearProgressions();
+    setTimeSignature (textNumerator, textDenominator);
     chordProgressionAvailable = false;
 
     if (generatorModel != nullptr)

@@ -167,8 +167,8 @@ TEST_F (ChordProgressionLoadingTest, ATextLoadsItsFirstTwoPartsAndTheFirstPartsS
     EXPECT_EQ (linesOf (*cpm().transformedMidiFile.getTrack (0)), linesOf (cpm().transformedSequence));
     EXPECT_EQ (cpm().transformedMidiFile.getTimeFormat(), 96);
     EXPECT_EQ (generator().scaleModel.getScaleNameIncludingRoot(), "A Minor");
-    // The text's own signature is not used.
-    EXPECT_EQ (cpm().numerator, 4);
+    // The text's own signature comes back with it.
+    EXPECT_EQ (cpm().numerator, 3);
     EXPECT_EQ (cpm().denominator, 4);
     EXPECT_TRUE (cpm().appliedChanges.isEmpty());
     EXPECT_TRUE (cpm().chordProgressionAvailable);
