@@ -78,7 +78,7 @@ ChordProgressionChooseComponent::ChordProgressionChooseComponent (PluginModel* m
     infoMainLabel.addMouseListener (this, false);
 
     infoExtraLabel.setName ("infoExtraLabel");
-    infoExtraLabel.setButtonText (hostIsFlStudio() ? "Please read: MIDI import requirements and FL Studio instructions"
+    infoExtraLabel.setButtonText (hostNeedsSetupInstructions() ? "Please read: MIDI import requirements and instructions for this host"
                                                    : "Please read: MIDI import requirements");
     infoExtraLabel.underline = true;
     infoExtraLabel.onClick = [this] { showImportRequirements(); };
@@ -131,7 +131,7 @@ ChordProgressionChooseComponent::~ChordProgressionChooseComponent()
     converterChooser.reset();
 }
 
-bool ChordProgressionChooseComponent::hostIsFlStudio() const
+bool ChordProgressionChooseComponent::hostNeedsSetupInstructions() const
 {
     return pluginModel->hostType == (int) juce::PluginHostType::FruityLoops;
 }
@@ -224,21 +224,21 @@ void ChordProgressionChooseComponent::showImportRequirements()
               + "3) All notes are quantized to 16th notes.\n"
               + "4) Recommended: Dedicated bass notes.";
 
-    if (! hostIsFlStudio())
+    if (! hostNeedsSetupInstructions())
     {
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "MIDI import requirements", text,
                                                     "OK", pluginModel->editor);
         return;
     }
 
-    const auto videoUrl = PluginModel::makerSiteUrl ("setup-video-fl-studio");
-    text << "\n\nFL Studio and the Quorvels:\n"
-         << "Please turn on Song Mode in FL Studio and set the 'allow keystrokes' option in the plug-in settings to "
+    const auto videoUrl = PluginModel::makerSiteUrl ("setup-video-host");
+    text << "\n\nThis host and the Quorvels:\n"
+         << "Please turn on Song Mode in this host and set the 'allow keystrokes' option in the plug-in settings to "
             "'don't allow'. I recommend having at least one pattern of 4 or 8 bars length in your song.\n\n"
          << "Watch the short setup video (1 minute) to see all steps at a glance.\n"
          << "-> " << videoUrl;
 
-    showHelpWindow (*pluginModel, "MIDI import + FL Studio settings",
+    showHelpWindow (*pluginModel, "MIDI import + host settings",
                     std::make_unique<HelpWindowContent> (text, juce::Justification::centredLeft, 450, 300,
                                                          "Watch short setup video"),
                     videoUrl);

@@ -68,7 +68,8 @@ public:
     std::unique_ptr<FileChooserHandle> midiFileChooser;
 
 private:
-    bool hostIsFlStudio() const;
+    // The pattern-loop host, which needs its song mode and keystroke setting for the preview.
+    bool hostNeedsSetupInstructions() const;
     void showAboutBox();
     void showImportRequirements();
     void showHowToMakePresets();

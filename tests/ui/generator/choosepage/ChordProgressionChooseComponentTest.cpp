@@ -170,14 +170,14 @@ TEST_F (ChordProgressionChooseComponentTest, InTheLoopHostTheRequirementsWindowO
 {
     plugin->hostType = (int) juce::PluginHostType::FruityLoops;
     auto& p = makePage();
-    EXPECT_EQ (p.infoExtraLabel.getButtonText(), "Please read: MIDI import requirements and FL Studio instructions");
+    EXPECT_EQ (p.infoExtraLabel.getButtonText(), "Please read: MIDI import requirements and instructions for this host");
 
     clickButton (p.infoExtraLabel);
     ASSERT_EQ (ui.windows.size(), 1);
-    EXPECT_EQ (ui.windows[0].title, "MIDI import + FL Studio settings");
+    EXPECT_EQ (ui.windows[0].title, "MIDI import + host settings");
     const auto text = openWindowText();
     EXPECT_TRUE (text.startsWith ("When you import a MIDI chord file")) << text;
-    EXPECT_TRUE (text.contains ("4) Recommended: Dedicated bass notes.\n\nFL Studio and the Quorvels:\n")) << text;
+    EXPECT_TRUE (text.contains ("4) Recommended: Dedicated bass notes.\n\nThis host and the Quorvels:\n")) << text;
     EXPECT_TRUE (text.contains ("\n-> https://")) << text;
     EXPECT_TRUE (ui.boxes.isEmpty());
 
