@@ -79,14 +79,15 @@ TEST_F (ChordProgressionDisplayComponentTest, TheImportersNotesShowInTheFooter)
 
 TEST_F (ChordProgressionDisplayComponentTest, EdgeDragsSnapTo48AndLeaveEveryChord48Ticks)
 {
-    // Chord 1 (the second) spans 384..767; its neighbours 0..383 and 768..1151.
-    struct Case { const char* what; double grabTick; int toX; int expectedEdge; int chord1Start, chord1End; int neighbourTick; };
+    // Chord 1 (the second) spans ticks 384..768; its neighbours 0..384 and 768..1152. The
+    // dragged edge lands on the 48-tick grid, and each chord keeps at least 48 ticks.
+    struct Case { const char* what; double grabTick; int toX; int expectedEdge; int startTick, endTick; };
     const Case cases[] = {
-        { "start to the middle of bar 2", 384 + 4, 250, 1, 480, 768, 479 },   // f = 499.6 -> 480
-        { "start past the end", 384 + 4, 700, 1, 720, 768, 719 },            // keeps 48 ticks
-        { "start before the previous chord", 384 + 4, 0, 1, 48, 768, 47 },   // the previous keeps 48
-        { "end into the next chord", 767 - 8, 760, 2, 384, 1104, 1104 },     // the next keeps 48
-        { "end back over the start", 767 - 8, 0, 2, 384, 432, 432 },
+        { "start to the middle of bar 2", 384 + 4, 250, 1, 480, 768 },   // f = 499.6 -> 480
+        { "start past the end", 384 + 4, 700, 1, 720, 768 },            // keeps 48 ticks
+        { "start before the previous chord", 384 + 4, 0, 1, 48, 768 },   // the previous keeps 48
+        { "end into the next chord", 767 - 8, 760, 2, 384, 1104 },       // the next keeps 48
+        { "end back over the start", 767 - 8, 0, 2, 384, 432 },
     };
 
     for (const auto& c : cases)
@@ -107,14 +108,11 @@ TEST_F (ChordProgressionDisplayComponentTest, EdgeDragsSnapTo48AndLeaveEveryChor
         release (c.toX, 100);
         messages.pump();
 
-        EXPECT_EQ (spanOf (1).first, c.chord1Start);
-        EXPECT_GE (spanOf (1).second, c.chord1End - 1);
-        EXPECT_LE (spanOf (1).second, c.chord1End);
-        EXPECT_GE (spanOf (1).second - spanOf (1).first, 47);
+        EXPECT_EQ (spanOf (1), std::make_pair (c.startTick, c.endTick));
         if (c.expectedEdge == 1)
-            EXPECT_NEAR (spanOf (0).second, c.neighbourTick, 1) << "the previous chord ends at the new start";
+            EXPECT_EQ (spanOf (0).second, c.startTick) << "the previous chord ends at the new start";
         else
-            EXPECT_EQ (spanOf (2).first, c.neighbourTick) << "the next chord starts at the new end";
+            EXPECT_EQ (spanOf (2).first, c.endTick) << "the next chord starts at the new end";
         EXPECT_TRUE (messages.messages.contains (ChordProgressionModel::updatePartialMessage));
     }
 }
