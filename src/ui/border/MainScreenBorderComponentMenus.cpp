@@ -101,9 +101,7 @@ void MainScreenBorderComponent::showScalingMenu()
 
 void MainScreenBorderComponent::showAboutBox()
 {
-    const juce::String format = model->isVst3Wrapper ? "VST3" : (model->isAudioUnitWrapper ? "AU" : "VST2");
-    const auto message = juce::String ("Build date: ") + BuildInfo::buildDate + "\n"
-                       + "Plug-in type: " + format + "\n\n"
+    const auto message = BuildInfo::aboutHeader (model->isAudioUnitWrapper, model->isVst3Wrapper)
                        + model->productIdentity() + " turns the chords you play into patterns, and what it plays "
                        + "into MIDI files you drag into your song.";
 

@@ -210,17 +210,7 @@ juce::String AlverineSideBarComponent::aboutTitle() const
 
 juce::String AlverineSideBarComponent::aboutText() const
 {
-    // The last flag that applies names the format.
-    juce::String type = "VST2";
-
-    if (pluginModel->isAudioUnitWrapper)
-        type = "AU";
-
-    if (pluginModel->isVst3Wrapper)
-        type = "VST3";
-
-    return juce::String ("Build date: ") + BuildInfo::buildDate + "\n"
-         + "Plug-in type: " + type + "\n\n"
+    return BuildInfo::aboutHeader (pluginModel->isAudioUnitWrapper, pluginModel->isVst3Wrapper)
          + "Made by the Tonalyx team.\n"
          + "See the manual for help.";
 }

@@ -206,9 +206,7 @@ void ChordProgressionChooseComponent::clickOnSettings()
 
 void ChordProgressionChooseComponent::showAboutBox()
 {
-    const juce::String format = pluginModel->isVst3Wrapper ? "VST3" : (pluginModel->isAudioUnitWrapper ? "AU" : "VST2");
-    const auto message = juce::String ("Build date: ") + BuildInfo::buildDate + "\n"
-                       + "Plug-in type: " + format + "\n\n"
+    const auto message = BuildInfo::aboutHeader (pluginModel->isAudioUnitWrapper, pluginModel->isVst3Wrapper)
                        + "Made by Tavernel. " + PluginModel::makerSiteUrl ({});
 
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon,
