@@ -255,27 +255,7 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     {
         if (child->getTagName().equalsIgnoreCase ("general"))
         {
-            // A page number outside the twelve pages would index past the page list.
-            const int page = LeadingNumbers::readInt (child->getStringAttribute ("currentPageNumber"));
-            if (page >= 0 && page < pluginModel.pages.size())
-                pluginModel.setCurrentPageNumber (page, false);
-
-            pluginModel.setInternalChangeNumber (LeadingNumbers::readInt (child->getStringAttribute ("internalChangeNumber")));
-
-            auto& synth = *pluginModel.synthAudioSource;
-            synth.setSoundNumber (LeadingNumbers::readInt (child->getStringAttribute ("soundNumber")));
-            synth.soundName = child->getStringAttribute ("soundName");
-            synth.previewGain = 1.0f;
-            synth.updateOutputGainTarget();
-            if (synth.soundMode.load() == 3)
-                synth.setUsingSoundFontSound();
-
-            if (auto* sub = pluginModel.subProject.get())
-            {
-                if (auto* header = sub->getPageHeader())
-                    header->setNewPageModel (pluginModel.getCurrentPage());
-                sub->calculateGenerateButtonActiveState();
-            }
+            restoreGeneralState (*child);
         }
         else if (child->getTagName().equalsIgnoreCase ("page"))
         {
@@ -290,6 +270,31 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
     }
 
     pluginModel.sendActionMessage (PluginModel::repaintEverythingMessage);
+}
+
+void ArdentixAudioProcessor::restoreGeneralState (const juce::XmlElement& general)
+{
+    // A page number outside the twelve pages would index past the page list.
+    const int page = LeadingNumbers::readInt (general.getStringAttribute ("currentPageNumber"));
+    if (page >= 0 && page < pluginModel.pages.size())
+        pluginModel.setCurrentPageNumber (page, false);
+
+    pluginModel.setInternalChangeNumber (LeadingNumbers::readInt (general.getStringAttribute ("internalChangeNumber")));
+
+    auto& synth = *pluginModel.synthAudioSource;
+    synth.setSoundNumber (LeadingNumbers::readInt (general.getStringAttribute ("soundNumber")));
+    synth.soundName = general.getStringAttribute ("soundName");
+    synth.previewGain = 1.0f;
+    synth.updateOutputGainTarget();
+    if (synth.soundMode.load() == 3)
+        synth.setUsingSoundFontSound();
+
+    if (auto* sub = pluginModel.subProject.get())
+    {
+        if (auto* header = sub->getPageHeader())
+            header->setNewPageModel (pluginModel.getCurrentPage());
+        sub->calculateGenerateButtonActiveState();
+    }
 }
 
 void ArdentixAudioProcessor::parameterValueChanged (int, float)

@@ -42,6 +42,10 @@ public:
     // Reads the host's play head into the model (and the generator clock).
     void updateCurrentTimeInfoFromHost();
 
+    // Takes the "general" element of a plug-in state (flavours other than "2"): current
+    // page, change counter, sound, and the sub-project's page header and button.
+    void restoreGeneralState (const juce::XmlElement& general);
+
     // The "Generator" state element of flavour "2".
     std::unique_ptr<juce::XmlElement> createGeneratorStateXml() const;
 
