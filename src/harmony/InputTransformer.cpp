@@ -1,6 +1,7 @@
 #include "harmony/InputTransformer.h"
 
 #include "harmony/ScaleModel.h"
+#include "tools/BroadcastSink.h"
 #include "tools/MidiTools.h"
 
 #include <algorithm>
@@ -222,6 +223,56 @@ void InputTransformer::publishChainFlag()
     chainPresent.store (fxString.isNotEmpty(), std::memory_order_release);
 }
 
+void InputTransformer::broadcast (const char* message)
+{
+    if (messageSink != nullptr)
+        messageSink->takeMessage (*this, message);
+    else
+        sendActionMessage (message);
+}
+
+void InputTransformer::copySettingsFrom (const InputTransformer& other)
+{
+    if (this == &other)
+        return;
+
+    // Only the message thread writes other's settings, so reading them takes no lock (and
+    // nothing is allocated while a lock that the audio thread takes is held).
+    auto values = other.fxValues;
+    auto data = other.dataString;
+    auto fx = other.fxString;
+    auto chordChange = other.chordChangeString;
+
+    const juce::SpinLock::ScopedLockType lock (valuesLock);
+    fxValues.swap (values);
+    dataString.swapWith (data);
+    fxString.swapWith (fx);
+    chordChangeString.swapWith (chordChange);
+    chordChangeValue = other.chordChangeValue;
+    needsAScale = other.needsAScale;
+    isCacheable = other.isCacheable;
+    publishChainFlag();
+}
+
+void InputTransformer::swapSettingsWith (InputTransformer& other) noexcept
+{
+    if (this == &other)
+        return;
+
+    // Readers take one of the locks at a time, so holding both cannot deadlock.
+    const juce::SpinLock::ScopedLockType lock (valuesLock);
+    const juce::SpinLock::ScopedLockType otherLock (other.valuesLock);
+    fxValues.swap (other.fxValues);
+    dataString.swapWith (other.dataString);
+    fxString.swapWith (other.fxString);
+    chordChangeString.swapWith (other.chordChangeString);
+    std::swap (chordChangeValue, other.chordChangeValue);
+    std::swap (needsAScale, other.needsAScale);
+    std::swap (isCacheable, other.isCacheable);
+    publishChainFlag();
+    other.publishChainFlag();
+}
+
 void InputTransformer::reset()
 {
     {
@@ -242,7 +293,7 @@ void InputTransformer::reset()
         isCacheable = true;
         publishChainFlag();
     }
-    sendActionMessage ("setInputTransformerValues");
+    broadcast ("setInputTransformerValues");
 }
 
 void InputTransformer::clearPreviousChord()
@@ -309,7 +360,7 @@ void InputTransformer::setValuesFromString (const juce::String& text)
     }
 
     calculateNeedsAScale();
-    sendActionMessage ("setInputTransformerValues");
+    broadcast ("setInputTransformerValues");
 }
 
 void InputTransformer::recalculateDataStrings()
@@ -383,7 +434,7 @@ void InputTransformer::setFxValue (int slot, int stepId)
         fxValues[slot] = stepId;
     }
     recalculateDataStrings();
-    sendActionMessage ("setInputTransformerValues");
+    broadcast ("setInputTransformerValues");
 }
 
 void InputTransformer::setChordChangeValue (int value)
@@ -395,7 +446,7 @@ void InputTransformer::setChordChangeValue (int value)
         chordChangeValue = value;
     }
     recalculateDataStrings();
-    sendActionMessage ("setInputTransformerValues");
+    broadcast ("setInputTransformerValues");
 }
 
 InputTransformer::Snapshot InputTransformer::takeSnapshot() const

@@ -7,6 +7,7 @@
 
 #include "harmony/ResultCache.h"
 
+class BroadcastSink;
 class PluginModel;
 class ScaleModel;
 
@@ -53,6 +54,15 @@ public:
     void calculateNeedsAScale();
     void setFxValue (int slot, int stepId);
     void setChordChangeValue (int value);
+
+    // The slots, action, texts and flags of other, taken without a message (the remembered
+    // chords stay).
+    void copySettingsFrom (const InputTransformer& other);
+    // Exchanges them with other's without allocating (both locks are taken in turn).
+    void swapSettingsWith (InputTransformer& other) noexcept;
+
+    // When set, the messages go here instead of to the listeners (a copy built aside).
+    BroadcastSink* messageSink = nullptr;
 
     // True when fxString is not empty (safe to call from any thread).
     bool hasChain() const noexcept { return chainPresent.load (std::memory_order_acquire); }
@@ -106,6 +116,7 @@ private:
         bool cacheable = true;
     };
     Snapshot takeSnapshot() const;
+    void broadcast (const char* message);
     void publishChainFlag();
 
     void runChain (const Snapshot& snap, const juce::Array<int>& input, const juce::Array<int>* degrees,

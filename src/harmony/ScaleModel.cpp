@@ -1,6 +1,7 @@
 #include "harmony/ScaleModel.h"
 
 #include "harmony/InputTransformer.h"
+#include "tools/BroadcastSink.h"
 
 #include <algorithm>
 #include <limits>
@@ -104,7 +105,15 @@ void ScaleModel::broadcastRootNoteChangeIfNeeded (int newRoot)
         rootNote = newRoot;
     }
     calculateStringID();
-    sendActionMessage ("rootNoteChange");
+    broadcast ("rootNoteChange");
+}
+
+void ScaleModel::broadcast (const char* message)
+{
+    if (messageSink != nullptr)
+        messageSink->takeMessage (*this, message);
+    else
+        sendActionMessage (message);
 }
 
 void ScaleModel::setRootNote (int root)
@@ -121,7 +130,7 @@ void ScaleModel::setScaleNumber (int number)
 
     scaleNumber = number;
     setScaleNoteJumpArray (scaleNamesAndJumpArrays[number]->second);
-    sendActionMessage ("scaleNumberChange");
+    broadcast ("scaleNumberChange");
 }
 
 void ScaleModel::setScaleNoteJumpArray (const juce::Array<int>& jumps)
@@ -135,7 +144,7 @@ void ScaleModel::setScaleNoteJumpArray (const juce::Array<int>& jumps)
         scaleNoteJumpArray.swapWith (replacement);
     }
     calculateStringID();
-    sendActionMessage ("scaleNoteJumpArrayChange");
+    broadcast ("scaleNoteJumpArrayChange");
 }
 
 void ScaleModel::setScaleNoteJumpArrayFromString (const juce::String& text)
@@ -277,6 +286,37 @@ ScaleModel& ScaleModel::operator= (const ScaleModel& other)
         setScaleNumber (other.scaleNumber);
     }
     return *this;
+}
+
+void ScaleModel::copyValuesFrom (const ScaleModel& other)
+{
+    if (this == &other)
+        return;
+
+    // Only the message thread writes other's values, so reading them takes no lock (and
+    // nothing is allocated while a lock that the audio thread takes is held).
+    auto jumps = other.scaleNoteJumpArray;
+    auto id = other.stringID;
+
+    scaleNumber = other.scaleNumber;
+    const juce::SpinLock::ScopedLockType lock (dataLock);
+    rootNote = other.rootNote;
+    scaleNoteJumpArray.swapWith (jumps);
+    stringID.swapWith (id);
+}
+
+void ScaleModel::swapValuesWith (ScaleModel& other) noexcept
+{
+    if (this == &other)
+        return;
+
+    // Readers take one of the locks at a time, so holding both cannot deadlock.
+    const juce::SpinLock::ScopedLockType lock (dataLock);
+    const juce::SpinLock::ScopedLockType otherLock (other.dataLock);
+    std::swap (rootNote, other.rootNote);
+    std::swap (scaleNumber, other.scaleNumber);
+    scaleNoteJumpArray.swapWith (other.scaleNoteJumpArray);
+    stringID.swapWith (other.stringID);
 }
 
 //==============================================================================

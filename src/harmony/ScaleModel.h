@@ -4,6 +4,8 @@
 #include <juce_events/juce_events.h>
 #include <utility>
 
+class BroadcastSink;
+
 // One musical scale: a root pitch class and one of 18 named scales, each given as a
 // jump array (entry 0: offset of the first degree from the root; entry i: semitones
 // from degree i - 1 up to degree i). Also carries the chord vocabulary, the chords that
@@ -68,6 +70,14 @@ public:
     // Takes over root and scale number (the jump array follows from the table entry).
     ScaleModel& operator= (const ScaleModel& other);
 
+    // Root, scale number, jump array and string ID of other, taken without a message.
+    void copyValuesFrom (const ScaleModel& other);
+    // Exchanges those values with other's without allocating (both locks are taken in turn).
+    void swapValuesWith (ScaleModel& other) noexcept;
+
+    // When set, the messages go here instead of to the listeners (a copy built aside).
+    BroadcastSink* messageSink = nullptr;
+
     //==============================================================================
     // Chord vocabulary and scale suggestion
     juce::Array<juce::Array<int>> getChordsForScaleIndex (int index, const juce::StringArray& chordNames,
@@ -81,6 +91,7 @@ public:
 private:
     void buildChordVocabularies();
     void broadcastRootNoteChangeIfNeeded (int newRoot);
+    void broadcast (const char* message);
 
     juce::SpinLock dataLock;   // guards scaleNoteJumpArray and stringID against the audio thread
 

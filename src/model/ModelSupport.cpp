@@ -1,18 +1,21 @@
 #include "model/ModelSupport.h"
 #include "core/PluginModel.h"
+#include "model/DetachedPageChanges.h"
 
-void ModelMessageList::send (PluginModel* model)
+void ModelMessageList::send (MessageRoute route)
 {
     for (const auto& item : items)
-        sendModelMessage (model, *item.first, item.second);
+        sendModelMessage (route, *item.first, item.second);
 
     items.clear();
 }
 
-void sendModelMessage (PluginModel* model, juce::ActionBroadcaster& target, const char* message)
+void sendModelMessage (MessageRoute route, juce::ActionBroadcaster& target, const char* message)
 {
-    if (model != nullptr)
-        model->postMessage (target, message);
+    if (route.changes != nullptr)
+        route.changes->addModelMessage (target, message);
+    else if (route.model != nullptr)
+        route.model->postMessage (target, message);
     else
         target.sendActionMessage (message);
 }

@@ -5,6 +5,18 @@
 #include <vector>
 
 class PluginModel;
+class DetachedPageChanges;
+
+// Where an object's model messages go: through the plug-in model's message path, or, for
+// an object of a detached page (see PageModel), into that page's record of changes.
+struct MessageRoute
+{
+    MessageRoute (PluginModel* m) noexcept : model (m) {}
+    MessageRoute (PluginModel* m, DetachedPageChanges* c) noexcept : model (m), changes (c) {}
+
+    PluginModel* model = nullptr;
+    DetachedPageChanges* changes = nullptr;
+};
 
 // Messages collected while the callback lock is held and sent after it is released.
 // Each text must be a string literal.
@@ -16,8 +28,8 @@ public:
     int size() const noexcept                                          { return (int) items.size(); }
 
     // Sends through the model's message path (safe from any thread), or directly
-    // when there is no model.
-    void send (PluginModel* model);
+    // when there is no model; a route to a detached page's changes records them there.
+    void send (MessageRoute route);
 
 private:
     std::vector<std::pair<juce::ActionBroadcaster*, const char*>> items;
@@ -48,12 +60,22 @@ bool storeLocked (PluginModel* model, T& field, const T& value)
     return true;
 }
 
-// Sends one message through the model's message path, or directly without a model.
-void sendModelMessage (PluginModel* model, juce::ActionBroadcaster& target, const char* message);
+// Sends one message through the model's message path, or directly without a model; a
+// route to a detached page's changes records it there.
+void sendModelMessage (MessageRoute route, juce::ActionBroadcaster& target, const char* message);
 
 // What the setters that change how a page plays do to the running playback.
 struct PlaybackRelease
 {
+    enum Kind
+    {
+        inputNotes,                          // releaseInputNotes
+        inputNotesAndContinuousSequencers,   // releaseInputNotesAndStopContinuousSequencers
+        clockForContinuousSequencer          // restartClockForContinuousSequencer
+    };
+
+    static void apply (Kind kind, PluginModel& model);
+
     // The held input notes are taken from the running sequencers and forgotten.
     static void releaseInputNotes (PluginModel& model);
 

@@ -1,5 +1,6 @@
 #include "model/PageModel.h"
 #include "core/PluginModel.h"
+#include "model/DetachedPageChanges.h"
 #include "model/ModelSupport.h"
 #include "model/PatternModel.h"
 #include "storage/LoadSave.h"
@@ -43,6 +44,19 @@ PageModel::PageModel (PluginModel* model, int pageIndex)
         inputTransformer.addActionListener (this);
 }
 
+PageModel::PageModel (PluginModel* model, DetachedPageChanges& changes)
+    : pluginModel (model),
+      inputTransformer (model),
+      detachedChanges (&changes)
+{
+    jassert (model != nullptr);
+
+    // Nobody listens to a detached page: its transformer and scale are not wired to it,
+    // and their messages go to the record.
+    scaleModel.messageSink = &changes;
+    inputTransformer.messageSink = &changes;
+}
+
 PageModel::~PageModel()
 {
     inputTransformer.removeActionListener (this);
@@ -50,8 +64,8 @@ PageModel::~PageModel()
     // A page that goes while the model lives (a scratch page of a tag scan, an import,
     // a generation) takes its patterns out of the registry, which would otherwise grow
     // by thirty patterns with every such page. A model that is being destroyed clears
-    // the registry itself.
-    if (pluginModel != nullptr && ! pluginModel->isBeingDestroyed)
+    // the registry itself. The ids of a detached page are the live page's.
+    if (pluginModel != nullptr && ! pluginModel->isBeingDestroyed && ! isDetached())
         pluginModel->unregisterPatterns (patternIds);
 }
 
@@ -71,15 +85,28 @@ void PageModel::notifyChange (const char* message)
     if (! mayNotify())
         return;
 
-    if (pluginModel != nullptr)
+    if (detachedChanges != nullptr)
+        detachedChanges->addHostNotification();
+    else if (pluginModel != nullptr)
         pluginModel->informHostAboutChanges();
 
-    sendModelMessage (pluginModel, *this, message);
+    sendModelMessage ({ pluginModel, detachedChanges }, *this, message);
+}
+
+void PageModel::releasePlayback (PlaybackRelease::Kind kind)
+{
+    if (! playsInModel())
+        return;
+
+    if (detachedChanges != nullptr)
+        detachedChanges->addPlaybackRelease (kind);
+    else
+        PlaybackRelease::apply (kind, *pluginModel);
 }
 
 void PageModel::actionListenerCallback (const juce::String& message)
 {
-    if (! mayNotify())
+    if (! mayNotify() || isDetached())
         return;
 
     if (pluginModel != nullptr)
@@ -115,31 +142,29 @@ void PageModel::init (bool resetSettings, bool resetChannel)
 
 void PageModel::setSwing (double value)
 {
-    if (storeLocked (pluginModel, swing, value))
+    if (storeLocked (lockingModel(), swing, value))
         notifyChange ("swingChange");
 }
 
 void PageModel::setSwingType (int value)
 {
-    if (! storeLocked (pluginModel, swingType, value))
+    if (! storeLocked (lockingModel(), swingType, value))
         return;
 
-    if (playsInModel())
-        PlaybackRelease::releaseInputNotes (*pluginModel);
-
+    releasePlayback (PlaybackRelease::inputNotes);
     notifyChange ("swingTypeChange");
 }
 
 void PageModel::setSpeedModificator (double value)
 {
     // The step lengths are divided by the speed: it has to be a positive number.
-    if (value > 0.0 && std::isfinite (value) && storeLocked (pluginModel, speedModificator, value))
+    if (value > 0.0 && std::isfinite (value) && storeLocked (lockingModel(), speedModificator, value))
         notifyChange ("speedModificatorChange");
 }
 
 void PageModel::setOctaveShift (int value)
 {
-    if (storeLocked (pluginModel, octaveShift, value))
+    if (storeLocked (lockingModel(), octaveShift, value))
         notifyChange ("octShiftChange");
 }
 
@@ -154,7 +179,7 @@ void PageModel::setPresetName (const juce::String& name)
 
 void PageModel::setDeterministicFactor (int value)
 {
-    if (storeLocked (pluginModel, deterministicFactor, value))
+    if (storeLocked (lockingModel(), deterministicFactor, value))
         notifyChange ("deterministicFactorChange");
 }
 
@@ -169,29 +194,102 @@ void PageModel::setTags (const juce::String& text)
 
 void PageModel::setArpType (int value)
 {
-    if (! storeLocked (pluginModel, arpType, value))
+    if (! storeLocked (lockingModel(), arpType, value))
         return;
 
-    if (playsInModel())
-        PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
-
+    releasePlayback (PlaybackRelease::inputNotesAndContinuousSequencers);
     notifyChange ("arpTypeChange");
 }
 
 void PageModel::setPatternTriggerType (int value)
 {
-    if (! storeLocked (pluginModel, patternTriggerType, value))
+    if (! storeLocked (lockingModel(), patternTriggerType, value))
         return;
 
-    if (playsInModel())
-    {
-        PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
+    releasePlayback (PlaybackRelease::inputNotesAndContinuousSequencers);
 
-        if (value == 2)
-            PlaybackRelease::restartClockForContinuousSequencer (*pluginModel);
-    }
+    if (value == 2)
+        releasePlayback (PlaybackRelease::clockForContinuousSequencer);
 
     notifyChange ("patternTriggerTypeChange");
+}
+
+//==============================================================================
+// Detached pages
+
+template <typename Other, typename Fn>
+void PageModel::forEachSetting (Other& other, Fn&& fn)
+{
+    fn (subProjectGeneratedDataBefore, other.subProjectGeneratedDataBefore);
+    fn (patternTriggerType, other.patternTriggerType);
+    fn (arpType, other.arpType);
+    fn (swing, other.swing);
+    fn (swingType, other.swingType);
+    fn (octaveShift, other.octaveShift);
+    fn (presetName, other.presetName);
+    fn (deterministicFactor, other.deterministicFactor);
+    fn (tags, other.tags);
+    fn (speedModificator, other.speedModificator);
+}
+
+void PageModel::copyContentFrom (const PageModel& live)
+{
+    jassert (isDetached() && ! live.isDetached());
+
+    index = live.index;
+    muted = live.muted;
+    patternIds = live.patternIds;
+    forEachSetting (live, [] (auto& mine, const auto& theirs) { mine = theirs; });
+    scaleModel.copyValuesFrom (live.scaleModel);
+    inputTransformer.copySettingsFrom (live.inputTransformer);
+
+    while (detachedPatterns.size() > patternIds.size())
+        detachedPatterns.removeLast();
+
+    for (int slot = 0; slot < patternIds.size(); ++slot)
+    {
+        auto* source = live.getPatternInSlot (slot);
+
+        if (source == nullptr)
+        {
+            detachedPatterns.set (slot, nullptr, true);
+            continue;
+        }
+
+        if (detachedPatterns[slot] == nullptr)
+            detachedPatterns.set (slot, new PatternModel (*this, *detachedChanges), true);
+
+        detachedPatterns.getUnchecked (slot)->copyContentFrom (*source);
+    }
+}
+
+void PageModel::prepareToSwapWith (PageModel& detached)
+{
+    jassert (! isDetached() && detached.isDetached());
+    auto& changes = *detached.detachedChanges;
+
+    changes.addCounterpart (detached, *this);
+    changes.addCounterpart (detached.scaleModel, scaleModel);
+    changes.addCounterpart (detached.inputTransformer, inputTransformer);
+
+    for (int slot = 0; slot < patternIds.size(); ++slot)
+        if (auto* pattern = getPatternInSlot (slot))
+            if (auto* other = detached.getPatternInSlot (slot))
+                pattern->prepareToSwapWith (*other);
+}
+
+void PageModel::swapContentWith (PageModel& detached)
+{
+    jassert (! isDetached() && detached.isDetached() && detached.patternIds == patternIds);
+
+    forEachSetting (detached, [] (auto& mine, auto& theirs) { std::swap (mine, theirs); });
+    scaleModel.swapValuesWith (detached.scaleModel);
+    inputTransformer.swapSettingsWith (detached.inputTransformer);
+
+    for (int slot = 0; slot < patternIds.size(); ++slot)
+        if (auto* pattern = getPatternInSlot (slot))
+            if (auto* other = detached.getPatternInSlot (slot))
+                pattern->swapContentWith (*other);
 }
 
 //==============================================================================
@@ -201,6 +299,9 @@ PatternModel* PageModel::getPatternInSlot (int slot) const
 {
     if (pluginModel == nullptr || ! juce::isPositiveAndBelow (slot, patternIds.size()))
         return nullptr;
+
+    if (isDetached())
+        return detachedPatterns[slot];
 
     return pluginModel->getPatternModelForId (patternIds.getUnchecked (slot));
 }

@@ -5,9 +5,11 @@
 
 #include "harmony/InputTransformer.h"
 #include "harmony/ScaleModel.h"
+#include "model/ModelSupport.h"
 
 class PluginModel;
 class PatternModel;
+class DetachedPageChanges;
 
 // One page: thirty patterns with the settings that say how the page plays, its scale,
 // its input transformation and the name and tags of the preset it came from.
@@ -22,6 +24,13 @@ class PatternModel;
 //
 // Threads: setters run on the message thread and store under the model's callback lock;
 // the sequencer reads the settings on the audio thread.
+//
+// A detached page stands aside for a live page of the model, so that a state restore can
+// read the page there and then swap the result in at once: it owns thirty patterns of its
+// own under the live page's pattern ids (not in the registry), takes no lock, nobody
+// listens to it, and every message, host notification, playback release and content
+// replacement that it, its patterns and their steps make goes to its DetachedPageChanges,
+// for the live page to make once the content is swapped in.
 class PageModel : public juce::ActionBroadcaster,
                   public juce::ActionListener
 {
@@ -30,6 +39,8 @@ public:
 
     // model is required.
     PageModel (PluginModel* model, int index);
+    // A detached page for the live pages of model (required); copyContentFrom fills it.
+    PageModel (PluginModel* model, DetachedPageChanges& changes);
     ~PageModel() override;
 
     //==============================================================================
@@ -67,7 +78,27 @@ public:
     void setPatternTriggerType (int value);         // "patternTriggerTypeChange"; as arp type, and clock restart for 2
 
     //==============================================================================
+    // Detached pages
+    bool isDetached() const noexcept { return detachedChanges != nullptr; }
+
+    // Detached page: takes on, without a message, the live page's index, mute state,
+    // pattern ids and everything that the page XML reader sets of the page, its patterns
+    // and their steps.
+    void copyContentFrom (const PageModel& live);
+    // Live page, message thread, before swapContentWith: makes the steps that the live
+    // patterns lack (the detached patterns keep them until the swap) and tells the
+    // detached page's changes which live object each detached one stands for.
+    void prepareToSwapWith (PageModel& detached);
+    // Live page, callback lock held: exchanges that content with the detached page's. It
+    // allocates and frees nothing, and the page, its patterns and steps stay the same
+    // objects (views, sequencers and the registry keep them); the old content leaves with
+    // the detached page.
+    void swapContentWith (PageModel& detached);
+
+    //==============================================================================
     // Patterns
+    // The pattern in a slot (a detached page's own); null when there is none.
+    PatternModel* getPatternInSlot (int slot) const;
     juce::Array<PatternModel*> getPatternModels() const;
     juce::Array<int> getActiveToplevelPatternIDs (bool onlyStartHere) const;
     // The same into dest (no allocation when dest has room; for the audio thread).
@@ -98,8 +129,16 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
 private:
-    PatternModel* getPatternInSlot (int slot) const;
     void notifyChange (const char* message);
+    void releasePlayback (PlaybackRelease::Kind kind);
+    PluginModel* lockingModel() const noexcept { return detachedChanges != nullptr ? nullptr : pluginModel; }
+
+    // The page settings that the XML reader sets, visited in pairs for copies and swaps.
+    template <typename Other, typename Fn>
+    void forEachSetting (Other& other, Fn&& fn);
+
+    DetachedPageChanges* detachedChanges = nullptr;
+    juce::OwnedArray<PatternModel> detachedPatterns;   // by slot; null where the live page has none
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PageModel)
 };

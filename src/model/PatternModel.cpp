@@ -1,5 +1,6 @@
 #include "model/PatternModel.h"
 #include "core/PluginModel.h"
+#include "model/DetachedPageChanges.h"
 #include "model/ModelSupport.h"
 #include "model/PageModel.h"
 #include "model/PatternTextTools.h"
@@ -38,6 +39,17 @@ bool isScaleNoteEffect (int value) noexcept
 
 //==============================================================================
 PatternModel::PatternModel (const juce::String& patternString, PluginModel* model)
+    : PatternModel (patternString, model, nullptr)
+{
+}
+
+PatternModel::PatternModel (PageModel& detachedPage, DetachedPageChanges& changes)
+    : PatternModel ("-", detachedPage.pluginModel, &changes)
+{
+    pageModel = &detachedPage;
+}
+
+PatternModel::PatternModel (const juce::String& patternString, PluginModel* model, DetachedPageChanges* changes)
     : chordChangeStep ("", 0, this, false),
       inputTransformer (model),
       pluginModel (model)
@@ -55,8 +67,16 @@ PatternModel::PatternModel (const juce::String& patternString, PluginModel* mode
     setFromPatternString (patternString);
     constructing = false;
 
-    if (model == nullptr || ! model->isRenderContext)   // see PageModel
+    if (changes != nullptr)
+    {
+        // nobody listens to a detached pattern: what it would send is recorded
+        detachedChanges = changes;
+        inputTransformer.messageSink = changes;
+    }
+    else if (model == nullptr || ! model->isRenderContext)   // see PageModel
+    {
         inputTransformer.addActionListener (this);
+    }
 }
 
 PatternModel::~PatternModel()
@@ -74,7 +94,7 @@ bool PatternModel::mayNotify() const
 void PatternModel::notify (const char* message)
 {
     if (mayNotify())
-        sendModelMessage (pluginModel, *this, message);
+        sendModelMessage (messageRoute(), *this, message);
 }
 
 void PatternModel::addOwnMessage (ModelMessageList& messages, const char* message)
@@ -85,7 +105,7 @@ void PatternModel::addOwnMessage (ModelMessageList& messages, const char* messag
 
 void PatternModel::actionListenerCallback (const juce::String& message)
 {
-    if (mayNotify())
+    if (mayNotify() && ! isDetached())
         sendActionMessage (message);
 }
 
@@ -94,7 +114,10 @@ void PatternModel::releaseHeldInputNotes()
     if (constructing || pluginModel == nullptr || ! mayNotify())
         return;
 
-    PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
+    if (detachedChanges != nullptr)
+        detachedChanges->addPlaybackRelease (PlaybackRelease::inputNotesAndContinuousSequencers);
+    else
+        PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
 }
 
 //==============================================================================
@@ -183,7 +206,7 @@ void PatternModel::setLength (int newLength)
         appendSteps (newSteps);
         applyLength (newLength, messages);
     }
-    messages.send (pluginModel);
+    messages.send (messageRoute());
 }
 
 //==============================================================================
@@ -256,7 +279,10 @@ juce::String PatternModel::removeDataPartFromPatternStringAndReturnMainString (c
 
 void PatternModel::setFromPatternString (const juce::String& patternString)
 {
-    contentListeners.call ([this] (ContentListener& l) { l.patternContentWillBeReplaced (*this); });
+    if (detachedChanges != nullptr)
+        detachedChanges->addContentReplacement (*this);
+    else
+        contentListeners.call ([this] (ContentListener& l) { l.patternContentWillBeReplaced (*this); });
 
     const auto stepPart = removeDataPartFromPatternStringAndReturnMainString (patternString, true).trim();
 
@@ -277,7 +303,7 @@ void PatternModel::setFromPatternString (const juce::String& patternString)
         for (size_t i = 0; i < parsed.size(); ++i)
             steps.getUnchecked ((int) i)->applyParsed (parsed[i], &messages);
     }
-    messages.send (pluginModel);
+    messages.send (messageRoute());
 }
 
 void PatternModel::setToPositionFromPatternString (int position, const juce::String& patternString, bool apply)
@@ -306,7 +332,7 @@ void PatternModel::setToPositionFromPatternString (int position, const juce::Str
             steps.getUnchecked ((int) target)->applyParsed (parsed[k], &messages);
         }
     }
-    messages.send (pluginModel);
+    messages.send (messageRoute());
 }
 
 void PatternModel::overwriteStepsWithCertainAspectsOfAnotherPatternString (const juce::String& patternString, bool notes, bool stops)
@@ -341,7 +367,7 @@ void PatternModel::overwriteStepsWithCertainAspectsOfAnotherPatternString (const
             if (use[(size_t) j])
                 steps.getUnchecked (j)->applyParsed (parsed[(size_t) j], &messages);
     }
-    messages.send (pluginModel);
+    messages.send (messageRoute());
 }
 
 juce::String PatternModel::getPatternStringForArea (int start, int count) const
@@ -384,7 +410,10 @@ juce::String PatternModel::getPatternStringForMarkedSteps (const juce::Array<int
 //==============================================================================
 void PatternModel::init (bool keepSettings, bool resetChannel)
 {
-    contentListeners.call ([this] (ContentListener& l) { l.patternContentWillBeReplaced (*this); });
+    if (detachedChanges != nullptr)
+        detachedChanges->addContentReplacement (*this);
+    else
+        contentListeners.call ([this] (ContentListener& l) { l.patternContentWillBeReplaced (*this); });
 
     int numTokens = 0;
     auto parsed = parseTokens ("0|-|-|-", initialNumSteps, numTokens);
@@ -397,6 +426,7 @@ void PatternModel::init (bool keepSettings, bool resetChannel)
             step->makeEmpty (&messages);
 
         chordChangeStep.makeNote (&messages);
+        chordChangeStepWasReset = true;
 
         applyLength (initialNumSteps, messages);
 
@@ -405,7 +435,7 @@ void PatternModel::init (bool keepSettings, bool resetChannel)
 
         applyDisplayStepOffset (0, messages);
     }
-    messages.send (pluginModel);
+    messages.send (messageRoute());
 
     if (keepSettings)
         return;
@@ -425,6 +455,91 @@ void PatternModel::init (bool keepSettings, bool resetChannel)
         setChannel (1);
 
     hasBeenTouched = 0;
+}
+
+//==============================================================================
+// Detached patterns
+
+template <typename Other, typename Fn>
+void PatternModel::forEachSetting (Other& other, Fn&& fn)
+{
+    fn (length, other.length);
+    fn (weight, other.weight);
+    fn (active, other.active);
+    fn (startHere, other.startHere);
+    fn (inputSource, other.inputSource);
+    fn (repeat, other.repeat);
+    fn (octShift, other.octShift);
+    fn (gate, other.gate);
+    fn (mode, other.mode);
+    fn (noteLength, other.noteLength);
+    fn (channel, other.channel);
+    fn (hasBeenTouched, other.hasBeenTouched);
+    fn (displayStepOffset, other.displayStepOffset);
+}
+
+void PatternModel::copyContentFrom (const PatternModel& live)
+{
+    jassert (isDetached() && ! live.isDetached());
+
+    id = live.id;
+    forEachSetting (live, [] (auto& mine, const auto& theirs) { mine = theirs; });
+    inputTransformer.copySettingsFrom (live.inputTransformer);
+    chordChangeStepWasReset = false;
+    stepsForLive.clear();
+
+    // As many step objects as the live pattern has (steps only grow), with its content.
+    const int numSteps = live.steps.size();
+
+    if (steps.size() > numSteps)
+        steps.removeLast (steps.size() - numSteps);
+
+    for (int i = steps.size(); i < numSteps; ++i)
+        steps.add (new StepData ("-", i, this, false));
+
+    for (int i = 0; i < numSteps; ++i)
+        steps.getUnchecked (i)->copyContentFrom (*live.steps.getUnchecked (i));
+}
+
+void PatternModel::prepareToSwapWith (PatternModel& detached)
+{
+    jassert (! isDetached() && detached.isDetached());
+    auto& changes = *detached.detachedChanges;
+
+    detached.stepsForLive.clear();
+
+    for (int i = steps.size(); i < detached.steps.size(); ++i)
+        detached.stepsForLive.push_back (std::make_unique<StepData> ("-", i, this, false));
+
+    changes.addCounterpart (detached, *this);
+    changes.addCounterpart (detached.inputTransformer, inputTransformer);
+    changes.addCounterpart (detached.chordChangeStep, chordChangeStep);
+
+    for (int i = 0; i < detached.steps.size(); ++i)
+        changes.addCounterpart (*detached.steps.getUnchecked (i),
+                                i < steps.size() ? *steps.getUnchecked (i)
+                                                 : *detached.stepsForLive[(size_t) (i - steps.size())]);
+}
+
+void PatternModel::swapContentWith (PatternModel& detached)
+{
+    jassert (! isDetached() && detached.isDetached());
+
+    // The storage for maxLength steps was reserved at construction: adding allocates nothing.
+    for (auto& step : detached.stepsForLive)
+        if (step != nullptr)
+            steps.add (step.release());
+
+    const int numSteps = juce::jmin (steps.size(), detached.steps.size());
+
+    for (int i = 0; i < numSteps; ++i)
+        steps.getUnchecked (i)->swapContentWith (*detached.steps.getUnchecked (i));
+
+    forEachSetting (detached, [] (auto& mine, auto& theirs) { std::swap (mine, theirs); });
+    inputTransformer.swapSettingsWith (detached.inputTransformer);
+
+    if (detached.chordChangeStepWasReset)
+        chordChangeStep.makeNote (nullptr);
 }
 
 //==============================================================================
@@ -487,7 +602,7 @@ void PatternModel::setDisplayStepOffset (int offset)
         ModelLock lock (lockingModel());
         applyDisplayStepOffset (offset, messages);
     }
-    messages.send (pluginModel);
+    messages.send (messageRoute());
 }
 
 void PatternModel::setActive (int value, bool touch)

@@ -2,14 +2,17 @@
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
+#include <memory>
 #include <vector>
 
 #include "harmony/InputTransformer.h"
+#include "model/ModelSupport.h"
 #include "model/StepData.h"
 
 class PluginModel;
 class PageModel;
 class ModelMessageList;
+class DetachedPageChanges;
 
 // One step pattern: up to 512 steps with the options that tell the sequencer how to play
 // them, its own input transformation and a built-in step used at chord changes.
@@ -47,6 +50,9 @@ public:
 
     // model may be null (scratch patterns of tests and tools).
     PatternModel (const juce::String& patternString, PluginModel* model);
+    // A pattern of a detached page (see PageModel): no lock, nobody listening, and what it
+    // and its steps would send or do goes to changes.
+    PatternModel (PageModel& detachedPage, DetachedPageChanges& changes);
     ~PatternModel() override;
 
     //==============================================================================
@@ -113,6 +119,26 @@ public:
     StepData* getStepDataForSpecialChordChanges();
 
     //==============================================================================
+    // Detached patterns (see PageModel::copyContentFrom, prepareToSwapWith, swapContentWith)
+    bool isDetached() const noexcept { return detachedChanges != nullptr; }
+    // Detached pattern: the live pattern's id, settings, transformation and steps (as many
+    // step objects, with their content), without a message.
+    void copyContentFrom (const PatternModel& live);
+    // Live pattern, message thread: makes the steps this pattern lacks for the detached
+    // one's content and records the counterparts.
+    void prepareToSwapWith (PatternModel& detached);
+    // Live pattern, callback lock held: takes those steps (room for them was reserved at
+    // construction) and exchanges settings, transformation and step content with the
+    // detached pattern; resets the chord-change step when the detached pattern's was.
+    void swapContentWith (PatternModel& detached);
+
+    // The model whose callback lock guards changes: none while the pattern is being built
+    // or when it is detached.
+    PluginModel* lockingModel() const noexcept { return constructing || detachedChanges != nullptr ? nullptr : pluginModel; }
+    // Where this pattern's and its steps' messages go.
+    MessageRoute messageRoute() const noexcept { return { pluginModel, detachedChanges }; }
+
+    //==============================================================================
     // Queries
     bool needsAScale() const;
     int getAmountOfNotes (double fraction) const;
@@ -124,6 +150,10 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
 private:
+    friend class DetachedPageChanges;
+
+    PatternModel (const juce::String& patternString, PluginModel* model, DetachedPageChanges* changes);
+
     static std::vector<StepData::ParsedToken> parseTokens (const juce::String& stepPart, int maxTokens, int& numTokens);
     void createStepsUpTo (int numSteps, juce::OwnedArray<StepData>& newSteps);
     void appendSteps (juce::OwnedArray<StepData>& newSteps);
@@ -135,10 +165,17 @@ private:
 
     void notify (const char* message);
     void releaseHeldInputNotes();
-    PluginModel* lockingModel() const noexcept { return constructing ? nullptr : pluginModel; }
+
+    // The settings that the XML reader sets, visited in pairs for copies and swaps.
+    template <typename Other, typename Fn>
+    void forEachSetting (Other& other, Fn&& fn);
 
     bool constructing = true;   // not yet reachable by the audio thread
     juce::ListenerList<ContentListener> contentListeners;
+
+    DetachedPageChanges* detachedChanges = nullptr;
+    bool chordChangeStepWasReset = false;                   // detached: init reset it
+    std::vector<std::unique_ptr<StepData>> stepsForLive;    // detached: made by prepareToSwapWith
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternModel)
 };

@@ -15,6 +15,17 @@ void stopContinuousSequencers (PluginModel& model)
 }
 }
 
+void PlaybackRelease::apply (Kind kind, PluginModel& model)
+{
+    switch (kind)
+    {
+        case inputNotes:                        releaseInputNotes (model); break;
+        case inputNotesAndContinuousSequencers: releaseInputNotesAndStopContinuousSequencers (model); break;
+        case clockForContinuousSequencer:       restartClockForContinuousSequencer (model); break;
+        default:                                break;
+    }
+}
+
 void PlaybackRelease::releaseInputNotes (PluginModel& model)
 {
     const juce::ScopedLock sl (model.getCallbackLock());

@@ -10,14 +10,14 @@ namespace
 {
 // Makes a change under the model's lock (no model, no lock) and sends its messages after.
 template <typename Change>
-void changeLocked (PluginModel* model, Change&& change)
+void changeLocked (PluginModel* lockModel, MessageRoute route, Change&& change)
 {
     ModelMessageList messages;
     {
-        ModelLock lock (model);
+        ModelLock lock (lockModel);
         change (&messages);
     }
-    messages.send (model);
+    messages.send (route);
 }
 
 // "-" followed by digits, or digits (at least one digit).
@@ -84,6 +84,11 @@ PluginModel* StepData::getPluginModel() const noexcept
     return patternModel != nullptr ? patternModel->pluginModel : nullptr;
 }
 
+PluginModel* StepData::lockingModel() const noexcept
+{
+    return patternModel != nullptr && ! patternModel->isDetached() ? patternModel->pluginModel : nullptr;
+}
+
 bool StepData::mayNotify() const
 {
     return ! silent && (patternModel == nullptr || patternModel->mayNotify());
@@ -92,7 +97,7 @@ bool StepData::mayNotify() const
 void StepData::notify (const char* message)
 {
     if (mayNotify())
-        sendModelMessage (getPluginModel(), *this, message);
+        sendModelMessage (patternModel != nullptr ? patternModel->messageRoute() : MessageRoute (nullptr), *this, message);
 }
 
 void StepData::addMessage (ModelMessageList* messages, const char* message)
@@ -483,6 +488,33 @@ void StepData::copyFrom (const StepData& other, ModelMessageList* messages)
         addMessage (messages, "extradataChange");
 }
 
+template <typename Other, typename Fn>
+void StepData::forEachContentValue (Other& other, Fn&& fn)
+{
+    fn (isEmpty, other.isEmpty);
+    fn (isStop, other.isStop);
+    fn (isNote, other.isNote);
+    fn (stopNonChordNotes, other.stopNonChordNotes);
+    fn (stepType, other.stepType);
+    fn (noteValue, other.noteValue);
+    fn (octaveShift, other.octaveShift);
+    fn (velocity, other.velocity);
+    fn (strum, other.strum);
+    fn (marker, other.marker);
+    fn (extraData, other.extraData);
+}
+
+void StepData::copyContentFrom (const StepData& other)
+{
+    forEachContentValue (other, [] (auto& mine, const auto& theirs) { mine = theirs; });
+}
+
+void StepData::swapContentWith (StepData& other) noexcept
+{
+    // A moved effects list takes its storage along: no allocation.
+    forEachContentValue (other, [] (auto& mine, auto& theirs) { std::swap (mine, theirs); });
+}
+
 void StepData::copyFromOnAudioThread (const StepData& other)
 {
     const int numMessages = copyValuesFrom (other);
@@ -497,50 +529,50 @@ void StepData::copyFromOnAudioThread (const StepData& other)
 void StepData::setFromString (const juce::String& token)
 {
     auto parsed = parseToken (token);
-    changeLocked (getPluginModel(), [&] (ModelMessageList* messages) { applyParsed (parsed, messages); });
+    changeLocked (lockingModel(), patternModel != nullptr ? patternModel->messageRoute() : MessageRoute (nullptr), [&] (ModelMessageList* messages) { applyParsed (parsed, messages); });
 }
 
 void StepData::setAsEmpty()
 {
-    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { makeEmpty (messages); });
+    changeLocked (lockingModel(), patternModel != nullptr ? patternModel->messageRoute() : MessageRoute (nullptr), [this] (ModelMessageList* messages) { makeEmpty (messages); });
 }
 
 void StepData::setAsStop()
 {
-    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { makeStop (messages); });
+    changeLocked (lockingModel(), patternModel != nullptr ? patternModel->messageRoute() : MessageRoute (nullptr), [this] (ModelMessageList* messages) { makeStop (messages); });
 }
 
 void StepData::setAsNote()
 {
-    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { makeNote (messages); });
+    changeLocked (lockingModel(), patternModel != nullptr ? patternModel->messageRoute() : MessageRoute (nullptr), [this] (ModelMessageList* messages) { makeNote (messages); });
 }
 
 void StepData::setAsStopNonChordNotes()
 {
-    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { makeStopNonChordNotes (messages); });
+    changeLocked (lockingModel(), patternModel != nullptr ? patternModel->messageRoute() : MessageRoute (nullptr), [this] (ModelMessageList* messages) { makeStopNonChordNotes (messages); });
 }
 
 void StepData::setNoteValue (int value)
 {
-    if (storeLocked (getPluginModel(), noteValue, value))
+    if (storeLocked (lockingModel(), noteValue, value))
         notify ("noteValueChange");
 }
 
 void StepData::setOctaveShift (int shift)
 {
-    if (storeLocked (getPluginModel(), octaveShift, shift))
+    if (storeLocked (lockingModel(), octaveShift, shift))
         notify ("octaveShiftChange");
 }
 
 void StepData::setVelocityD (double v)
 {
-    if (storeLocked (getPluginModel(), velocity, v))
+    if (storeLocked (lockingModel(), velocity, v))
         notify ("velocityChange");
 }
 
 void StepData::setStrum (int value)
 {
-    if (storeLocked (getPluginModel(), strum, value))
+    if (storeLocked (lockingModel(), strum, value))
         notify ("strumChange");
 }
 
@@ -564,14 +596,14 @@ void StepData::setActivityLight (int on)
 
 void StepData::clearExtraDataValues()
 {
-    changeLocked (getPluginModel(), [this] (ModelMessageList* messages) { clearEffects (messages); });
+    changeLocked (lockingModel(), patternModel != nullptr ? patternModel->messageRoute() : MessageRoute (nullptr), [this] (ModelMessageList* messages) { clearEffects (messages); });
 }
 
 void StepData::setExtraDataValue (const juce::String& key, const juce::Array<int>& values)
 {
     bool changed = false;
     {
-        ModelLock lock (getPluginModel());
+        ModelLock lock (lockingModel());
         changed = applyEffectValue (extraData, key[0], values);
     }
 
@@ -587,7 +619,7 @@ void StepData::setExtraDataValuesFromString (const juce::String& text)
 
     bool hadEffects = false;
     {
-        ModelLock lock (getPluginModel());
+        ModelLock lock (lockingModel());
         hadEffects = ! extraData.isEmpty();
         extraData.swapWith (parsed);
     }
@@ -604,5 +636,5 @@ void StepData::copyDataFromOtherModel (const StepData* other)
     if (other == nullptr)
         return;
 
-    changeLocked (getPluginModel(), [this, other] (ModelMessageList* messages) { copyFrom (*other, messages); });
+    changeLocked (lockingModel(), patternModel != nullptr ? patternModel->messageRoute() : MessageRoute (nullptr), [this, other] (ModelMessageList* messages) { copyFrom (*other, messages); });
 }

@@ -79,6 +79,12 @@ public:
     void copyDataFromOtherModel (const StepData* other);
 
     //==============================================================================
+    // The content (kind, values, marker and effects, as stored) of a step of a detached
+    // pattern; index, pattern, light and silence stay.
+    void copyContentFrom (const StepData& other);    // no message, no lock
+    void swapContentWith (StepData& other) noexcept; // allocates nothing; caller holds the lock
+
+    //==============================================================================
     // The notification rule.
     bool mayNotify() const;
 
@@ -111,6 +117,8 @@ private:
     friend class PatternModel;
 
     PluginModel* getPluginModel() const noexcept;
+    // The model whose lock guards changes (none for a detached pattern's step).
+    PluginModel* lockingModel() const noexcept;
     void notify (const char* message);
 
     // Changes without locking; the messages they would send are added to the list when
@@ -126,6 +134,10 @@ private:
     // "extradataChange" messages that go with it.
     int copyValuesFrom (const StepData& other);
     void addMessage (ModelMessageList* messages, const char* message);
+
+    // The content values, visited in pairs for copies and swaps.
+    template <typename Other, typename Fn>
+    void forEachContentValue (Other& other, Fn&& fn);
 
     // The audio thread's copy into the chord-change step: no lock, no allocation once
     // the effects storage is warm; messages are posted.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <functional>
 #include <memory>
 
 #include "storage/LoadSaveDataStrings.h"
@@ -81,6 +82,12 @@ public:
     // withChannels: reset and read the patterns' channels. False when refused, with the
     // reason in errorText (the page is untouched unless the "subProject" child failed).
     bool setPageModelFromXml (PageModel* page, const juce::XmlElement* xml, bool withPageSettings, bool withChannels);
+    // The same, with each "subProject" child that the model's sub-project would read
+    // handed to readSubProject instead (false: refused, the reason in the sub-project's
+    // loadErrorText). A state restore reads a detached page this way.
+    using SubProjectReader = std::function<bool (const juce::XmlElement& subProjectXml)>;
+    bool setPageModelFromXml (PageModel* page, const juce::XmlElement* xml, bool withPageSettings, bool withChannels,
+                              const SubProjectReader& readSubProject);
 
     // Reads a "pattern" element into an existing pattern. stepsOnly: only the steps and the
     // length are reset and read; withChannel: the channel is reset to 1 and read.

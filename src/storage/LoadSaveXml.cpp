@@ -141,6 +141,12 @@ std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPatternModel (PatternModel*
 
 bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml, bool withPageSettings, bool withChannels)
 {
+    return setPageModelFromXml (page, xml, withPageSettings, withChannels, {});
+}
+
+bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml, bool withPageSettings, bool withChannels,
+                                    const SubProjectReader& readSubProject)
+{
     if (xml == nullptr || ! hasTag (*xml, "page"))
     {
         errorText = fileFormatNotCompatibleText;
@@ -194,7 +200,7 @@ bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml
     }
 
     auto* model = page->pluginModel != nullptr ? page->pluginModel : pluginModel;
-    const auto ids = page->patternIds;
+    const int numSlots = page->patternIds.size();
 
     for (auto* child : xml->getChildIterator())
     {
@@ -205,17 +211,18 @@ bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml
 
             const int slot = intAttribute (*child, "index");
 
-            if (slot < 0 || slot >= ids.size())
+            if (slot < 0 || slot >= numSlots)
                 continue;
 
-            if (auto* pattern = model->getPatternModelForId (ids[slot]))
+            if (auto* pattern = page->getPatternInSlot (slot))
                 setPatternModelFromXml (pattern, child, false, withChannels);   // a refusal is ignored
         }
         else if (hasTag (*child, "subProject") && model != nullptr && model->subProject != nullptr)
         {
             auto& subProject = *model->subProject;
+            const bool read = readSubProject ? readSubProject (*child) : subProject.setFromXml (*child, page->index);
 
-            if (! subProject.setFromXml (*child, page->index))
+            if (! read)
             {
                 errorText = subProject.loadErrorText;
                 return false;
