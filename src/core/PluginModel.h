@@ -211,6 +211,22 @@ public:
     bool loadPageFromFilename (const juce::String& fileName);
 
     //==============================================================================
+    // State restore (message thread, or a host thread that holds the message thread still)
+
+    // Reads a "page" element of the plug-in state into page index as the page XML reader
+    // does with page settings and channels, without making a block wait while it reads:
+    // the page is read into a detached copy, which is swapped in under the callback lock
+    // (a block sees the page before or after, never half restored); then the live page
+    // sends the reading's messages and host notifications. A "subProject" child is read by
+    // the sub-project once what comes before it has been swapped in. The old content goes
+    // with the copy, here, after the lock. False when the reader refused the element
+    // (the reason in loadSave's errorText).
+    bool restorePageFromState (int index, const juce::XmlElement& pageXml);
+    // Called by restorePageFromState when a page has been read aside, just before it is
+    // swapped in (tests hold the restore there).
+    std::function<void (PageModel& live, PageModel& readAside)> pageReadAsideForRestore;
+
+    //==============================================================================
     // Page and pattern commands (message thread). Pages and patterns travel as XML
     // document texts in the three copy texts; files are chosen through UserInteraction.
     // A page or pattern file that is refused leaves the page or pattern as it was, tells

@@ -260,12 +260,9 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
         else if (child->getTagName().equalsIgnoreCase ("page"))
         {
             const int index = LeadingNumbers::readInt (child->getStringAttribute ("index"));
+            // Each page changes as a whole, and no block waits while it is read.
             if (index >= 0 && index < 12)
-            {
-                // Each page changes as a whole: no block sees it half restored.
-                const juce::ScopedLock sl (getCallbackLock());
-                pluginModel.loadSave->setPageModelFromXml (pluginModel.pages[index], child, true, true);
-            }
+                pluginModel.restorePageFromState (index, *child);
         }
     }
 
