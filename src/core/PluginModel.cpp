@@ -298,7 +298,9 @@ void PluginModel::preallocateBlockState()
     deferredNoteOnKeys.ensureStorageAllocated (16 * 128);
     tickMessages.ensureStorageAllocated (4096);
     sequencers.ensureStorageAllocated (SequencerPool::capacity);
-    sequencerPool = std::make_unique<SequencerPool>();
+    // A render context's blocks run on a worker, where making a sequencer when first
+    // needed is allowed: it seldom needs more than a few of the pool's 256.
+    sequencerPool = std::make_unique<SequencerPool> (isRenderContext ? 0 : SequencerPool::capacity);
 }
 
 void PluginModel::recomputeTimingValues()

@@ -378,6 +378,42 @@ TEST_F (RenderContextTest, RendersAreRepeatableAcrossContextsAndThreads)
     EXPECT_NE (std::count (velocities.begin(), velocities.end(), 100), (long) velocities.size());
 }
 
+// A render context makes no sequencer before it renders, then only those its renders
+// use, and renders the same files as with a pool made up front.
+TEST_F (RenderContextTest, SequencersAreMadeAsTheRendersNeedThem)
+{
+    const auto settings = settingsFor (sequenceOf (bars (8)));
+    RenderContext lazy (*model), upFront (*model);
+    EXPECT_EQ (lazy.getModel().sequencerPool->getNumMade(), 0);
+    upFront.getModel().sequencerPool = std::make_unique<SequencerPool>();
+
+    for (const auto& page : { BuiltInPages::chords(), BuiltInPages::chordsWithoutBass() })
+    {
+        generator().resetNameCounts();
+        auto presetA = makePreset (page, "Pool");
+        generator().resetNameCounts();
+        auto presetB = makePreset (page, "Pool");
+        RenderResult a, b;
+
+        ASSERT_TRUE (lazy.render (*presetA, settings, CancellationToken(), a));
+        ASSERT_TRUE (upFront.render (*presetB, settings, CancellationToken(), b));
+        EXPECT_TRUE (bytesOf (a.midiFile) == bytesOf (b.midiFile));
+        EXPECT_GT (a.midiFile.getTrack (0)->getNumEvents(), 8);
+    }
+
+    const int made = lazy.getModel().sequencerPool->getNumMade();
+    EXPECT_GT (made, 0);
+    EXPECT_LT (made, SequencerPool::capacity);
+
+    // Further renders take the sequencers made before.
+    auto preset = makePreset (BuiltInPages::chords(), "Pool");
+    RenderResult result;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE (lazy.render (*preset, settings, CancellationToken(), result));
+
+    EXPECT_EQ (lazy.getModel().sequencerPool->getNumMade(), made);
+}
+
 // A cancelled token stops the render (before it or inside the block); the token stays
 // cancelled and the context renders the next preset in full.
 TEST_F (RenderContextTest, CancellationStopsTheRenderAndIsNeverReset)
