@@ -12,6 +12,7 @@
 #include "core/ClockBlockHook.h"
 #include "core/ModelMessages.h"
 #include "core/ProductVariables.h"
+#include "core/RenderContextOrigin.h"
 #include "tools/UserInteraction.h"
 
 class PageModel;
@@ -94,6 +95,9 @@ public:
     // settings, timers or messages.
     struct RenderContextTag {};
     PluginModel (RenderContextTag, const PluginModel& owner);
+    PluginModel (RenderContextTag, const RenderContextOrigin& origin);
+    // What a render context copies from this model (taken on the message thread).
+    RenderContextOrigin renderContextOrigin() const;
     bool isRenderContext = false;
     // The generator's hash code of chords and scale as the sequencers of a render context
     // see it (set for each render).

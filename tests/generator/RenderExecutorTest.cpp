@@ -5,6 +5,15 @@
 #include "support/BlockDriver.h"
 #include "support/HangWatchdog.h"
 
+#include <mutex>
+#include <set>
+
+#if JUCE_LINUX
+ #include <sys/resource.h>
+ #include <sys/syscall.h>
+ #include <unistd.h>
+#endif
+
 using renderruns::giveUpMs;
 using renderruns::noteFor;
 using renderruns::nowMs;
@@ -17,8 +26,7 @@ using RenderExecutorTest = renderruns::RenderRunFixture;
 
 TEST_F (RenderExecutorTest, TenRequestsTenMillisecondsApartGiveOneRunWithTheLastArguments)
 {
-    // A first run makes the workers' render contexts, so that the timing below is the
-    // debounce's alone.
+    // A first run (of nothing) comes and goes before the requests.
     executor().startRun (false, {}, false);
     ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
 
@@ -341,3 +349,112 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksWhilePresetsRender)
     EXPECT_TRUE (endedWhileLocked);
     EXPECT_TRUE (allGenerated());
 }
+
+// Each worker makes its render context with the instance's identity and variables and
+// keeps it for the later runs.
+TEST_F (RenderExecutorTest, WorkersKeepTheirRenderContextsAcrossRuns)
+{
+    plugin->variables.setString ("contextProbe", "made from the instance");
+    constexpr int threads = 3;
+    std::mutex mutex;
+    std::vector<std::set<RenderContext*>> contextsOfRun (2);
+    std::set<juce::String> probes;
+    std::atomic<int> run { 0 }, arrived { 0 };
+
+    executor().setNumThreads (threads);
+    executor().setRenderFunction ([&] (RenderContext& context, PatchModel& patch, const RenderSettings&,
+                                       const CancellationToken&, RenderResult& result)
+                                  {
+                                      // The first renders wait for each other: every worker renders.
+                                      if (++arrived <= threads)
+                                      {
+                                          const auto end = nowMs() + giveUpMs;
+                                          while (arrived.load() < threads && nowMs() < end)
+                                              std::this_thread::yield();
+                                      }
+
+                                      {
+                                          const std::lock_guard<std::mutex> lock (mutex);
+                                          contextsOfRun[(size_t) run.load()].insert (&context);
+                                          probes.insert (context.getModel().isRenderContext
+                                                             ? context.getModel().getStringVariable ("contextProbe")
+                                                             : juce::String ("not a render context"));
+                                      }
+
+                                      result.rendered = true;
+                                      result.midiFile = noteFor (patch);
+                                      return true;
+                                  });
+    auto presets = addPresets (30);
+
+    for (int r = 0; r < 2; ++r)
+    {
+        run = r;
+        arrived = 0;
+
+        for (auto* patch : presets)
+            patch->isDataGenerated = false;
+
+        executor().startRun (false, {}, false);
+        ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+        EXPECT_TRUE (allGenerated());
+    }
+
+    EXPECT_EQ (contextsOfRun[0].size(), (size_t) threads);
+    EXPECT_EQ (contextsOfRun[1], contextsOfRun[0]);
+    EXPECT_EQ (contextsOfRun[0].count (&gen().getRenderContext()), 0u);
+    EXPECT_EQ (probes, (std::set<juce::String> { "made from the instance" }));
+}
+
+#if JUCE_LINUX
+// Debounced runs render below normal priority, a run started at once (the export under
+// its progress window) at the caller's: the nice value each render sees on its thread.
+TEST_F (RenderExecutorTest, DebouncedRunsRenderBelowNormalPriority)
+{
+    const auto niceOfThisThread = [] { return ::getpriority (PRIO_PROCESS, (id_t) ::syscall (SYS_gettid)); };
+    const int callerNice = niceOfThisThread();
+
+    if (callerNice >= 19)
+        GTEST_SKIP() << "the tests run at the lowest priority already";
+
+    std::mutex mutex;
+    std::vector<int> seen;
+    useRender ([&] (PatchModel&, const CancellationToken&)
+               {
+                   const std::lock_guard<std::mutex> lock (mutex);
+                   seen.push_back (niceOfThisThread());
+                   return true;
+               });
+    executor().setNumThreads (2);
+    auto presets = addPresets (6);
+    const int lowered = juce::jmin (19, callerNice + RenderExecutor::backgroundNiceIncrement);
+
+    struct Case
+    {
+        const char* name;
+        bool debounced;
+        int nice;
+    };
+
+    // At once after a debounced run too: no worker of a background run renders for it.
+    for (const Case& c : { Case { "debounced", true, lowered }, Case { "at once", false, callerNice },
+                           Case { "debounced again", true, lowered }, Case { "at once again", false, callerNice } })
+    {
+        SCOPED_TRACE (c.name);
+        seen.clear();
+
+        for (auto* patch : presets)
+            patch->isDataGenerated = false;
+
+        if (c.debounced)
+            executor().requestDebounced (false, {});
+        else
+            executor().startRun (false, {}, false);
+
+        ASSERT_TRUE (pumpUntil ([&] { return allGenerated() && ! executor().isRunning() && ! executor().isRequestPending(); }));
+        EXPECT_EQ (seen, std::vector<int> (presets.size(), c.nice));
+    }
+
+    EXPECT_EQ (niceOfThisThread(), callerNice);
+}
+#endif
