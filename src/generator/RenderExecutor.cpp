@@ -143,14 +143,27 @@ struct RenderExecutor::Impl : private juce::Timer
         countdown = idle;
         cancelAndWait();
         stopPreview();
+
+        for (auto& slot : slots)
+            if (slot->maker.joinable())
+                slot->maker.join();
     }
 
     static constexpr int idle = 10000;
 
     GeneratorModel& generator;
     int numThreads;
-    // One per worker, made by the worker on its first run and kept for the later ones.
-    std::vector<std::unique_ptr<RenderContext>> contexts;
+
+    // A worker's place: its render context, made once and kept for the later runs, and
+    // the thread that makes it ahead of a run. The run's worker takes the maker over and
+    // joins it before it renders; the message thread looks at the context only while
+    // neither a maker nor a run has it.
+    struct Slot
+    {
+        std::unique_ptr<RenderContext> context;
+        std::thread maker;
+    };
+    std::vector<std::unique_ptr<Slot>> slots;
     std::shared_ptr<Run> current;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
@@ -181,6 +194,7 @@ struct RenderExecutor::Impl : private juce::Timer
             startTimer (debounceTimerMs);
 
         countdown = debounceTicks;
+        prepare (false, true);
     }
 
     void timerCallback() override
@@ -321,18 +335,42 @@ struct RenderExecutor::Impl : private juce::Timer
         return generator.pluginModel != nullptr ? generator.pluginModel->mainContentComponent : nullptr;
     }
 
-    // What the workers that have no render context yet make theirs from; null when every
-    // one has a context.
-    std::shared_ptr<const RenderContextOrigin> originForNewContexts (int count)
+    // The slots of the workers of a run; what those without a context and without a maker
+    // make theirs from (null when there are none).
+    std::shared_ptr<const RenderContextOrigin> slotsFor (int count)
     {
-        if ((int) contexts.size() < count)
-            contexts.resize ((size_t) count);
+        while ((int) slots.size() < count)
+            slots.push_back (std::make_unique<Slot>());
 
         for (int w = 0; w < count; ++w)
-            if (contexts[(size_t) w] == nullptr)
+            if (const auto& slot = *slots[(size_t) w]; slot.context == nullptr && ! slot.maker.joinable())
                 return std::make_shared<const RenderContextOrigin> (generator.pluginModel->renderContextOrigin());
 
         return {};
+    }
+
+    // Makes the missing contexts of the next run's workers, each on a thread of its own.
+    // Not while a run is in progress: its workers make what is missing.
+    void prepare (bool wait, bool background)
+    {
+        if (current != nullptr || closing || generator.pluginModel == nullptr)
+            return;
+
+        if (const auto origin = slotsFor (numThreads))
+            for (int w = 0; w < numThreads; ++w)
+                if (auto& slot = *slots[(size_t) w]; slot.context == nullptr && ! slot.maker.joinable())
+                    slot.maker = std::thread ([&slot, origin, background]
+                                              {
+                                                  if (background)
+                                                      lowerThisThreadsPriority();
+
+                                                  slot.context = std::make_unique<RenderContext> (*origin);
+                                              });
+
+        if (wait)
+            for (int w = 0; w < numThreads; ++w)
+                if (slots[(size_t) w]->maker.joinable())
+                    slots[(size_t) w]->maker.join();
     }
 
     //==============================================================================
@@ -344,15 +382,21 @@ struct RenderExecutor::Impl : private juce::Timer
         if (generator.pluginModel == nullptr)
             return;
 
-        const auto origin = originForNewContexts (numThreads);
+        const auto origin = slotsFor (numThreads);
         auto run = begin (all, exportFolder, withProgress);
         run->background = background;
         current = run;
         run->activeWorkers = numThreads;
 
         for (int w = 0; w < numThreads; ++w)
-            run->threads.emplace_back ([this, run, context = &contexts[(size_t) w], origin, weakAlive = std::weak_ptr<bool> (alive)]
-                                       { work (run, *context, origin.get(), weakAlive); });
+            run->threads.emplace_back ([this, run, slot = slots[(size_t) w].get(), maker = std::move (slots[(size_t) w]->maker),
+                                        origin, weakAlive = std::weak_ptr<bool> (alive)]() mutable
+                                       {
+                                           if (maker.joinable())
+                                               maker.join();
+
+                                           work (run, slot->context, origin.get(), weakAlive);
+                                       });
 
         if (! withProgress)
             return;
@@ -383,9 +427,9 @@ struct RenderExecutor::Impl : private juce::Timer
         run->task = UserInteraction::get().runTaskWithProgress (std::move (request));
     }
 
-    // A worker: claims presets until none is left or the run is cancelled. Its render
-    // context is made with the first preset it claims, on this thread and beside the other
-    // workers, and kept for later runs.
+    // A worker: claims presets until none is left or the run is cancelled. A render context
+    // not made ahead is made with the first preset it claims, on this thread and beside the
+    // other workers, and kept for later runs.
     void work (std::shared_ptr<Run> run, std::unique_ptr<RenderContext>& context, const RenderContextOrigin* origin,
                std::weak_ptr<bool> weakAlive)
     {
@@ -639,6 +683,8 @@ void RenderExecutor::setRenderFunction (RenderFunction function)
 }
 
 void RenderExecutor::requestDebounced (bool all, const juce::String& exportFolder) { impl->request (all, exportFolder); }
+
+void RenderExecutor::prepareRenderContexts() { impl->prepare (true, false); }
 
 void RenderExecutor::startRun (bool all, const juce::String& exportFolder, bool withProgress)
 {

@@ -350,60 +350,103 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksWhilePresetsRender)
     EXPECT_TRUE (allGenerated());
 }
 
+// The render contexts the renders of each run saw, and the "contextProbe" variable each
+// context was made with. The first renders of a run wait for each other, so that every
+// one of the run's workers renders.
+struct ContextLog
+{
+    void install (RenderExecutor& executor, int threads)
+    {
+        executor.setNumThreads (threads);
+        executor.setRenderFunction ([this, threads] (RenderContext& context, PatchModel& patch, const RenderSettings&,
+                                                     const CancellationToken&, RenderResult& result)
+                                    {
+                                        if (++arrived <= threads)
+                                        {
+                                            const auto end = nowMs() + giveUpMs;
+                                            while (arrived.load() < threads && nowMs() < end)
+                                                std::this_thread::yield();
+                                        }
+
+                                        {
+                                            const std::lock_guard<std::mutex> lock (mutex);
+                                            contextsOfRun[(size_t) run.load()].insert (&context);
+                                            probes.insert (context.getModel().isRenderContext
+                                                               ? context.getModel().getStringVariable ("contextProbe")
+                                                               : juce::String ("not a render context"));
+                                        }
+
+                                        result.rendered = true;
+                                        result.midiFile = noteFor (patch);
+                                        return true;
+                                    });
+    }
+
+    void nextRun (const juce::Array<PatchModel*>& presets)
+    {
+        ++run;
+        arrived = 0;
+
+        for (auto* patch : presets)
+            patch->isDataGenerated = false;
+    }
+
+    std::mutex mutex;
+    std::vector<std::set<RenderContext*>> contextsOfRun = std::vector<std::set<RenderContext*>> (8);
+    std::set<juce::String> probes;
+    std::atomic<int> run { -1 }, arrived { 0 };
+};
+
 // Each worker makes its render context with the instance's identity and variables and
 // keeps it for the later runs.
 TEST_F (RenderExecutorTest, WorkersKeepTheirRenderContextsAcrossRuns)
 {
     plugin->variables.setString ("contextProbe", "made from the instance");
     constexpr int threads = 3;
-    std::mutex mutex;
-    std::vector<std::set<RenderContext*>> contextsOfRun (2);
-    std::set<juce::String> probes;
-    std::atomic<int> run { 0 }, arrived { 0 };
-
-    executor().setNumThreads (threads);
-    executor().setRenderFunction ([&] (RenderContext& context, PatchModel& patch, const RenderSettings&,
-                                       const CancellationToken&, RenderResult& result)
-                                  {
-                                      // The first renders wait for each other: every worker renders.
-                                      if (++arrived <= threads)
-                                      {
-                                          const auto end = nowMs() + giveUpMs;
-                                          while (arrived.load() < threads && nowMs() < end)
-                                              std::this_thread::yield();
-                                      }
-
-                                      {
-                                          const std::lock_guard<std::mutex> lock (mutex);
-                                          contextsOfRun[(size_t) run.load()].insert (&context);
-                                          probes.insert (context.getModel().isRenderContext
-                                                             ? context.getModel().getStringVariable ("contextProbe")
-                                                             : juce::String ("not a render context"));
-                                      }
-
-                                      result.rendered = true;
-                                      result.midiFile = noteFor (patch);
-                                      return true;
-                                  });
+    ContextLog contexts;
+    contexts.install (executor(), threads);
     auto presets = addPresets (30);
 
     for (int r = 0; r < 2; ++r)
     {
-        run = r;
-        arrived = 0;
-
-        for (auto* patch : presets)
-            patch->isDataGenerated = false;
-
+        contexts.nextRun (presets);
         executor().startRun (false, {}, false);
         ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
         EXPECT_TRUE (allGenerated());
     }
 
-    EXPECT_EQ (contextsOfRun[0].size(), (size_t) threads);
-    EXPECT_EQ (contextsOfRun[1], contextsOfRun[0]);
-    EXPECT_EQ (contextsOfRun[0].count (&gen().getRenderContext()), 0u);
-    EXPECT_EQ (probes, (std::set<juce::String> { "made from the instance" }));
+    EXPECT_EQ (contexts.contextsOfRun[0].size(), (size_t) threads);
+    EXPECT_EQ (contexts.contextsOfRun[1], contexts.contextsOfRun[0]);
+    EXPECT_EQ (contexts.contextsOfRun[0].count (&gen().getRenderContext()), 0u);
+    EXPECT_EQ (contexts.probes, (std::set<juce::String> { "made from the instance" }));
+}
+
+// Contexts made ahead, by the call or during a debounce, are the ones the next run renders
+// in: they carry the variables of the time they were asked for, not those of the run.
+TEST_F (RenderExecutorTest, RenderContextsMadeAheadAreTheOnesTheNextRunUses)
+{
+    ContextLog contexts;
+    contexts.install (executor(), 2);
+    auto presets = addPresets (20);
+
+    plugin->variables.setString ("contextProbe", "made ahead");
+    executor().prepareRenderContexts();
+    plugin->variables.setString ("contextProbe", "at the run");
+    contexts.nextRun (presets);
+    executor().startRun (false, {}, false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+    EXPECT_EQ (contexts.contextsOfRun[0].size(), 2u);
+    EXPECT_EQ (contexts.probes, (std::set<juce::String> { "made ahead" }));
+
+    // Two more workers: their contexts are made while the request's debounce runs.
+    contexts.install (executor(), 4);
+    plugin->variables.setString ("contextProbe", "at the request");
+    contexts.nextRun (presets);
+    executor().requestDebounced (false, {});
+    plugin->variables.setString ("contextProbe", "at the debounced run");
+    ASSERT_TRUE (pumpUntil ([&] { return allGenerated() && ! executor().isRunning() && ! executor().isRequestPending(); }));
+    EXPECT_EQ (contexts.contextsOfRun[1].size(), 4u);
+    EXPECT_EQ (contexts.probes, (std::set<juce::String> { "made ahead", "at the request" }));
 }
 
 #if JUCE_LINUX
