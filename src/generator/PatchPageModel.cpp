@@ -26,7 +26,7 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
     // The scratch page lives for this run only: its patterns leave renderModel's registry
     // with it, on this thread.
     pageModel = std::make_unique<PageModel> (&renderModel, scratchPageIndex);
-    LoadSave::loadFirstPageDataString (pageModel.get(), originalScript);
+    PatchModel::loadPageDataText (renderModel, pageModel.get(), originalScript);
 
     {
         PageScriptState state (*this, renderModel, settings);
@@ -39,9 +39,31 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
     }
 
     if (auto xml = renderModel.loadSave->getXmlForPageModel (pageModel.get(), 0, true))
-        dataString = LoadSave::convertStringToDatastring (xml->toString(), "emp1");
+    {
+        pageXml = std::move (xml);
+        dataString = {};
+        dataStringPending = true;
+    }
 
     pageModel.reset();
+}
+
+const juce::String& PatchPageModel::getDataString() const
+{
+    if (dataStringPending)
+    {
+        dataString = LoadSave::convertStringToDatastring (pageXml->toString(), generatedTypeId);
+        dataStringPending = false;
+    }
+
+    return dataString;
+}
+
+void PatchPageModel::setDataString (const juce::String& text)
+{
+    pageXml.reset();
+    dataString = text;
+    dataStringPending = false;
 }
 
 void PatchPageModel::generateTvlStringEtcFromOriginalScript()

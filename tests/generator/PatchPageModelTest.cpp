@@ -68,7 +68,7 @@ TEST_F (PatchPageModelRuns, RunsLeaveNoPatternsBehind)
     juce::String whole;
     for (int copy = 0; copy < 16; ++copy)
         whole << (copy > 0 ? "|" : "") << "0|-|1|-";
-    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.dataString).activePatterns,
+    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.getDataString()).activePatterns,
                juce::StringArray ({ whole + " @24" }));
 }
 
@@ -80,19 +80,19 @@ TEST_F (PatchPageModelRuns, FixedRecordsKeepTheirDataString)
 
     record.generateTvlStringEtcFromOriginalScript();
     ASSERT_TRUE (record.isFixed);
-    const auto first = record.dataString;
+    const auto first = record.getDataString();
     EXPECT_TRUE (first.startsWith ("tvlsemp1_"));
     EXPECT_EQ (record.pitch, 2);
 
     record.originalScript = "Pitch: 3\nsetArpType: ARP_OCTAVE_CYCLE\n";
     record.generateTvlStringEtcFromOriginalScript();
-    EXPECT_EQ (record.dataString, first);
+    EXPECT_EQ (record.getDataString(), first);
     EXPECT_EQ (record.pitch, 2);
 
     record.isFixed = false;
     record.generateTvlStringEtcFromOriginalScript();
     EXPECT_EQ (record.pitch, 3);
-    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.dataString).arpType, 1);
+    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.getDataString()).arpType, 1);
 }
 
 // Working state starts afresh with every run: tmp vars of one run are empty in the next.
