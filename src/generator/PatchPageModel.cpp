@@ -26,7 +26,11 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
     // The scratch page lives for this run only: its patterns leave renderModel's registry
     // with it, on this thread.
     pageModel = std::make_unique<PageModel> (&renderModel, scratchPageIndex);
-    PatchModel::loadPageDataText (renderModel, pageModel.get(), originalScript);
+
+    if (! renderModel.isRenderContext)
+        LoadSave::loadFirstPageDataString (pageModel.get(), originalScript);
+    else if (const auto& start = startPageFor (renderModel))
+        LoadSave::loadPageXml (pageModel.get(), *start);
 
     {
         PageScriptState state (*this, renderModel, settings);
@@ -46,6 +50,26 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
     }
 
     pageModel.reset();
+}
+
+// What decoding the script's text gives depends on the text, the page types the model
+// takes and whether the presets folder is known (the decoder names each entry in it).
+const std::shared_ptr<const juce::XmlElement>& PatchPageModel::startPageFor (const PluginModel& renderModel)
+{
+    auto decoderKey = LoadSave::getAcceptedPageTypeIds (renderModel.buildConfig).joinIntoString (",");
+
+    if (LoadSave::presetsDirectory().getFullPathName().isEmpty())
+        decoderKey << ",-";
+
+    if (! startPage.decoded || startPage.decoderKey != decoderKey || startPage.text != originalScript)
+    {
+        startPage.xml = LoadSave::parseFirstPageDataString (renderModel.buildConfig, originalScript);
+        startPage.text = originalScript;
+        startPage.decoderKey = decoderKey;
+        startPage.decoded = true;
+    }
+
+    return startPage.xml;
 }
 
 const juce::String& PatchPageModel::getDataString() const

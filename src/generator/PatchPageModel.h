@@ -51,6 +51,20 @@ public:
     GeneratorModel* generatorModel = nullptr;
 
 private:
+    // The page the script starts from (the first page data string of its text), decoded
+    // in render contexts once per text and decoder setting, by the thread that runs the
+    // record (one at a time); later runs read it.
+    struct StartPage
+    {
+        juce::String text;
+        juce::String decoderKey;
+        std::shared_ptr<const juce::XmlElement> xml;
+        bool decoded = false;
+    };
+
+    const std::shared_ptr<const juce::XmlElement>& startPageFor (const PluginModel& renderModel);
+
+    StartPage startPage;
     std::shared_ptr<const juce::XmlElement> pageXml;
     mutable juce::String dataString;
     mutable bool dataStringPending = false;
