@@ -298,7 +298,8 @@ void PluginModel::preallocateBlockState()
     deferredNoteOnKeys.ensureStorageAllocated (16 * 128);
     tickMessages.ensureStorageAllocated (4096);
     sequencers.ensureStorageAllocated (SequencerPool::capacity);
-    sequencerPool = std::make_unique<SequencerPool>();
+    // A render context's thread may allocate: its sequencers are made as renders need them.
+    sequencerPool = std::make_unique<SequencerPool> (isRenderContext ? 0 : SequencerPool::capacity);
 }
 
 void PluginModel::recomputeTimingValues()

@@ -221,19 +221,24 @@ private:
 // audio thread allocates nothing. acquire gives a reset sequencer, or null when all are
 // in use (the caller then skips the start); release puts out its step lights and takes
 // it back. Not thread-safe: one pool per model, used on the audio thread.
+//
+// A pool made with fewer sequencers up front (for a render thread, which may allocate)
+// makes the others as they are first needed, up to the same capacity.
 class SequencerPool
 {
 public:
     static constexpr int capacity = 256;
 
-    SequencerPool();
+    explicit SequencerPool (int madeUpFront = capacity);
     ~SequencerPool();
 
     Sequencer* acquire (PluginModel* model, PageModel* page, int triggerType, juce::int64 startTick,
                         juce::uint8 velocity);
     void release (Sequencer* sequencer);
 
-    int getNumFree() const noexcept { return freeSequencers.size(); }
+    // The sequencers that acquire can still give.
+    int getNumFree() const noexcept { return freeSequencers.size() + capacity - all.size(); }
+    int getNumMade() const noexcept { return all.size(); }
 
 private:
     juce::OwnedArray<Sequencer> all;

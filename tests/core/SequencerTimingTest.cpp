@@ -346,43 +346,55 @@ TEST (SequencerLifecycle, StepLightsFollowThePlayedStep)
     EXPECT_EQ (p->steps[1]->activityLight.load(), 0);
 }
 
+// A pool hands out the same number of sequencers however many it made up front; the
+// others are made as they are first asked for, and a released one is taken again before
+// another is made.
 TEST (SequencerLifecycle, PoolHandsOutResetSequencersUntilEmpty)
 {
-    Fixture f;
-    SequencerPool pool;
-    std::vector<Sequencer*> taken;
-
-    for (int i = 0; i < SequencerPool::capacity; ++i)
+    for (const int upFront : { SequencerPool::capacity, 0, 5 })
     {
-        auto* s = pool.acquire (&f.model, f.page, 1, 7, 90);
-        ASSERT_NE (s, nullptr);
-        taken.push_back (s);
+        SCOPED_TRACE (upFront);
+        Fixture f;
+        SequencerPool pool (upFront);
+        std::vector<Sequencer*> taken;
+        EXPECT_EQ (pool.getNumMade(), upFront);
+        EXPECT_EQ (pool.getNumFree(), SequencerPool::capacity);
+
+        for (int i = 0; i < SequencerPool::capacity; ++i)
+        {
+            auto* s = pool.acquire (&f.model, f.page, 1, 7, 90);
+            ASSERT_NE (s, nullptr);
+            taken.push_back (s);
+            ASSERT_EQ (pool.getNumMade(), juce::jmax (upFront, i + 1));
+        }
+
+        EXPECT_EQ (std::set<Sequencer*> (taken.begin(), taken.end()).size(), (size_t) SequencerPool::capacity);
+        EXPECT_EQ (pool.acquire (&f.model, f.page, 1, 7, 90), nullptr);
+
+        auto* s = taken.back();
+        s->addInputNote (60, 127);
+        juce::Array<MidiMessageOwner> out;
+        f.setPattern (0, "0|-");
+        s->processNewTick (7, out);
+        EXPECT_FALSE (s->isFirstTick);
+
+        pool.release (s);
+        pool.release (s);   // a second release is ignored
+        EXPECT_EQ (pool.getNumFree(), 1);
+
+        auto* again = pool.acquire (&f.model, f.page, 2, 11, 33);
+        ASSERT_EQ (again, s);
+        EXPECT_EQ (pool.getNumMade(), SequencerPool::capacity);
+        EXPECT_TRUE (again->inputNotes.isEmpty());
+        EXPECT_TRUE (again->isFirstTick);
+        EXPECT_TRUE (again->choosePatternPending);
+        EXPECT_EQ (again->patternTriggerType, 2);
+        EXPECT_EQ (again->startTick, 11);
+        EXPECT_EQ ((int) again->velocity, 33);
+        EXPECT_EQ (again->currentPatternId, -42);
+        EXPECT_EQ (again->getNumPlayingNotes (f.idOf (0)), 0);
+        EXPECT_FALSE (again->stopped);
     }
-
-    EXPECT_EQ (pool.acquire (&f.model, f.page, 1, 7, 90), nullptr);
-
-    auto* s = taken.back();
-    s->addInputNote (60, 127);
-    juce::Array<MidiMessageOwner> out;
-    f.setPattern (0, "0|-");
-    s->processNewTick (7, out);
-    EXPECT_FALSE (s->isFirstTick);
-
-    pool.release (s);
-    pool.release (s);   // a second release is ignored
-    EXPECT_EQ (pool.getNumFree(), 1);
-
-    auto* again = pool.acquire (&f.model, f.page, 2, 11, 33);
-    ASSERT_EQ (again, s);
-    EXPECT_TRUE (again->inputNotes.isEmpty());
-    EXPECT_TRUE (again->isFirstTick);
-    EXPECT_TRUE (again->choosePatternPending);
-    EXPECT_EQ (again->patternTriggerType, 2);
-    EXPECT_EQ (again->startTick, 11);
-    EXPECT_EQ ((int) again->velocity, 33);
-    EXPECT_EQ (again->currentPatternId, -42);
-    EXPECT_EQ (again->getNumPlayingNotes (f.idOf (0)), 0);
-    EXPECT_FALSE (again->stopped);
 }
 
 TEST (SequencerLifecycle, InputNotesStaySortedAndContinuousVelocityFollowsTheNote)
