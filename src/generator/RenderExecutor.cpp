@@ -157,7 +157,7 @@ struct RenderExecutor::Impl : private juce::Timer
     // A worker's place: its render context, made once and kept for the later runs, and
     // the thread that makes it ahead of a run. The run's worker takes the maker over and
     // joins it before it renders; the message thread looks at the context only while
-    // neither a maker nor a run has it.
+    // neither a maker (not yet joined) nor a run has it.
     struct Slot
     {
         std::unique_ptr<RenderContext> context;
@@ -343,7 +343,7 @@ struct RenderExecutor::Impl : private juce::Timer
             slots.push_back (std::make_unique<Slot>());
 
         for (int w = 0; w < count; ++w)
-            if (const auto& slot = *slots[(size_t) w]; slot.context == nullptr && ! slot.maker.joinable())
+            if (const auto& slot = *slots[(size_t) w]; ! slot.maker.joinable() && slot.context == nullptr)
                 return std::make_shared<const RenderContextOrigin> (generator.pluginModel->renderContextOrigin());
 
         return {};
@@ -358,7 +358,7 @@ struct RenderExecutor::Impl : private juce::Timer
 
         if (const auto origin = slotsFor (numThreads))
             for (int w = 0; w < numThreads; ++w)
-                if (auto& slot = *slots[(size_t) w]; slot.context == nullptr && ! slot.maker.joinable())
+                if (auto& slot = *slots[(size_t) w]; ! slot.maker.joinable() && slot.context == nullptr)
                     slot.maker = std::thread ([&slot, origin, background]
                                               {
                                                   if (background)
