@@ -5,8 +5,9 @@
 #include <cstring>
 
 //==============================================================================
-MidiFileRecorder::EventList::EventList (int capacity)
-    : storage ((size_t) juce::jmax (1, capacity))
+MidiFileRecorder::EventList::EventList (int maxEvents)
+    : storage (new Event[(size_t) juce::jmax (1, maxEvents)]),
+      capacity (juce::jmax (1, maxEvents))
 {
 }
 
@@ -18,7 +19,7 @@ bool MidiFileRecorder::EventList::addEvent (const juce::MidiMessage& message, do
     if (size < 1 || size > 3 || data[0] < 0x80 || data[0] >= 0xF0)
         return false;
 
-    if (numEvents >= (int) storage.size())
+    if (numEvents >= capacity)
         return false;
 
     const double time = message.getTimeStamp() + timeAdjustment;
@@ -28,7 +29,7 @@ bool MidiFileRecorder::EventList::addEvent (const juce::MidiMessage& message, do
     while (index > 0 && storage[(size_t) index - 1].time > time)
         --index;
 
-    std::move_backward (storage.begin() + index, storage.begin() + numEvents, storage.begin() + numEvents + 1);
+    std::move_backward (storage.get() + index, storage.get() + numEvents, storage.get() + numEvents + 1);
 
     auto& e = storage[(size_t) index];
     e = Event();

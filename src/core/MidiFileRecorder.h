@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/ModelMessages.h"
@@ -35,11 +36,13 @@ public:
     class EventList
     {
     public:
+        // Left unset until stored (no initialisers), so that the storage is not written,
+        // and its pages not touched, before events arrive.
         struct Event
         {
-            double time = 0.0;
-            juce::uint8 bytes[3] = {};
-            juce::uint8 size = 0;
+            double time;
+            juce::uint8 bytes[3];
+            juce::uint8 size;
 
             juce::MidiMessage toMessage() const { return juce::MidiMessage (bytes, (int) size, time); }
         };
@@ -52,7 +55,7 @@ public:
         bool addEvent (const juce::MidiMessage& message, double timeAdjustment = 0.0) noexcept;
 
         int getNumEvents() const noexcept { return numEvents; }
-        int getCapacity() const noexcept { return (int) storage.size(); }
+        int getCapacity() const noexcept { return capacity; }
         const Event& operator[] (int index) const noexcept { return storage[(size_t) index]; }
         void clear() noexcept { numEvents = 0; }
 
@@ -60,7 +63,8 @@ public:
         juce::MidiMessageSequence toSequence() const;
 
     private:
-        std::vector<Event> storage;
+        std::unique_ptr<Event[]> storage;
+        int capacity = 0;
         int numEvents = 0;
     };
 

@@ -256,18 +256,23 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
 // Everything that would read files, start timers or talk to the message thread stays null
 // (synthesiser, sub-models, message pump, settings relay), and the pages never notify
 // (offlineRenderActive stays 1 for the life of the context).
-PluginModel::PluginModel (RenderContextTag, const PluginModel& owner)
-    : buildConfig (owner.buildConfig),
+PluginModel::PluginModel (RenderContextTag tag, const PluginModel& owner)
+    : PluginModel (tag, owner.renderContextOrigin())
+{
+}
+
+PluginModel::PluginModel (RenderContextTag, const RenderContextOrigin& origin)
+    : buildConfig (origin.buildConfig),
       callbackLock (&ownLock)
 {
     isRenderContext = true;
-    isOvidaneIdentity = owner.isOvidaneIdentity;
-    isAlverineIdentity = owner.isAlverineIdentity;
-    isOvidaneOrAlverine = owner.isOvidaneOrAlverine;
-    variables = owner.variables;
-    hostType = owner.hostType;
-    devMode = owner.devMode;
-    sampleRate = owner.sampleRate;
+    isOvidaneIdentity = origin.isOvidaneIdentity;
+    isAlverineIdentity = origin.isAlverineIdentity;
+    isOvidaneOrAlverine = origin.isOvidaneOrAlverine;
+    variables = origin.variables;
+    hostType = origin.hostType;
+    devMode = origin.devMode;
+    sampleRate = origin.sampleRate;
     offlineRenderActive = 1;
     pageSwitchingEnabled = true;
 
@@ -291,6 +296,20 @@ PluginModel::PluginModel (RenderContextTag, const PluginModel& owner)
     recomputeTimingValues();
 }
 
+RenderContextOrigin PluginModel::renderContextOrigin() const
+{
+    RenderContextOrigin origin;
+    origin.buildConfig = buildConfig;
+    origin.isOvidaneIdentity = isOvidaneIdentity;
+    origin.isAlverineIdentity = isAlverineIdentity;
+    origin.isOvidaneOrAlverine = isOvidaneOrAlverine;
+    origin.variables = variables;
+    origin.hostType = hostType;
+    origin.devMode = devMode;
+    origin.sampleRate = sampleRate;
+    return origin;
+}
+
 void PluginModel::preallocateBlockState()
 {
     hostPosition = defaultHostPosition();
@@ -298,7 +317,9 @@ void PluginModel::preallocateBlockState()
     deferredNoteOnKeys.ensureStorageAllocated (16 * 128);
     tickMessages.ensureStorageAllocated (4096);
     sequencers.ensureStorageAllocated (SequencerPool::capacity);
-    sequencerPool = std::make_unique<SequencerPool>();
+    // A render context's blocks run on a worker, where making a sequencer when first
+    // needed is allowed: it seldom needs more than a few of the pool's 256.
+    sequencerPool = std::make_unique<SequencerPool> (isRenderContext ? 0 : SequencerPool::capacity);
 }
 
 void PluginModel::recomputeTimingValues()

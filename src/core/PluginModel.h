@@ -12,6 +12,7 @@
 #include "core/ClockBlockHook.h"
 #include "core/ModelMessages.h"
 #include "core/ProductVariables.h"
+#include "core/RenderContextOrigin.h"
 #include "tools/UserInteraction.h"
 
 class PageModel;
@@ -94,6 +95,9 @@ public:
     // settings, timers or messages.
     struct RenderContextTag {};
     PluginModel (RenderContextTag, const PluginModel& owner);
+    PluginModel (RenderContextTag, const RenderContextOrigin& origin);
+    // What a render context copies from this model (taken on the message thread).
+    RenderContextOrigin renderContextOrigin() const;
     bool isRenderContext = false;
     // The generator's hash code of chords and scale as the sequencers of a render context
     // see it (set for each render).
@@ -103,20 +107,31 @@ public:
     // both, so the same preset and chords render the same file in any context.
     juce::uint64 renderSeed = 0;
     juce::uint32 renderSequencersStarted = 0;
-    // What each page of a render context was last loaded from, with the octave shift that
-    // data carries: loading the same page data again is skipped.
+    // What each page of a render context was last loaded from (a data text, or a page
+    // element), with the octave shift that data carries: loading the same page data
+    // again is skipped.
     struct RenderPageSource
     {
         juce::String dataString;
+        std::shared_ptr<const juce::XmlElement> xml;
         int octaveShift = 0;
         bool valid = false;
     };
     std::array<RenderPageSource, 12> renderPageSources {};
-    // Page data a render context decoded lately (data text and its page element, null
-    // when it held none), newest last: presets share pages, and decoding goes through
-    // the framework's process-wide name pool, which render threads would queue for.
-    static constexpr size_t maxRenderParsedPages = 64;
-    std::vector<std::pair<juce::String, std::shared_ptr<const juce::XmlElement>>> renderParsedPages;
+    // Page data texts a render context decoded (the text, its hash, its page element, null
+    // when it held none, and when it was last used): presets share pages, and decoding
+    // goes through the framework's process-wide name pool, which render threads would
+    // queue for. The least recently used entry makes room.
+    struct RenderParsedPage
+    {
+        juce::String text;
+        juce::int64 hash = 0;
+        std::shared_ptr<const juce::XmlElement> xml;
+        juce::uint64 lastUse = 0;
+    };
+    static constexpr size_t maxRenderParsedPages = 256;
+    std::vector<RenderParsedPage> renderParsedPages;
+    juce::uint64 renderParsedPagesUses = 0;
     // The cancellation of the render in progress (a render context sets it around its
     // block); the block ends early once it is cancelled. Null outside renders.
     const CancellationToken* renderCancellation = nullptr;

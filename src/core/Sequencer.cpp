@@ -1547,12 +1547,12 @@ void Sequencer::unlightPattern (PatternModel* pattern) noexcept
 }
 
 //==============================================================================
-SequencerPool::SequencerPool()
+SequencerPool::SequencerPool (int madeUpFront)
 {
     all.ensureStorageAllocated (capacity);
     freeSequencers.ensureStorageAllocated (capacity);
 
-    for (int i = 0; i < capacity; ++i)
+    for (int i = juce::jlimit (0, capacity, madeUpFront); --i >= 0;)
         freeSequencers.add (all.add (new Sequencer()));
 }
 
@@ -1562,7 +1562,12 @@ Sequencer* SequencerPool::acquire (PluginModel* model, PageModel* page, int trig
                                    juce::uint8 velocity)
 {
     if (freeSequencers.isEmpty())
-        return nullptr;
+    {
+        if (all.size() >= capacity)
+            return nullptr;
+
+        freeSequencers.add (all.add (new Sequencer()));
+    }
 
     auto* s = freeSequencers.removeAndReturn (freeSequencers.size() - 1);
     s->reset (model, page, triggerType, startTick, velocity);

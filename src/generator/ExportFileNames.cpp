@@ -1,9 +1,45 @@
 #include "generator/ExportFileNames.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "tools/SafePaths.h"
 
 namespace
 {
+// Creates file (it must not exist: a link put in its place is not followed) and writes
+// bytes to it in one go. No flush to the disk: an export writes many files and the
+// system writes them out in its own time.
+bool writeNewFile (const juce::File& file, const void* bytes, size_t size)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+
+    if (fd < 0)
+        return false;
+
+    auto* next = static_cast<const char*> (bytes);
+    bool ok = true;
+
+    while (ok && size > 0)
+    {
+        const auto done = ::write (fd, next, size);
+
+        if (done < 0 && errno == EINTR)
+            continue;
+
+        ok = done > 0;
+
+        if (ok)
+        {
+            next += done;
+            size -= (size_t) done;
+        }
+    }
+
+    return ::close (fd) == 0 && ok;
+}
+
 juce::String withSeparatorsReplaced (const juce::String& text, const juce::String& replacement)
 {
     return text.replace ("\\", replacement).replace ("/", replacement);
@@ -111,8 +147,8 @@ bool ExportFileNames::write (const juce::MidiFile& file, const juce::File& targe
 
     if (target != juce::File() && SafePaths::isInsideWithoutLinks (folder, target) && target.deleteFile())
     {
-        juce::FileOutputStream out (target);
-        written = out.openedOk() && file.writeTo (out) && (out.flush(), out.getStatus().wasOk());
+        juce::MemoryOutputStream bytes;
+        written = file.writeTo (bytes) && writeNewFile (target, bytes.getData(), bytes.getDataSize());
     }
 
     if (! written)

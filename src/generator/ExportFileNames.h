@@ -17,7 +17,8 @@ public:
     juce::File targetFor (bool exportToSubfolders, const juce::String& inputMode, const juce::String& name,
                           const juce::String& nameBase, const juce::String& package, int nameBaseCount);
 
-    // Writes file to target (an existing file is replaced); a failure is remembered.
+    // Writes file to target (an existing file is replaced, without a flush to the disk);
+    // a failure is remembered.
     bool write (const juce::MidiFile& file, const juce::File& target);
 
     // The targets that could not be written, relative to the export folder.

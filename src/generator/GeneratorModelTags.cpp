@@ -177,10 +177,10 @@ void GeneratorModel::addAutomaticPatternTags (PatchModel& patch)
 
         // Loaded the way a render loads it: the data string with its own octave shift,
         // then the record's pitch on top.
-        if (record->dataString.isEmpty())
+        if (record->getDataString().isEmpty())
             record->generateTvlStringEtcFromOriginalScript (model, nullptr);
 
-        LoadSave::loadFirstPageDataString (page, record->dataString);
+        LoadSave::loadFirstPageDataString (page, record->getDataString());
 
         if (record->pitch != 0)
             page->setOctaveShift (page->octaveShift + record->pitch);

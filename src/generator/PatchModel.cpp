@@ -178,39 +178,97 @@ void PatchModel::preparePages()
         preparePages (*pluginModel, nullptr);
 }
 
-// Loads the first page data string of text into page index of the model and returns the
-// octave shift it carries (0 when nothing loaded). A render context remembers what each of
-// its pages was last loaded from, so the same data again (a fixed page, a "simple:"
-// preset, the second preparation of a render) costs no decode: decoding builds XML, whose
-// names go through a process-wide pool that render threads would queue for.
-bool PatchModel::loadParsedRenderPage (PluginModel& model, PageModel* page, const juce::String& text)
+// A page data text decoded into its page element (null when it holds none). A render
+// context keeps what it decoded lately: presets share pages, pages are prepared twice a
+// render, and decoding builds XML, whose names go through a process-wide pool that
+// render threads would queue for.
+std::shared_ptr<const juce::XmlElement> PatchModel::parsedPageDataText (PluginModel& model, const juce::String& text)
 {
-    // Keyed by the stretch that holds the data strings, so that presets differing only in
-    // their other lines share one entry.
-    const int first = text.indexOf ("tvls"), last = text.lastIndexOf ("tvle");
-    const auto key = first >= 0 && last > first ? text.substring (first, last + 4) : text;
+    if (! model.isRenderContext)
+        return LoadSave::parseFirstPageDataString (model.buildConfig, text);
 
     auto& parsed = model.renderParsedPages;
-    std::shared_ptr<const juce::XmlElement> xml;
-    auto found = std::find_if (parsed.begin(), parsed.end(), [&key] (const auto& entry) { return entry.first == key; });
+    const auto hash = text.hashCode64();
+    const auto use = ++model.renderParsedPagesUses;
 
-    if (found != parsed.end())
-    {
-        xml = found->second;
-        parsed.erase (found);
-    }
+    for (auto& entry : parsed)
+        if (entry.hash == hash && entry.text == text)
+        {
+            entry.lastUse = use;
+            return entry.xml;
+        }
+
+    std::shared_ptr<const juce::XmlElement> xml = LoadSave::parseFirstPageDataString (model.buildConfig, text);
+    PluginModel::RenderParsedPage entry { text, hash, xml, use };
+
+    if (parsed.size() < PluginModel::maxRenderParsedPages)
+        parsed.push_back (std::move (entry));
     else
-    {
-        xml = LoadSave::parseFirstPageDataString (model.buildConfig, key);
+        *std::min_element (parsed.begin(), parsed.end(),
+                           [] (const auto& a, const auto& b) { return a.lastUse < b.lastUse; }) = std::move (entry);
 
-        if (parsed.size() >= PluginModel::maxRenderParsedPages)
-            parsed.erase (parsed.begin());
-    }
+    return xml;
+}
 
-    parsed.emplace_back (key, xml);
+bool PatchModel::loadPageDataText (PluginModel& model, PageModel* page, const juce::String& text)
+{
+    const auto xml = parsedPageDataText (model, text);
     return xml != nullptr && LoadSave::loadPageXml (page, *xml);
 }
 
+// Keyed by the stretch that holds the data strings, so that presets differing only in
+// their other lines share one entry.
+bool PatchModel::loadParsedRenderPage (PluginModel& model, PageModel* page, const juce::String& text)
+{
+    const int first = text.indexOf ("tvls"), last = text.lastIndexOf ("tvle");
+    return loadPageDataText (model, page, first >= 0 && last > first ? text.substring (first, last + 4) : text);
+}
+
+namespace
+{
+// True when a page element's data string, made and decoded again, would load on the
+// model's pages: the model takes generated pages, and the decoder can name the entry.
+bool takesGeneratedPages (const PluginModel& model)
+{
+    return LoadSave::getAcceptedPageTypeIds (model.buildConfig).contains (PatchPageModel::generatedTypeId)
+        && LoadSave::presetsDirectory().getFullPathName().isNotEmpty();
+}
+
+// Whether a page source holds the same data as the text or element given: elements are
+// compared as elements; an element and a text only when the text is a bare generated
+// data string (a rare case, so the element's data string is made only then).
+bool isGeneratedDataString (const juce::String& text)
+{
+    const auto frame = juce::String (PatchPageModel::generatedTypeId);
+    return text.startsWith ("tvls" + frame + "_") && text.endsWith ("_" + frame + "tvle");
+}
+
+juce::String dataStringOf (const juce::XmlElement& xml)
+{
+    return LoadSave::convertStringToDatastring (xml.toString(), PatchPageModel::generatedTypeId);
+}
+
+bool holds (const PluginModel::RenderPageSource& source, const juce::String& text)
+{
+    if (source.xml == nullptr)
+        return source.dataString == text;
+
+    return isGeneratedDataString (text) && dataStringOf (*source.xml) == text;
+}
+
+bool holds (const PluginModel::RenderPageSource& source, const std::shared_ptr<const juce::XmlElement>& xml)
+{
+    if (source.xml != nullptr)
+        return source.xml == xml || source.xml->isEquivalentTo (xml.get(), false);
+
+    return isGeneratedDataString (source.dataString) && dataStringOf (*xml) == source.dataString;
+}
+}
+
+// Loads the first page data string of text into page index of the model and returns the
+// octave shift it carries (0 when nothing loaded). A render context remembers what each of
+// its pages was last loaded from, so the same data again (a fixed page, a "simple:"
+// preset, the second preparation of a render) is not loaded again.
 int PatchModel::loadRenderPage (PluginModel& model, int index, const juce::String& text)
 {
     auto* page = model.pages[index];
@@ -220,11 +278,38 @@ int PatchModel::loadRenderPage (PluginModel& model, int index, const juce::Strin
 
     auto& source = model.renderPageSources[(size_t) index];
 
-    if (source.valid && source.dataString == text)
+    if (source.valid && holds (source, text))
         return source.octaveShift;
 
     source.valid = loadParsedRenderPage (model, page, text);
     source.dataString = text;
+    source.xml.reset();
+    source.octaveShift = source.valid ? page->octaveShift : 0;
+    return source.octaveShift;
+}
+
+// The same for what a page record holds: its page element is loaded as it is, which is
+// what its data string would give, without making and decoding that string.
+int PatchModel::loadRenderPage (PluginModel& model, int index, const PatchPageModel& record)
+{
+    const auto& xml = record.getPageXml();
+
+    if (xml == nullptr || ! takesGeneratedPages (model))
+        return loadRenderPage (model, index, record.getDataString());
+
+    auto* page = model.pages[index];
+
+    if (! model.isRenderContext || index >= (int) model.renderPageSources.size())
+        return LoadSave::loadPageXml (page, *xml) ? page->octaveShift : 0;
+
+    auto& source = model.renderPageSources[(size_t) index];
+
+    if (source.valid && holds (source, xml))
+        return source.octaveShift;
+
+    source.valid = LoadSave::loadPageXml (page, *xml);
+    source.dataString = {};
+    source.xml = xml;
     source.octaveShift = source.valid ? page->octaveShift : 0;
     return source.octaveShift;
 }
@@ -256,7 +341,7 @@ void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* s
             // The page gets the octave shift its data string carries, plus the render's
             // octave and the record's pitch, so each record shifts its own page once
             // however often pages are prepared.
-            const int octave = loadRenderPage (renderModel, i, record->dataString);
+            const int octave = loadRenderPage (renderModel, i, *record);
             page->setOctaveShift (octave + renderOctaveShift (settings) + record->pitch);
 
             if (record->pitch != 0)
@@ -282,7 +367,7 @@ void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* s
     else if (script.contains ("FromFile:"))
     {
         renderModel.setCurrentPageNumber (0, false);
-        renderModel.renderPageSources[0].valid = false;
+        renderModel.renderPageSources[0] = {};
         loadPageFromFile (renderModel);
     }
 }

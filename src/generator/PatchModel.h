@@ -50,6 +50,9 @@ public:
     void preparePages();
     // The page records of the script's "Page " sections (at most twelve), made afresh.
     void readPagesFromScript();
+    // Loads the first page data string of text into page, as LoadSave::loadFirstPageDataString
+    // does; a render context decodes each text once and keeps the element.
+    static bool loadPageDataText (PluginModel& model, PageModel* page, const juce::String& text);
 
     void addTags (const juce::String& commaSeparatedTags);
     void removeTags (const juce::String& commaSeparatedTags);
@@ -120,6 +123,8 @@ private:
     // The octave shift a render gives every page before the records' pitch is added.
     int renderOctaveShift (const RenderSettings* settings) const;
     static int loadRenderPage (PluginModel& model, int index, const juce::String& text);
+    static int loadRenderPage (PluginModel& model, int index, const PatchPageModel& record);
+    static std::shared_ptr<const juce::XmlElement> parsedPageDataText (PluginModel& model, const juce::String& text);
     static bool loadParsedRenderPage (PluginModel& model, PageModel* page, const juce::String& text);
     void sendIfEnabled (const juce::String& message);
     void readScript();

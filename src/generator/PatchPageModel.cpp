@@ -26,7 +26,11 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
     // The scratch page lives for this run only: its patterns leave renderModel's registry
     // with it, on this thread.
     pageModel = std::make_unique<PageModel> (&renderModel, scratchPageIndex);
-    LoadSave::loadFirstPageDataString (pageModel.get(), originalScript);
+
+    if (! renderModel.isRenderContext)
+        LoadSave::loadFirstPageDataString (pageModel.get(), originalScript);
+    else if (const auto& start = startPageFor (renderModel))
+        LoadSave::loadPageXml (pageModel.get(), *start);
 
     {
         PageScriptState state (*this, renderModel, settings);
@@ -39,9 +43,51 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
     }
 
     if (auto xml = renderModel.loadSave->getXmlForPageModel (pageModel.get(), 0, true))
-        dataString = LoadSave::convertStringToDatastring (xml->toString(), "emp1");
+    {
+        pageXml = std::move (xml);
+        dataString = {};
+        dataStringPending = true;
+    }
 
     pageModel.reset();
+}
+
+// What decoding the script's text gives depends on the text, the page types the model
+// takes and whether the presets folder is known (the decoder names each entry in it).
+const std::shared_ptr<const juce::XmlElement>& PatchPageModel::startPageFor (const PluginModel& renderModel)
+{
+    auto decoderKey = LoadSave::getAcceptedPageTypeIds (renderModel.buildConfig).joinIntoString (",");
+
+    if (LoadSave::presetsDirectory().getFullPathName().isEmpty())
+        decoderKey << ",-";
+
+    if (! startPage.decoded || startPage.decoderKey != decoderKey || startPage.text != originalScript)
+    {
+        startPage.xml = LoadSave::parseFirstPageDataString (renderModel.buildConfig, originalScript);
+        startPage.text = originalScript;
+        startPage.decoderKey = decoderKey;
+        startPage.decoded = true;
+    }
+
+    return startPage.xml;
+}
+
+const juce::String& PatchPageModel::getDataString() const
+{
+    if (dataStringPending)
+    {
+        dataString = LoadSave::convertStringToDatastring (pageXml->toString(), generatedTypeId);
+        dataStringPending = false;
+    }
+
+    return dataString;
+}
+
+void PatchPageModel::setDataString (const juce::String& text)
+{
+    pageXml.reset();
+    dataString = text;
+    dataStringPending = false;
 }
 
 void PatchPageModel::generateTvlStringEtcFromOriginalScript()

@@ -15,18 +15,26 @@ class PatchPageModel
 public:
     // The page index of the interpreter's scratch pages (above 30: silent, never played).
     static constexpr int scratchPageIndex = 424242;
+    // The type id of the data strings a run makes.
+    static constexpr const char* generatedTypeId = "emp1";
 
     PatchPageModel (PatchModel* patch, int pageIndex, const juce::String& originalScript);
     ~PatchPageModel();
 
     // Runs the page script (unless fixed) on a scratch page of renderModel and stores the
-    // page data string. settings: the render's inputs; null outside a render (the
+    // page element (its data string follows from it when asked for). settings: the render's inputs; null outside a render (the
     // generator's own fields are read then, message thread only).
     void generateTvlStringEtcFromOriginalScript (PluginModel& renderModel, const RenderSettings* settings);
     // The same on the preset's own plug-in model, outside a render.
     void generateTvlStringEtcFromOriginalScript();
 
-    juce::String dataString;
+    // The page data string ("emp1") of the last run, or as set. Made from the page element
+    // on the first call after a run: a render loads the element itself and never needs it.
+    const juce::String& getDataString() const;
+    void setDataString (const juce::String& text);
+    // The page element of the last run; null when there was none or the data string was set.
+    const std::shared_ptr<const juce::XmlElement>& getPageXml() const noexcept { return pageXml; }
+
     int pitch = 0;
     juce::String velocity { "fixed 100" };
     juce::String input { "chords" };
@@ -41,6 +49,25 @@ public:
     PatchModel* patchModel = nullptr;
     PluginModel* pluginModel = nullptr;
     GeneratorModel* generatorModel = nullptr;
+
+private:
+    // The page the script starts from (the first page data string of its text), decoded
+    // in render contexts once per text and decoder setting, by the thread that runs the
+    // record (one at a time); later runs read it.
+    struct StartPage
+    {
+        juce::String text;
+        juce::String decoderKey;
+        std::shared_ptr<const juce::XmlElement> xml;
+        bool decoded = false;
+    };
+
+    const std::shared_ptr<const juce::XmlElement>& startPageFor (const PluginModel& renderModel);
+
+    StartPage startPage;
+    std::shared_ptr<const juce::XmlElement> pageXml;
+    mutable juce::String dataString;
+    mutable bool dataStringPending = false;
 
     JUCE_DECLARE_NON_COPYABLE (PatchPageModel)
 };

@@ -302,6 +302,11 @@ RenderContext::RenderContext (const PluginModel& owner)
 {
 }
 
+RenderContext::RenderContext (const RenderContextOrigin& origin)
+    : model (std::make_unique<PluginModel> (PluginModel::RenderContextTag {}, origin))
+{
+}
+
 RenderContext::~RenderContext() = default;
 
 bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, const CancellationToken& cancel,

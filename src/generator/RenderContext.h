@@ -8,6 +8,7 @@
 
 class PluginModel;
 class PatchModel;
+struct RenderContextOrigin;
 
 // One place to render presets offline: a quiet plug-in model of its own (pages, pattern
 // registry, sequencers, recorder, input transformation; no synthesiser, no messages), so
@@ -18,6 +19,8 @@ class RenderContext
 public:
     // Made on the message thread from the instance's model (identity, variables, host).
     explicit RenderContext (const PluginModel& owner);
+    // Made on any thread from what was copied from the instance's model.
+    explicit RenderContext (const RenderContextOrigin& origin);
     ~RenderContext();
 
     // Renders the preset over settings.chords: lays the progression out, prepares the

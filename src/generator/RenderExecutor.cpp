@@ -4,7 +4,15 @@
 #include <thread>
 #include <vector>
 
+#if JUCE_LINUX
+ #include <cerrno>
+ #include <sys/resource.h>
+ #include <sys/syscall.h>
+ #include <unistd.h>
+#endif
+
 #include "core/PluginModel.h"
+#include "core/RenderContextOrigin.h"
 #include "generator/ExportFileNames.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderContext.h"
@@ -19,6 +27,21 @@ bool isSelected (const PatchModel& patch, bool all)
 {
     return patch.isCurrentlyAvailable.load() && (all || patch.isShowing.load()) && ! patch.isDataGenerated.load();
 }
+
+// Puts the calling thread below normal priority. On Linux each thread has a nice value of
+// its own, and one that was raised cannot be lowered again without privileges: a worker
+// of a background run is never used for a run at normal priority.
+void lowerThisThreadsPriority()
+{
+   #if JUCE_LINUX
+    const auto thread = (id_t) ::syscall (SYS_gettid);
+    errno = 0;
+    const int nice = ::getpriority (PRIO_PROCESS, thread);
+
+    if (errno == 0)
+        ::setpriority (PRIO_PROCESS, thread, juce::jmin (19, nice + RenderExecutor::backgroundNiceIncrement));
+   #endif
+}
 }
 
 //==============================================================================
@@ -28,6 +51,7 @@ struct RenderExecutor::Run
 {
     bool all = false;
     bool withProgress = false;
+    bool background = false;            // a debounced run: workers below normal priority
     std::shared_ptr<const RenderSettings> settings;
     int generation = 0;
     std::vector<PatchModel*> patches;   // the library when the run started
@@ -42,6 +66,47 @@ struct RenderExecutor::Run
     std::atomic<int> activeWorkers { 0 };
     juce::WaitableEvent workersDone { true };
     std::vector<std::thread> threads;
+
+    // Rendered presets on their way to the message thread, newest first. The worker that
+    // finds the list empty posts the message that applies it, so results that arrive close
+    // together go over in one message, without a lock on the workers' side.
+    struct Delivery
+    {
+        int index = 0;
+        PatchModel* patch = nullptr;
+        RenderResult result;
+        Delivery* next = nullptr;
+    };
+    std::atomic<Delivery*> delivered { nullptr };
+
+    // Adds one; true when the list was empty.
+    bool deliver (Delivery* delivery) noexcept
+    {
+        auto* head = delivered.load (std::memory_order_relaxed);
+
+        do
+            delivery->next = head;
+        while (! delivered.compare_exchange_weak (head, delivery, std::memory_order_release, std::memory_order_relaxed));
+
+        return head == nullptr;
+    }
+
+    // Takes every delivery, oldest first; the caller deletes them.
+    Delivery* takeDelivered() noexcept
+    {
+        auto* newestFirst = delivered.exchange (nullptr, std::memory_order_acquire);
+        Delivery* oldestFirst = nullptr;
+
+        while (newestFirst != nullptr)
+        {
+            auto* next = newestFirst->next;
+            newestFirst->next = oldestFirst;
+            oldestFirst = newestFirst;
+            newestFirst = next;
+        }
+
+        return oldestFirst;
+    }
     //------------------------------------------------------------------------------
     int firstRendered = -1;          // index into patches
     int rendered = 0;
@@ -57,7 +122,13 @@ struct RenderExecutor::Run
                 t.join();
     }
 
-    ~Run() { joinWorkers(); }
+    ~Run()
+    {
+        joinWorkers();
+
+        for (auto* d = takeDelivered(); d != nullptr;)
+            delete std::exchange (d, d->next);
+    }
 };
 
 //==============================================================================
@@ -72,13 +143,27 @@ struct RenderExecutor::Impl : private juce::Timer
         countdown = idle;
         cancelAndWait();
         stopPreview();
+
+        for (auto& slot : slots)
+            if (slot->maker.joinable())
+                slot->maker.join();
     }
 
     static constexpr int idle = 10000;
 
     GeneratorModel& generator;
     int numThreads;
-    std::vector<std::unique_ptr<RenderContext>> contexts;
+
+    // A worker's place: its render context, made once and kept for the later runs, and
+    // the thread that makes it ahead of a run. The run's worker takes the maker over and
+    // joins it before it renders; the message thread looks at the context only while
+    // neither a maker (not yet joined) nor a run has it.
+    struct Slot
+    {
+        std::unique_ptr<RenderContext> context;
+        std::thread maker;
+    };
+    std::vector<std::unique_ptr<Slot>> slots;
     std::shared_ptr<Run> current;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
@@ -109,6 +194,7 @@ struct RenderExecutor::Impl : private juce::Timer
             startTimer (debounceTimerMs);
 
         countdown = debounceTicks;
+        prepare (false, true);
     }
 
     void timerCallback() override
@@ -124,7 +210,7 @@ struct RenderExecutor::Impl : private juce::Timer
 
         stopTimer();
         countdown = idle;
-        start (pendingAll, pendingFolder, false);
+        start (pendingAll, pendingFolder, false, true);
     }
 
     //==============================================================================
@@ -194,6 +280,15 @@ struct RenderExecutor::Impl : private juce::Timer
             run.activeRendered = true;
     }
 
+    void applyDelivered (Run& run)
+    {
+        for (auto* d = run.takeDelivered(); d != nullptr;)
+        {
+            const std::unique_ptr<Run::Delivery> delivery (std::exchange (d, d->next));
+            apply (run, delivery->index, *delivery->patch, delivery->result);
+        }
+    }
+
     void finish (Run& run)
     {
         if (run.finished)
@@ -240,8 +335,46 @@ struct RenderExecutor::Impl : private juce::Timer
         return generator.pluginModel != nullptr ? generator.pluginModel->mainContentComponent : nullptr;
     }
 
+    // The slots of the workers of a run; what those without a context and without a maker
+    // make theirs from (null when there are none).
+    std::shared_ptr<const RenderContextOrigin> slotsFor (int count)
+    {
+        while ((int) slots.size() < count)
+            slots.push_back (std::make_unique<Slot>());
+
+        for (int w = 0; w < count; ++w)
+            if (const auto& slot = *slots[(size_t) w]; ! slot.maker.joinable() && slot.context == nullptr)
+                return std::make_shared<const RenderContextOrigin> (generator.pluginModel->renderContextOrigin());
+
+        return {};
+    }
+
+    // Makes the missing contexts of the next run's workers, each on a thread of its own.
+    // Not while a run is in progress: its workers make what is missing.
+    void prepare (bool wait, bool background)
+    {
+        if (current != nullptr || closing || generator.pluginModel == nullptr)
+            return;
+
+        if (const auto origin = slotsFor (numThreads))
+            for (int w = 0; w < numThreads; ++w)
+                if (auto& slot = *slots[(size_t) w]; ! slot.maker.joinable() && slot.context == nullptr)
+                    slot.maker = std::thread ([&slot, origin, background]
+                                              {
+                                                  if (background)
+                                                      lowerThisThreadsPriority();
+
+                                                  slot.context = std::make_unique<RenderContext> (*origin);
+                                              });
+
+        if (wait)
+            for (int w = 0; w < numThreads; ++w)
+                if (slots[(size_t) w]->maker.joinable())
+                    slots[(size_t) w]->maker.join();
+    }
+
     //==============================================================================
-    void start (bool all, const juce::String& exportFolder, bool withProgress)
+    void start (bool all, const juce::String& exportFolder, bool withProgress, bool background)
     {
         cancelAndWait (false);
         stopPreview();
@@ -249,16 +382,21 @@ struct RenderExecutor::Impl : private juce::Timer
         if (generator.pluginModel == nullptr)
             return;
 
-        while ((int) contexts.size() < numThreads)
-            contexts.push_back (std::make_unique<RenderContext> (*generator.pluginModel));
-
+        const auto origin = slotsFor (numThreads);
         auto run = begin (all, exportFolder, withProgress);
+        run->background = background;
         current = run;
         run->activeWorkers = numThreads;
 
         for (int w = 0; w < numThreads; ++w)
-            run->threads.emplace_back ([this, run, context = contexts[(size_t) w].get(), weakAlive = std::weak_ptr<bool> (alive)]
-                                       { work (run, *context, weakAlive); });
+            run->threads.emplace_back ([this, run, slot = slots[(size_t) w].get(), maker = std::move (slots[(size_t) w]->maker),
+                                        origin, weakAlive = std::weak_ptr<bool> (alive)]() mutable
+                                       {
+                                           if (maker.joinable())
+                                               maker.join();
+
+                                           work (run, slot->context, origin.get(), weakAlive);
+                                       });
 
         if (! withProgress)
             return;
@@ -289,9 +427,15 @@ struct RenderExecutor::Impl : private juce::Timer
         run->task = UserInteraction::get().runTaskWithProgress (std::move (request));
     }
 
-    // A worker: claims presets until none is left or the run is cancelled.
-    void work (std::shared_ptr<Run> run, RenderContext& context, std::weak_ptr<bool> weakAlive)
+    // A worker: claims presets until none is left or the run is cancelled. A render context
+    // not made ahead is made with the first preset it claims, on this thread and beside the
+    // other workers, and kept for later runs.
+    void work (std::shared_ptr<Run> run, std::unique_ptr<RenderContext>& context, const RenderContextOrigin* origin,
+               std::weak_ptr<bool> weakAlive)
     {
+        if (run->background)
+            lowerThisThreadsPriority();
+
         while (! run->cancel.isCancelled())
         {
             const int index = run->next.fetch_add (1);
@@ -304,17 +448,23 @@ struct RenderExecutor::Impl : private juce::Timer
             if (! isSelected (patch, run->all))
                 continue;
 
-            run->started.fetch_add (1);
-            auto result = std::make_shared<RenderResult>();
+            if (context == nullptr)
+                context = std::make_unique<RenderContext> (*origin);
 
-            if (! run->render (context, patch, *run->settings, run->cancel, *result))
+            run->started.fetch_add (1);
+            auto delivery = std::make_unique<Run::Delivery>();
+            delivery->index = index;
+            delivery->patch = &patch;
+
+            if (! run->render (*context, patch, *run->settings, run->cancel, delivery->result))
                 continue;
 
-            juce::MessageManager::callAsync ([this, run, index, &patch, result, weakAlive]
-                                             {
-                                                 if (weakAlive.lock() != nullptr)
-                                                     apply (*run, index, patch, *result);
-                                             });
+            if (run->deliver (delivery.release()))
+                juce::MessageManager::callAsync ([this, run, weakAlive]
+                                                 {
+                                                     if (weakAlive.lock() != nullptr)
+                                                         applyDelivered (*run);
+                                                 });
         }
 
         if (run->activeWorkers.fetch_sub (1) != 1)
@@ -418,18 +568,23 @@ struct RenderExecutor::Impl : private juce::Timer
         if (previewThread.joinable())
             previewThread.join();
 
+        std::shared_ptr<const RenderContextOrigin> origin;
+
         if (previewContext == nullptr)
-            previewContext = std::make_unique<RenderContext> (*generator.pluginModel);
+            origin = std::make_shared<const RenderContextOrigin> (generator.pluginModel->renderContextOrigin());
 
         runningPreview = std::move (pendingPreview);
         previewBusy = true;
         generator.renderTaskRunning = true;
 
-        previewThread = std::thread ([this, preview = runningPreview, context = previewContext.get(),
+        previewThread = std::thread ([this, preview = runningPreview, context = &previewContext, origin,
                                       renderFunction = render, weakAlive = std::weak_ptr<bool> (alive)]
         {
+            if (*context == nullptr)
+                *context = std::make_unique<RenderContext> (*origin);
+
             auto result = std::make_shared<RenderResult>();
-            const bool rendered = renderFunction (*context, *preview->patch, *preview->settings, preview->cancel, *result);
+            const bool rendered = renderFunction (**context, *preview->patch, *preview->settings, preview->cancel, *result);
 
             juce::MessageManager::callAsync ([this, preview, result, rendered, weakAlive]
             {
@@ -529,9 +684,11 @@ void RenderExecutor::setRenderFunction (RenderFunction function)
 
 void RenderExecutor::requestDebounced (bool all, const juce::String& exportFolder) { impl->request (all, exportFolder); }
 
+void RenderExecutor::prepareRenderContexts() { impl->prepare (true, false); }
+
 void RenderExecutor::startRun (bool all, const juce::String& exportFolder, bool withProgress)
 {
-    impl->start (all, exportFolder, withProgress);
+    impl->start (all, exportFolder, withProgress, false);
 }
 
 int RenderExecutor::runOnThisThread (bool all, const juce::String& exportFolder, UserInteraction::ProgressReporter* progress,

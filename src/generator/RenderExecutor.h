@@ -28,6 +28,9 @@ public:
     static constexpr int debounceTimerMs = 20;
     static constexpr int debounceTicks = 10;
     static constexpr int maxThreads = 4;
+    // Debounced runs render below normal priority: their workers' nice value is raised by
+    // this much (Linux; at most to 19). Other runs render at the caller's priority.
+    static constexpr int backgroundNiceIncrement = 10;
 
     // numThreads below 1: defaultNumThreads().
     RenderExecutor (GeneratorModel& generator, int numThreads);
@@ -47,8 +50,15 @@ public:
 
     // A debounced background run with the arguments of the last request; it cancels the
     // background run in progress and starts debounceTicks + 2 timer ticks after the last
-    // request (once no run is in progress).
+    // request (once no run is in progress). Its workers render below normal priority; the
+    // render contexts they lack are made meanwhile.
     void requestDebounced (bool all, const juce::String& exportFolder);
+
+    // Makes the render context of every worker of the next run that has none yet, beside
+    // each other on threads of their own, and returns once they are made, so that no run
+    // waits for them (a worker makes its context once and keeps it). Does nothing while a
+    // run is in progress. Otherwise a run's workers make their contexts themselves.
+    void prepareRenderContexts();
 
     // A run on the workers, at once. With an export folder every rendered preset is
     // written there as it arrives and a box lists the files that could not be written.

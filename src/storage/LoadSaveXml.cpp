@@ -37,6 +37,54 @@ bool isNewerVersion (const juce::String& fileVersion, const juce::String& ownVer
 {
     return fileVersion != ownVersion && Tools::isVersionString1BiggerThanVersionString2 (fileVersion, ownVersion);
 }
+
+// The names of the page and pattern elements, made once: an Identifier or element made
+// from text goes through the framework's process-wide name pool and its lock, which
+// render threads writing pages at once would queue for.
+struct XmlNames
+{
+    const juce::Identifier pageTag { "page" }, patternTag { "pattern" }, patternstepsTag { "patternsteps" }, stepTag { "step" };
+    const juce::Identifier active { "active" };
+    const juce::Identifier arpType { "arpType" };
+    const juce::Identifier channel { "channel" };
+    const juce::Identifier deterministicFactor { "deterministicFactor" };
+    const juce::Identifier extraData { "extraData" };
+    const juce::Identifier gate { "gate" };
+    const juce::Identifier hasBeenTouched { "hasBeenTouched" };
+    const juce::Identifier index { "index" };
+    const juce::Identifier inputSource { "inputSource" };
+    const juce::Identifier inputTransform { "inputTransform" };
+    const juce::Identifier length { "length" };
+    const juce::Identifier mode { "mode" };
+    const juce::Identifier noteLength { "noteLength" };
+    const juce::Identifier noteValue { "noteValue" };
+    const juce::Identifier octShift { "octShift" };
+    const juce::Identifier octaveShift { "octaveShift" };
+    const juce::Identifier patternTriggerType { "patternTriggerType" };
+    const juce::Identifier presetName { "presetName" };
+    const juce::Identifier repeat { "repeat" };
+    const juce::Identifier scaleNoteJumpArray { "scaleNoteJumpArray" };
+    const juce::Identifier scaleNumber { "scaleNumber" };
+    const juce::Identifier scaleRootNote { "scaleRootNote" };
+    const juce::Identifier speedModificator { "speedModificator" };
+    const juce::Identifier startHere { "startHere" };
+    const juce::Identifier stepType { "stepType" };
+    const juce::Identifier strum { "strum" };
+    const juce::Identifier subProjectGeneratedDataBefore { "subProjectGeneratedDataBefore" };
+    const juce::Identifier swing { "swing" };
+    const juce::Identifier swingType { "swingType" };
+    const juce::Identifier tags { "tags" };
+    const juce::Identifier velocity { "velocity" };
+    const juce::Identifier version { "version" };
+    const juce::Identifier versionCode { "versionCode" };
+    const juce::Identifier weight { "weight" };
+};
+
+const XmlNames& xmlNames()
+{
+    static const XmlNames names;
+    return names;
+}
 }
 
 //==============================================================================
@@ -44,27 +92,28 @@ bool isNewerVersion (const juce::String& fileVersion, const juce::String& ownVer
 
 std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPageModel (PageModel* page, int index, bool includePresetName)
 {
-    auto xml = std::make_unique<juce::XmlElement> ("page");
-    xml->setAttribute ("versionCode", getPageVersionCode());
-    xml->setAttribute ("index", index);
+    const auto& n = xmlNames();
+    auto xml = std::make_unique<juce::XmlElement> (n.pageTag);
+    xml->setAttribute (n.versionCode, getPageVersionCode());
+    xml->setAttribute (n.index, index);
 
     if (page == nullptr)
         return xml;
 
-    xml->setAttribute ("patternTriggerType", page->patternTriggerType);
-    xml->setAttribute ("arpType", page->arpType);
-    xml->setAttribute ("swing", page->swing);
-    xml->setAttribute ("speedModificator", page->speedModificator);
-    xml->setAttribute ("swingType", page->swingType);
-    xml->setAttribute ("inputTransform", page->inputTransformer.dataString);
-    xml->setAttribute ("presetName", includePresetName ? page->presetName : juce::String());
-    xml->setAttribute ("subProjectGeneratedDataBefore", page->subProjectGeneratedDataBefore ? 1 : 0);
-    xml->setAttribute ("tags", page->tags);
-    xml->setAttribute ("octaveShift", page->octaveShift);
-    xml->setAttribute ("deterministicFactor", page->deterministicFactor);
-    xml->setAttribute ("scaleRootNote", page->scaleModel.rootNote);
-    xml->setAttribute ("scaleNumber", page->scaleModel.scaleNumber);
-    xml->setAttribute ("scaleNoteJumpArray", page->scaleModel.getScaleNoteJumpArrayAsString());
+    xml->setAttribute (n.patternTriggerType, page->patternTriggerType);
+    xml->setAttribute (n.arpType, page->arpType);
+    xml->setAttribute (n.swing, page->swing);
+    xml->setAttribute (n.speedModificator, page->speedModificator);
+    xml->setAttribute (n.swingType, page->swingType);
+    xml->setAttribute (n.inputTransform, page->inputTransformer.dataString);
+    xml->setAttribute (n.presetName, includePresetName ? page->presetName : juce::String());
+    xml->setAttribute (n.subProjectGeneratedDataBefore, page->subProjectGeneratedDataBefore ? 1 : 0);
+    xml->setAttribute (n.tags, page->tags);
+    xml->setAttribute (n.octaveShift, page->octaveShift);
+    xml->setAttribute (n.deterministicFactor, page->deterministicFactor);
+    xml->setAttribute (n.scaleRootNote, page->scaleModel.rootNote);
+    xml->setAttribute (n.scaleNumber, page->scaleModel.scaleNumber);
+    xml->setAttribute (n.scaleNoteJumpArray, page->scaleModel.getScaleNoteJumpArrayAsString());
 
     auto* model = page->pluginModel != nullptr ? page->pluginModel : pluginModel;
 
@@ -82,32 +131,34 @@ std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPageModel (PageModel* page,
 
 std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPatternModel (PatternModel* pattern, int index)
 {
-    auto xml = std::make_unique<juce::XmlElement> ("pattern");
-    xml->setAttribute ("versionCode", patternVersionCode);
-    xml->setAttribute ("index", index);
+    const auto& n = xmlNames();
+    auto xml = std::make_unique<juce::XmlElement> (n.patternTag);
+    xml->setAttribute (n.versionCode, patternVersionCode);
+    xml->setAttribute (n.index, index);
 
     // Any non-zero active value plays the pattern, so it is kept as well as the value 1.
     if (pattern == nullptr || (pattern->active == 0 && pattern->hasBeenTouched == 0))
         return xml;
 
-    xml->setAttribute ("version", version);
-    xml->setAttribute ("active", pattern->active);
-    xml->setAttribute ("hasBeenTouched", pattern->hasBeenTouched);
-    xml->setAttribute ("length", pattern->length);
-    xml->setAttribute ("weight", pattern->weight);
-    xml->setAttribute ("startHere", pattern->startHere);
-    xml->setAttribute ("inputSource", pattern->inputSource);
-    xml->setAttribute ("repeat", pattern->repeat);
-    xml->setAttribute ("inputTransform", pattern->inputTransformer.dataString);
-    xml->setAttribute ("octShift", pattern->octShift);
-    xml->setAttribute ("gate", pattern->gate);
-    xml->setAttribute ("mode", pattern->mode);
-    xml->setAttribute ("noteLength", pattern->noteLength);
-    xml->setAttribute ("channel", pattern->channel);
+    xml->setAttribute (n.version, version);
+    xml->setAttribute (n.active, pattern->active);
+    xml->setAttribute (n.hasBeenTouched, pattern->hasBeenTouched);
+    xml->setAttribute (n.length, pattern->length);
+    xml->setAttribute (n.weight, pattern->weight);
+    xml->setAttribute (n.startHere, pattern->startHere);
+    xml->setAttribute (n.inputSource, pattern->inputSource);
+    xml->setAttribute (n.repeat, pattern->repeat);
+    xml->setAttribute (n.inputTransform, pattern->inputTransformer.dataString);
+    xml->setAttribute (n.octShift, pattern->octShift);
+    xml->setAttribute (n.gate, pattern->gate);
+    xml->setAttribute (n.mode, pattern->mode);
+    xml->setAttribute (n.noteLength, pattern->noteLength);
+    xml->setAttribute (n.channel, pattern->channel);
 
-    auto* stepsXml = xml->createNewChildElement ("patternsteps");
-    stepsXml->setAttribute ("length", pattern->length);
-    stepsXml->setAttribute ("version", version);
+    auto* stepsXml = new juce::XmlElement (n.patternstepsTag);
+    xml->addChildElement (stepsXml);
+    stepsXml->setAttribute (n.length, pattern->length);
+    stepsXml->setAttribute (n.version, version);
 
     const int length = pattern->length;
     const int available = pattern->steps.size();
@@ -116,20 +167,21 @@ std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPatternModel (PatternModel*
     {
         const auto* step = pattern->steps[(i % length) % available];
 
-        auto* stepXml = stepsXml->createNewChildElement ("step");
-        stepXml->setAttribute ("index", i);
-        stepXml->setAttribute ("stepType", step->stepType);
+        auto* stepXml = new juce::XmlElement (n.stepTag);
+        stepsXml->addChildElement (stepXml);
+        stepXml->setAttribute (n.index, i);
+        stepXml->setAttribute (n.stepType, step->stepType);
 
         const auto extra = step->getExtraDataString();
         if (extra.isNotEmpty())
-            stepXml->setAttribute ("extraData", extra);
+            stepXml->setAttribute (n.extraData, extra);
 
         if (step->isNote)
         {
-            stepXml->setAttribute ("noteValue", step->noteValue);
-            stepXml->setAttribute ("octaveShift", step->octaveShift);
-            stepXml->setAttribute ("strum", step->strum);
-            stepXml->setAttribute ("velocity", step->velocity);
+            stepXml->setAttribute (n.noteValue, step->noteValue);
+            stepXml->setAttribute (n.octaveShift, step->octaveShift);
+            stepXml->setAttribute (n.strum, step->strum);
+            stepXml->setAttribute (n.velocity, step->velocity);
         }
     }
 

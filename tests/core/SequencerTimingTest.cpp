@@ -346,43 +346,66 @@ TEST (SequencerLifecycle, StepLightsFollowThePlayedStep)
     EXPECT_EQ (p->steps[1]->activityLight.load(), 0);
 }
 
+// A pool made up front (the instance's) and pools that make their sequencers when first
+// needed (a render context's) hand out the same: reset sequencers up to the capacity,
+// released ones again before making new ones.
 TEST (SequencerLifecycle, PoolHandsOutResetSequencersUntilEmpty)
 {
-    Fixture f;
-    SequencerPool pool;
-    std::vector<Sequencer*> taken;
-
-    for (int i = 0; i < SequencerPool::capacity; ++i)
+    for (const int madeUpFront : { SequencerPool::capacity, 0, 3 })
     {
-        auto* s = pool.acquire (&f.model, f.page, 1, 7, 90);
-        ASSERT_NE (s, nullptr);
-        taken.push_back (s);
+        SCOPED_TRACE (madeUpFront);
+        Fixture f;
+        SequencerPool pool (madeUpFront);
+        EXPECT_EQ (pool.getNumMade(), madeUpFront);
+        EXPECT_EQ (pool.getNumFree(), SequencerPool::capacity);
+        std::vector<Sequencer*> taken;
+
+        for (int i = 0; i < SequencerPool::capacity; ++i)
+        {
+            auto* s = pool.acquire (&f.model, f.page, 1, 7, 90);
+            ASSERT_NE (s, nullptr);
+            taken.push_back (s);
+            EXPECT_EQ (pool.getNumMade(), juce::jmax (madeUpFront, i + 1));
+        }
+
+        EXPECT_EQ (std::set<Sequencer*> (taken.begin(), taken.end()).size(), taken.size());
+        EXPECT_EQ (pool.acquire (&f.model, f.page, 1, 7, 90), nullptr);
+        EXPECT_EQ (pool.getNumFree(), 0);
+
+        auto* s = taken.back();
+        s->addInputNote (60, 127);
+        juce::Array<MidiMessageOwner> out;
+        f.setPattern (0, "0|-");
+        s->processNewTick (7, out);
+        EXPECT_FALSE (s->isFirstTick);
+
+        pool.release (s);
+        pool.release (s);   // a second release is ignored
+        EXPECT_EQ (pool.getNumFree(), 1);
+
+        auto* again = pool.acquire (&f.model, f.page, 2, 11, 33);
+        ASSERT_EQ (again, s);
+        EXPECT_TRUE (again->inputNotes.isEmpty());
+        EXPECT_TRUE (again->isFirstTick);
+        EXPECT_TRUE (again->choosePatternPending);
+        EXPECT_EQ (again->patternTriggerType, 2);
+        EXPECT_EQ (again->startTick, 11);
+        EXPECT_EQ ((int) again->velocity, 33);
+        EXPECT_EQ (again->currentPatternId, -42);
+        EXPECT_EQ (again->getNumPlayingNotes (f.idOf (0)), 0);
+        EXPECT_FALSE (again->stopped);
+
+        for (auto* t : taken)
+            pool.release (t);
     }
 
-    EXPECT_EQ (pool.acquire (&f.model, f.page, 1, 7, 90), nullptr);
-
-    auto* s = taken.back();
-    s->addInputNote (60, 127);
-    juce::Array<MidiMessageOwner> out;
-    f.setPattern (0, "0|-");
-    s->processNewTick (7, out);
-    EXPECT_FALSE (s->isFirstTick);
-
-    pool.release (s);
-    pool.release (s);   // a second release is ignored
-    EXPECT_EQ (pool.getNumFree(), 1);
-
-    auto* again = pool.acquire (&f.model, f.page, 2, 11, 33);
-    ASSERT_EQ (again, s);
-    EXPECT_TRUE (again->inputNotes.isEmpty());
-    EXPECT_TRUE (again->isFirstTick);
-    EXPECT_TRUE (again->choosePatternPending);
-    EXPECT_EQ (again->patternTriggerType, 2);
-    EXPECT_EQ (again->startTick, 11);
-    EXPECT_EQ ((int) again->velocity, 33);
-    EXPECT_EQ (again->currentPatternId, -42);
-    EXPECT_EQ (again->getNumPlayingNotes (f.idOf (0)), 0);
-    EXPECT_FALSE (again->stopped);
+    // A released sequencer is handed out again before a new one is made.
+    Fixture f;
+    SequencerPool lazy (0);
+    auto* first = lazy.acquire (&f.model, f.page, 1, 0, 100);
+    lazy.release (first);
+    EXPECT_EQ (lazy.acquire (&f.model, f.page, 1, 0, 100), first);
+    EXPECT_EQ (lazy.getNumMade(), 1);
 }
 
 TEST (SequencerLifecycle, InputNotesStaySortedAndContinuousVelocityFollowsTheNote)

@@ -49,7 +49,7 @@ TEST_F (CollectionBlocks, EachBlockIsOnePresetInTextOrderWithItsPages)
             EXPECT_EQ (page.pitch, 0);
             EXPECT_EQ (page.velocity, "fixed 100");
             EXPECT_EQ (page.input, "chords");
-            EXPECT_TRUE (page.dataString.isEmpty());
+            EXPECT_TRUE (page.getDataString().isEmpty());
             EXPECT_FALSE (page.isFixed);
             EXPECT_EQ (page.patchModel, patch);
         }

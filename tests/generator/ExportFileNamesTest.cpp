@@ -122,6 +122,13 @@ TEST_F (ExportFileNamesTest, WritesReplaceOldFilesAndFailuresAreCollected)
     ASSERT_EQ (readBack.getNumTracks(), 1);
     EXPECT_EQ (readBack.getTrack (0)->getNumEvents(), 3);   // note on, note off, end of track
 
+    // Exactly the file's bytes, nothing of the old contents left.
+    juce::MemoryOutputStream expected;
+    ASSERT_TRUE (oneNote().writeTo (expected));
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (good.loadFileAsData (onDisk));
+    EXPECT_TRUE (onDisk == expected.getMemoryBlock());
+
     // A folder (not empty) of the target's name cannot be replaced.
     const auto blocked = names.targetFor (false, "", "Busy", "Busy", "General Collection", 1);
     ASSERT_TRUE (blocked.createDirectory().wasOk());
@@ -133,6 +140,10 @@ TEST_F (ExportFileNamesTest, WritesReplaceOldFilesAndFailuresAreCollected)
     EXPECT_FALSE (names.write (oneNote(), outside));
     EXPECT_FALSE (outside.exists());
 
-    EXPECT_EQ (names.getFailures().size(), 2);
+    // A file that cannot be created (its folder went away meanwhile).
+    EXPECT_FALSE (names.write (oneNote(), folder.getChildFile ("gone").getChildFile ("Lead.mid")));
+
+    EXPECT_EQ (names.getFailures().size(), 3);
     EXPECT_EQ (names.getFailures()[0], "Busy.mid");
+    EXPECT_EQ (names.getFailures()[2], "gone/Lead.mid");
 }

@@ -17,7 +17,8 @@ struct ProgressUi : RecordingUserInteraction
     struct Reporter : ProgressReporter
     {
         bool cancelled = false;
-        bool shouldExit() const override { return cancelled; }
+        std::function<bool()> cancelOnlyOnce;
+        bool shouldExit() const override { return cancelled && (cancelOnlyOnce == nullptr || cancelOnlyOnce()); }
         void setProgress (double) override {}
         void setStatusMessage (const juce::String&) override {}
     };
@@ -28,6 +29,7 @@ struct ProgressUi : RecordingUserInteraction
         progressTitles.add (request.title);
         Reporter reporter;
         reporter.cancelled = pressCancel;
+        reporter.cancelOnlyOnce = cancelOnlyOnce;
         request.work (reporter);
         auto onFinished = std::move (request.onFinished);
         juce::MessageManager::callAsync ([onFinished, cancelled = reporter.cancelled] { onFinished (cancelled); });
@@ -36,6 +38,8 @@ struct ProgressUi : RecordingUserInteraction
 
     bool canCancel = false;
     bool pressCancel = false;
+    // With pressCancel: the cancel is pressed only once this holds.
+    std::function<bool()> cancelOnlyOnce;
 };
 }
 
@@ -318,7 +322,9 @@ TEST_F (GeneratorOutputTest, AnExportCanBeCancelledAndStillEndsWithThePreview)
                });
     MessageRecorder recorder (gen());
 
+    // Pressed while the run goes on, once a preset has rendered.
     ui.pressCancel = true;
+    ui.cancelOnlyOnce = [&] { return log.total() > 0; };
     gen().generatePatchesOutput (true, false, true, home.getFullPathName());
     ASSERT_TRUE (pumpUntil ([&] { return recorder.count (GeneratorModel::renderTaskFinishedMessage) > 0; }));
 

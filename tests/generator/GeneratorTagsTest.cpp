@@ -298,7 +298,7 @@ protected:
     PatchPageModel* addPage (PatchModel& preset, const juce::String& dataString, int pitch = 0)
     {
         auto* record = preset.pages.add (new PatchPageModel (&preset, preset.pages.size(), {}));
-        record->dataString = dataString;
+        record->setDataString (dataString);
         record->pitch = pitch;
         return record;
     }
@@ -331,7 +331,7 @@ TEST_F (PatternTags, ARecordNotYetGeneratedIsGeneratedFirst)
 
     gen().addAutomaticPatternTags (*preset);
 
-    EXPECT_TRUE (record->dataString.isNotEmpty());
+    EXPECT_TRUE (record->getDataString().isNotEmpty());
     EXPECT_EQ (preset->tags.joinIntoString (", "), "monophonic, irregular, staccato, monotonic");
 }
 

@@ -131,7 +131,7 @@ TEST_F (PageScriptBoundsRecord, RecordKeepsTheReason)
     EXPECT_EQ (record.errorLine, 15);
     EXPECT_TRUE (record.errorText.contains ("TmpVarA")) << record.errorText;
     EXPECT_EQ (record.input, "chords");
-    EXPECT_TRUE (record.dataString.isNotEmpty());
+    EXPECT_TRUE (record.getDataString().isNotEmpty());
 
     // The next run starts without the reason of the last one.
     record.originalScript = "setTmpVarA: x";

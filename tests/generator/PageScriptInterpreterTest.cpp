@@ -369,7 +369,7 @@ std::string expectRunsAsTheRulesSay (PluginModel& plugin, const Row& row)
     record.generateTvlStringEtcFromOriginalScript (plugin, &settings);
 
     EXPECT_EQ (record.pageModel, nullptr);
-    const auto decoded = pagescripttest::decodePage (plugin, record.dataString);
+    const auto decoded = pagescripttest::decodePage (plugin, record.getDataString());
     EXPECT_TRUE (decoded.loaded);
     if (! decoded.loaded)
         return {};

@@ -6,6 +6,8 @@
 #include "generator/GeneratorFixture.h"
 #include "generator/PageScriptPages.h"
 #include "generator/PatchPageModel.h"
+#include "generator/RenderContext.h"
+#include "generator/RenderSettings.h"
 
 namespace
 {
@@ -68,7 +70,7 @@ TEST_F (PatchPageModelRuns, RunsLeaveNoPatternsBehind)
     juce::String whole;
     for (int copy = 0; copy < 16; ++copy)
         whole << (copy > 0 ? "|" : "") << "0|-|1|-";
-    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.dataString).activePatterns,
+    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.getDataString()).activePatterns,
                juce::StringArray ({ whole + " @24" }));
 }
 
@@ -80,19 +82,19 @@ TEST_F (PatchPageModelRuns, FixedRecordsKeepTheirDataString)
 
     record.generateTvlStringEtcFromOriginalScript();
     ASSERT_TRUE (record.isFixed);
-    const auto first = record.dataString;
+    const auto first = record.getDataString();
     EXPECT_TRUE (first.startsWith ("tvlsemp1_"));
     EXPECT_EQ (record.pitch, 2);
 
     record.originalScript = "Pitch: 3\nsetArpType: ARP_OCTAVE_CYCLE\n";
     record.generateTvlStringEtcFromOriginalScript();
-    EXPECT_EQ (record.dataString, first);
+    EXPECT_EQ (record.getDataString(), first);
     EXPECT_EQ (record.pitch, 2);
 
     record.isFixed = false;
     record.generateTvlStringEtcFromOriginalScript();
     EXPECT_EQ (record.pitch, 3);
-    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.dataString).arpType, 1);
+    EXPECT_EQ (pagescripttest::decodePage (*plugin, record.getDataString()).arpType, 1);
 }
 
 // Working state starts afresh with every run: tmp vars of one run are empty in the next.
@@ -108,4 +110,37 @@ TEST_F (PatchPageModelRuns, WorkingStateDoesNotPassBetweenRuns)
         record.generateTvlStringEtcFromOriginalScript();
         EXPECT_EQ (record.input, "fresh") << "run " << run;
     }
+}
+
+// In a render context a record decodes the page its script starts from once per text:
+// the runs after the first give what a record run for the first time gives, and a new
+// text is decoded anew.
+TEST_F (PatchPageModelRuns, RenderRunsDecodeTheStartingPageOncePerText)
+{
+    RenderContext context (*plugin);
+    const auto settings = gen().makeRenderSettings();
+    const auto actions = juce::String ("\nAction target: 1 THEN Action setPatternLength: 8\n");
+    const auto first = pagescripttest::makePageDataString (*plugin, { { 0, "0|-|1|-", true, 24 } }) + actions;
+    const auto second = pagescripttest::makePageDataString (*plugin, { { 0, "2|#|1|-|0", true, 12 } }) + actions;
+
+    const auto runOnce = [&] (PatchPageModel& record)
+    {
+        record.isFixed = false;   // a script without events fixes its record
+        record.generateTvlStringEtcFromOriginalScript (context.getModel(), &settings);
+        return pagescripttest::decodePage (*plugin, record.getDataString()).activePatterns;
+    };
+    const auto firstRunOf = [&] (const juce::String& text) { return runOnce (*makePreset (text).pages[0]); };
+
+    const auto expectedFirst = firstRunOf (first), expectedSecond = firstRunOf (second);
+    ASSERT_NE (expectedFirst, expectedSecond);
+    EXPECT_EQ (expectedFirst, juce::StringArray ({ "0|-|1|-|0|-|1|- @24" }));
+
+    auto& record = *makePreset (first).pages[0];
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ (runOnce (record), expectedFirst) << "run " << run;
+
+    record.originalScript = second;
+    EXPECT_EQ (runOnce (record), expectedSecond);
+    record.originalScript = first;
+    EXPECT_EQ (runOnce (record), expectedFirst);
 }

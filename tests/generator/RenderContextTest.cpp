@@ -60,6 +60,23 @@ protected:
         return preset;
     }
 
+    // The twelve pages of a model as page XML with their octave shifts, one text.
+    static juce::String pagesOf (PluginModel& m)
+    {
+        juce::String text;
+        for (int i = 0; i < m.pages.size(); ++i)
+            text << m.loadSave->getXmlForPageModel (m.pages[i], i, true)->toString() << "\noctave " << m.pages[i]->octaveShift << "\n";
+        return text;
+    }
+
+    // The pages a fresh context prepares for the preset.
+    juce::String freshPagesOf (PatchModel& preset, const RenderSettings& settings)
+    {
+        RenderContext context (*model);
+        preset.preparePages (context.getModel(), &settings);
+        return pagesOf (context.getModel());
+    }
+
     // The "Chords" page with its one-quarter pattern stretched to the given quarters.
     static juce::String pageOfQuarters (int quarters)
     {
@@ -378,6 +395,42 @@ TEST_F (RenderContextTest, RendersAreRepeatableAcrossContextsAndThreads)
     EXPECT_NE (std::count (velocities.begin(), velocities.end(), 100), (long) velocities.size());
 }
 
+// A render context makes no sequencer before it renders, then only those its renders
+// use, and renders the same files as with a pool made up front.
+TEST_F (RenderContextTest, SequencersAreMadeAsTheRendersNeedThem)
+{
+    const auto settings = settingsFor (sequenceOf (bars (8)));
+    RenderContext lazy (*model), upFront (*model);
+    EXPECT_EQ (lazy.getModel().sequencerPool->getNumMade(), 0);
+    upFront.getModel().sequencerPool = std::make_unique<SequencerPool>();
+
+    for (const auto& page : { BuiltInPages::chords(), BuiltInPages::chordsWithoutBass() })
+    {
+        generator().resetNameCounts();
+        auto presetA = makePreset (page, "Pool");
+        generator().resetNameCounts();
+        auto presetB = makePreset (page, "Pool");
+        RenderResult a, b;
+
+        ASSERT_TRUE (lazy.render (*presetA, settings, CancellationToken(), a));
+        ASSERT_TRUE (upFront.render (*presetB, settings, CancellationToken(), b));
+        EXPECT_TRUE (bytesOf (a.midiFile) == bytesOf (b.midiFile));
+        EXPECT_GT (a.midiFile.getTrack (0)->getNumEvents(), 8);
+    }
+
+    const int made = lazy.getModel().sequencerPool->getNumMade();
+    EXPECT_GT (made, 0);
+    EXPECT_LT (made, SequencerPool::capacity);
+
+    // Further renders take the sequencers made before.
+    auto preset = makePreset (BuiltInPages::chords(), "Pool");
+    RenderResult result;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE (lazy.render (*preset, settings, CancellationToken(), result));
+
+    EXPECT_EQ (lazy.getModel().sequencerPool->getNumMade(), made);
+}
+
 // A cancelled token stops the render (before it or inside the block); the token stays
 // cancelled and the context renders the next preset in full.
 TEST_F (RenderContextTest, CancellationStopsTheRenderAndIsNeverReset)
@@ -528,4 +581,109 @@ TEST_F (RenderContextTest, DecodedPagesAreReusedWithoutCarryingState)
         }
 
     EXPECT_LE (shared.getModel().renderParsedPages.size(), 2u);
+}
+
+// A render loads the page element a record's run made, never its data string: for every
+// preset of the library the pages prepared from the elements equal those prepared from
+// the elements' data strings (records fixed, so that they are not run again).
+TEST_F (RenderContextTest, PageElementsLoadAsTheirDataStrings)
+{
+    auto settings = settingsFor (sequenceOf (bars (4)));
+    settings.octaveShift = -1;
+    ASSERT_FALSE (generator().patchModels.isEmpty());
+    std::set<juce::String> distinct;
+
+    for (auto* preset : generator().patchModels)
+    {
+        ASSERT_FALSE (preset->pages.isEmpty()) << preset->name;
+        RenderContext fromElements (*model), fromTexts (*model);
+        preset->preparePages (fromElements.getModel(), &settings);
+        const auto expected = pagesOf (fromElements.getModel());
+        distinct.insert (expected);
+
+        for (auto* record : preset->pages)
+        {
+            ASSERT_NE (record->getPageXml(), nullptr) << preset->name;
+            record->setDataString (record->getDataString());
+            ASSERT_EQ (record->getPageXml(), nullptr);
+            record->isFixed = true;
+        }
+
+        preset->preparePages (fromTexts.getModel(), &settings);
+        EXPECT_EQ (pagesOf (fromTexts.getModel()), expected) << preset->name;
+    }
+
+    EXPECT_GT (distinct.size(), generator().patchModels.size() / 2);   // the presets do differ
+}
+
+// A context that prepared other pages before prepares each preset as a fresh one does:
+// page elements, data texts and a record whose data string was set after its run, one
+// after the other in one context.
+TEST_F (RenderContextTest, PreparedPagesFollowEachPreset)
+{
+    const auto settings = settingsFor (sequenceOf (bars (4)));
+    ASSERT_GE (generator().patchModels.size(), 3);
+    auto& first = *generator().patchModels[0];
+    auto& second = *generator().patchModels[1];
+    auto& third = *generator().patchModels[2];
+    auto simple = makePreset (BuiltInPages::chordsWithoutBass(), "Pads");
+
+    RenderContext shared (*model);
+    const auto check = [&] (PatchModel& preset, const char* step)
+    {
+        const auto expected = freshPagesOf (preset, settings);
+        preset.preparePages (shared.getModel(), &settings);
+        EXPECT_EQ (pagesOf (shared.getModel()), expected) << step;
+        return expected;
+    };
+
+    const auto firstPages = check (first, "first");
+    check (first, "first again");
+    EXPECT_NE (check (second, "second"), firstPages);
+    check (*simple, "simple");
+    check (first, "first after the simple one");
+
+    // Set to the data string of another preset's run: that text counts, not its own element.
+    third.preparePages (shared.getModel(), &settings);
+    auto& record = *third.pages[0];
+    record.setDataString (second.pages[0]->getDataString());
+    record.isFixed = true;
+    check (third, "third with the second's data string");
+    check (second, "second after the same data as text");
+    check (first, "first at the end");
+}
+
+// Decoded page texts are kept per text, at most maxRenderParsedPages of them; each text
+// loads the page the plain decoder gives, also after it made room for others.
+TEST_F (RenderContextTest, DecodedPageTextsAreKeptPerTextAndBounded)
+{
+    RenderContext context (*model);
+    auto& m = context.getModel();
+    PageModel plain (model.get(), 1234), cached (&m, PatchPageModel::scratchPageIndex);
+
+    const auto textFor = [&] (int i)
+    {
+        const auto pattern = juce::String (i % 7) + "|-|" + juce::String (i / 7 % 7) + "|#|" + juce::String (i / 49);
+        return "Page 1\n" + pagescripttest::makePageDataString (*model, { { i % 30, pattern.toRawUTF8(), true, 12 + i % 3 * 12 } }, i % 5 - 2);
+    };
+
+    const auto matches = [&] (const juce::String& text)
+    {
+        const bool loaded = LoadSave::loadFirstPageDataString (&plain, text);
+        return loaded == PatchModel::loadPageDataText (m, &cached, text)
+            && model->loadSave->getXmlForPageModel (&plain, 0, true)->isEquivalentTo (
+                   m.loadSave->getXmlForPageModel (&cached, 0, true).get(), false)
+            && plain.octaveShift == cached.octaveShift;
+    };
+
+    const int count = (int) PluginModel::maxRenderParsedPages + 20;
+
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE (matches (textFor (i))) << i;
+
+    EXPECT_EQ (m.renderParsedPages.size(), PluginModel::maxRenderParsedPages);
+    EXPECT_TRUE (matches (textFor (0)));            // made room for the others, decoded again
+    EXPECT_TRUE (matches (textFor (count - 1)));    // still kept
+    EXPECT_TRUE (matches ("Page 1\nno page here"));  // nothing to load: both pages stay as they were
+    EXPECT_EQ (m.renderParsedPages.size(), PluginModel::maxRenderParsedPages);
 }

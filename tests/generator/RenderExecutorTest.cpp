@@ -5,6 +5,15 @@
 #include "support/BlockDriver.h"
 #include "support/HangWatchdog.h"
 
+#include <mutex>
+#include <set>
+
+#if JUCE_LINUX
+ #include <sys/resource.h>
+ #include <sys/syscall.h>
+ #include <unistd.h>
+#endif
+
 using renderruns::giveUpMs;
 using renderruns::noteFor;
 using renderruns::nowMs;
@@ -17,8 +26,7 @@ using RenderExecutorTest = renderruns::RenderRunFixture;
 
 TEST_F (RenderExecutorTest, TenRequestsTenMillisecondsApartGiveOneRunWithTheLastArguments)
 {
-    // A first run makes the workers' render contexts, so that the timing below is the
-    // debounce's alone.
+    // A first run (of nothing) comes and goes before the requests.
     executor().startRun (false, {}, false);
     ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
 
@@ -341,3 +349,155 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksWhilePresetsRender)
     EXPECT_TRUE (endedWhileLocked);
     EXPECT_TRUE (allGenerated());
 }
+
+// The render contexts the renders of each run saw, and the "contextProbe" variable each
+// context was made with. The first renders of a run wait for each other, so that every
+// one of the run's workers renders.
+struct ContextLog
+{
+    void install (RenderExecutor& executor, int threads)
+    {
+        executor.setNumThreads (threads);
+        executor.setRenderFunction ([this, threads] (RenderContext& context, PatchModel& patch, const RenderSettings&,
+                                                     const CancellationToken&, RenderResult& result)
+                                    {
+                                        if (++arrived <= threads)
+                                        {
+                                            const auto end = nowMs() + giveUpMs;
+                                            while (arrived.load() < threads && nowMs() < end)
+                                                std::this_thread::yield();
+                                        }
+
+                                        {
+                                            const std::lock_guard<std::mutex> lock (mutex);
+                                            contextsOfRun[(size_t) run.load()].insert (&context);
+                                            probes.insert (context.getModel().isRenderContext
+                                                               ? context.getModel().getStringVariable ("contextProbe")
+                                                               : juce::String ("not a render context"));
+                                        }
+
+                                        result.rendered = true;
+                                        result.midiFile = noteFor (patch);
+                                        return true;
+                                    });
+    }
+
+    void nextRun (const juce::Array<PatchModel*>& presets)
+    {
+        ++run;
+        arrived = 0;
+
+        for (auto* patch : presets)
+            patch->isDataGenerated = false;
+    }
+
+    std::mutex mutex;
+    std::vector<std::set<RenderContext*>> contextsOfRun = std::vector<std::set<RenderContext*>> (8);
+    std::set<juce::String> probes;
+    std::atomic<int> run { -1 }, arrived { 0 };
+};
+
+// Each worker makes its render context with the instance's identity and variables and
+// keeps it for the later runs.
+TEST_F (RenderExecutorTest, WorkersKeepTheirRenderContextsAcrossRuns)
+{
+    plugin->variables.setString ("contextProbe", "made from the instance");
+    constexpr int threads = 3;
+    ContextLog contexts;
+    contexts.install (executor(), threads);
+    auto presets = addPresets (30);
+
+    for (int r = 0; r < 2; ++r)
+    {
+        contexts.nextRun (presets);
+        executor().startRun (false, {}, false);
+        ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+        EXPECT_TRUE (allGenerated());
+    }
+
+    EXPECT_EQ (contexts.contextsOfRun[0].size(), (size_t) threads);
+    EXPECT_EQ (contexts.contextsOfRun[1], contexts.contextsOfRun[0]);
+    EXPECT_EQ (contexts.contextsOfRun[0].count (&gen().getRenderContext()), 0u);
+    EXPECT_EQ (contexts.probes, (std::set<juce::String> { "made from the instance" }));
+}
+
+// Contexts made ahead, by the call or during a debounce, are the ones the next run renders
+// in: they carry the variables of the time they were asked for, not those of the run.
+TEST_F (RenderExecutorTest, RenderContextsMadeAheadAreTheOnesTheNextRunUses)
+{
+    ContextLog contexts;
+    contexts.install (executor(), 2);
+    auto presets = addPresets (20);
+
+    plugin->variables.setString ("contextProbe", "made ahead");
+    executor().prepareRenderContexts();
+    plugin->variables.setString ("contextProbe", "at the run");
+    contexts.nextRun (presets);
+    executor().startRun (false, {}, false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+    EXPECT_EQ (contexts.contextsOfRun[0].size(), 2u);
+    EXPECT_EQ (contexts.probes, (std::set<juce::String> { "made ahead" }));
+
+    // Two more workers: their contexts are made while the request's debounce runs.
+    contexts.install (executor(), 4);
+    plugin->variables.setString ("contextProbe", "at the request");
+    contexts.nextRun (presets);
+    executor().requestDebounced (false, {});
+    plugin->variables.setString ("contextProbe", "at the debounced run");
+    ASSERT_TRUE (pumpUntil ([&] { return allGenerated() && ! executor().isRunning() && ! executor().isRequestPending(); }));
+    EXPECT_EQ (contexts.contextsOfRun[1].size(), 4u);
+    EXPECT_EQ (contexts.probes, (std::set<juce::String> { "made ahead", "at the request" }));
+}
+
+#if JUCE_LINUX
+// Debounced runs render below normal priority, a run started at once (the export under
+// its progress window) at the caller's: the nice value each render sees on its thread.
+TEST_F (RenderExecutorTest, DebouncedRunsRenderBelowNormalPriority)
+{
+    const auto niceOfThisThread = [] { return ::getpriority (PRIO_PROCESS, (id_t) ::syscall (SYS_gettid)); };
+    const int callerNice = niceOfThisThread();
+
+    if (callerNice >= 19)
+        GTEST_SKIP() << "the tests run at the lowest priority already";
+
+    std::mutex mutex;
+    std::vector<int> seen;
+    useRender ([&] (PatchModel&, const CancellationToken&)
+               {
+                   const std::lock_guard<std::mutex> lock (mutex);
+                   seen.push_back (niceOfThisThread());
+                   return true;
+               });
+    executor().setNumThreads (2);
+    auto presets = addPresets (6);
+    const int lowered = juce::jmin (19, callerNice + RenderExecutor::backgroundNiceIncrement);
+
+    struct Case
+    {
+        const char* name;
+        bool debounced;
+        int nice;
+    };
+
+    // At once after a debounced run too: no worker of a background run renders for it.
+    for (const Case& c : { Case { "debounced", true, lowered }, Case { "at once", false, callerNice },
+                           Case { "debounced again", true, lowered }, Case { "at once again", false, callerNice } })
+    {
+        SCOPED_TRACE (c.name);
+        seen.clear();
+
+        for (auto* patch : presets)
+            patch->isDataGenerated = false;
+
+        if (c.debounced)
+            executor().requestDebounced (false, {});
+        else
+            executor().startRun (false, {}, false);
+
+        ASSERT_TRUE (pumpUntil ([&] { return allGenerated() && ! executor().isRunning() && ! executor().isRequestPending(); }));
+        EXPECT_EQ (seen, std::vector<int> (presets.size(), c.nice));
+    }
+
+    EXPECT_EQ (niceOfThisThread(), callerNice);
+}
+#endif

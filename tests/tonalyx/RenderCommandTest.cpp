@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "generator/BuiltInPages.h"
 #include "support/HostRunner.h"
 
@@ -78,8 +80,18 @@ TEST (RenderCommand, AFolderOfPresetsIsExportedOnRenderThreads)
                                           "--threads", "2" }, 120);
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    EXPECT_EQ (run.linesStartingWith ("rendered ").joinIntoString ("").upToFirstOccurrenceOf (" in ", false, false),
-               "rendered 3 of 3 presets on 2 threads");
+    const auto summary = run.linesStartingWith ("rendered ").joinIntoString ("");
+    EXPECT_EQ (summary.upToFirstOccurrenceOf (" in ", false, false), "rendered 3 of 3 presets on 2 threads");
+
+    // "in 12.3 ms (244 presets/s)": the rate is the presets over that time.
+    const auto ms = summary.fromFirstOccurrenceOf (" in ", false, false).upToFirstOccurrenceOf (" ms (", false, false);
+    const auto rate = summary.fromFirstOccurrenceOf (" ms (", false, false).upToFirstOccurrenceOf (" presets/s)", false, false);
+    ASSERT_TRUE (summary.endsWith (" presets/s)") && ms.containsOnly ("0123456789.") && rate.containsOnly ("0123456789"))
+        << summary;
+    ASSERT_GT (ms.getDoubleValue(), 0.05);
+    // The time is printed to a tenth of a millisecond, the rate from the time unrounded.
+    EXPECT_GE (rate.getDoubleValue(), std::floor (3000.0 / (ms.getDoubleValue() + 0.05))) << summary;
+    EXPECT_LE (rate.getDoubleValue(), std::ceil (3000.0 / (ms.getDoubleValue() - 0.05))) << summary;
     const juce::StringArray files { "Pad/Pad 002.mid", "Pad/Pad.mid", "lead.mid" };
 
     for (const auto& file : files)

@@ -49,7 +49,7 @@ int main (int argc, char** argv)
 
     // First: the later sections run blocks without a message loop, and the messages they
     // leave queued would make this section's loop drain them one by one.
-    table.printSection ("Preset runs, flavour \"2\": presets over an 8-bar progression on render threads");
+    table.printSection ("Preset runs, flavour \"2\": the shipped library and 200 presets on render threads");
     presetrunsbench::run (table);
 
     table.printSection ("Plug-in processBlock, 30 patterns of the page playing");

@@ -8,8 +8,9 @@
 #include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
-#include "tools/RecordingUserInteraction.h"
 #include "tools/FileBytes.h"
+#include "tools/MessageDispatch.h"
+#include "tools/RecordingUserInteraction.h"
 
 namespace presetrunsbench
 {
@@ -18,13 +19,13 @@ namespace
 constexpr int presetCount = 200;
 constexpr int timedRuns = 5;
 
-// Eight 4/4 bars: C, A minor, F, G, twice.
-juce::String eightBars()
+// 4/4 bars of C, A minor, F and G, over and over, as a chord-progression data string.
+juce::String bars (int count, const char* header)
 {
     const int chords[4][4] = { { 36, 48, 52, 55 }, { 45, 57, 60, 52 }, { 41, 53, 57, 60 }, { 43, 55, 59, 62 } };
-    juce::String data = "bpm:120;mt:4;mb:4;tpq:96;data:";
+    juce::String data = header;
 
-    for (int bar = 0; bar < 8; ++bar)
+    for (int bar = 0; bar < count; ++bar)
     {
         for (int note : chords[bar % 4])
             data << "N" << note << ",100:" << bar * 384 << "|";
@@ -36,6 +37,12 @@ juce::String eightBars()
     data << ";";
     return data + "^" + data;
 }
+
+juce::String eightBars() { return bars (8, "bpm:120;mt:4;mb:4;tpq:96;data:"); }
+
+// The progression `tonalyx render` renders over without --chords: the four chords once,
+// in C major.
+juce::String renderCommandBars() { return bars (4, "bpm:120;mt:4;mb:4;tpq:96;sRoot:0;sScale:0;data:"); }
 
 // The built-in pages under many names, so that the name bases and the export folders vary,
 // and a few patch scripts that change the chords page before it plays.
@@ -61,7 +68,9 @@ void makeLibrary (GeneratorModel& generator)
     }
 }
 
-// One run of every preset; its wall time in milliseconds (the results applied included).
+// One run of every available preset; its wall time in milliseconds (the results applied
+// and, with a folder, the files written included). The workers' render contexts are made
+// before the clock starts, as `tonalyx render` does.
 double timeRun (GeneratorModel& generator, int threads, const juce::String& exportFolder)
 {
     for (auto* patch : generator.patchModels)
@@ -69,13 +78,11 @@ double timeRun (GeneratorModel& generator, int threads, const juce::String& expo
 
     auto& executor = *generator.renderExecutor;
     executor.setNumThreads (threads);
+    executor.prepareRenderContexts();
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     executor.startRun (true, exportFolder, false);
-
-    while (executor.isRunning())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-
+    MessageDispatch::runUntil ([&] { return ! executor.isRunning(); });
     return juce::Time::getMillisecondCounterHiRes() - start;
 }
 
@@ -89,16 +96,22 @@ int renderedCount (const GeneratorModel& generator)
     return count;
 }
 
-// The best of a few runs, in presets per second.
-double presetsPerSecond (GeneratorModel& generator, int threads, int& rendered)
+// The best of a few runs, in presets per second; the median run's too, when asked.
+double presetsPerSecond (GeneratorModel& generator, int threads, int& rendered, const juce::String& exportFolder = {},
+                         double* median = nullptr)
 {
     std::vector<double> times;
 
     for (int i = 0; i < timedRuns; ++i)
-        times.push_back (timeRun (generator, threads, {}));
+        times.push_back (timeRun (generator, threads, exportFolder));
 
     rendered = renderedCount (generator);
-    return rendered * 1000.0 / *std::min_element (times.begin(), times.end());
+    std::sort (times.begin(), times.end());
+
+    if (median != nullptr)
+        *median = rendered * 1000.0 / times[times.size() / 2];
+
+    return rendered * 1000.0 / times.front();
 }
 
 // Files of the same relative paths and bytes in both folders; the count compared.
@@ -125,11 +138,54 @@ bool sameFiles (const juce::File& a, const juce::File& b, int& compared)
 }
 }
 
+namespace
+{
+// The shipped library as `tonalyx render --library-all` renders it: every preset the
+// generator loaded, over that command's default progression, exported into a folder.
+void runShippedLibrary (const ReportTable& table, GeneratorModel& generator, const juce::File& folder)
+{
+    if (! generator.chordProgressionModel.loadChordProgressionFromDataString (renderCommandBars(), false))
+    {
+        table.printNote ("the 4-bar progression did not load");
+        return;
+    }
+
+    generator.setSearchString ({});
+    generator.filterPatches();
+    const auto presets = generator.getAvailablePatchModels().size();
+    const auto onOne = folder.getChildFile ("shipped-1"), onFour = folder.getChildFile ("shipped-4");
+    onOne.createDirectory();
+    onFour.createDirectory();
+
+    int renderedOne = 0, renderedFour = 0;
+    double medianOne = 0.0, medianFour = 0.0;
+    const double one = presetsPerSecond (generator, 1, renderedOne, onOne.getFullPathName(), &medianOne);
+    const double four = presetsPerSecond (generator, 4, renderedFour, onFour.getFullPathName(), &medianFour);
+
+    table.printNote ("the shipped library, %d presets over 4 bars, exported as `tonalyx render --library-all` does,",
+                     presets);
+    table.printNote ("best (median) of %d runs, results applied and files written", timedRuns);
+    table.printNote ("1 render thread:  %8.0f (%.0f) presets/s (%d rendered), aim at least 1000", one, medianOne,
+                     renderedOne);
+    table.printNote ("4 render threads: %8.0f (%.0f) presets/s (%d rendered)", four, medianFour, renderedFour);
+    table.printNote ("speed-up 4 / 1:   %8.2f (%.2f) x, aim at least 2 (4 threads in half the time of 1)",
+                     one > 0.0 ? four / one : 0.0, medianOne > 0.0 ? medianFour / medianOne : 0.0);
+
+    int compared = 0;
+    const bool same = sameFiles (onOne, onFour, compared);
+    table.printNote ("export on 1 and on 4 threads byte-identical: %s (%d files compared)", same ? "yes" : "NO", compared);
+}
+}
+
 void run (const ReportTable& table)
 {
     RecordingUserInteraction noDisplay;
     PluginModel model (BuildConfig { "Tonalyx", "2" });
     auto& generator = *model.generatorModel;
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonalyx-bench-export");
+    folder.deleteRecursively();
+    runShippedLibrary (table, generator, folder);
 
     if (! generator.chordProgressionModel.loadChordProgressionFromDataString (eightBars(), false))
     {
@@ -149,9 +205,7 @@ void run (const ReportTable& table)
     table.printNote ("4 render threads: %8.0f presets/s (%d rendered), aim at least 1000", four, renderedFour);
     table.printNote ("speed-up 4 / 1:   %8.2f x, aim at least 2.5", one > 0.0 ? four / one : 0.0);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonalyx-bench-export");
     const auto onOne = folder.getChildFile ("1"), onFour = folder.getChildFile ("4");
-    folder.deleteRecursively();
     onOne.createDirectory();
     onFour.createDirectory();
 

@@ -9,6 +9,7 @@
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
 #include "storage/LeadingNumbers.h"
+#include "tools/MessageDispatch.h"
 #include "tools/TextInput.h"
 #include "tools/MidiTools.h"
 
@@ -301,14 +302,14 @@ int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session
 
     auto& executor = *generator.renderExecutor;
     executor.setNumThreads (threads);
+    // The workers' render contexts are set-up, as loading the library is: made before the
+    // clock starts, they are kept for every later run.
+    executor.prepareRenderContexts();
 
     const auto boxesBefore = session.numBoxes();
     const auto started = juce::Time::getMillisecondCounterHiRes();
     executor.startRun (true, out.getFullPathName(), false);
-
-    while (executor.isRunning())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-
+    MessageDispatch::runUntil ([&] { return ! executor.isRunning(); });
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
     juce::StringArray notRendered;
 
@@ -334,7 +335,8 @@ int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session
 
     const int rendered = presets.size() - notRendered.size();
     std::cout << "rendered " << rendered << " of " << presets.size() << " presets on " << threads << " threads in "
-              << juce::String (elapsed, 1) << " ms\n"
+              << juce::String (elapsed, 1) << " ms (" << juce::roundToInt (rendered * 1000.0 / juce::jmax (elapsed, 0.001))
+              << " presets/s)\n"
               << "files written: " << juce::jmax (0, rendered - notWritten.size()) << "\n"
               << "failures: " << notRendered.size() + notWritten.size() << std::endl;
 

@@ -184,7 +184,7 @@ int ScriptCommand::run()
         return fail ("the script stopped at line " + juce::String (juce::jmax (1, record->errorLine - 1)) + ": "
                      + record->errorText);
 
-    printPage (model, record->dataString);
+    printPage (model, record->getDataString());
     std::cout << "record: fixed " << (record->isFixed ? "true" : "false") << " pitch " << record->pitch
               << " velocity \"" << record->velocity << "\" input \"" << record->input << "\" gain "
               << number (preset.gainModificator) << std::endl;

@@ -177,7 +177,7 @@ int fuzzPageScript (const uint8_t* data, size_t size)
             fuzzsupport::fail (harness, "the run changed the registry size from " + juce::String ((int) registered) + " to "
                                             + juce::String ((int) model.patternRegistry.size()));
 
-        results.add (record.dataString + "\npitch " + juce::String (record.pitch) + " velocity " + record.velocity
+        results.add (record.getDataString() + "\npitch " + juce::String (record.pitch) + " velocity " + record.velocity
                      + " input " + record.input + " fixed " + juce::String ((int) record.isFixed));
     }
 

@@ -148,7 +148,7 @@ void PatchComponent::showDeveloperMenu (const juce::MouseEvent& e)
     if (page == nullptr || patch->pages.isEmpty())
         return;
 
-    LoadSave::handleTvlString (page, patch->pages[0]->dataString, false);
+    LoadSave::handleTvlString (page, patch->pages[0]->getDataString(), false);
 
     PatternModel* pattern = nullptr;
 

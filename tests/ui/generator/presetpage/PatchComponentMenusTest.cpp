@@ -40,7 +40,7 @@ protected:
         variables.set ("developerInfoString", "dev: seed 7");
         auto* patch = makePreset ("Dev", {}, variables);
         auto* record = patch->pages.add (new PatchPageModel (patch, 0, {}));
-        record->dataString = pagescripttest::makePageDataString (*plugin, { { 0, "5|5|5|5", false, 24 }, { 2, pattern, true, noteLength } });
+        record->setDataString (pagescripttest::makePageDataString (*plugin, { { 0, "5|5|5|5", false, 24 }, { 2, pattern, true, noteLength } }));
         return patch;
     }
 
@@ -155,8 +155,8 @@ TEST_F (PatchComponentMenus, NoPageOrNoActivePatternShowsNoMenu)
     EXPECT_EQ (gen().activePatchModel, withoutPages);
 
     auto* withoutPattern = makePreset ("No pattern");
-    withoutPattern->pages.add (new PatchPageModel (withoutPattern, 0, {}))->dataString
-        = pagescripttest::makePageDataString (*plugin, { { 0, "0|1|2|3", false, 24 } });
+    withoutPattern->pages.add (new PatchPageModel (withoutPattern, 0, {}))
+        ->setDataString (pagescripttest::makePageDataString (*plugin, { { 0, "0|1|2|3", false, 24 } }));
     auto& second = makeTile (withoutPattern);
     viewharness::rightClick (second, { 8.0f, 60.0f });
     EXPECT_EQ (gen().activePatchModel, withoutPattern);
