@@ -14,6 +14,10 @@ PatchPageModel::PatchPageModel (PatchModel* patch, int index, const juce::String
       pluginModel (patch != nullptr ? patch->pluginModel : nullptr),
       generatorModel (patch != nullptr ? patch->generatorModel : nullptr)
 {
+    // Decoded once, here: the render workers then share the page read-only instead of
+    // each parsing it, and parsing takes a process-wide lock for every name it reads.
+    if (pluginModel != nullptr && ! pluginModel->isRenderContext)
+        startPageFor (*pluginModel);
 }
 
 PatchPageModel::~PatchPageModel() = default;

@@ -52,8 +52,8 @@ public:
 
 private:
     // The page the script starts from (the first page data string of its text), decoded
-    // in render contexts once per text and decoder setting, by the thread that runs the
-    // record (one at a time); later runs read it.
+    // when the record is made and again only when the text or the decoder setting changed,
+    // by the thread that runs the record (one at a time); later runs read it.
     struct StartPage
     {
         juce::String text;

@@ -48,7 +48,35 @@ const juce::StringArray& ScaleModel::getRootNames()
     return names;
 }
 
+struct ScaleModel::Tables
+{
+    Tables();
+
+    juce::OwnedArray<ScaleEntry> scaleNamesAndJumpArrays;
+    juce::StringArray scaleNames;
+    ChordVocabulary chordVocabulary { 101 };
+    ChordVocabulary extendedChordVocabulary { 101 };
+
+private:
+    void buildChordVocabularies();
+};
+
+const ScaleModel::Tables& ScaleModel::tables()
+{
+    static const Tables shared;
+    return shared;
+}
+
 ScaleModel::ScaleModel()
+    : chordVocabulary (tables().chordVocabulary),
+      extendedChordVocabulary (tables().extendedChordVocabulary),
+      scaleNamesAndJumpArrays (tables().scaleNamesAndJumpArrays),
+      scaleNames (tables().scaleNames)
+{
+    init();
+}
+
+ScaleModel::Tables::Tables()
 {
     static const char* const table[][2] = {
         { "Major", "0221222" },
@@ -72,19 +100,15 @@ ScaleModel::ScaleModel()
     };
 
     for (auto& entry : table)
-        addToScaleNamesAndJumpArrays (entry[0], jumpsFromString (entry[1]));
+    {
+        scaleNamesAndJumpArrays.add (new ScaleEntry (entry[0], jumpsFromString (entry[1])));
+        scaleNames.add (entry[0]);
+    }
 
     buildChordVocabularies();
-    init();
 }
 
 ScaleModel::~ScaleModel() = default;
-
-void ScaleModel::addToScaleNamesAndJumpArrays (const juce::String& name, const juce::Array<int>& jumps)
-{
-    scaleNamesAndJumpArrays.add (new ScaleEntry (name, jumps));
-    scaleNames.add (name);
-}
 
 void ScaleModel::init()
 {
@@ -322,7 +346,7 @@ void ScaleModel::swapValuesWith (ScaleModel& other) noexcept
 //==============================================================================
 // Chord vocabulary
 
-void ScaleModel::buildChordVocabularies()
+void ScaleModel::Tables::buildChordVocabularies()
 {
     struct Shape { const char* name; std::initializer_list<int> intervals; };
     static const Shape shapes[] = {

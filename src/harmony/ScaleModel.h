@@ -33,13 +33,13 @@ public:
     int scaleNumber = -1;             // index into the scale table (0..17)
     juce::Array<int> scaleNoteJumpArray;
     juce::String stringID;            // decimal root followed by the jump-array string
-    ChordVocabulary chordVocabulary { 101 };
-    ChordVocabulary extendedChordVocabulary { 101 };
-    juce::OwnedArray<ScaleEntry> scaleNamesAndJumpArrays;
-    juce::StringArray scaleNames;
+    // The tables are built once and shared by every scale model (on any thread).
+    const ChordVocabulary& chordVocabulary;
+    const ChordVocabulary& extendedChordVocabulary;
+    const juce::OwnedArray<ScaleEntry>& scaleNamesAndJumpArrays;
+    const juce::StringArray& scaleNames;
 
     //==============================================================================
-    void addToScaleNamesAndJumpArrays (const juce::String& name, const juce::Array<int>& jumps);
     void init();
 
     void setRootNote (int root);
@@ -89,7 +89,9 @@ public:
     static const juce::StringArray& getRootNames();
 
 private:
-    void buildChordVocabularies();
+    struct Tables;
+    static const Tables& tables();
+
     void broadcastRootNoteChangeIfNeeded (int newRoot);
     void broadcast (const char* message);
 

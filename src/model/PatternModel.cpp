@@ -11,6 +11,7 @@
 namespace
 {
 constexpr int initialNumSteps = 4;
+const char* const initialSteps = "0|-|-|-";   // what a new or reset pattern holds
 constexpr int longestStepTicks = 384;   // one whole note
 
 // The step length named by a data part: the number after "ticksPerStep"; 24 when it is
@@ -214,6 +215,30 @@ void PatternModel::setLength (int newLength)
 
 std::vector<StepData::ParsedToken> PatternModel::parseTokens (const juce::String& stepPart, int maxTokens, int& numTokens)
 {
+    // Every pattern starts from the same steps and is reset to them: those are read once.
+    if (maxTokens >= initialNumSteps && stepPart == initialSteps)
+    {
+        struct Initial
+        {
+            std::vector<StepData::ParsedToken> tokens;
+            int count = 0;
+        };
+        static const Initial initial = []
+        {
+            Initial result;
+            juce::StringArray tokens;
+            result.count = PatternTextTools::split (initialSteps, '|', initialNumSteps, tokens);
+
+            for (const auto& token : tokens)
+                result.tokens.push_back (StepData::parseToken (token));
+
+            return result;
+        }();
+
+        numTokens = initial.count;
+        return initial.tokens;
+    }
+
     juce::StringArray tokens;
     numTokens = PatternTextTools::split (stepPart, '|', juce::jmax (0, maxTokens), tokens);
 
@@ -416,7 +441,7 @@ void PatternModel::init (bool keepSettings, bool resetChannel)
         contentListeners.call ([this] (ContentListener& l) { l.patternContentWillBeReplaced (*this); });
 
     int numTokens = 0;
-    auto parsed = parseTokens ("0|-|-|-", initialNumSteps, numTokens);
+    auto parsed = parseTokens (initialSteps, initialNumSteps, numTokens);
 
     ModelMessageList messages;
     {
