@@ -1,4 +1,4 @@
-# The commands of the project: `make run`, `make test`, `make fuzz` and
+# The commands of the project: `make run`, `make test`, `make fuzz`, `make threads` and
 # `make install` / `make uninstall` (the bundles into or out of ~/.vst3).
 MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
@@ -12,7 +12,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 3
 FUZZ_HARNESSES ?=
 
-.PHONY: all setup build run test fuzz install uninstall clean
+# `make threads`: the suites that cross threads in a ThreadSanitizer build
+TSAN_BUILD_DIR ?= build-tsan
+
+.PHONY: all setup build run test fuzz threads install uninstall clean
 
 all: build
 
@@ -35,6 +38,11 @@ fuzz: setup
 	@cmake --build $(FUZZ_BUILD_DIR) --target tonalyx_fuzzers --parallel $(JOBS)
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz $(FUZZ_BUILD_DIR) $(FUZZ_HARNESSES)
 
+threads: setup
+	@cmake -S . -B $(TSAN_BUILD_DIR) -DTONALYX_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build $(TSAN_BUILD_DIR) --target tonalyx_tests --parallel $(JOBS)
+	@bash scripts/threads $(TSAN_BUILD_DIR)
+
 install: build
 	@bash scripts/install $(BUILD_DIR)
 
@@ -42,4 +50,4 @@ uninstall:
 	@bash scripts/install $(BUILD_DIR) --uninstall
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR) out
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR) $(TSAN_BUILD_DIR) out

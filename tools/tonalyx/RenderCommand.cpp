@@ -334,7 +334,7 @@ int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session
         std::cout << file.getRelativePathFrom (out).replace ("\\", "/") << "\n";
 
     const int rendered = presets.size() - notRendered.size();
-    std::cout << "rendered " << rendered << " of " << presets.size() << " presets on " << threads << " threads in "
+    std::cout << "rendered " << rendered << " of " << presets.size() << " presets on " << threads << (threads == 1 ? " thread in " : " threads in ")
               << juce::String (elapsed, 1) << " ms (" << juce::roundToInt (rendered * 1000.0 / juce::jmax (elapsed, 0.001))
               << " presets/s)\n"
               << "files written: " << juce::jmax (0, rendered - notWritten.size()) << "\n"
