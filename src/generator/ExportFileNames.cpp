@@ -143,16 +143,24 @@ juce::File ExportFileNames::targetFor (bool exportToSubfolders, const juce::Stri
 
 bool ExportFileNames::write (const juce::MidiFile& file, const juce::File& target)
 {
-    bool written = false;
-
-    if (target != juce::File() && SafePaths::isInsideWithoutLinks (folder, target) && target.deleteFile())
-    {
-        juce::MemoryOutputStream bytes;
-        written = file.writeTo (bytes) && writeNewFile (target, bytes.getData(), bytes.getDataSize());
-    }
+    const bool written = writeFile (file, target);
 
     if (! written)
-        failures.add (target == juce::File() ? juce::String ("?") : target.getRelativePathFrom (folder));
+        addFailure (target);
 
     return written;
+}
+
+bool ExportFileNames::writeFile (const juce::MidiFile& file, const juce::File& target) const
+{
+    if (target == juce::File() || ! SafePaths::isInsideWithoutLinks (folder, target) || ! target.deleteFile())
+        return false;
+
+    juce::MemoryOutputStream bytes;
+    return file.writeTo (bytes) && writeNewFile (target, bytes.getData(), bytes.getDataSize());
+}
+
+void ExportFileNames::addFailure (const juce::File& target)
+{
+    failures.add (target == juce::File() ? juce::String ("?") : target.getRelativePathFrom (folder));
 }

@@ -5,7 +5,7 @@
 // Where an export writes a preset's MIDI file. Every folder and file name made from a
 // preset's package and name is one safe path component inside the export folder; a name
 // already used in this export gets a numbered suffix. Failed writes are collected for a
-// summary. Used by one thread at a time.
+// summary. Used by one thread at a time, except writeFile, which any thread may call.
 class ExportFileNames
 {
 public:
@@ -20,6 +20,9 @@ public:
     // Writes file to target (an existing file is replaced, without a flush to the disk);
     // a failure is remembered.
     bool write (const juce::MidiFile& file, const juce::File& target);
+    // The same without remembering a failure (any thread; one target per thread).
+    bool writeFile (const juce::MidiFile& file, const juce::File& target) const;
+    void addFailure (const juce::File& target);
 
     // The targets that could not be written, relative to the export folder.
     const juce::StringArray& getFailures() const noexcept { return failures; }

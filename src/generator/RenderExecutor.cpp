@@ -1,6 +1,7 @@
 #include "generator/RenderExecutor.h"
 
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct RenderExecutor::Run
     CancellationToken cancel;
     std::unique_ptr<ExportFileNames> names;
     std::map<juce::String, int> nameBaseCounts;
+    // Export: the file of each preset selected when the run started, by index; a worker
+    // writes it. The others are named and written on the message thread.
+    std::vector<std::optional<juce::File>> targets;
     //------------------------------------------------------------------------------
     std::atomic<int> next { 0 };
     std::atomic<int> started { 0 };
@@ -75,6 +79,7 @@ struct RenderExecutor::Run
         int index = 0;
         PatchModel* patch = nullptr;
         RenderResult result;
+        bool writeTried = false, written = false;   // by the worker, to the named target
         Delivery* next = nullptr;
     };
     std::atomic<Delivery*> delivered { nullptr };
@@ -245,26 +250,55 @@ struct RenderExecutor::Impl : private juce::Timer
             if (run->nameBaseCounts.empty())
                 for (auto* patch : generator.patchModels)
                     ++run->nameBaseCounts[patch->nameBase];
+
+            // Named here, in library order, so that the workers can write the files.
+            run->targets.resize (run->patches.size());
+
+            for (size_t i = 0; i < run->patches.size(); ++i)
+                if (isSelected (*run->patches[i], all))
+                    run->targets[i] = targetFor (*run, *run->patches[i]);
         }
 
         generator.renderTaskRunning = true;
         return run;
     }
 
-    // A rendered preset arrives on the message thread.
-    void apply (Run& run, int index, PatchModel& patch, RenderResult& result)
+    juce::File targetFor (Run& run, const PatchModel& patch)
     {
+        const auto package = patch.getParentPackage();
+        const auto counted = run.nameBaseCounts.find (patch.nameBase);
+        return run.names->targetFor (generator.exportToSubfolders, patch.input, patch.name, patch.nameBase,
+                                     package.isEmpty() ? juce::String (PatchModel::generalCollection) : package,
+                                     counted == run.nameBaseCounts.end() ? 0 : counted->second);
+    }
+
+    // Writes the export file of a rendered preset that was named when the run started.
+    static void writeNamedFile (Run& run, Run::Delivery& delivery)
+    {
+        if ((size_t) delivery.index < run.targets.size())
+            if (const auto& target = run.targets[(size_t) delivery.index])
+            {
+                delivery.writeTried = true;
+                delivery.written = run.names->writeFile (delivery.result.midiFile, *target);
+            }
+    }
+
+    // A rendered preset arrives on the message thread.
+    void apply (Run& run, Run::Delivery& delivery)
+    {
+        auto& patch = *delivery.patch;
+        auto& result = delivery.result;
+        const int index = delivery.index;
+
         if (! generator.patchModels.contains (&patch))   // the library changed meanwhile
             return;
 
         if (run.names != nullptr && ! run.finished)
         {
-            const auto package = patch.getParentPackage();
-            const auto counted = run.nameBaseCounts.find (patch.nameBase);
-            const auto target = run.names->targetFor (generator.exportToSubfolders, patch.input, patch.name, patch.nameBase,
-                                                      package.isEmpty() ? juce::String (PatchModel::generalCollection) : package,
-                                                      counted == run.nameBaseCounts.end() ? 0 : counted->second);
-            run.names->write (result.midiFile, target);
+            if (! delivery.writeTried)
+                run.names->write (result.midiFile, targetFor (run, patch));
+            else if (! delivery.written)
+                run.names->addFailure (*run.targets[(size_t) index]);
         }
 
         if (run.generation != generator.renderGeneration.load())
@@ -285,7 +319,7 @@ struct RenderExecutor::Impl : private juce::Timer
         for (auto* d = run.takeDelivered(); d != nullptr;)
         {
             const std::unique_ptr<Run::Delivery> delivery (std::exchange (d, d->next));
-            apply (run, delivery->index, *delivery->patch, delivery->result);
+            apply (run, *delivery);
         }
     }
 
@@ -459,6 +493,8 @@ struct RenderExecutor::Impl : private juce::Timer
             if (! run->render (*context, patch, *run->settings, run->cancel, delivery->result))
                 continue;
 
+            writeNamedFile (*run, *delivery);
+
             if (run->deliver (delivery.release()))
                 juce::MessageManager::callAsync ([this, run, weakAlive]
                                                  {
@@ -522,10 +558,15 @@ struct RenderExecutor::Impl : private juce::Timer
             else
                 run->patches.push_back (patch);   // added during the run
 
-            RenderResult result;
+            Run::Delivery delivery;
+            delivery.index = i;
+            delivery.patch = patch;
 
-            if (run->render (generator.getRenderContext(), *patch, *run->settings, token, result))
-                apply (*run, i, *patch, result);
+            if (run->render (generator.getRenderContext(), *patch, *run->settings, token, delivery.result))
+            {
+                writeNamedFile (*run, delivery);
+                apply (*run, delivery);
+            }
 
             if (token.isCancelled())
             {

@@ -350,6 +350,80 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksWhilePresetsRender)
     EXPECT_TRUE (allGenerated());
 }
 
+// An export's files are written by the workers, before the message thread hears of the
+// results, and they take their names in library order, whichever preset ends first: eight
+// presets of one name on four threads, the first of them rendered last.
+TEST_F (RenderExecutorTest, WorkersWriteTheExportFilesNamedInLibraryOrder)
+{
+    constexpr int count = 8;
+    juce::Array<PatchModel*> presets;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* patch = addPatch ("Pad");
+        patch->nameBase = "Pad";
+        patch->isDataGenerated = false;
+        patch->isShowing = true;
+        presets.add (patch);
+    }
+
+    std::atomic<int> done { 0 };
+    executor().setRenderFunction ([&] (RenderContext&, PatchModel& patch, const RenderSettings&, const CancellationToken&,
+                                       RenderResult& result)
+                                  {
+                                      const int index = presets.indexOf (&patch);
+
+                                      if (index == 0)   // waits until every other preset is rendered
+                                          for (const auto end = nowMs() + giveUpMs; done.load() < count - 1 && nowMs() < end;)
+                                              std::this_thread::yield();
+
+                                      juce::MidiMessageSequence track;
+                                      track.addEvent (juce::MidiMessage::noteOn (1, 40 + index, (juce::uint8) 100));
+                                      result.midiFile.setTicksPerQuarterNote (96);
+                                      result.midiFile.addTrack (track);
+                                      result.rendered = true;
+                                      ++done;
+                                      return true;
+                                  });
+
+    const auto folder = testenv::homeFolder().getChildFile ("export");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    gen().exportToSubfolders = false;
+    executor().setNumThreads (4);
+
+    const auto nameOf = [] (int i) { return i == 0 ? juce::String ("Pad.mid") : "Pad (" + juce::String (i + 1) + ").mid"; };
+    const auto allWritten = [&]
+    {
+        for (int i = 0; i < count; ++i)
+            if (! folder.getChildFile (nameOf (i)).existsAsFile())
+                return false;
+        return true;
+    };
+
+    executor().startRun (true, folder.getFullPathName(), false);
+
+    // No message is dispatched while the files are waited for.
+    for (const auto end = nowMs() + giveUpMs; ! (done.load() == count && allWritten()) && nowMs() < end;)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    EXPECT_TRUE (allWritten());
+    EXPECT_TRUE (executor().isRunning());   // the results are not applied yet
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE (nameOf (i));
+        juce::FileInputStream in (folder.getChildFile (nameOf (i)));
+        juce::MidiFile file;
+        ASSERT_TRUE (in.openedOk() && file.readFrom (in));
+        ASSERT_EQ (file.getNumTracks(), 1);
+        EXPECT_EQ (file.getTrack (0)->getEventPointer (0)->message.getNoteNumber(), 40 + i);
+        EXPECT_TRUE (presets[i]->isDataGenerated);
+    }
+
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true).size(), count);
+}
+
 // The render contexts the renders of each run saw, and the "contextProbe" variable each
 // context was made with. The first renders of a run wait for each other, so that every
 // one of the run's workers renders.
