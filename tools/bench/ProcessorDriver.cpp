@@ -23,7 +23,9 @@ void ProcessorDriver::processBlock (int block)
         input (block, midi);
 
     {
+        const double asked = BlockTimer::wallSeconds();
         const juce::ScopedLock sl (processor.getCallbackLock());
+        lockWait = BlockTimer::wallSeconds() - asked;
         processor.processBlock (audio, midi);
     }
 

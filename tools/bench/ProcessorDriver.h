@@ -31,6 +31,8 @@ public:
     // Adds the last block's output to the count when the block was recorded.
     void countOutput (bool recorded) noexcept;
     double midiOutPerBlock() const noexcept;
+    // Wall seconds the last block waited to take the callback lock.
+    double lastLockWait() const noexcept { return lockWait; }
 
     // The benchmark's warm-up blocks and then measuredBlocks on a thread of their own;
     // after, when given, runs after each block (untimed), when output() holds its MIDI.
@@ -42,6 +44,7 @@ private:
     BenchPlayHead playHead;
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
+    double lockWait = 0.0;
     long long midiOut = 0;
     int recordedBlocks = 0;
 };

@@ -4,7 +4,9 @@
 #include "ProcessorDriver.h"
 #include "ReportTable.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "core/PluginProcessor.h"
 
@@ -27,7 +29,15 @@ void run (const ReportTable& table, const BlockTimer::Figures& floor)
     std::atomic<int> restoring { 0 };
     BlockThread thread ([&] (int block) { driver.processBlock (block); }, bench::warmUpBlocks, maxRecordedBlocks);
     thread.recordOnlyDuring (restoring);
-    thread.setAfterBlock ([&] (int, bool recorded) { driver.countOutput (recorded); });
+    std::vector<double> lockWaits;
+    lockWaits.reserve (maxRecordedBlocks);
+    thread.setAfterBlock ([&] (int, bool recorded)
+    {
+        driver.countOutput (recorded);
+
+        if (recorded && lockWaits.size() < lockWaits.capacity())
+            lockWaits.push_back (driver.lastLockWait());
+    });
     thread.start();
 
     while (! thread.hasWarmedUp() && thread.isRunning())
@@ -57,6 +67,16 @@ void run (const ReportTable& table, const BlockTimer::Figures& floor)
     table.printRow ("4. blocks overlapping state restores", blocks, driver.midiOutPerBlock());
     table.printRatio ("   ratio to pass-through floor", blocks, floor);
     table.printWallRow ("   the same blocks, wall clock (with lock waits)", blocks);
+
+    // What of that the restores made the blocks wait: the rest is the machine's doing.
+    BlockTimer::Figures waits;
+    waits.blocks = (int) lockWaits.size();
+
+    if (! lockWaits.empty())
+        waits.wall = { BlockTimer::percentile (lockWaits, 0.5), BlockTimer::percentile (lockWaits, 0.999),
+                       *std::max_element (lockWaits.begin(), lockWaits.end()) };
+
+    table.printWallRow ("   of which waiting for the callback lock", waits);
     table.printWallRow ("   the restores themselves, wall clock", restoreFigures);
     table.printRow ("   the restores themselves, message thread CPU", restoreFigures);
     table.printNote ("   %d restores of a %d-byte state in %.1f s; the chord struck again every 86 blocks (a restore\n"
