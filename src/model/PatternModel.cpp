@@ -213,6 +213,23 @@ void PatternModel::setLength (int newLength)
 //==============================================================================
 // The pattern string
 
+namespace
+{
+std::vector<StepData::ParsedToken> readTokens (const juce::String& stepPart, int maxTokens, int& numTokens)
+{
+    juce::StringArray tokens;
+    numTokens = PatternTextTools::split (stepPart, '|', juce::jmax (0, maxTokens), tokens);
+
+    std::vector<StepData::ParsedToken> parsed;
+    parsed.reserve ((size_t) tokens.size());
+
+    for (const auto& token : tokens)
+        parsed.push_back (StepData::parseToken (token));
+
+    return parsed;
+}
+}
+
 std::vector<StepData::ParsedToken> PatternModel::parseTokens (const juce::String& stepPart, int maxTokens, int& numTokens)
 {
     // Every pattern starts from the same steps and is reset to them: those are read once.
@@ -226,12 +243,7 @@ std::vector<StepData::ParsedToken> PatternModel::parseTokens (const juce::String
         static const Initial initial = []
         {
             Initial result;
-            juce::StringArray tokens;
-            result.count = PatternTextTools::split (initialSteps, '|', initialNumSteps, tokens);
-
-            for (const auto& token : tokens)
-                result.tokens.push_back (StepData::parseToken (token));
-
+            result.tokens = readTokens (initialSteps, initialNumSteps, result.count);
             return result;
         }();
 
@@ -239,16 +251,7 @@ std::vector<StepData::ParsedToken> PatternModel::parseTokens (const juce::String
         return initial.tokens;
     }
 
-    juce::StringArray tokens;
-    numTokens = PatternTextTools::split (stepPart, '|', juce::jmax (0, maxTokens), tokens);
-
-    std::vector<StepData::ParsedToken> parsed;
-    parsed.reserve ((size_t) tokens.size());
-
-    for (const auto& token : tokens)
-        parsed.push_back (StepData::parseToken (token));
-
-    return parsed;
+    return readTokens (stepPart, maxTokens, numTokens);
 }
 
 juce::String PatternModel::removeDataPartFromPatternStringAndReturnMainString (const juce::String& patternString, bool apply)
