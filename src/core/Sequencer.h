@@ -28,6 +28,8 @@ using FixedCapacityArray = juce::Array<T, juce::DummyCriticalSection, N>;
 class Sequencer
 {
 public:
+    //==============================================================================
+    // Making, resetting and releasing, input notes (Sequencer.cpp)
     Sequencer();
     ~Sequencer();
 
@@ -40,23 +42,34 @@ public:
     void release();
 
     void addInputNote (int note, juce::uint8 newVelocity);
-    void processNewTick (juce::int64 tick, juce::Array<MidiMessageOwner>& output);
-    void stopAllNotes (juce::Array<MidiMessageOwner>& output, double lead);
 
+    //==============================================================================
+    // Step timing (SequencerTiming.cpp)
+    void processNewTick (juce::int64 tick, juce::Array<MidiMessageOwner>& output);
+
+    //==============================================================================
+    // The notes of a note step (SequencerStepNotes.cpp)
     void getNewNotesFromStepDataNote (PatternModel* pattern, int patternId, juce::int64 relativeTick, StepData* step,
                                       juce::Array<MidiMessageOwner>& output, bool lateWindowOpened, double lead);
+
+    // Fills noteArray and noteArrayOffset for the pattern and the current chord.
+    void calculateNoteArrayIfNeeded (PatternModel* pattern);
+
+    //==============================================================================
+    // Note output (SequencerNotes.cpp)
+    void stopAllNotes (juce::Array<MidiMessageOwner>& output, double lead);
     void createNoteOnMessage (int patternId, int note, juce::uint8 noteVelocity,
                               juce::Array<MidiMessageOwner>& output, double lead);
     void stopAllNotesForPatternId (int patternId, juce::Array<MidiMessageOwner>& output, double lead,
                                    bool onlyNonChordNotes);
 
+    //==============================================================================
+    // Random draws (SequencerRandom.cpp)
+
     // A random byte per key (step index + random id + salt): drawn fresh the first time,
     // returned from the cache (and forgotten) the second time, so that the decision tick
     // and the step itself agree.
     juce::uint8 getPseudoRandomNumber (int stepIndex, int randomIdToUse, int salt);
-
-    // Fills noteArray and noteArrayOffset for the pattern and the current chord.
-    void calculateNoteArrayIfNeeded (PatternModel* pattern);
 
     // The generator's checksum of chords and scale (0 without a generator): the term h of
     // the repeatable seeds of the Ovidane and Alverine identities.
@@ -116,7 +129,7 @@ public:
     int randomId = 0;
 
     //==============================================================================
-    // Read access for tests and views
+    // Read access for tests and views (Sequencer.cpp)
     int getLastStepIndex (int patternId) const noexcept;        // -1 when none
     int getNumPlayingNotes (int patternId) const noexcept;
     int getPlayingNote (int patternId, int index) const noexcept;
@@ -154,23 +167,32 @@ private:
     };
 
     //==============================================================================
-    void choosePattern();
-    void buildGroup (int chosenId);
-    void advanceSwingGrid (juce::int64 a);
+    // Step timing (SequencerTiming.cpp)
     void processRelativeTick (juce::int64 t, double lead, juce::Array<MidiMessageOwner>& output);
-    void processDelayedNoteOns (double lead, juce::Array<MidiMessageOwner>& output);
+    void advanceSwingGrid (juce::int64 a);
     void walkPattern (int patternId, PatternModel& pattern, juce::int64 t, juce::int64 a, double lead,
                       juce::Array<MidiMessageOwner>& output);
+
+    //==============================================================================
+    // Which pattern plays (SequencerPatternChoice.cpp)
+    void choosePattern();
+    void buildGroup (int chosenId);
+    void applyRepeatRule();
+
+    //==============================================================================
+    // Playing a step (SequencerSteps.cpp)
     void decisionTick (int patternId, PatternModel& pattern, int i, juce::int64 t, double lead,
                        juce::Array<MidiMessageOwner>& output);
     void stepIsDue (int patternId, PatternModel& pattern, int i, juce::int64 t, double lead,
                     juce::Array<MidiMessageOwner>& output);
-    void applyRepeatRule();
 
     // The chord-change action in force for a pattern (pattern, page, model), and whether
     // any of the three levels has one.
     int chordChangeActionFor (const PatternModel& pattern) const noexcept;
     bool anyChordChangeActionFor (const PatternModel& pattern) const noexcept;
+
+    //==============================================================================
+    // Random draws (SequencerRandom.cpp)
 
     // Seeds a generator: from the system, or repeatably for the Ovidane and Alverine
     // identities and in a render context (from the render's seed, see renderDrawSeed).
@@ -178,20 +200,31 @@ private:
     void seedStepGenerator (juce::Random& r, juce::int64 relativeTick, int patternId) const;
     juce::int64 renderDrawSeed (juce::int64 relativeTick, int salt) const;
 
+    //==============================================================================
+    // The notes of a note step (SequencerStepNotes.cpp)
     void makeTransformedChord (PatternModel& pattern);
     void playFullChord (int patternId, int inversion, int octaveOffset, int strum, juce::uint8 noteVelocity,
                         juce::Array<MidiMessageOwner>& output, double lead);
+
+    //==============================================================================
+    // Note moves and pitch bends of step effects (SequencerEffects.cpp)
     int moveNote (int t, int code);
     void queuePitchBend (const PatternModel& pattern, const juce::Array<int>& values, juce::Random& r);
 
+    //==============================================================================
+    // Note output (SequencerNotes.cpp)
+    void processDelayedNoteOns (double lead, juce::Array<MidiMessageOwner>& output);
     int channelOfPattern (int patternId) const noexcept;
     void rememberPlayingNote (int patternId, int note);
     PlayingNotes* findPlayingNotes (int patternId) noexcept;
     const PlayingNotes* findPlayingNotes (int patternId) const noexcept;
+    void removeDelayedNoteOnsOnChannel (int channel, int note) noexcept;
+
+    //==============================================================================
+    // Step positions and lights (Sequencer.cpp)
     void setLastStepIndex (int patternId, int index) noexcept;
     void setLitStep (PatternModel* pattern, StepData* step) noexcept;
     void unlightPattern (PatternModel* pattern) noexcept;
-    void removeDelayedNoteOnsOnChannel (int channel, int note) noexcept;
 
     //==============================================================================
     std::array<CachedByte, maxCachedRandomBytes> randomNumberCache {};
