@@ -3,6 +3,7 @@
 #include "core/ClockTickManager.h"
 #include "core/MidiFileRecorder.h"
 #include "core/Sequencer.h"
+#include "core/SequencerPool.h"
 #include "converter/MidiConverterModel.h"
 #include "generator/CancellationToken.h"
 #include "generator/GeneratorModel.h"

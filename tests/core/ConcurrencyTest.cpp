@@ -5,6 +5,7 @@
 
 #include "core/PluginProcessor.h"
 #include "core/Sequencer.h"
+#include "core/SequencerPool.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 

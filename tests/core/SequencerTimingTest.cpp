@@ -1,5 +1,6 @@
 // The sequencer's life, its choice of patterns and the timing of steps.
 #include "core/SequencerTestSupport.h"
+#include "core/SequencerPool.h"
 
 #include "generator/GeneratorModel.h"
 #include "model/StepData.h"

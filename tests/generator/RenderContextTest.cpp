@@ -8,6 +8,7 @@
 
 #include "core/MidiFileRecorder.h"
 #include "core/Sequencer.h"
+#include "core/SequencerPool.h"
 #include "generator/PageScriptPages.h"
 #include "generator/PatchPageModel.h"
 #include "model/PageModel.h"
