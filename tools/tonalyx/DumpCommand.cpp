@@ -68,6 +68,8 @@ juce::String DumpCommand::usage()
            "  DIR/<flavour>/pages/<preset>.xml  each factory preset loaded into a page as the preset\n"
            "                                    browser loads it, written as the page save writes it\n"
            "                                    (<preset>.refused holds the reason when it is refused)\n"
+           "  DIR/<flavour>/restored/<preset>.xml  the same file read whole (settings and sub-project)\n"
+           "                                    as a state restore reads a page, written with its name\n"
            "  DIR/<flavour>/state-fresh.bin     the plug-in state of a fresh instance\n"
            "  DIR/<flavour>/state-presets.bin   the state after a few presets were loaded onto pages\n"
            "Without --home each flavour works in a fresh temporary home; with it, in its child\n"
@@ -165,6 +167,25 @@ int DumpCommand::runFlavour() const
         const auto xml = model.loadSave->getXmlForPageModel (page, 0, false);
         if (xml == nullptr || ! writeDocument (folder.getChildFile ("pages/" + preset.name + ".xml"), xml->toString()))
             return fail ("cannot write the page of " + preset.name);
+    }
+
+    // The same files read whole, settings and sub-project included, as a state restore
+    // reads a page.
+    for (const auto& preset : presets)
+    {
+        const auto xml = juce::parseXML (preset.file);
+        const auto name = "restored/" + preset.name;
+
+        if (xml == nullptr || ! model.restorePageFromState (0, *xml))
+        {
+            if (! writeDocument (folder.getChildFile (name + ".refused"), xml == nullptr ? "no XML" : model.loadSave->errorText))
+                return fail ("cannot write the refusal of " + preset.name);
+            continue;
+        }
+
+        const auto written = model.loadSave->getXmlForPageModel (page, 0, true);
+        if (written == nullptr || ! writeDocument (folder.getChildFile (name + ".xml"), written->toString()))
+            return fail ("cannot write the restored page of " + preset.name);
     }
 
     // Presets from the start, middle and end of the list.

@@ -6,7 +6,8 @@ class ArdentixAudioProcessor;
 
 // `tonalyx dump --out DIR`: writes what two builds must agree on byte for byte. For each
 // flavour, in a home of its own: the page XML of every factory preset, each loaded into a
-// page as the preset browser loads it (DIR/<flavour>/pages/<preset>.xml), and the plug-in
+// page as the preset browser loads it (DIR/<flavour>/pages/<preset>.xml) and read whole as
+// a state restore reads a page (DIR/<flavour>/restored/<preset>.xml), and the plug-in
 // state of a fresh instance and of one with a few presets loaded onto its pages
 // (DIR/<flavour>/state-*.bin). Without --flavour the tool runs itself once per flavour,
 // because the folders are worked out once per process.
