@@ -10,6 +10,7 @@
 #include "ToolHome.h"
 #include "ChordsCommand.h"
 #include "ConvertCommand.h"
+#include "DumpCommand.h"
 #include "LibraryCommand.h"
 #include "NewsCommand.h"
 #include "PlayerPresetsCommand.h"
@@ -50,6 +51,8 @@ const Entry subcommands[] = {
       [] { return RenderCommand::usage(); }, [] { return std::make_unique<RenderCommand>(); } },
     { "library", "makes the generator's embedded preset library from its sources",
       [] { return LibraryCommand::usage(); }, [] { return std::make_unique<LibraryCommand>(); } },
+    { "dump", "writes every factory preset's page XML and the plug-in states of each flavour",
+      [] { return DumpCommand::usage(); }, [] { return std::make_unique<DumpCommand>(); } },
 };
 
 juce::String toolUsage()

@@ -1,0 +1,201 @@
+#include "DumpCommand.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "ToolArguments.h"
+#include "ToolBuildConfig.h"
+#include "core/PluginProcessor.h"
+#include "storage/LoadSave.h"
+#include "storage/VersionManager.h"
+#include "tools/FolderListing.h"
+#include "tools/RecordingUserInteraction.h"
+
+namespace
+{
+const juce::StringArray allFlavours { "0", "1", "2", "3" };
+
+// Pages that get a preset of their own before the second state is written.
+constexpr int pagesWithPresets = 3;
+
+int fail (const juce::String& message)
+{
+    std::cerr << "tonalyx dump: " << message << std::endl;
+    return 1;
+}
+
+// Written as the page save command writes a page file.
+bool writeDocument (const juce::File& file, const juce::String& text)
+{
+    return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text, false, false, "\r\n");
+}
+
+bool writeState (ArdentixAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return file.replaceWithData (state.getData(), state.getSize());
+}
+
+struct Preset
+{
+    juce::String name;
+    juce::File file;
+};
+
+// Every preset file below the presets folder, by name.
+std::vector<Preset> factoryPresets()
+{
+    const auto& folder = LoadSave::presetsDirectory();
+    std::vector<Preset> presets;
+
+    for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, true, "*.pge"))
+        presets.push_back ({ LoadSave::getPresetName (file, folder), file });
+
+    std::sort (presets.begin(), presets.end(), [] (const Preset& a, const Preset& b) { return a.name < b.name; });
+    return presets;
+}
+}
+
+juce::String DumpCommand::usage()
+{
+    return "usage: tonalyx dump --out DIR [--flavour 0|1|2|3] [--home DIR]\n"
+           "\n"
+           "Writes what a change that keeps behaviour must leave byte-identical, for each flavour\n"
+           "(or the one given) in a home of its own:\n"
+           "  DIR/<flavour>/pages/<preset>.xml  each factory preset loaded into a page as the preset\n"
+           "                                    browser loads it, written as the page save writes it\n"
+           "                                    (<preset>.refused holds the reason when it is refused)\n"
+           "  DIR/<flavour>/restored/<preset>.xml  the same file read whole (settings and sub-project)\n"
+           "                                    as a state restore reads a page, written with its name\n"
+           "  DIR/<flavour>/state-fresh.bin     the plug-in state of a fresh instance\n"
+           "  DIR/<flavour>/state-presets.bin   the state after a few presets were loaded onto pages\n"
+           "Without --home each flavour works in a fresh temporary home; with it, in its child\n"
+           "\"flavour-<flavour>\".";
+}
+
+juce::String DumpCommand::parse (const juce::StringArray& args)
+{
+    ToolArguments arguments;
+    if (auto error = arguments.parse (args, { { "--out", true }, { "--flavour", true } }); error.isNotEmpty())
+        return error;
+
+    if (! arguments.has ("--out") || arguments.value ("--out").isEmpty())
+        return "--out is required";
+    out = ToolArguments::fileArgument (arguments.value ("--out"));
+
+    if (arguments.has ("--flavour"))
+    {
+        flavour = arguments.value ("--flavour");
+        if (! allFlavours.contains (flavour))
+            return "bad value for --flavour: '" + flavour + "' (expected 0, 1, 2 or 3)";
+    }
+
+    return {};
+}
+
+int DumpCommand::run()
+{
+    return flavour.isEmpty() ? runAllFlavours() : runFlavour();
+}
+
+int DumpCommand::runAllFlavours() const
+{
+    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const juce::File home (juce::String::fromUTF8 (std::getenv ("HOME")));
+
+    for (const auto& f : allFlavours)
+    {
+        juce::ChildProcess child;
+        const juce::StringArray command { tool.getFullPathName(), "dump", "--out", out.getFullPathName(), "--flavour", f,
+                                          "--home", home.getChildFile ("flavour-" + f).getFullPathName() };
+
+        if (! child.start (command))
+            return fail ("cannot run " + tool.getFullPathName());
+
+        std::cout << child.readAllProcessOutput() << std::flush;
+
+        if (! child.waitForProcessToFinish (-1) || child.getExitCode() != 0)
+            return fail ("flavour " + f + " failed");
+    }
+
+    return 0;
+}
+
+int DumpCommand::runFlavour() const
+{
+    // Whatever the instance asks of the user is answered and kept, never shown.
+    RecordingUserInteraction interaction;
+
+    const auto folder = out.getChildFile (flavour);
+    if (! folder.deleteRecursively() || ! folder.createDirectory().wasOk())
+        return fail ("cannot make the folder " + folder.getFullPathName());
+
+    useToolFlavour (flavour);
+    ArdentixAudioProcessor processor (toolBuildConfig());
+    auto& model = processor.pluginModel;
+
+    // The host hears of changes only once the instance is some seconds old: a clock that
+    // stands past that makes the change counter in the state count every change, however
+    // fast or slow the machine.
+    model.clock = [standing = model.constructionTimeMs + 60000.0] { return standing; };
+
+    if (! writeState (processor, folder.getChildFile ("state-fresh.bin")))
+        return fail ("cannot write the fresh state into " + folder.getFullPathName());
+
+    // Flavour "0" leaves the factory content to its editor's first opening.
+    if (model.versionManager->shouldWork (false))
+    {
+        model.versionManager->copyFiles (nullptr);
+        model.factoryContentWasInstalled();
+    }
+
+    const auto presets = factoryPresets();
+    auto* page = model.pages[0];
+
+    for (const auto& preset : presets)
+    {
+        if (! model.loadPageFromFilename (page, preset.file.getFullPathName()))
+        {
+            if (! writeDocument (folder.getChildFile ("pages/" + preset.name + ".refused"), model.loadSave->errorText))
+                return fail ("cannot write the refusal of " + preset.name);
+            continue;
+        }
+
+        const auto xml = model.loadSave->getXmlForPageModel (page, 0, false);
+        if (xml == nullptr || ! writeDocument (folder.getChildFile ("pages/" + preset.name + ".xml"), xml->toString()))
+            return fail ("cannot write the page of " + preset.name);
+    }
+
+    // The same files read whole, settings and sub-project included, as a state restore
+    // reads a page.
+    for (const auto& preset : presets)
+    {
+        const auto xml = juce::parseXML (preset.file);
+        const auto name = "restored/" + preset.name;
+
+        if (xml == nullptr || ! model.restorePageFromState (0, *xml))
+        {
+            if (! writeDocument (folder.getChildFile (name + ".refused"), xml == nullptr ? "no XML" : model.loadSave->errorText))
+                return fail ("cannot write the refusal of " + preset.name);
+            continue;
+        }
+
+        const auto written = model.loadSave->getXmlForPageModel (page, 0, true);
+        if (written == nullptr || ! writeDocument (folder.getChildFile (name + ".xml"), written->toString()))
+            return fail ("cannot write the restored page of " + preset.name);
+    }
+
+    // Presets from the start, middle and end of the list.
+    for (int i = 0; i < pagesWithPresets && ! presets.empty(); ++i)
+        model.loadPageFromFilename (model.pages[i + 1], presets[(size_t) i * presets.size() / pagesWithPresets].file.getFullPathName());
+
+    if (! writeState (processor, folder.getChildFile ("state-presets.bin")))
+        return fail ("cannot write the state with presets into " + folder.getFullPathName());
+
+    std::cout << "flavour " << flavour << ": " << (int) presets.size() << " presets, "
+              << interaction.lines.size() << " questions to the user" << std::endl;
+    return 0;
+}
