@@ -3,7 +3,7 @@
 #include "generator/GeneratorModel.h"
 #include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "subprojects/SubProject.h"
 #include "tools/XmlInput.h"

@@ -8,7 +8,7 @@
 #include "core/Sequencer.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "BinaryData.h"
 #include "tools/Tools.h"

@@ -1,7 +1,7 @@
 #include "tools/Tools.h"
 #include "subprojects/ConceptFiles.h"
 
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 
 #include <array>
 
