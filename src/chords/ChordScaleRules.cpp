@@ -2,7 +2,7 @@
 
 #include "chords/BassLineBuilder.h"
 #include "harmony/ScaleModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 #include <cmath>

@@ -2,8 +2,10 @@
 #include "core/CcTickManager.h"
 #include "core/ClockTickManager.h"
 #include "core/MidiFileRecorder.h"
+#include "core/PageHeaderView.h"
 #include "core/Sequencer.h"
 #include "core/SequencerPool.h"
+#include "core/ThemedLook.h"
 #include "converter/MidiConverterModel.h"
 #include "generator/CancellationToken.h"
 #include "generator/GeneratorModel.h"
@@ -21,8 +23,6 @@
 #include "tools/StringTools.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
-#include "ui/pageheader/PageBorderComponent.h"
-#include "ui/shared/PluginLookAndFeel.h"
 #include "BinaryData.h"
 
 #include <bitset>
@@ -629,8 +629,8 @@ void PluginModel::actionListenerCallback (const juce::String& message)
     else if (message == "updateSettingsInAllInstances")
     {
         if (editor != nullptr)
-            if (auto* laf = PluginLookAndFeel::registeredWith (*this))
-                laf->themeManager.setThemeFromSettings();
+            if (auto* look = dynamic_cast<ThemedLook*> (lookAndFeel))
+                look->readThemeFromSettings();
 
         loadSave->loadSettings();
 

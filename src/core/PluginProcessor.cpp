@@ -1,15 +1,14 @@
 #include "core/PluginProcessor.h"
 #include "core/ClockTickManager.h"
+#include "core/EditorFactory.h"
+#include "core/PageHeaderView.h"
 #include "generator/GeneratorModel.h"
 #include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "subprojects/SubProject.h"
 #include "tools/XmlInput.h"
-#include "ui/pageheader/PageBorderComponent.h"
-#include "ui/frame/ArdentixAudioProcessorEditor.h"
-#include "ui/shared/PluginLookAndFeel.h"
 
 namespace
 {
@@ -185,7 +184,7 @@ bool ArdentixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* ArdentixAudioProcessor::createEditor()
 {
-    auto* editor = new ArdentixAudioProcessorEditor (*this);
+    auto* editor = createTonalyxEditor (*this);
 
     const auto marker = LoadSave::settingsDirectory().getChildFile ("wasShownAtLeastOnce.dat");
     if (! marker.existsAsFile())

@@ -1,6 +1,6 @@
 #include "core/ProductVariables.h"
 
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 
 namespace
 {

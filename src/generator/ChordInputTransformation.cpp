@@ -1,7 +1,7 @@
 #include "generator/ChordInputTransformation.h"
 
 #include "harmony/ScaleModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/MidiTools.h"
 #include "tools/StringTools.h"
 

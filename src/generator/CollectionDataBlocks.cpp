@@ -6,7 +6,7 @@
 #include "core/PluginModel.h"
 #include "generator/CollectionDataText.h"
 #include "generator/GeneratorModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "generator/CollectionDataText.h"
 
 #include "generator/PatchModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 #include <cmath>

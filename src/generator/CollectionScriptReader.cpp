@@ -2,7 +2,7 @@
 
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "core/PluginModel.h"
 #include "sound/SynthAudioSource.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "storage/MidiDataModel.h"
 #include "tools/StringTools.h"
 

@@ -3,7 +3,7 @@
 #include "generator/PageScriptActions.h"
 #include "generator/PageScriptState.h"
 #include "generator/PatternCollections.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 PageScriptArguments::PageScriptArguments (const juce::String& arguments, bool quotes)

@@ -7,7 +7,7 @@
 #include "generator/PatchPageModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "generator/PageScriptState.h"
 #include "model/PatternModel.h"
 #include "model/PatternTransformer.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "generator/RenderSettings.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/MidiTools.h"
 #include "tools/StringTools.h"
 

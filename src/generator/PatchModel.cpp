@@ -8,7 +8,7 @@
 #include "generator/GeneratorModel.h"
 #include "generator/RenderSettings.h"
 #include "model/PageModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "tools/SafePaths.h"
 #include "tools/StringTools.h"

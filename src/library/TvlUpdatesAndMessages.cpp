@@ -3,7 +3,7 @@
 #include "library/NewsHttpRequests.h"
 #include "library/NewsMessageFile.h"
 #include "library/NewsSettingsFile.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/FileBytes.h"
 #include "tools/HttpGet.h"
 #include "tools/StringTools.h"

@@ -1,6 +1,6 @@
 #include "sound/SynthAudioSource.h"
 
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/FolderListing.h"
 #include "tools/SafePaths.h"
 #include "tools/TextInput.h"

@@ -4,7 +4,7 @@
 #include "core/PluginModel.h"
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 #include "tools/Tools.h"
 #include "tools/XmlInput.h"

@@ -5,7 +5,7 @@
 #include "core/BuildConfig.h"
 #include "core/PluginModel.h"
 #include "model/PageModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "subprojects/SubProject.h"
 #include "tools/SafePaths.h"
 #include "tools/Tools.h"

@@ -9,7 +9,7 @@
 #include "model/PatternModel.h"
 #include "model/StepData.h"
 #include "sound/SynthAudioSource.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/Tools.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "storage/MidiDataModel.h"
 
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 #include <algorithm>

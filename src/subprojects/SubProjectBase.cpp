@@ -4,15 +4,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/CcTickManager.h"
+#include "core/EditorFactory.h"
+#include "core/PageHeaderView.h"
 #include "core/PluginModel.h"
 #include "core/Sequencer.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "BinaryData.h"
 #include "tools/Tools.h"
-#include "ui/pageheader/PageBorderComponent.h"
 
 namespace
 {
@@ -82,7 +83,7 @@ void SubProject::setMainComponent (juce::Component* component)
     if (mainComponent == nullptr || ! (showOctaveControls || showPageHeader || showSwingControls))
         return;
 
-    pageHeader = std::make_unique<PageBorderComponent> (pluginModel);
+    pageHeader = createPageHeader (pluginModel);
 
     PageModel* page = nullptr;
     if (pluginModel != nullptr && juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size()))

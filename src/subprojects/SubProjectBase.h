@@ -10,7 +10,7 @@
 namespace juce { class Component; class XmlElement; }
 class PluginModel;
 class PageModel;
-class PageBorderComponent;
+class PageHeaderView;
 
 // Base of the sub-projects, which fill the pages of build flavour "1" from a few
 // parameters per page and fill them again whenever the parameters change.
@@ -66,7 +66,7 @@ public:
     // product identity + "_png"; invalid when the build has none.
     juce::Image getBuiltInBackground() const;
     void addParametersToMainComponent();
-    PageBorderComponent* getPageHeader() const noexcept { return pageHeader.get(); }
+    PageHeaderView* getPageHeader() const noexcept { return pageHeader.get(); }
 
     // The view made for this sub-project by the view layer, kept for the sub-project's
     // life. destroyView deletes it (it stops listening in its own destructor) and clears
@@ -158,7 +158,7 @@ private:
 
     PerPageValues<juce::String> lastGenerateChecksums;
     PerPageValues<int> pageSeeds { 42 };
-    std::unique_ptr<PageBorderComponent> pageHeader;
+    std::unique_ptr<PageHeaderView> pageHeader;
     std::unique_ptr<juce::Component> ownedView;
     std::unique_ptr<PageModel> buildPage;
     std::atomic<bool> pageSwitchNeedsCatchUp { false };

@@ -1,6 +1,6 @@
 #include "subprojects/SubProjectParameter.h"
 #include "subprojects/SubProjectBase.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
 

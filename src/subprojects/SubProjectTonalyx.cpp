@@ -5,7 +5,7 @@
 #include "model/PatternModel.h"
 #include "model/PatternTransformer.h"
 #include "model/StepData.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "subprojects/ConceptFiles.h"
 #include "tools/Tools.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 
 juce::StringArray StringTools::getStringArrayFromString (juce::String text, juce::String separators, bool useQuotes)
 {

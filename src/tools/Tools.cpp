@@ -1,7 +1,6 @@
 #include "tools/Tools.h"
-#include "subprojects/ConceptFiles.h"
 
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 
 #include <array>
 
@@ -89,14 +88,4 @@ juce::String Tools::getStringFromSaveXml (const juce::String& text)
         result = result.replace (pair[1], pair[0]);
 
     return result;
-}
-
-juce::File Tools::getPatternForConceptName (const juce::File& folder, const juce::String& conceptName, int selector)
-{
-    return ConceptFiles::getPatternForConceptName (folder, conceptName, selector);
-}
-
-juce::StringArray Tools::getAllConceptNamesForDirectory (const juce::File& folder)
-{
-    return ConceptFiles::getAllConceptNamesForDirectory (folder);
 }

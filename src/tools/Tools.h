@@ -14,10 +14,6 @@ public:
     // true the documents folder shared by all users of the machine. Creates nothing.
     static juce::File getBaseDirectory (const juce::String& name, bool shared);
 
-    // Page files of a concept (pattern material of the sub-projects); see ConceptFiles.
-    static juce::File getPatternForConceptName (const juce::File& folder, const juce::String& conceptName, int selector);
-    static juce::StringArray getAllConceptNamesForDirectory (const juce::File& folder);
-
     //==============================================================================
     // Version texts ("2.6.0")
 

@@ -8,7 +8,7 @@
 #include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/MessageDispatch.h"
 #include "tools/TextInput.h"
 #include "tools/MidiTools.h"

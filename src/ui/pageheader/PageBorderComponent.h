@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/PageHeaderView.h"
 #include "ui/shared/ComboBoxWithArrows.h"
 #include "ui/shared/LabelComponent.h"
 #include "ui/shared/RasterSliderLookAndFeel.h"
@@ -28,7 +29,7 @@ class PluginModel;
 // is ever turned back into a path.
 //
 // Message thread only. The page and the plug-in model must outlive the header.
-class PageBorderComponent : public juce::Component,
+class PageBorderComponent : public PageHeaderView,
                             public juce::ActionListener
 {
 public:
@@ -38,8 +39,8 @@ public:
     ~PageBorderComponent() override;
 
     // Listens to page instead of the page shown so far and shows it; null is ignored.
-    void setNewPageModel (PageModel* page);
-    PageModel* getPageModel() const noexcept { return pageModel; }
+    void setNewPageModel (PageModel* page) override;
+    PageModel* getPageModel() const noexcept override { return pageModel; }
 
     // Brings every control in line with the page; may be called any number of times.
     void setDisplayFromModel();

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "core/ThemedLook.h"
 #include "ui/shared/ThemeManager.h"
 
 class PluginModel;
@@ -14,7 +15,8 @@ class PluginModel;
 // read of theme.xml), so owners build it once, with the view.
 //
 // Message thread only.
-class PluginLookAndFeel : public juce::LookAndFeel_V4
+class PluginLookAndFeel : public juce::LookAndFeel_V4,
+                          public ThemedLook
 {
 public:
     PluginLookAndFeel();
@@ -65,6 +67,8 @@ public:
     juce::Rectangle<int> getPropertyComponentContentPosition (juce::PropertyComponent&) override;
 
     ThemeManager themeManager;
+
+    void readThemeFromSettings() override { themeManager.setThemeFromSettings(); }
 
     // The look and feel an open editor registered with the model (whose theme counts);
     // null while no editor is open.

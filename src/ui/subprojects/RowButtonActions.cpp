@@ -4,7 +4,7 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "model/PatternTransformer.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "subprojects/ConceptFiles.h"
 #include "subprojects/SubProjectTonalyx.h"

@@ -7,7 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "harmony/InputTransformer.h"
 #include "harmony/ScaleModel.h"
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 #include "ui/inputtransform/InputTransformEditorContent.h"
 
 namespace

@@ -165,3 +165,28 @@ TEST_F (ArdentixAudioProcessorEditorTest, ClosingTheGeneratorWindowStopsTheTileP
     editor.reset();
     EXPECT_TRUE (model().generatorModel == nullptr);
 }
+
+TEST_F (ArdentixAudioProcessorEditorTest, ASettingsChangeOfAnyInstanceRereadsTheOpenEditorsTheme)
+{
+    makeProcessor (flavour ("0"));
+    auto& ed = openEditor();
+    ASSERT_EQ (model().lookAndFeel, &ed.lookAndFeel);
+
+    // A theme stored by another instance after this editor read its own.
+    const auto picture = LoadSave::baseDirectory().getChildFile ("themes").getChildFile ("Dusk.png");
+    const auto stored = LoadSave::settingsDirectory().getChildFile ("theme.xml");
+    const juce::ScopeGuard removeTheme { [&] { picture.deleteFile(); stored.deleteFile(); } };
+    ASSERT_TRUE (picture.getParentDirectory().createDirectory().wasOk());
+    {
+        juce::Image image (juce::Image::RGB, 4, 3, true);
+        juce::FileOutputStream out (picture);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+    ASSERT_TRUE (stored.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<theme themeName=\"Dusk\"/>\r\n"));
+    ASSERT_NE (ed.lookAndFeel.themeManager.currentThemeName, "Dusk");
+
+    model().actionListenerCallback ("updateSettingsInAllInstances");
+    EXPECT_EQ (ed.lookAndFeel.themeManager.currentThemeName, "Dusk");
+    EXPECT_TRUE (ed.lookAndFeel.themeManager.themeImage.isValid());
+}

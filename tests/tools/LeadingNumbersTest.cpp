@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "storage/LeadingNumbers.h"
+#include "tools/LeadingNumbers.h"
 
 #include <limits>
 
