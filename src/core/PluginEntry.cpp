@@ -1,6 +1,6 @@
 // Entry point of one plug-in target: the build-time identity and flavour, and the
 // factory function that the plug-in client calls.
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "core/PluginProcessor.h"
 
 const BuildConfig& tonalyxBuildConfig()

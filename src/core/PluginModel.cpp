@@ -131,7 +131,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     isOvidaneIdentity = productIdentity() == "Ovidane";
     isAlverineIdentity = productIdentity() == "Alverine";
     isOvidaneOrAlverine = isOvidaneIdentity || isAlverineIdentity;
-    inputTransformer = std::make_unique<InputTransformer> (this);
+    inputTransformer = std::make_unique<InputTransformer>();
     synthAudioSource = std::make_unique<SynthAudioSource> (SoundFontFolders { Tools::getBaseDirectory (productIdentity(), false),
                                                                              Tools::getBaseDirectory (productIdentity(), true) });
 
@@ -277,7 +277,7 @@ PluginModel::PluginModel (RenderContextTag, const RenderContextOrigin& origin)
     offlineRenderActive = 1;
     pageSwitchingEnabled = true;
 
-    inputTransformer = std::make_unique<InputTransformer> (this);
+    inputTransformer = std::make_unique<InputTransformer>();
     ccTickManager = std::make_unique<CcTickManager> (96);
 
     preallocateBlockState();
@@ -526,6 +526,12 @@ PatternModel* PluginModel::getPatternModelForId (int id) const
 {
     auto it = patternRegistry.find (id);
     return it != patternRegistry.end() ? it->second.get() : nullptr;
+}
+
+void PluginModel::copyPatternContent (PatternModel& source, int sourceSlot, PatternModel& target)
+{
+    auto xml = loadSave->getXmlForPatternModel (&source, sourceSlot);
+    loadSave->setPatternModelFromXml (&target, xml.get(), false, true);
 }
 
 void PluginModel::setCurrentPageNumber (int page, bool force)

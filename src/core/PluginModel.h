@@ -8,11 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "core/ClockBlockHook.h"
 #include "core/ModelMessages.h"
 #include "core/ProductVariables.h"
 #include "core/RenderContextOrigin.h"
+#include "model/ModelOwner.h"
 #include "tools/UserInteraction.h"
 
 class PageModel;
@@ -78,10 +79,11 @@ public:
 // which the host's wrapper holds around every block, so an edit never lands in the
 // middle of a block. Messages sent from the audio thread go through postMessage,
 // which neither locks nor allocates.
-class PluginModel : public juce::ActionBroadcaster,
-                    public juce::ActionListener,
-                    public juce::Timer,
-                    public ClockBlockHook
+class PluginModel final : public ModelOwner,
+                          public juce::ActionBroadcaster,
+                          public juce::ActionListener,
+                          public juce::Timer,
+                          public ClockBlockHook
 {
 public:
     // callbackLock: the processor's callback lock; null gives the model a lock of its own.
@@ -98,7 +100,7 @@ public:
     PluginModel (RenderContextTag, const RenderContextOrigin& origin);
     // What a render context copies from this model (taken on the message thread).
     RenderContextOrigin renderContextOrigin() const;
-    bool isRenderContext = false;
+    // isRenderContext (ModelOwner) is set for a render context.
     // The generator's hash code of chords and scale as the sequencers of a render context
     // see it (set for each render).
     int renderHashCodeForChordsAndScale = 0;
@@ -140,19 +142,19 @@ public:
     // Identity
     const BuildConfig buildConfig;
     bool isFlavour (const char* f) const { return buildConfig.isFlavour (f); }
-    const juce::String& productIdentity() const { return buildConfig.productIdentity; }
+    const juce::String& productIdentity() const override { return buildConfig.productIdentity; }
     static juce::String productCodeFor (const juce::String& identity);
 
     //==============================================================================
     // Threading
-    const juce::CriticalSection& getCallbackLock() const noexcept { return *callbackLock; }
+    const juce::CriticalSection& getCallbackLock() const noexcept override { return *callbackLock; }
 
     // Sends a message to this model's listeners from any thread. On the message thread
     // it is sent at once; elsewhere it is queued without locking or allocating and sent
     // by the model's message pump.
     void postMessage (ModelMessage message);
     // The same for any other broadcaster that lives as long as this model (pages, patterns).
-    void postMessage (juce::ActionBroadcaster& target, ModelMessage message);
+    void postMessage (juce::ActionBroadcaster& target, ModelMessage message) override;
     // Delivers queued messages now (the pump does this on its timer; tests call it).
     void deliverQueuedMessages();
 
@@ -211,14 +213,23 @@ public:
     // Switches the main screen (0 pages, 1 presets, 2 settings). The first visit of the
     // presets page then scans the preset database under a progress window.
     void setMainScreenPage (int page);
-    void informHostAboutChanges();
+    void informHostAboutChanges() override;
     void setInternalChangeNumber (int n);
-    PatternModel* getPatternModelForId (int id) const;
+    PatternModel* getPatternModelForId (int id) const override;
     // Registers a new pattern (the registry owns it from now on) and returns its id.
-    int registerPattern (PatternModel* pattern);
+    int registerPattern (PatternModel* pattern) override;
     // Deletes the registered patterns with these ids (a page that goes takes its patterns
     // along); ids are never handed out again.
-    void unregisterPatterns (const juce::Array<int>& ids);
+    void unregisterPatterns (const juce::Array<int>& ids) override;
+    InputTransformer* getOwnerInputTransformer() const noexcept override { return inputTransformer.get(); }
+    // Patterns are copied through the pattern XML of loadSave (none in a bare model).
+    bool canCopyPatternContent() const noexcept override { return loadSave != nullptr; }
+    void copyPatternContent (PatternModel& source, int sourceSlot, PatternModel& target) override;
+    // Takes the callback lock.
+    void releasePlayback (PlaybackRelease::Kind kind) override;
+
+    // The plug-in model that owns a page, pattern or step (null for null). Every owner is one.
+    static PluginModel* of (ModelOwner* owner) noexcept { return static_cast<PluginModel*> (owner); }
     PageModel* getCurrentPage() const { return pages[currentPageNumber]; }
     // Called after the factory content was unpacked: picks up the sounds it brought.
     void factoryContentWasInstalled();
@@ -353,9 +364,7 @@ public:
 
     bool devMode = false;
     bool pageSwitchingEnabled = true;
-    bool isBeingDestroyed = false;
     bool uiHasBeenOpened = false;
-    int offlineRenderActive = 0;
     bool settingsFolderNotWritable = false;
     juce::String settingsFolderErrorText;
     // Written by the audio thread too (page switch by note), read by the message thread.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "core/ProductVariables.h"
 
 // What a render context takes over from the instance's model: identity, variables, host

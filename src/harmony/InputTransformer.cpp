@@ -206,8 +206,7 @@ bool InputTransformer::stepReadsPreviousChords (int stepId) noexcept
     return stepId == 14 || stepId == 15 || stepId == 18 || stepId == 20;
 }
 
-InputTransformer::InputTransformer (PluginModel* owner)
-    : pluginModel (owner)
+InputTransformer::InputTransformer()
 {
     chordMap();   // built here, on the constructing (message) thread, if not yet built
     for (int i = 0; i < numSlots; ++i)

@@ -8,7 +8,6 @@
 #include "harmony/ResultCache.h"
 
 class BroadcastSink;
-class PluginModel;
 class ScaleModel;
 
 // Reshapes the chord that the user holds before step patterns pick notes from it:
@@ -24,8 +23,7 @@ class ScaleModel;
 class InputTransformer : public juce::ActionBroadcaster
 {
 public:
-    // owner: the plug-in model this transformer belongs to (may be null).
-    explicit InputTransformer (PluginModel* owner = nullptr);
+    InputTransformer();
     ~InputTransformer() override;
 
     static constexpr int numSlots = 7;
@@ -43,8 +41,6 @@ public:
     juce::String chordChangeString;
     bool needsAScale = false;
     bool isCacheable = true;
-
-    PluginModel* pluginModel = nullptr;
 
     //==============================================================================
     void reset();

@@ -1,5 +1,5 @@
 #include "model/DetachedPageChanges.h"
-#include "core/PluginModel.h"
+#include "model/ModelOwner.h"
 #include "model/PatternModel.h"
 
 void DetachedPageChanges::takeMessage (juce::ActionBroadcaster& sender, const char* message)
@@ -68,14 +68,14 @@ void DetachedPageChanges::tellContentListeners()
     }
 }
 
-void DetachedPageChanges::releasePlayback (PluginModel& model)
+void DetachedPageChanges::releasePlayback (ModelOwner& model)
 {
     for (const auto& e : events)
         if (e.type == Type::playbackRelease)
-            PlaybackRelease::apply (e.release, model);
+            model.releasePlayback (e.release);
 }
 
-void DetachedPageChanges::sendMessages (PluginModel& model)
+void DetachedPageChanges::sendMessages (ModelOwner& model)
 {
     for (const auto& e : events)
     {

@@ -7,7 +7,7 @@
 #include "model/ModelSupport.h"
 #include "tools/BroadcastSink.h"
 
-class PluginModel;
+class ModelOwner;
 class PatternModel;
 
 // What the edits of a detached page (see PageModel) would have done around the live page
@@ -38,8 +38,8 @@ public:
     // Making them on the live objects, each in recorded order. Anything recorded for an
     // object without a counterpart is dropped: the detached object goes soon.
     void tellContentListeners();                   // before the swap
-    void releasePlayback (PluginModel& model);     // callback lock held, after the swap
-    void sendMessages (PluginModel& model);        // after the lock
+    void releasePlayback (ModelOwner& model);     // callback lock held, after the swap
+    void sendMessages (ModelOwner& model);        // after the lock
 
     // Forgets the record and the counterparts.
     void clear();

@@ -1,5 +1,5 @@
 #include "model/ModelSupport.h"
-#include "core/PluginModel.h"
+#include "model/ModelOwner.h"
 #include "model/DetachedPageChanges.h"
 
 void ModelMessageList::send (MessageRoute route)
@@ -20,7 +20,7 @@ void sendModelMessage (MessageRoute route, juce::ActionBroadcaster& target, cons
         target.sendActionMessage (message);
 }
 
-ModelLock::ModelLock (PluginModel* model)
+ModelLock::ModelLock (ModelOwner* model)
 {
     if (model != nullptr)
     {

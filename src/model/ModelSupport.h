@@ -4,17 +4,17 @@
 #include <utility>
 #include <vector>
 
-class PluginModel;
+class ModelOwner;
 class DetachedPageChanges;
 
-// Where an object's model messages go: through the plug-in model's message path, or, for
+// Where an object's model messages go: through the owning model's message path, or, for
 // an object of a detached page (see PageModel), into that page's record of changes.
 struct MessageRoute
 {
-    MessageRoute (PluginModel* m) noexcept : model (m) {}
-    MessageRoute (PluginModel* m, DetachedPageChanges* c) noexcept : model (m), changes (c) {}
+    MessageRoute (ModelOwner* m) noexcept : model (m) {}
+    MessageRoute (ModelOwner* m, DetachedPageChanges* c) noexcept : model (m), changes (c) {}
 
-    PluginModel* model = nullptr;
+    ModelOwner* model = nullptr;
     DetachedPageChanges* changes = nullptr;
 };
 
@@ -35,11 +35,11 @@ private:
     std::vector<std::pair<juce::ActionBroadcaster*, const char*>> items;
 };
 
-// Holds the plug-in model's callback lock for a scope; no model, no lock.
+// Holds the owning model's callback lock for a scope; no model, no lock.
 class ModelLock
 {
 public:
-    explicit ModelLock (PluginModel* model);
+    explicit ModelLock (ModelOwner* model);
     ~ModelLock();
 
 private:
@@ -50,7 +50,7 @@ private:
 // Stores a value that differs from the field's under the model's lock (no model, no
 // lock); true when it changed.
 template <typename T>
-bool storeLocked (PluginModel* model, T& field, const T& value)
+bool storeLocked (ModelOwner* model, T& field, const T& value)
 {
     if (value == field)
         return false;
@@ -64,27 +64,20 @@ bool storeLocked (PluginModel* model, T& field, const T& value)
 // route to a detached page's changes records it there.
 void sendModelMessage (MessageRoute route, juce::ActionBroadcaster& target, const char* message);
 
-// What the setters that change how a page plays do to the running playback.
+// What the setters that change how a page plays do to the running playback; the
+// owning model carries it out (ModelOwner::releasePlayback).
 struct PlaybackRelease
 {
     enum Kind
     {
-        inputNotes,                          // releaseInputNotes
-        inputNotesAndContinuousSequencers,   // releaseInputNotesAndStopContinuousSequencers
-        clockForContinuousSequencer          // restartClockForContinuousSequencer
+        // The held input notes are taken from the running sequencers and forgotten.
+        inputNotes,
+        // As inputNotes, and the continuous sequencers are stopped and the pitch-bend
+        // jobs reset: playing stops until the chord is played again.
+        inputNotesAndContinuousSequencers,
+        // The restart of a page that switches to one continuous sequencer: the sequencers
+        // restart from the held notes when a note-on came within the last four ticks, the
+        // tick clock is reset without starting a run, and the continuous sequencers stop.
+        clockForContinuousSequencer
     };
-
-    static void apply (Kind kind, PluginModel& model);
-
-    // The held input notes are taken from the running sequencers and forgotten.
-    static void releaseInputNotes (PluginModel& model);
-
-    // As releaseInputNotes, and the continuous sequencers are stopped and the pitch-bend
-    // jobs reset: playing stops until the chord is played again.
-    static void releaseInputNotesAndStopContinuousSequencers (PluginModel& model);
-
-    // The restart of a page that switches to one continuous sequencer: the sequencers
-    // restart from the held notes when a note-on came within the last four ticks, the
-    // tick clock is reset without starting a run, and the continuous sequencers stop.
-    static void restartClockForContinuousSequencer (PluginModel& model);
 };

@@ -1,16 +1,15 @@
 #include "model/PageModel.h"
-#include "core/PluginModel.h"
 #include "model/DetachedPageChanges.h"
+#include "model/ModelOwner.h"
 #include "model/ModelSupport.h"
 #include "model/PatternModel.h"
-#include "storage/LoadSave.h"
 
 #include <cmath>
 
-PageModel::PageModel (PluginModel* model, int pageIndex)
+PageModel::PageModel (ModelOwner* model, int pageIndex)
     : pluginModel (model),
       index (pageIndex),
-      inputTransformer (model)
+      inputTransformer()
 {
     jassert (model != nullptr);   // a page lives in a plug-in model
 
@@ -44,9 +43,9 @@ PageModel::PageModel (PluginModel* model, int pageIndex)
         inputTransformer.addActionListener (this);
 }
 
-PageModel::PageModel (PluginModel* model, DetachedPageChanges& changes)
+PageModel::PageModel (ModelOwner* model, DetachedPageChanges& changes)
     : pluginModel (model),
-      inputTransformer (model),
+      inputTransformer(),
       detachedChanges (&changes)
 {
     jassert (model != nullptr);
@@ -101,7 +100,7 @@ void PageModel::releasePlayback (PlaybackRelease::Kind kind)
     if (detachedChanges != nullptr)
         detachedChanges->addPlaybackRelease (kind);
     else
-        PlaybackRelease::apply (kind, *pluginModel);
+        pluginModel->releasePlayback (kind);
 }
 
 void PageModel::actionListenerCallback (const juce::String& message)
@@ -385,7 +384,7 @@ juce::Array<PatternModel*> PageModel::addActivePatternsFromSecondPage (PageModel
 {
     juce::Array<PatternModel*> result;
 
-    if (secondPage == nullptr || pluginModel == nullptr || pluginModel->loadSave == nullptr || startSlot < 0)
+    if (secondPage == nullptr || pluginModel == nullptr || ! pluginModel->canCopyPatternContent() || startSlot < 0)
         return result;
 
     juce::Array<PatternModel*> sources;
@@ -397,15 +396,13 @@ juce::Array<PatternModel*> PageModel::addActivePatternsFromSecondPage (PageModel
     if (startSlot + sources.size() > patternIds.size())
         return result;
 
-    auto& loadSave = *pluginModel->loadSave;
     int slot = startSlot;
 
     for (auto* source : sources)
     {
         if (auto* target = getPatternInSlot (slot))
         {
-            auto xml = loadSave.getXmlForPatternModel (source, slot);
-            loadSave.setPatternModelFromXml (target, xml.get(), false, true);
+            pluginModel->copyPatternContent (*source, slot, *target);
             result.add (target);
 
             if (asChildren && slot != 0)
@@ -422,7 +419,7 @@ juce::Array<PatternModel*> PageModel::addToplevelGroupFromSecondPage (int g, Pag
 {
     juce::Array<PatternModel*> result;
 
-    if (secondPage == nullptr || pluginModel == nullptr || pluginModel->loadSave == nullptr)
+    if (secondPage == nullptr || pluginModel == nullptr || ! pluginModel->canCopyPatternContent())
         return result;
 
     const int numSlots = patternIds.size();
@@ -448,7 +445,6 @@ juce::Array<PatternModel*> PageModel::addToplevelGroupFromSecondPage (int g, Pag
         return result;
 
     const int last = secondPage->getLastPositionOfToplevelPattern (n);
-    auto& loadSave = *pluginModel->loadSave;
 
     for (int sourceSlot = first; sourceSlot <= last && insertSlot < numSlots; ++sourceSlot)
     {
@@ -460,8 +456,7 @@ juce::Array<PatternModel*> PageModel::addToplevelGroupFromSecondPage (int g, Pag
 
         const int previousInputSource = target->inputSource;
 
-        auto xml = loadSave.getXmlForPatternModel (source, sourceSlot);
-        loadSave.setPatternModelFromXml (target, xml.get(), false, true);
+        pluginModel->copyPatternContent (*source, sourceSlot, *target);
 
         {
             ModelLock lock (pluginModel);
@@ -514,7 +509,7 @@ bool PageModel::needsAScale() const
         if (inputTransformer.needsAScale)
             return true;
 
-        if (pluginModel != nullptr && pluginModel->inputTransformer != nullptr && pluginModel->inputTransformer->needsAScale)
+        if (pluginModel != nullptr && pluginModel->getOwnerInputTransformer() != nullptr && pluginModel->getOwnerInputTransformer()->needsAScale)
             return true;
     }
 

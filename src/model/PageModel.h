@@ -7,7 +7,7 @@
 #include "harmony/ScaleModel.h"
 #include "model/ModelSupport.h"
 
-class PluginModel;
+class ModelOwner;
 class PatternModel;
 class DetachedPageChanges;
 
@@ -38,14 +38,14 @@ public:
     static constexpr int numPatterns = 30;
 
     // model is required.
-    PageModel (PluginModel* model, int index);
+    PageModel (ModelOwner* model, int index);
     // A detached page for the live pages of model (required); copyContentFrom fills it.
-    PageModel (PluginModel* model, DetachedPageChanges& changes);
+    PageModel (ModelOwner* model, DetachedPageChanges& changes);
     ~PageModel() override;
 
     //==============================================================================
     // Fields
-    PluginModel* pluginModel = nullptr;
+    ModelOwner* pluginModel = nullptr;
     int index = 0;
     bool muted = false;
     bool subProjectGeneratedDataBefore = false;
@@ -131,7 +131,7 @@ public:
 private:
     void notifyChange (const char* message);
     void releasePlayback (PlaybackRelease::Kind kind);
-    PluginModel* lockingModel() const noexcept { return detachedChanges != nullptr ? nullptr : pluginModel; }
+    ModelOwner* lockingModel() const noexcept { return detachedChanges != nullptr ? nullptr : pluginModel; }
 
     // The page settings that the XML reader sets, visited in pairs for copies and swaps.
     template <typename Other, typename Fn>

@@ -1,6 +1,6 @@
 #include "model/PatternModel.h"
-#include "core/PluginModel.h"
 #include "model/DetachedPageChanges.h"
+#include "model/ModelOwner.h"
 #include "model/ModelSupport.h"
 #include "model/PageModel.h"
 #include "model/PatternTextTools.h"
@@ -39,7 +39,7 @@ bool isScaleNoteEffect (int value) noexcept
 }
 
 //==============================================================================
-PatternModel::PatternModel (const juce::String& patternString, PluginModel* model)
+PatternModel::PatternModel (const juce::String& patternString, ModelOwner* model)
     : PatternModel (patternString, model, nullptr)
 {
 }
@@ -50,9 +50,9 @@ PatternModel::PatternModel (PageModel& detachedPage, DetachedPageChanges& change
     pageModel = &detachedPage;
 }
 
-PatternModel::PatternModel (const juce::String& patternString, PluginModel* model, DetachedPageChanges* changes)
+PatternModel::PatternModel (const juce::String& patternString, ModelOwner* model, DetachedPageChanges* changes)
     : chordChangeStep ("", 0, this, false),
-      inputTransformer (model),
+      inputTransformer(),
       pluginModel (model)
 {
     steps.ensureStorageAllocated (maxLength);
@@ -118,7 +118,7 @@ void PatternModel::releaseHeldInputNotes()
     if (detachedChanges != nullptr)
         detachedChanges->addPlaybackRelease (PlaybackRelease::inputNotesAndContinuousSequencers);
     else
-        PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (*pluginModel);
+        pluginModel->releasePlayback (PlaybackRelease::inputNotesAndContinuousSequencers);
 }
 
 //==============================================================================
@@ -698,8 +698,9 @@ StepData* PatternModel::getStepDataForSpecialChordChanges()
     if (action == 0 && pageModel != nullptr)
         action = pageModel->inputTransformer.chordChangeValue;
 
-    if (action == 0 && pluginModel != nullptr && pluginModel->inputTransformer != nullptr)
-        action = pluginModel->inputTransformer->chordChangeValue;
+    if (action == 0 && pluginModel != nullptr)
+        if (auto* ownerTransformer = pluginModel->getOwnerInputTransformer())
+            action = ownerTransformer->chordChangeValue;
 
     auto& step = chordChangeStep;
 

@@ -9,7 +9,7 @@
 #include "model/ModelSupport.h"
 #include "model/StepData.h"
 
-class PluginModel;
+class ModelOwner;
 class PageModel;
 class ModelMessageList;
 class DetachedPageChanges;
@@ -49,7 +49,7 @@ public:
     void removeContentListener (ContentListener* listener) { contentListeners.remove (listener); }
 
     // model may be null (scratch patterns of tests and tools).
-    PatternModel (const juce::String& patternString, PluginModel* model);
+    PatternModel (const juce::String& patternString, ModelOwner* model);
     // A pattern of a detached page (see PageModel): no lock, nobody listening, and what it
     // and its steps would send or do goes to changes.
     PatternModel (PageModel& detachedPage, DetachedPageChanges& changes);
@@ -74,7 +74,7 @@ public:
     int hasBeenTouched = 0;
     InputTransformer inputTransformer;
     int displayStepOffset = 0;      // multiple of 16, 0 to 496
-    PluginModel* pluginModel = nullptr;
+    ModelOwner* pluginModel = nullptr;
     PageModel* pageModel = nullptr;
 
     //==============================================================================
@@ -134,7 +134,7 @@ public:
 
     // The model whose callback lock guards changes: none while the pattern is being built
     // or when it is detached.
-    PluginModel* lockingModel() const noexcept { return constructing || detachedChanges != nullptr ? nullptr : pluginModel; }
+    ModelOwner* lockingModel() const noexcept { return constructing || detachedChanges != nullptr ? nullptr : pluginModel; }
     // Where this pattern's and its steps' messages go.
     MessageRoute messageRoute() const noexcept { return { pluginModel, detachedChanges }; }
 
@@ -152,7 +152,7 @@ public:
 private:
     friend class DetachedPageChanges;
 
-    PatternModel (const juce::String& patternString, PluginModel* model, DetachedPageChanges* changes);
+    PatternModel (const juce::String& patternString, ModelOwner* model, DetachedPageChanges* changes);
 
     static std::vector<StepData::ParsedToken> parseTokens (const juce::String& stepPart, int maxTokens, int& numTokens);
     void createStepsUpTo (int numSteps, juce::OwnedArray<StepData>& newSteps);

@@ -1,6 +1,6 @@
 #include "model/PatternTransformer.h"
-#include "core/BuildConfig.h"
-#include "core/PluginModel.h"
+#include "tools/BuildConfig.h"
+#include "model/ModelOwner.h"
 #include "model/ModelSupport.h"
 #include "model/PatternModel.h"
 #include "model/PatternTextTools.h"
@@ -47,7 +47,7 @@ constexpr double curvePi = 3.14159;
 }
 
 //==============================================================================
-PatternTransformer::PatternTransformer (PluginModel* model, PatternModel* pattern, int seedValue)
+PatternTransformer::PatternTransformer (ModelOwner* model, PatternModel* pattern, int seedValue)
     : pluginModel (model), patternModel (pattern), seed (seedValue)
 {
     const auto& identity = model != nullptr ? model->productIdentity() : BuildConfig::current().productIdentity;

@@ -10,7 +10,7 @@ namespace
 {
 // Makes a change under the model's lock (no model, no lock) and sends its messages after.
 template <typename Change>
-void changeLocked (PluginModel* lockModel, MessageRoute route, Change&& change)
+void changeLocked (ModelOwner* lockModel, MessageRoute route, Change&& change)
 {
     ModelMessageList messages;
     {
@@ -79,12 +79,12 @@ StepData::StepData (const juce::String& token, int stepIndex, PatternModel* patt
 
 StepData::~StepData() = default;
 
-PluginModel* StepData::getPluginModel() const noexcept
+ModelOwner* StepData::getModelOwner() const noexcept
 {
     return patternModel != nullptr ? patternModel->pluginModel : nullptr;
 }
 
-PluginModel* StepData::lockingModel() const noexcept
+ModelOwner* StepData::lockingModel() const noexcept
 {
     return patternModel != nullptr && ! patternModel->isDetached() ? patternModel->pluginModel : nullptr;
 }

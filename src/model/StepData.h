@@ -7,7 +7,7 @@
 #include "model/StepEffects.h"
 
 class PatternModel;
-class PluginModel;
+class ModelOwner;
 class ModelMessageList;
 
 // One step of a pattern: empty ("-"), stop ("#") or note, with the note's value, octave
@@ -116,9 +116,9 @@ public:
 private:
     friend class PatternModel;
 
-    PluginModel* getPluginModel() const noexcept;
+    ModelOwner* getModelOwner() const noexcept;
     // The model whose lock guards changes (none for a detached pattern's step).
-    PluginModel* lockingModel() const noexcept;
+    ModelOwner* lockingModel() const noexcept;
     void notify (const char* message);
 
     // Changes without locking; the messages they would send are added to the list when

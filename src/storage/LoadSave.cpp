@@ -1,6 +1,6 @@
 #include "storage/LoadSave.h"
 
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "core/PluginModel.h"
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"

@@ -2,7 +2,7 @@
 // data strings (a single page into a page, several pages as preset files).
 #include "storage/LoadSave.h"
 
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "tools/LeadingNumbers.h"
@@ -194,7 +194,7 @@ void importSeveralFiles (const juce::Array<FilenameAndDatastring>& entries, Plug
 
 void pasteSinglePage (const FilenameAndDatastring& entry, PageModel* page, bool reportToUser)
 {
-    auto* model = page != nullptr ? page->pluginModel : nullptr;
+    auto* model = page != nullptr ? PluginModel::of (page->pluginModel) : nullptr;
 
     if (model == nullptr || model->loadSave == nullptr)
         return;
@@ -283,7 +283,7 @@ juce::String LoadSave::getPageTypeId (const juce::String& productIdentity)
 
 void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportToUser)
 {
-    auto* model = page != nullptr ? page->pluginModel : nullptr;
+    auto* model = page != nullptr ? PluginModel::of (page->pluginModel) : nullptr;
     const auto& config = model != nullptr ? model->buildConfig : BuildConfig::current();
 
     const auto entries = getOnlyACertainTypeOfDatastring (getAllDatastringsAndFilenamesFromString (text, presetsDirectory()),
@@ -308,7 +308,7 @@ void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportT
 
 bool LoadSave::loadFirstPageDataString (PageModel* page, const juce::String& text)
 {
-    auto* model = page != nullptr ? page->pluginModel : nullptr;
+    auto* model = page != nullptr ? PluginModel::of (page->pluginModel) : nullptr;
 
     if (model == nullptr)
         return false;
@@ -330,7 +330,7 @@ std::unique_ptr<juce::XmlElement> LoadSave::parseFirstPageDataString (const Buil
 
 bool LoadSave::loadPageXml (PageModel* page, const juce::XmlElement& xml)
 {
-    auto* model = page != nullptr ? page->pluginModel : nullptr;
+    auto* model = page != nullptr ? PluginModel::of (page->pluginModel) : nullptr;
 
     if (model == nullptr || model->loadSave == nullptr
         || ! model->loadSave->setPageModelFromXmlUnlessRefused (page, &xml, false, false))

@@ -1,7 +1,7 @@
 // The lists of presets, page templates and packages.
 #include "storage/LoadSave.h"
 
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "tools/FolderListing.h"
 #include "tools/SafePaths.h"
 

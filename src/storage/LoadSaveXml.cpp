@@ -115,7 +115,7 @@ std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPageModel (PageModel* page,
     xml->setAttribute (n.scaleNumber, page->scaleModel.scaleNumber);
     xml->setAttribute (n.scaleNoteJumpArray, page->scaleModel.getScaleNoteJumpArrayAsString());
 
-    auto* model = page->pluginModel != nullptr ? page->pluginModel : pluginModel;
+    auto* model = PluginModel::of (page->pluginModel != nullptr ? page->pluginModel : pluginModel);
 
     for (int slot = 0; slot < page->patternIds.size(); ++slot)
     {
@@ -251,7 +251,7 @@ bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml
             page->scaleModel.setScaleNoteJumpArrayFromString (xml->getStringAttribute ("scaleNoteJumpArray"));
     }
 
-    auto* model = page->pluginModel != nullptr ? page->pluginModel : pluginModel;
+    auto* model = PluginModel::of (page->pluginModel != nullptr ? page->pluginModel : pluginModel);
     const int numSlots = page->patternIds.size();
 
     for (auto* child : xml->getChildIterator())

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 
 TEST (BuildConfig, TestProgramRunsAsTheMainProduct)
 {

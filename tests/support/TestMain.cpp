@@ -2,7 +2,7 @@
 // gets a home folder of its own so that tests never see each other's files.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "support/TestEnvironment.h"
 
 const BuildConfig& tonalyxBuildConfig()

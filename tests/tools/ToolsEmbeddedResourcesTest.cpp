@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "BinaryData.h"
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 
 TEST (ToolsEmbeddedResources, ProductVariablesAreFoundByTheNameFormedWithTheIdentity)
 {

@@ -1,7 +1,7 @@
 // The benchmark program: every figure in one run.
 #include <juce_events/juce_events.h>
 #include <cstdio>
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "ChordGenerationBench.h"
 #include "EditorOpenBench.h"
 #include "GeneratorPreviewBench.h"

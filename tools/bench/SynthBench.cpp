@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "sound/SynthAudioSource.h"
 
 namespace synthbench

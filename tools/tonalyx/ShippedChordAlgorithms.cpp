@@ -1,7 +1,7 @@
 #include "ShippedChordAlgorithms.h"
 
 #include "BinaryData.h"
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "core/ProductVariables.h"
 
 namespace ShippedChordAlgorithms

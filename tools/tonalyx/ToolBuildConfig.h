@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 
 // The tool is every flavour at once: each run picks one before it makes an instance, and
 // BuildConfig::current() answers with the same.

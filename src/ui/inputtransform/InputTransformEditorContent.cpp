@@ -135,7 +135,7 @@ bool InputTransformEditorContent::keyPressed (const juce::KeyPress& key)
 
 void InputTransformEditorContent::showValuesOf (const juce::String& text)
 {
-    InputTransformer transformer (model);
+    InputTransformer transformer;
     transformer.setValuesFromString (text);
 
     for (int slot = 0; slot < numStepBoxes; ++slot)
@@ -163,7 +163,7 @@ juce::String InputTransformEditorContent::copyText() const
 juce::String InputTransformEditorContent::editedData() const
 {
     // Unchanged values leave the given text as it was (without blanks).
-    InputTransformer transformer (model);
+    InputTransformer transformer;
     transformer.setValuesFromString (givenData);
 
     for (int slot = 0; slot < numStepBoxes; ++slot)

@@ -1,5 +1,6 @@
 #include "ui/patterneditor/PatternActions.h"
 
+#include "core/PluginModel.h"
 #include "model/PatternModel.h"
 #include "model/PatternTransformer.h"
 

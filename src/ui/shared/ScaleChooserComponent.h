@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 // The libFuzzer entry of one fuzz program: TONALYX_FUZZ_HARNESS is its harness,
 // TONALYX_FUZZ_NAME the harness's name and TONALYX_FUZZ_WORK_DIR the fuzz build's work folder.
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -1,4 +1,4 @@
-#include "core/BuildConfig.h"
+#include "tools/BuildConfig.h"
 
 const BuildConfig& BuildConfig::current()
 {

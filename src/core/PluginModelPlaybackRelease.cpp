@@ -1,6 +1,5 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include "model/ModelSupport.h"
 #include "core/CcTickManager.h"
 #include "core/PluginModel.h"
 #include "core/Sequencer.h"
@@ -13,26 +12,14 @@ void stopContinuousSequencers (PluginModel& model)
         if (sequencer != nullptr && sequencer->patternTriggerType == 2)
             sequencer->stopped = true;
 }
-}
 
-void PlaybackRelease::apply (Kind kind, PluginModel& model)
-{
-    switch (kind)
-    {
-        case inputNotes:                        releaseInputNotes (model); break;
-        case inputNotesAndContinuousSequencers: releaseInputNotesAndStopContinuousSequencers (model); break;
-        case clockForContinuousSequencer:       restartClockForContinuousSequencer (model); break;
-        default:                                break;
-    }
-}
-
-void PlaybackRelease::releaseInputNotes (PluginModel& model)
+void releaseInputNotes (PluginModel& model)
 {
     const juce::ScopedLock sl (model.getCallbackLock());
     model.removeAllInputNotesFromRunningSequencers (true);
 }
 
-void PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (PluginModel& model)
+void releaseInputNotesAndStopContinuousSequencers (PluginModel& model)
 {
     const juce::ScopedLock sl (model.getCallbackLock());
     model.removeAllInputNotesFromRunningSequencers (true);
@@ -42,7 +29,7 @@ void PlaybackRelease::releaseInputNotesAndStopContinuousSequencers (PluginModel&
         model.ccTickManager->reset();
 }
 
-void PlaybackRelease::restartClockForContinuousSequencer (PluginModel& model)
+void restartClockForContinuousSequencer (PluginModel& model)
 {
     const juce::ScopedLock sl (model.getCallbackLock());
 
@@ -51,4 +38,16 @@ void PlaybackRelease::restartClockForContinuousSequencer (PluginModel& model)
     model.resetClock();
     model.loopCount = 0;
     stopContinuousSequencers (model);
+}
+}
+
+void PluginModel::releasePlayback (PlaybackRelease::Kind kind)
+{
+    switch (kind)
+    {
+        case PlaybackRelease::inputNotes:                        releaseInputNotes (*this); break;
+        case PlaybackRelease::inputNotesAndContinuousSequencers: releaseInputNotesAndStopContinuousSequencers (*this); break;
+        case PlaybackRelease::clockForContinuousSequencer:       restartClockForContinuousSequencer (*this); break;
+        default:                                                 break;
+    }
 }
