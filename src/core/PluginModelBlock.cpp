@@ -1,0 +1,590 @@
+// Block processing: the input events of a block, its ticks, the sequencers' output of
+// each tick and the notes that output leaves sounding.
+#include "core/PluginModel.h"
+#include "core/CcTickManager.h"
+#include "core/MidiFileRecorder.h"
+#include "core/PluginModelInternals.h"
+#include "core/Sequencer.h"
+#include "core/SequencerPool.h"
+#include "generator/CancellationToken.h"
+#include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "sound/SynthAudioSource.h"
+#include "subprojects/SubProject.h"
+
+#include <bitset>
+#include <optional>
+#include <sched.h>
+
+namespace
+{
+thread_local int blockProcessingDepth = 0;
+
+struct BlockProcessingScope
+{
+    BlockProcessingScope() noexcept { ++blockProcessingDepth; }
+    ~BlockProcessingScope() noexcept { --blockProcessingDepth; }
+};
+
+bool isNoteOn (const juce::MidiMessage& m) noexcept  { return m.isNoteOn (false); }
+bool isNoteOff (const juce::MidiMessage& m) noexcept { return m.isNoteOff (true); }
+
+int channelNibble (int channel) noexcept
+{
+    if (channel > 16) return 15;
+    if (channel < 1)  return 0;
+    return channel - 1;
+}
+}
+
+void PluginModel::removeNoteFromPlayingNotes (int channel, int note)
+{
+    auto& entry = soundingNotes[(size_t) keyIndex ({ channel, note })];
+    entry.sounding = false;
+    entry.owner = {};
+}
+
+bool PluginModel::isInsideBlockProcessing() noexcept
+{
+    return blockProcessingDepth > 0;
+}
+
+juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce::AudioBuffer<float>* audio,
+                                             PatchModel* preset, juce::Array<ChordChangeInfo*>*)
+{
+    const BlockProcessingScope insideBlock;
+    const bool offline = offlineRendering.load();
+
+    // An offline render runs on the message thread for the whole length at once; holding
+    // the callback lock for that long would stall the audio thread, which in the
+    // generator flavour still runs the clock, the preview players and the synthesiser.
+    std::optional<juce::ScopedLock> sl;
+    if (! offline)
+        sl.emplace (getCallbackLock());
+
+    abortOfflineRender = false;
+    outBuffer.clear();
+
+    // Pass-through of everything that is not a note. An offline render only records:
+    // its output is never used, so it is not filled.
+    if (! offline)
+    {
+        for (const auto meta : midi)
+        {
+            const auto msg = meta.getMessage();
+            if (msg.isNoteOnOrOff())
+                continue;
+            if (hostIsLogic && msg.isSysEx())
+                continue;
+            outBuffer.addEvent (msg, meta.samplePosition);
+        }
+    }
+
+    const bool hostPlays = hostIsPlaying();
+
+    if ((hostPlays || offline) && ! playStarted)
+    {
+        loopCount = 0;
+        currentTick = -1;
+        if (messagePump != nullptr)
+            messagePump->idleTimerWanted = false;
+        if (offline)
+            midiFileRecorder->startRecording (true, 0, 0);
+        else
+            midiFileRecorder->startRecording (true, hostPosition.timeSigNumerator, hostPosition.timeSigDenominator);
+        playStarted = true;
+    }
+
+    const bool hostDriven = hostPlays && ! offline;
+    const double rel = hostPosition.ppqPosition - startPpq;
+    const int step = offline ? juce::jmax (1, (int) samplesPerTick) : 1;
+
+    auto eventIt = midi.cbegin();
+    const auto eventEnd = midi.cend();
+
+    for (int i = 0; i < n;)
+    {
+        const int pos = offline ? (int) ((double) (i / step) * samplesPerTick) : i;
+
+        // The input events at this position (events at positions never visited are not seen)
+        while (eventIt != eventEnd && (*eventIt).samplePosition < pos)
+            ++eventIt;
+
+        auto groupBegin = eventIt, groupEnd = eventIt;
+        while (groupEnd != eventEnd && (*groupEnd).samplePosition == pos)
+            ++groupEnd;
+
+        const bool hasEvents = groupBegin != groupEnd;
+        std::bitset<128> cancelled;
+
+        if (hasEvents)
+        {
+            // A note-on followed by a note-off of the same note at the same position cancels both
+            std::bitset<128> onSeen;
+            for (auto it = groupBegin; it != groupEnd; ++it)
+            {
+                const auto m = (*it).getMessage();
+                if (isNoteOn (m))
+                    onSeen.set ((size_t) m.getNoteNumber());
+                else if (isNoteOff (m) && onSeen.test ((size_t) m.getNoteNumber()))
+                    cancelled.set ((size_t) m.getNoteNumber());
+            }
+
+            // Page switch by notes 0 to 11
+            for (auto it = groupBegin; it != groupEnd; ++it)
+            {
+                const auto m = (*it).getMessage();
+                const int note = m.getNoteNumber();
+                if (! isNoteOn (m) || note > 11 || cancelled.test ((size_t) note))
+                    continue;
+
+                if (note != currentPageNumber)
+                    informHostAboutChanges();
+
+                if (pageSwitchingEnabled)
+                {
+                    hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
+                    currentPageNumber = note;
+                    if (subProject != nullptr)
+                        subProject->setPageNumber (note, false);
+                    postMessage (pageChangeMessage);
+                }
+            }
+        }
+
+        // Tick
+        const juce::uint64 absSample = sampleCounter + (juce::uint64) pos;
+        bool newTick = false;
+
+        if (hostDriven)
+        {
+            const auto t = (juce::int64) ((quartersPerSample * pos + rel) / (1.0 / 96.0));
+            newTick = t != currentTick;
+            if (newTick)
+                currentTick = t;
+            if (absSample >= (juce::uint64) juce::jmax (0.0, nextTickSample))
+                nextTickSample += samplesPerTick;
+        }
+        else if (absSample >= (juce::uint64) juce::jmax (0.0, nextTickSample))
+        {
+            ++currentTick;
+            newTick = true;
+            nextTickSample += samplesPerTick;
+        }
+
+        if (hasEvents)
+        {
+            // Input note-offs
+            for (auto it = groupBegin; it != groupEnd; ++it)
+            {
+                const auto m = (*it).getMessage();
+                const int note = m.getNoteNumber();
+                if (! isNoteOff (m) || note < 12 || cancelled.test ((size_t) note))
+                    continue;
+
+                for (auto* s : sequencers)
+                    removeNoteFromSequencer (*s, note);
+                lastInputNoteEventMs = nowMs();
+                releaseHeldInputNote (note);
+                recomputePendingInputNotes();
+            }
+
+            // Input note-ons and all-notes-off
+            for (auto it = groupBegin; it != groupEnd; ++it)
+            {
+                const auto m = (*it).getMessage();
+
+                if (m.isController() && m.getControllerNumber() == 123)
+                {
+                    for (auto& slot : heldInputNotes)
+                        if (slot.held)
+                            for (auto* s : sequencers)
+                                removeNoteFromSequencer (*s, slot.entry.note);
+                    clearHeldInputNotes();
+                    pendingInputNotes = false;
+                    continue;
+                }
+
+                const int note = m.getNoteNumber();
+                if (! isNoteOn (m) || note < 12 || m.getVelocity() < 2 || cancelled.test ((size_t) note))
+                    continue;
+
+                if (getNumHeldInputNotes() == 0 && ! hostPlays && ! offline
+                    && nowMs() - lastInputNoteEventMs > freeRunningStopMs)
+                {
+                    clockReset();
+                    loopCount = 0;
+                    currentTick = -1;
+                    midiFileRecorder->startRecording (false, 0, 0);
+                    if (messagePump != nullptr)
+                        messagePump->idleTimerWanted = true;
+                }
+
+                lastInputNoteEventMs = nowMs();
+
+                if (! isNoteHeld (note))
+                    holdInputNote (note, m.getVelocity());
+
+                recomputePendingInputNotes();
+                ticksSinceNoteOn = 0;
+            }
+        }
+
+        if (newTick)
+        {
+            bool aborted = false;
+            processTick (pos, currentTick, i, step, n, outBuffer, preset, aborted);
+
+            if (aborted)
+            {
+                outBuffer.clear();
+                if (! offline)
+                    outBuffer.addEvents (midi, 0, -1, 0);
+                return outBuffer;
+            }
+        }
+        else
+        {
+            i += step;
+        }
+    }
+
+    sampleCounter += (juce::uint64) n;
+    midi.clear();
+
+    if (audio != nullptr && synthAudioSource != nullptr)
+        synthAudioSource->getNextAudioBlock (juce::AudioSourceChannelInfo (audio, 0, audio->getNumSamples()));
+
+    if (! hostPlays && ! offline && playStarted)
+        hostStopsPlaying();
+
+    return outBuffer;
+}
+
+void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int n,
+                               juce::MidiBuffer& out, PatchModel* preset, bool& aborted)
+{
+    if (abortOfflineRender.load() || (renderCancellation != nullptr && renderCancellation->isCancelled()))
+    {
+        sched_yield();
+        aborted = true;
+        return;
+    }
+
+    if (preset != nullptr && tick == 0)
+        setCurrentPageNumber (currentPageNumber, true);
+
+    if (ticksSinceNoteOn != -1)
+        ++ticksSinceNoteOn;
+
+    auto* page = getCurrentPage();
+    const int trigger = page->patternTriggerType;
+    tickMessages.clearQuick();
+
+    auto findUnstoppedContinuous = [this]() -> Sequencer*
+    {
+        for (auto* s : sequencers)
+            if (s->patternTriggerType == 2 && ! s->stopped)
+                return s;
+        return nullptr;
+    };
+
+    if (trigger == 2 && tick >= 0 && findUnstoppedContinuous() == nullptr)
+        if (auto* s = sequencerPool->acquire (this, page, 2, tick, 127))
+            addSequencer (s);
+
+    if (pendingInputNotes)
+        startSequencersForPendingNotes (tick);
+
+    i += step;
+
+    const bool offline = offlineRendering.load();
+
+    if (offline && i >= n)
+    {
+        removeAllInputNotesFromRunningSequencers (true);
+        for (auto* s : sequencers)
+            if (s->patternTriggerType == 2)
+                s->stopped = true;
+        ccTickManager->reset();
+    }
+
+    if (midiFileRecorder->isRecording)
+        midiFileRecorder->tickHasHappened (tick, hostPosition.timeSigNumerator, hostPosition.timeSigDenominator);
+
+    // Note-ons held back from the previous tick
+    for (int key : deferredNoteOnKeys)
+    {
+        const int velocity = deferredNoteOns[(size_t) key];
+        if (velocity >= 0 && ! offline)
+            out.addEvent (juce::MidiMessage (0x90 | (key / 128), key % 128, juce::jmin (127, velocity)), pos);
+        deferredNoteOns[(size_t) key] = -1;
+    }
+    deferredNoteOnKeys.clearQuick();
+
+    // Finished sequencers end their notes and go back to the pool
+    for (int k = 0; k < sequencers.size();)
+    {
+        auto* s = sequencers.getUnchecked (k);
+        const bool finished = s->patternTriggerType == 2 ? s->stopped : s->inputNotes.isEmpty();
+
+        if (finished)
+        {
+            s->stopAllNotes (tickMessages, 0.0);
+            sequencers.remove (k);
+            sequencerPool->release (s);
+        }
+        else
+        {
+            ++k;
+        }
+    }
+
+    if (tick >= 0)
+        for (auto* s : sequencers)
+            s->processNewTick (tick, tickMessages);
+
+    writeTickMessages (pos, out);
+
+    if (getNumHeldInputNotes() > 0)
+    {
+        // Offline, what the pitch-bend jobs send goes to the recorder only.
+        if (offline)
+            offlineScratch.clear();
+
+        ccTickManager->processTick (offline ? offlineScratch : out, pos, midiFileRecorder.get(),
+                                    offline || synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
+                                    sampleRate, offline ? 0.0 : nowMs());
+    }
+}
+
+void PluginModel::startSequencersForPendingNotes (juce::int64 tick)
+{
+    // A note that joined a chord sequencer stays pending, so this runs on every tick; while
+    // every pending note plays in some sequencer already the visit below changes nothing.
+    bool anyToStart = false;
+    forEachHeldSlot ([this, &anyToStart] (const HeldInputNoteSlot& slot)
+    {
+        if (anyToStart || slot.entry.sequencer != nullptr)
+            return;
+
+        for (auto* s : sequencers)
+            if (s->inputNotes.contains (slot.entry.note))
+                return;
+
+        anyToStart = true;
+    });
+
+    if (! anyToStart)
+        return;
+
+    auto* page = getCurrentPage();
+    const int trigger = page->patternTriggerType;
+
+    forEachHeldInputNoteInSlotOrder ([&] (InputNote& entry) -> bool
+    {
+        if (entry.sequencer != nullptr)
+            return true;
+
+        for (auto* s : sequencers)
+            if (s->inputNotes.contains (entry.note))
+                return true;
+
+        if (trigger == 0)
+        {
+            if (auto* s = sequencerPool->acquire (this, page, 0, tick, entry.velocity))
+            {
+                s->addInputNote (entry.note, 127);
+                addSequencer (s);
+                entry.sequencer = s;
+            }
+        }
+        else if (trigger == 1)
+        {
+            Sequencer* chord = nullptr;
+            for (auto* s : sequencers)
+                if (s->patternTriggerType == 1 && ! s->inputNotes.isEmpty())
+                {
+                    chord = s;
+                    break;
+                }
+
+            if (chord != nullptr)
+            {
+                chord->addInputNote (entry.note, 127);
+            }
+            else if (auto* s = sequencerPool->acquire (this, page, 1, tick, entry.velocity))
+            {
+                addSequencer (s);
+                entry.sequencer = s;
+                s->addInputNote (entry.note, 127);
+            }
+        }
+        else if (trigger == 2)
+        {
+            Sequencer* continuous = nullptr;
+            for (auto* s : sequencers)
+                if (s->patternTriggerType == 2 && ! s->stopped)
+                {
+                    continuous = s;
+                    break;
+                }
+
+            if (continuous != nullptr)
+            {
+                entry.sequencer = continuous;
+                continuous->addInputNote (entry.note, entry.velocity);
+            }
+            else if (auto* s = sequencerPool->acquire (this, page, 2, tick, entry.velocity))
+            {
+                addSequencer (s);
+                entry.sequencer = s;
+                s->addInputNote (entry.note, entry.velocity);
+                return false;
+            }
+        }
+
+        return true;
+    });
+
+    recomputePendingInputNotes();
+}
+
+void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
+{
+    if (tickMessages.isEmpty())
+        return;
+
+    auto& noteOnIndex = tickKeys.noteOnIndex;
+    auto& noteOffIndex = tickKeys.noteOffIndex;
+    auto& retrigger = tickKeys.retrigger;
+    auto& onKeys = tickKeys.onKeys;
+    auto& offKeys = tickKeys.offKeys;
+    int numOnKeys = 0, numOffKeys = 0;
+
+    auto keyOf = [this] (const MidiMessageOwner& m) -> ChannelNotePair
+    {
+        auto* pattern = getPatternModelForId (m.patternId);
+        const int channel = pattern != nullptr ? pattern->channel : 1;
+        return { juce::jlimit (1, 16, channel), m.message.getNoteNumber() & 0x7f };
+    };
+
+    for (int k = 0; k < tickMessages.size(); ++k)
+    {
+        const auto& m = tickMessages.getReference (k);
+        if (! isNoteOn (m.message))
+            continue;
+
+        const auto key = keyOf (m);
+        const int idx = keyIndex (key);
+        const bool wasSounding = isSounding (key);
+
+        if (wasSounding)
+            removeNoteFromPlayingNotes (key.channel, key.note);
+
+        soundingNotes[(size_t) idx].sounding = true;
+        soundingNotes[(size_t) idx].owner = m;
+
+        if (wasSounding)
+        {
+            if (noteOffIndex[(size_t) idx] < 0)
+                offKeys[(size_t) numOffKeys++] = idx;
+            noteOffIndex[(size_t) idx] = k;
+        }
+
+        if (noteOnIndex[(size_t) idx] < 0)
+            onKeys[(size_t) numOnKeys++] = idx;
+        noteOnIndex[(size_t) idx] = k;
+    }
+
+    for (int k = 0; k < tickMessages.size(); ++k)
+    {
+        const auto& m = tickMessages.getReference (k);
+        if (! isNoteOff (m.message))
+            continue;
+
+        const auto key = keyOf (m);
+        const int idx = keyIndex (key);
+
+        if (noteOnIndex[(size_t) idx] >= 0)
+        {
+            retrigger[(size_t) idx] = true;
+            continue;
+        }
+
+        auto& sounding = soundingNotes[(size_t) idx];
+        if (sounding.sounding && sounding.owner.owner == m.owner && sounding.owner.patternId == m.patternId)
+        {
+            removeNoteFromPlayingNotes (key.channel, key.note);
+            if (noteOffIndex[(size_t) idx] < 0)
+            {
+                offKeys[(size_t) numOffKeys++] = idx;
+                noteOffIndex[(size_t) idx] = k;
+            }
+        }
+    }
+
+    const bool offline = offlineRendering.load();
+    const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / sampleRate;
+    auto* recorder = midiFileRecorder.get();
+    const bool recording = recorder->isRecording;
+
+    for (int k = 0; k < numOffKeys; ++k)
+    {
+        const int idx = offKeys[(size_t) k];
+        const int channel = idx / 128 + 1, note = idx % 128;
+        const auto& m = tickMessages.getReference (noteOffIndex[(size_t) idx]);
+        const juce::MidiMessage off (0x80 | channelNibble (channel), note, 0);
+
+        if (! offline)
+        {
+            out.addEvent (off, pos);
+
+            if (synthAudioSource != nullptr)
+            {
+                auto queued = off;
+                queued.setTimeStamp (timeStamp);
+                synthAudioSource->midiCollector.addMessageToQueue (queued);
+            }
+        }
+
+        if (recording)
+            recorder->addNoteOff (channel, note, m.message.getTimeStamp());
+
+        noteOffIndex[(size_t) idx] = -1;
+    }
+
+    for (int k = 0; k < numOnKeys; ++k)
+    {
+        const int idx = onKeys[(size_t) k];
+        const int channel = idx / 128 + 1, note = idx % 128;
+        const auto& m = tickMessages.getReference (noteOnIndex[(size_t) idx]);
+        const int velocity = juce::jmin (127, (int) m.message.getVelocity());
+        const juce::MidiMessage on (0x90 | channelNibble (channel), note, velocity);
+
+        if (retrigger[(size_t) idx])
+        {
+            if (deferredNoteOns[(size_t) idx] < 0)
+                deferredNoteOnKeys.add (idx);
+            deferredNoteOns[(size_t) idx] = velocity;
+        }
+        else if (! offline)
+        {
+            out.addEvent (on, pos);
+        }
+
+        if (! offline && synthAudioSource != nullptr)
+        {
+            auto queued = on;
+            queued.setTimeStamp (timeStamp);
+            synthAudioSource->midiCollector.addMessageToQueue (queued);
+        }
+
+        if (recording)
+            recorder->addNoteOn (channel, note, velocity, m.message.getTimeStamp());
+
+        noteOnIndex[(size_t) idx] = -1;
+        retrigger[(size_t) idx] = false;
+    }
+
+}

@@ -1,0 +1,52 @@
+// What the plug-in model's source files share beyond the public header: the message
+// pump, the visit of the held-note slots and the free-running stop.
+#pragma once
+
+#include "core/PluginModel.h"
+#include "core/Sequencer.h"
+
+namespace
+{
+constexpr double freeRunningStopMs = 1500.0;
+
+inline void removeNoteFromSequencer (Sequencer& s, int note)
+{
+    s.inputNotes.removeAllInstancesOf (note);
+}
+}
+
+//==============================================================================
+// Drains the message queue on the message thread and starts or stops the model's
+// idle timer on behalf of the audio thread.
+class PluginModel::MessagePump : private juce::Timer
+{
+public:
+    explicit MessagePump (PluginModel& m) : model (m) { startTimer (10); }
+    ~MessagePump() override { stopTimer(); }
+
+    std::atomic<bool> idleTimerWanted { false };
+
+private:
+    void timerCallback() override
+    {
+        model.deliverQueuedMessages();
+
+        const bool wanted = idleTimerWanted.load();
+        if (wanted && ! model.isTimerRunning())
+            model.startTimer (1000);
+        else if (! wanted && model.isTimerRunning())
+            model.stopTimer();
+    }
+
+    PluginModel& model;
+};
+
+
+
+template <typename Fn>
+void PluginModel::forEachHeldSlot (Fn&& fn)
+{
+    for (size_t word = 0; word < heldNoteMask.size(); ++word)
+        for (auto bits = heldNoteMask[word]; bits != 0; bits &= bits - 1)
+            fn (heldInputNotes[word * 64 + (size_t) __builtin_ctzll (bits)]);
+}
