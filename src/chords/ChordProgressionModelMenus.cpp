@@ -49,7 +49,7 @@ namespace
         model->variables.setString (ChordProgressionModel::lockScaleSetting, locked ? "1" : "0");
 
         if (model->loadSave != nullptr)
-            model->loadSave->saveSettings();
+            model->settings.save();
     }
 
     // The section header and one item per entry; the item of entry i has the id firstId + i.

@@ -65,7 +65,7 @@ void MidiConverterActions::rememberFolderOf (const juce::File& file)
     pluginModel->variables.setString (folderVariable, file.getParentDirectory().getFullPathName());
 
     if (pluginModel->loadSave != nullptr)
-        pluginModel->loadSave->saveSettings();
+        pluginModel->settings.save();
 }
 
 juce::Array<juce::File> MidiConverterActions::chooseMidiFiles (bool several) const

@@ -111,6 +111,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
 
     // 7. storage: folders and settings
     loadSave = std::make_unique<LoadSave> (this);
+    settings.load();
 
     // 8.
     devMode = LoadSave::settingsDirectory().getChildFile ("devMode.txt").existsAsFile();
@@ -230,10 +231,8 @@ PluginModel::PluginModel (RenderContextTag, const RenderContextOrigin& origin)
 
     preallocateBlockState();
 
-    // Page loading reads through a LoadSave; made without a model it neither reads nor
-    // writes the settings file.
-    loadSave = std::make_unique<LoadSave> (nullptr);
-    loadSave->pluginModel = this;
+    // Page loading reads through a LoadSave; the settings file is not read.
+    loadSave = std::make_unique<LoadSave> (this);
 
     // The recorder's messages are for views; a context has none.
     midiFileRecorder = std::make_unique<MidiFileRecorder> ([] (juce::ActionBroadcaster&, ModelMessage) {});

@@ -11,9 +11,11 @@
 #include "tools/BuildConfig.h"
 #include "core/ClockBlockHook.h"
 #include "core/ModelMessages.h"
+#include "core/PluginSettings.h"
+#include "core/PluginStateXml.h"
 #include "core/ProductVariables.h"
 #include "core/RenderContextOrigin.h"
-#include "model/ModelOwner.h"
+#include "storage/StorageOwner.h"
 #include "tools/UserInteraction.h"
 
 class PageModel;
@@ -79,7 +81,7 @@ public:
 // which the host's wrapper holds around every block, so an edit never lands in the
 // middle of a block. Messages sent from the audio thread go through postMessage,
 // which neither locks nor allocates.
-class PluginModel final : public ModelOwner,
+class PluginModel final : public StorageOwner,
                           public juce::ActionBroadcaster,
                           public juce::ActionListener,
                           public juce::Timer,
@@ -143,6 +145,7 @@ public:
     const BuildConfig buildConfig;
     bool isFlavour (const char* f) const { return buildConfig.isFlavour (f); }
     const juce::String& productIdentity() const override { return buildConfig.productIdentity; }
+    const BuildConfig& getBuildConfig() const noexcept override { return buildConfig; }
     static juce::String productCodeFor (const juce::String& identity);
 
     //==============================================================================
@@ -230,7 +233,7 @@ public:
 
     // The plug-in model that owns a page, pattern or step (null for null). Every owner is one.
     static PluginModel* of (ModelOwner* owner) noexcept { return static_cast<PluginModel*> (owner); }
-    PageModel* getCurrentPage() const { return pages[currentPageNumber]; }
+    PageModel* getCurrentPage() const override { return pages[currentPageNumber]; }
     // Called after the factory content was unpacked: picks up the sounds it brought.
     void factoryContentWasInstalled();
     // Loads a page file (a path, or a name relative to the presets folder) into the current page.
@@ -346,9 +349,16 @@ public:
     bool isOvidaneOrAlverine = false;
     bool showOnboardingWhenUiOpens = false;
     juce::Component* editor = nullptr;
+    juce::Component* getDialogParent() const noexcept override { return editor; }
 
     std::unique_ptr<InputTransformer> inputTransformer;
     std::unique_ptr<LoadSave> loadSave;
+    LoadSave* getLoadSave() const noexcept override { return loadSave.get(); }
+    // The sub-project's part of each page; null without a sub-project.
+    PageXmlPart* getPageXmlPart() const noexcept override;
+    // The state the host stores, and the settings file of the product.
+    PluginStateXml stateXml { *this };
+    PluginSettings settings { *this };
     std::unique_ptr<TagBrowserDataModel> tagBrowserDataModel;
     std::unique_ptr<MidiFileRecorder> midiFileRecorder;
     std::unique_ptr<VersionManager> versionManager;

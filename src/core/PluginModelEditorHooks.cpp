@@ -157,7 +157,7 @@ void PluginModel::setUiScaling (double scale, bool onlyApply)
     if (! onlyApply)
     {
         variables.setDouble ("uiScaleFactor", scale);
-        loadSave->saveSettings();
+        settings.save();
     }
 }
 

@@ -72,7 +72,7 @@ void PluginModel::actionListenerCallback (const juce::String& message)
             if (auto* look = dynamic_cast<ThemedLook*> (lookAndFeel))
                 look->readThemeFromSettings();
 
-        loadSave->loadSettings();
+        settings.load();
 
         if (editor != nullptr && mainContentComponent != nullptr)
             mainContentComponent->repaint();

@@ -5,6 +5,11 @@
 #include "storage/LoadSave.h"
 #include "subprojects/SubProject.h"
 
+PageXmlPart* PluginModel::getPageXmlPart() const noexcept
+{
+    return subProject.get();
+}
+
 bool PluginModel::restorePageFromState (int index, const juce::XmlElement& pageXml)
 {
     if (! juce::isPositiveAndBelow (index, pages.size()) || loadSave == nullptr)

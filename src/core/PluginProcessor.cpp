@@ -223,7 +223,7 @@ void ArdentixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (! usesPluginModel)
         xml = createGeneratorStateXml();
     else
-        xml = pluginModel.loadSave->getXml();
+        xml = pluginModel.stateXml.getXml();
 
     if (xml != nullptr)
         copyXmlToBinary (*xml, destData);
@@ -247,7 +247,7 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
     }
 
-    if (! xml->getTagName().equalsIgnoreCase (pluginModel.loadSave->rootTag))
+    if (! xml->getTagName().equalsIgnoreCase (PluginStateXml::rootTag))
         return;
 
     for (auto* child : xml->getChildIterator())

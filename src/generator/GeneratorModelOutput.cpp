@@ -68,7 +68,7 @@ void GeneratorModel::exportAllPatchesToDirectory (const juce::String& folder)
         pluginModel->variables.setString (lastExportFolderKey, target);
 
         if (pluginModel->loadSave != nullptr)
-            pluginModel->loadSave->saveSettings();
+            pluginModel->settings.save();
 
         exportToSubfolders = Tools::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "Export option",
                                                      "Write the files to different subfolders?", "Yes", "No",

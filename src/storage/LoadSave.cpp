@@ -1,13 +1,9 @@
 #include "storage/LoadSave.h"
 
+#include "storage/PageXmlPart.h"
+#include "storage/StorageOwner.h"
 #include "tools/BuildConfig.h"
-#include "core/PluginModel.h"
-#include "harmony/InputTransformer.h"
-#include "model/PageModel.h"
-#include "tools/LeadingNumbers.h"
-#include "tools/StringTools.h"
 #include "tools/Tools.h"
-#include "tools/XmlInput.h"
 
 const char* const LoadSave::fileFormatNotCompatibleText = "File format not compatible.";
 const char* const LoadSave::newerVersionText = "The file was saved with a newer version. Please do an update to be able to load the file.";
@@ -53,17 +49,13 @@ StaticFolders& staticFolders()
 }
 
 //==============================================================================
-LoadSave::LoadSave (PluginModel* model)
-    : pluginModel (model)
+LoadSave::LoadSave (StorageOwner* o)
+    : owner (o)
 {
     createFolders();
-    loadSettings();
 }
 
-LoadSave::~LoadSave()
-{
-    deleteCachedXml();
-}
+LoadSave::~LoadSave() = default;
 
 //==============================================================================
 const juce::File& LoadSave::baseDirectory()                        { return staticFolders().baseDirectory; }
@@ -125,12 +117,12 @@ juce::File LoadSave::getSubFolderFromTavernelDirectory (const juce::String& rela
 //==============================================================================
 bool LoadSave::hasSubProject() const
 {
-    return pluginModel != nullptr && pluginModel->subProject != nullptr;
+    return owner != nullptr && owner->getPageXmlPart() != nullptr;
 }
 
 bool LoadSave::isGeneratorFlavour() const
 {
-    const auto& config = pluginModel != nullptr ? pluginModel->buildConfig : BuildConfig::current();
+    const auto& config = owner != nullptr ? owner->getBuildConfig() : BuildConfig::current();
     return config.isFlavour ("2");
 }
 
@@ -140,102 +132,4 @@ juce::String LoadSave::getPageVersionCode() const
         return Tools::getSmallVersionString (TONALYX_VERSION_STRING) + ".0";
 
     return "3.0";
-}
-
-//==============================================================================
-// Settings
-
-juce::File LoadSave::getSettingsFile() const
-{
-    return settingsDirectory().getChildFile ("settings.xml");
-}
-
-void LoadSave::loadSettings()
-{
-    if (pluginModel == nullptr)
-        return;
-
-    if (pluginModel->inputTransformer != nullptr)
-        pluginModel->inputTransformer->reset();
-
-    auto xml = XmlInput::parseFile (getSettingsFile());
-
-    if (xml == nullptr)
-        return;
-
-    if (! xml->getTagName().equalsIgnoreCase ("settings"))
-    {
-        errorText = fileFormatNotCompatibleText;
-        return;
-    }
-
-    auto& variables = pluginModel->variables;
-
-    if (xml->hasAttribute ("inputTransform") && pluginModel->inputTransformer != nullptr)
-        pluginModel->inputTransformer->setValuesFromString (xml->getStringAttribute ("inputTransform"));
-
-    for (auto* name : { "lastMidiImportFolder", "lastMidiPatternImportFolder", "lastMidiExportFolder", "lockGeneratorScale" })
-        if (xml->hasAttribute (name))
-            variables.setString (name, Tools::getStringFromSaveXml (xml->getStringAttribute (name)));
-
-    if (xml->hasAttribute ("uiScaleFactor"))
-    {
-        const auto text = Tools::getStringFromSaveXml (xml->getStringAttribute ("uiScaleFactor"));
-        variables.setDouble ("uiScaleFactor", juce::jlimit (0.5, 2.0, LeadingNumbers::readDouble (text)));
-    }
-}
-
-void LoadSave::saveSettings()
-{
-    if (pluginModel == nullptr)
-        return;
-
-    juce::XmlElement xml ("settings");
-
-    xml.setAttribute ("inputTransform", pluginModel->inputTransformer != nullptr
-                                            ? pluginModel->inputTransformer->dataString
-                                            : juce::String());
-
-    auto escapedVariable = [this] (const char* name)
-    {
-        return Tools::makeStringXmlSave (pluginModel->getStringVariable (name, {}));
-    };
-
-    if (pluginModel->isFlavour ("2"))
-    {
-        xml.setAttribute ("lastMidiImportFolder", escapedVariable ("lastMidiImportFolder"));
-        xml.setAttribute ("lastMidiExportFolder", escapedVariable ("lastMidiExportFolder"));
-        xml.setAttribute ("lockGeneratorScale", escapedVariable ("lockGeneratorScale"));
-    }
-
-    xml.setAttribute ("lastMidiPatternImportFolder", escapedVariable ("lastMidiPatternImportFolder"));
-    xml.setAttribute ("uiScaleFactor", StringTools::toGeneralNumberText (pluginModel->getDoubleVariable ("uiScaleFactor", 1.0)));
-
-    xml.writeTo (getSettingsFile());   // a failed write is not reported
-
-    SettingsHelper::updateSettingsInAllInstances();
-}
-
-//==============================================================================
-// Plug-in state
-
-void LoadSave::setCachedXml (std::unique_ptr<juce::XmlElement> state)
-{
-    std::unique_ptr<juce::XmlElement> old;
-    {
-        const juce::ScopedLock sl (cachedXmlLock);
-        old = std::move (cachedXml);
-        cachedXml = std::move (state);
-    }
-}
-
-void LoadSave::deleteCachedXml()
-{
-    setCachedXml (nullptr);
-}
-
-bool LoadSave::hasCachedXml() const
-{
-    const juce::ScopedLock sl (cachedXmlLock);
-    return cachedXml != nullptr;
 }

@@ -9,21 +9,20 @@
 
 struct BuildConfig;
 
-class PluginModel;
+class StorageOwner;
 class PageModel;
 class PatternModel;
 
-// The files of the plug-in: the folders below "Tavernel" in the documents folder, the
-// XML of pages, patterns and the plug-in state, and the settings file. One object per
-// plug-in instance, owned by its PluginModel; the folders are shared by all instances.
+// The files of the plug-in: the folders below "Tavernel" in the documents folder and the
+// XML of pages and patterns. One object per plug-in instance, owned by the model that
+// owns the pages; the folders are shared by all instances.
 // The data-string helpers of LoadSaveDataStrings are reached as LoadSave::...
 class LoadSave : public LoadSaveDataStrings,
                  public TagGenerator
 {
 public:
-    // Builds the storage of an instance: creates the folders that are missing and loads
-    // the settings into the model (model may be null, then no settings are loaded).
-    explicit LoadSave (PluginModel* model);
+    // Builds the storage of an instance and creates the folders that are missing.
+    explicit LoadSave (StorageOwner* owner);
     ~LoadSave() override;
 
     //==============================================================================
@@ -60,8 +59,7 @@ public:
 
     //==============================================================================
     // Fields
-    PluginModel* pluginModel = nullptr;
-    const juce::String rootTag { "Embrosa" };   // root tag of the plug-in state
+    StorageOwner* owner = nullptr;
     const juce::String version { "1.0" };       // written as "version" in the state and patterns
     juce::String errorText;                     // words of the last refusal by a reader
 
@@ -98,26 +96,6 @@ public:
 
     // The version code written into "page" elements: "2.6.0" with a sub-project, else "3.0".
     juce::String getPageVersionCode() const;
-
-    //==============================================================================
-    // Plug-in state
-
-    // The whole state of the instance (root rootTag, a "general" element and the twelve
-    // pages); a copy of the frozen state while one is set. Safe to call from the host's
-    // thread while the message thread sets or clears the frozen state.
-    std::unique_ptr<juce::XmlElement> getXml();
-
-    // The frozen state: while set, getXml() hands out copies of it (the pattern page editor
-    // freezes the state so that the host never stores a half-edited page).
-    void setCachedXml (std::unique_ptr<juce::XmlElement> state);
-    void deleteCachedXml();
-    bool hasCachedXml() const;
-
-    //==============================================================================
-    // Settings file "settings.xml" in the settings folder
-    void loadSettings();
-    void saveSettings();
-    juce::File getSettingsFile() const;
 
     //==============================================================================
     // Guarded page reading, for pages that come from outside (files, data strings).
@@ -157,8 +135,8 @@ public:
     static juce::StringArray getPresetsNew();
 
     // The presets directly in the presets folder (empty package name) or in one package,
-    // by character code. The model is not used.
-    static juce::StringArray getPresetsList (PluginModel* model, const juce::String& packageName);
+    // by character code. The owner is not used.
+    static juce::StringArray getPresetsList (StorageOwner* owner, const juce::String& packageName);
 
     // The file's path relative to baseFolder without ".pge" and one leading separator;
     // in the generator flavour a name without "/" gets "General/" in front.
@@ -166,8 +144,8 @@ public:
     static juce::String getPresetName (const juce::File& file, const juce::File& baseFolder, bool generatorFlavour);
 
     // The sub-folders of folder that directly hold at least one "*.pge", ignoring case.
-    // The model is not used.
-    static juce::StringArray getPackagesList (PluginModel* model, const juce::File& folder = presetsDirectory());
+    // The owner is not used.
+    static juce::StringArray getPackagesList (StorageOwner* owner, const juce::File& folder = presetsDirectory());
 
     // The first preset of the package ignoring case; empty when it has none.
     static juce::String getPresetNameOfFirstPresetInPackage (const juce::String& packageName);
@@ -203,12 +181,8 @@ public:
     static const char* const differentProductText;          // "The file was saved by a different product."
 
 private:
-    std::unique_ptr<juce::XmlElement> buildStateXml();
     bool hasSubProject() const;
     bool isGeneratorFlavour() const;
-
-    mutable juce::CriticalSection cachedXmlLock;
-    std::unique_ptr<juce::XmlElement> cachedXml;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoadSave)
 };

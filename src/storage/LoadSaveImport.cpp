@@ -2,11 +2,11 @@
 // data strings (a single page into a page, several pages as preset files).
 #include "storage/LoadSave.h"
 
-#include "tools/BuildConfig.h"
-#include "core/PluginModel.h"
 #include "model/PageModel.h"
+#include "storage/PageXmlPart.h"
+#include "storage/StorageOwner.h"
+#include "tools/BuildConfig.h"
 #include "tools/LeadingNumbers.h"
-#include "subprojects/SubProject.h"
 #include "tools/SafePaths.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
@@ -17,20 +17,6 @@ namespace
 bool isNewerVersion (const juce::String& fileVersion, const juce::String& ownVersion)
 {
     return fileVersion != ownVersion && Tools::isVersionString1BiggerThanVersionString2 (fileVersion, ownVersion);
-}
-
-// The name that a sub-project writes as "projectName". Sub-projects that cannot name
-// themselves are named after the product identity ("zindo" for Zindo).
-template <typename SubProjectType>
-auto projectNameOf (const SubProjectType& subProject, const juce::String&, int) -> decltype (juce::String (subProject.getProjectName()))
-{
-    return subProject.getProjectName();
-}
-
-template <typename SubProjectType>
-juce::String projectNameOf (const SubProjectType&, const juce::String& identity, long)
-{
-    return identity == "Zindo" ? juce::String ("zindo") : identity;
 }
 
 //==============================================================================
@@ -72,9 +58,9 @@ juce::File askForTarget (const juce::File& target, juce::Component* topView)
     return chosen.isEmpty() ? juce::File() : chosen.getFirst();
 }
 
-void importSeveralFiles (const juce::Array<FilenameAndDatastring>& entries, PluginModel* model)
+void importSeveralFiles (const juce::Array<FilenameAndDatastring>& entries, StorageOwner* model)
 {
-    auto* topView = model != nullptr ? model->editor : nullptr;
+    auto* topView = model != nullptr ? model->getDialogParent() : nullptr;
     auto& ui = UserInteraction::get();
 
     if (! Tools::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "Saving files",
@@ -176,7 +162,8 @@ void importSeveralFiles (const juce::Array<FilenameAndDatastring>& entries, Plug
 
     if (failed.isEmpty())
     {
-        const bool generator = model != nullptr ? model->isFlavour ("2") : BuildConfig::current().isFlavour ("2");
+        const auto& config = model != nullptr ? model->getBuildConfig() : BuildConfig::current();
+        const bool generator = config.isFlavour ("2");
         ui.showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Success!",
                                 generator ? "Please reload the plug-in to work with the new presets."
                                           : "You can find the new files in the preset list now.",
@@ -194,9 +181,9 @@ void importSeveralFiles (const juce::Array<FilenameAndDatastring>& entries, Plug
 
 void pasteSinglePage (const FilenameAndDatastring& entry, PageModel* page, bool reportToUser)
 {
-    auto* model = page != nullptr ? PluginModel::of (page->pluginModel) : nullptr;
+    auto* model = page != nullptr ? StorageOwner::of (page->pluginModel) : nullptr;
 
-    if (model == nullptr || model->loadSave == nullptr)
+    if (model == nullptr || model->getLoadSave() == nullptr)
         return;
 
     const auto text = LoadSave::convertDatastringToString (entry.datastring);
@@ -209,14 +196,14 @@ void pasteSinglePage (const FilenameAndDatastring& entry, PageModel* page, bool 
     if (xml == nullptr)
         return;
 
-    auto& loadSave = *model->loadSave;
+    auto& loadSave = *model->getLoadSave();
 
     if (loadSave.setPageModelFromXmlUnlessRefused (page, xml.get(), false, false) || ! reportToUser)
         return;
 
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error",
                                                 "Couldn't load the data. Reason:\n" + loadSave.errorText,
-                                                "OK", model->editor);
+                                                "OK", model->getDialogParent());
 }
 }
 
@@ -232,7 +219,7 @@ juce::String LoadSave::getRefusalOfPageXml (const juce::XmlElement* xml) const
     if (! hasSubProject())
         return {};
 
-    const auto ownName = projectNameOf (*pluginModel->subProject, pluginModel->productIdentity(), 0);
+    const auto ownName = owner->getPageXmlPart()->getProjectName();
     const auto ownVersion = Tools::getSmallVersionString (TONALYX_VERSION_STRING);
 
     for (auto* child : xml->getChildIterator())
@@ -283,8 +270,8 @@ juce::String LoadSave::getPageTypeId (const juce::String& productIdentity)
 
 void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportToUser)
 {
-    auto* model = page != nullptr ? PluginModel::of (page->pluginModel) : nullptr;
-    const auto& config = model != nullptr ? model->buildConfig : BuildConfig::current();
+    auto* model = page != nullptr ? StorageOwner::of (page->pluginModel) : nullptr;
+    const auto& config = model != nullptr ? model->getBuildConfig() : BuildConfig::current();
 
     const auto entries = getOnlyACertainTypeOfDatastring (getAllDatastringsAndFilenamesFromString (text, presetsDirectory()),
                                                           getAcceptedPageTypeIds (config));
@@ -298,7 +285,7 @@ void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportT
         if (reportToUser)
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "No Data",
                                                         "Sorry, no compatible data was found.", "OK",
-                                                        model != nullptr ? model->editor : nullptr);
+                                                        model != nullptr ? model->getDialogParent() : nullptr);
     }
     else
     {
@@ -308,12 +295,12 @@ void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportT
 
 bool LoadSave::loadFirstPageDataString (PageModel* page, const juce::String& text)
 {
-    auto* model = page != nullptr ? PluginModel::of (page->pluginModel) : nullptr;
+    auto* model = page != nullptr ? StorageOwner::of (page->pluginModel) : nullptr;
 
     if (model == nullptr)
         return false;
 
-    const auto xml = parseFirstPageDataString (model->buildConfig, text);
+    const auto xml = parseFirstPageDataString (model->getBuildConfig(), text);
     return xml != nullptr && loadPageXml (page, *xml);
 }
 
@@ -330,10 +317,11 @@ std::unique_ptr<juce::XmlElement> LoadSave::parseFirstPageDataString (const Buil
 
 bool LoadSave::loadPageXml (PageModel* page, const juce::XmlElement& xml)
 {
-    auto* model = page != nullptr ? PluginModel::of (page->pluginModel) : nullptr;
+    auto* model = page != nullptr ? StorageOwner::of (page->pluginModel) : nullptr;
 
-    if (model == nullptr || model->loadSave == nullptr
-        || ! model->loadSave->setPageModelFromXmlUnlessRefused (page, &xml, false, false))
+    auto* loadSave = model != nullptr ? model->getLoadSave() : nullptr;
+
+    if (loadSave == nullptr || ! loadSave->setPageModelFromXmlUnlessRefused (page, &xml, false, false))
         return false;
 
     page->setOctaveShift (LeadingNumbers::readInt (xml.getStringAttribute ("octaveShift")));

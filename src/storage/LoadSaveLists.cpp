@@ -85,7 +85,7 @@ juce::String LoadSave::getPresetName (const juce::File& file, const juce::File& 
     return name;
 }
 
-juce::StringArray LoadSave::getPresetsList (PluginModel*, const juce::String& packageName)
+juce::StringArray LoadSave::getPresetsList (StorageOwner*, const juce::String& packageName)
 {
     juce::StringArray names;
 
@@ -101,7 +101,7 @@ juce::StringArray LoadSave::getPresetsList (PluginModel*, const juce::String& pa
     return names;
 }
 
-juce::StringArray LoadSave::getPackagesList (PluginModel*, const juce::File& folder)
+juce::StringArray LoadSave::getPackagesList (StorageOwner*, const juce::File& folder)
 {
     juce::StringArray names;
 

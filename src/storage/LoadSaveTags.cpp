@@ -1,10 +1,10 @@
 // The tags of preset files for the preset database.
 #include "storage/LoadSave.h"
 
-#include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "model/StepData.h"
+#include "storage/StorageOwner.h"
 #include "tools/XmlInput.h"
 
 namespace
@@ -46,7 +46,7 @@ const char* containsOrWithout (bool found, const char* contains, const char* wit
 class ScratchPage : public TagGenerator::Scratch
 {
 public:
-    explicit ScratchPage (PluginModel* model) : page (model, scratchPageNumber) {}
+    explicit ScratchPage (StorageOwner* owner) : page (owner, scratchPageNumber) {}
 
     PageModel page;
 };
@@ -54,10 +54,10 @@ public:
 
 std::unique_ptr<TagGenerator::Scratch> LoadSave::makeScratch()
 {
-    if (pluginModel == nullptr)
+    if (owner == nullptr)
         return {};
 
-    return std::make_unique<ScratchPage> (pluginModel);
+    return std::make_unique<ScratchPage> (owner);
 }
 
 juce::StringArray LoadSave::generateTags (const juce::File& file, const juce::String&, Scratch* scratch)

@@ -1,21 +1,19 @@
-// The XML of pages, patterns and the plug-in state.
+// The XML of pages and patterns.
 #include "storage/LoadSave.h"
-#include "subprojects/SubProject.h"
 
-#include "core/PluginModel.h"
 #include "harmony/InputTransformer.h"
 #include "harmony/ScaleModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "model/StepData.h"
-#include "sound/SynthAudioSource.h"
+#include "storage/PageXmlPart.h"
+#include "storage/StorageOwner.h"
 #include "tools/LeadingNumbers.h"
 #include "tools/Tools.h"
 
 namespace
 {
 const char* const patternVersionCode = "1.0";
-constexpr int numberOfStatePages = 12;
 
 bool hasTag (const juce::XmlElement& xml, const char* tag)
 {
@@ -115,7 +113,7 @@ std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPageModel (PageModel* page,
     xml->setAttribute (n.scaleNumber, page->scaleModel.scaleNumber);
     xml->setAttribute (n.scaleNoteJumpArray, page->scaleModel.getScaleNoteJumpArrayAsString());
 
-    auto* model = PluginModel::of (page->pluginModel != nullptr ? page->pluginModel : pluginModel);
+    auto* model = page->pluginModel != nullptr ? StorageOwner::of (page->pluginModel) : owner;
 
     for (int slot = 0; slot < page->patternIds.size(); ++slot)
     {
@@ -123,8 +121,8 @@ std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPageModel (PageModel* page,
         xml->addChildElement (getXmlForPatternModel (pattern, slot).release());
     }
 
-    if (model != nullptr && model->subProject != nullptr)
-        xml->addChildElement (model->subProject->getXmlForPage (index).release());
+    if (auto* part = model != nullptr ? model->getPageXmlPart() : nullptr)
+        xml->addChildElement (part->getXmlForPage (index).release());
 
     return xml;
 }
@@ -251,7 +249,8 @@ bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml
             page->scaleModel.setScaleNoteJumpArrayFromString (xml->getStringAttribute ("scaleNoteJumpArray"));
     }
 
-    auto* model = PluginModel::of (page->pluginModel != nullptr ? page->pluginModel : pluginModel);
+    auto* model = page->pluginModel != nullptr ? StorageOwner::of (page->pluginModel) : owner;
+    auto* part = model != nullptr ? model->getPageXmlPart() : nullptr;
     const int numSlots = page->patternIds.size();
 
     for (auto* child : xml->getChildIterator())
@@ -269,14 +268,13 @@ bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml
             if (auto* pattern = page->getPatternInSlot (slot))
                 setPatternModelFromXml (pattern, child, false, withChannels);   // a refusal is ignored
         }
-        else if (hasTag (*child, "subProject") && model != nullptr && model->subProject != nullptr)
+        else if (hasTag (*child, "subProject") && part != nullptr)
         {
-            auto& subProject = *model->subProject;
-            const bool read = readSubProject ? readSubProject (*child) : subProject.setFromXml (*child, page->index);
+            const bool read = readSubProject ? readSubProject (*child) : part->setFromXml (*child, page->index);
 
             if (! read)
             {
-                errorText = subProject.loadErrorText;
+                errorText = part->getLoadErrorText();
                 return false;
             }
         }
@@ -394,43 +392,4 @@ bool LoadSave::setPatternModelFromXml (PatternModel* pattern, const juce::XmlEle
     }
 
     return true;
-}
-
-//==============================================================================
-// Plug-in state
-
-std::unique_ptr<juce::XmlElement> LoadSave::getXml()
-{
-    {
-        const juce::ScopedLock sl (cachedXmlLock);
-
-        if (cachedXml != nullptr)
-            return std::make_unique<juce::XmlElement> (*cachedXml);
-    }
-
-    return buildStateXml();
-}
-
-std::unique_ptr<juce::XmlElement> LoadSave::buildStateXml()
-{
-    auto xml = std::make_unique<juce::XmlElement> (rootTag);
-    auto* general = xml->createNewChildElement ("general");
-
-    general->setAttribute ("version", version);
-    general->setAttribute ("numberOfPages", numberOfStatePages);
-
-    if (pluginModel == nullptr)
-        return xml;
-
-    general->setAttribute ("currentPageNumber", pluginModel->currentPageNumber);
-    general->setAttribute ("internalChangeNumber", pluginModel->internalChangeNumber);
-
-    auto* synth = pluginModel->synthAudioSource.get();
-    general->setAttribute ("soundNumber", synth != nullptr ? synth->soundMode.load() : 0);
-    general->setAttribute ("soundName", synth != nullptr ? synth->soundName : juce::String());
-
-    for (int i = 0; i < numberOfStatePages && i < pluginModel->pages.size(); ++i)
-        xml->addChildElement (getXmlForPageModel (pluginModel->pages[i], i, true).release());
-
-    return xml;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 
+#include "storage/PageXmlPart.h"
 #include "subprojects/PerPageValues.h"
 #include "subprojects/SubProjectParameter.h"
 
@@ -31,7 +32,8 @@ class PageHeaderView;
 // switch by an input note calls on the audio thread. There it never generates: it moves
 // the page and seed, and the message thread catches up on the following "pageChange"
 // of the model (parameter messages, and the generation of a page never generated).
-class SubProject : public juce::ActionBroadcaster,
+class SubProject : public PageXmlPart,
+                   public juce::ActionBroadcaster,
                    public juce::ActionListener,
                    public juce::Timer
 {
@@ -45,7 +47,7 @@ public:
     //==============================================================================
     // Asked at every layout of an open editor; shows the instructions once per instance.
     virtual void showBoardingInstructions() {}
-    virtual juce::String getProjectName() const = 0;
+    juce::String getProjectName() const override = 0;
     // Fills the plug-in's current page from the parameters of the current page.
     virtual void generate() = 0;
     virtual void callBeforePresetLoad() {}
@@ -95,8 +97,9 @@ public:
     // The page's "subProject" element: written for the page index (-1: the current page);
     // read into page p (-1: the current page). A refused element leaves everything as it
     // was and puts the reason into loadErrorText.
-    std::unique_ptr<juce::XmlElement> getXmlForPage (int index);
-    bool setFromXml (const juce::XmlElement& xml, int page);
+    std::unique_ptr<juce::XmlElement> getXmlForPage (int index) override;
+    bool setFromXml (const juce::XmlElement& xml, int page) override;
+    juce::String getLoadErrorText() const override { return loadErrorText; }
 
     int getSeedForPage (int page) const;
     juce::String getLastGenerateChecksum (int page) const;

@@ -78,7 +78,7 @@ protected:
 
     juce::String savedFolderSetting()
     {
-        auto xml = juce::parseXML (plugin->loadSave->getSettingsFile());
+        auto xml = juce::parseXML (plugin->settings.getFile());
         return xml == nullptr ? juce::String ("<no settings>")
                               : Tools::getStringFromSaveXml (xml->getStringAttribute (MidiConverterActions::folderVariable));
     }

@@ -114,7 +114,7 @@ TEST_F (PluginModelEditorHooks, UiScalingFollowsTheHostsWrapper)
         juce::Desktop::getInstance().setGlobalScaleFactor (c.globalBefore);
 
         // The previous case stored its factor: this one starts from none.
-        const auto settingsFile = model().loadSave->getSettingsFile();
+        const auto settingsFile = model().settings.getFile();
         settingsFile.deleteFile();
         model().variables.setDouble ("uiScaleFactor", 1.0);
 

@@ -534,7 +534,7 @@ TEST_F (PluginModelSettings, SavedSettingsAreReloadedByEveryInstance)
 
     a.inputTransformer->setValuesFromString ("3,0,0,0,0,0,0_0");
     a.variables.setDouble ("uiScaleFactor", 1.5);
-    a.loadSave->saveSettings(); // tells every instance through the relay
+    a.settings.save(); // tells every instance through the relay
 
     MessageRecorder::pump (100);
     EXPECT_EQ (b.inputTransformer->dataString, a.inputTransformer->dataString);

@@ -175,7 +175,7 @@ TEST (PluginProcessor, BadStateBlocksChangeNothing)
 {
     ArdentixAudioProcessor p (flavour ("0"));
     p.pluginModel.setCurrentPageNumber (4, false);
-    const auto before = p.pluginModel.loadSave->getXml()->toString();
+    const auto before = p.pluginModel.stateXml.getXml()->toString();
 
     juce::Random rng (42);
     juce::MemoryBlock garbage (4096);
@@ -196,7 +196,7 @@ TEST (PluginProcessor, BadStateBlocksChangeNothing)
 
     restore (p, juce::XmlElement ("SomethingElse"));
 
-    EXPECT_EQ (p.pluginModel.loadSave->getXml()->toString(), before);
+    EXPECT_EQ (p.pluginModel.stateXml.getXml()->toString(), before);
     EXPECT_EQ (p.pluginModel.currentPageNumber, 4);
 }
 

@@ -140,7 +140,7 @@ TEST (PlayingPages, NoteTwoSwitchesToPageTwo)
         pattern->setChannel (3);
         pattern->setActive (1, true);
 
-        ASSERT_TRUE (model.loadSave->getXml()->writeTo (stateFile));
+        ASSERT_TRUE (model.stateXml.getXml()->writeTo (stateFile));
     }
 
     const auto input = writeMidi (dir.getChildFile ("switch.mid"),

@@ -148,7 +148,7 @@ void PageBorderComponent::editDefaultTransformation()
             model->inputTransformer->setValuesFromString (result);
 
             if (model->loadSave != nullptr)
-                model->loadSave->saveSettings();
+                model->settings.save();
 
             if (safe->pageModel != nullptr)
                 safe->pageModel->sendActionMessage (pageModelSetDisplayFromModelMessage);

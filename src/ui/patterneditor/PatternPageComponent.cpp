@@ -239,7 +239,7 @@ void PatternPageComponent::prepareToLeave()
     callBackReceiver = nullptr;
 
     if (pluginModel->loadSave != nullptr)
-        pluginModel->loadSave->deleteCachedXml();
+        pluginModel->stateXml.deleteCachedXml();
 
     pluginModel->pageSwitchingEnabled = true;
 }

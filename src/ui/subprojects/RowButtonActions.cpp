@@ -101,15 +101,15 @@ void editPattern (EditButton& button)
     if (page == nullptr)
         return;
 
-    auto& loadSave = *model->loadSave;
+    auto& state = model->stateXml;
     const auto previousBackup = model->pageBackupString;
     const bool previousPageSwitching = model->pageSwitchingEnabled;
 
     // While the editor is open the host saves the state as it was before, no input note
     // switches away from the page, and the page is kept to be restored when it is left.
     model->pageSwitchingEnabled = false;
-    loadSave.deleteCachedXml();
-    loadSave.setCachedXml (loadSave.getXml());
+    state.deleteCachedXml();
+    state.setCachedXml (state.getXml());
     model->copyPage (page, -1, true);
 
     tonalyx.stopWhatThePagePlays();
@@ -133,7 +133,7 @@ void editPattern (EditButton& button)
 
     restorePageFromBackup (*model, *page);
     model->pageBackupString = previousBackup;
-    loadSave.deleteCachedXml();
+    state.deleteCachedXml();
     model->pageSwitchingEnabled = previousPageSwitching;
 }
 

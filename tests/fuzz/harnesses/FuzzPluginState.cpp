@@ -65,8 +65,8 @@ int fuzzPluginState (const uint8_t* data, size_t size)
         return 0;
 
     auto& p = fuzzsupport::processor();
-    auto& loadSave = *p.pluginModel.loadSave;
-    static const auto initialState = loadSave.getXml();
+    auto& state = p.pluginModel.stateXml;
+    static const auto initialState = state.getXml();
 
     p.setStateInformation (data, (int) size);
     fuzzsupport::deliverMessages();
@@ -77,7 +77,7 @@ int fuzzPluginState (const uint8_t* data, size_t size)
     // not safe on such input.
     const auto input = XmlInput::parseStateBlock (data, size);
 
-    if (input == nullptr || ! input->getTagName().equalsIgnoreCase (loadSave.rootTag))
+    if (input == nullptr || ! input->getTagName().equalsIgnoreCase (PluginStateXml::rootTag))
         return 0;
 
     std::set<int> pages;
@@ -87,10 +87,10 @@ int fuzzPluginState (const uint8_t* data, size_t size)
             pages.insert (child->getStringAttribute ("index").getIntValue());
 
     // What the instance saves after any input, it restores to the same state.
-    const auto saved = loadSave.getXml();
+    const auto saved = state.getXml();
     restore (p, blockWith (*saved, pages));
 
-    if (comparableText (*loadSave.getXml()) != comparableText (*saved))
+    if (comparableText (*state.getXml()) != comparableText (*saved))
         fuzzsupport::fail ("pluginState", "the saved state does not restore to itself");
 
     restore (p, blockWith (*initialState, pages));

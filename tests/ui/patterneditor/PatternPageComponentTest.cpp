@@ -238,7 +238,7 @@ TEST_F (PatternPage, LeavingRestoresThePageAndUndoesTheOpenersSettings)
 
             EXPECT_EQ (pageText(), before);
             EXPECT_TRUE (model.pageSwitchingEnabled);
-            EXPECT_FALSE (model.loadSave->hasCachedXml());
+            EXPECT_FALSE (model.stateXml.hasCachedXml());
             EXPECT_EQ (page().muted, muted);
             EXPECT_FALSE (editor->isVisible());
             EXPECT_FALSE (effects.isVisible());
@@ -278,7 +278,7 @@ TEST_F (PatternPage, ClosingTheWindowWithTheEditorOpenCancelsIt)
 
     EXPECT_EQ (pageText(), before);
     EXPECT_TRUE (model.pageSwitchingEnabled);
-    EXPECT_FALSE (model.loadSave->hasCachedXml());
+    EXPECT_FALSE (model.stateXml.hasCachedXml());
     EXPECT_TRUE (receiver.calls.isEmpty());
 }
 

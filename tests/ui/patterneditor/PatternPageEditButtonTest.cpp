@@ -16,7 +16,7 @@ struct EditButtonOpensThePatternEditor : rowbuttons::Fixture
         editor.setBounds (0, 0, 1100, 660);
     }
 
-    ~EditButtonOpensThePatternEditor() override { model.loadSave->deleteCachedXml(); }
+    ~EditButtonOpensThePatternEditor() override { model.stateXml.deleteCachedXml(); }
 
     // Clicks the row's Edit; the editor must be open on the row's pattern afterwards.
     void openFromTheRow()
@@ -71,7 +71,7 @@ TEST_F (EditButtonOpensThePatternEditor, ConfirmingKeepsOrSetsTheRowsOwnPattern)
 
         openFromTheRow();
         EXPECT_FALSE (model.pageSwitchingEnabled);
-        EXPECT_TRUE (model.loadSave->hasCachedXml());
+        EXPECT_TRUE (model.stateXml.hasCachedXml());
 
         juce::String edited;
         if (c.action != nullptr)
@@ -87,7 +87,7 @@ TEST_F (EditButtonOpensThePatternEditor, ConfirmingKeepsOrSetsTheRowsOwnPattern)
         // of an edited pattern.
         EXPECT_EQ (c.ownPatternAfter ? patternsOfThePage() : pageText(), c.ownPatternAfter ? patternsBefore : before);
         EXPECT_TRUE (model.pageSwitchingEnabled);
-        EXPECT_FALSE (model.loadSave->hasCachedXml());
+        EXPECT_FALSE (model.stateXml.hasCachedXml());
         EXPECT_FALSE (editor.isVisible());
 
         subtest::pump (30);
@@ -115,7 +115,7 @@ TEST_F (EditButtonOpensThePatternEditor, CancelEscapeAndClosingTheWindowLeaveThe
 
         EXPECT_EQ (pageText(), before);
         EXPECT_TRUE (model.pageSwitchingEnabled);
-        EXPECT_FALSE (model.loadSave->hasCachedXml());
+        EXPECT_FALSE (model.stateXml.hasCachedXml());
         subtest::pump (30);
         EXPECT_TRUE (sub.chords.ownPattern.getValue (-1).isEmpty());
         EXPECT_EQ (buttonOf (sub.chords.edit).getButtonText(), "Edit");
@@ -131,7 +131,7 @@ TEST_F (EditButtonOpensThePatternEditor, CancelEscapeAndClosingTheWindowLeaveThe
 
     EXPECT_EQ (pageText(), before);
     EXPECT_TRUE (model.pageSwitchingEnabled);
-    EXPECT_FALSE (model.loadSave->hasCachedXml());
+    EXPECT_FALSE (model.stateXml.hasCachedXml());
     EXPECT_FALSE (model.openPatternEditor);
 }
 

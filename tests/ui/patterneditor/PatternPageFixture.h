@@ -38,7 +38,7 @@ struct Fixture : ::testing::Test
     {
         editor.reset();
         PatternExtraDataComponent::deleteInstance (&model, frame);
-        model.loadSave->deleteCachedXml();
+        model.stateXml.deleteCachedXml();
     }
 
     void makeEditor (int width = 1100, int height = 660)
@@ -66,7 +66,7 @@ struct Fixture : ::testing::Test
     void openAsAnOpenerDoes (const juce::String& text)
     {
         model.pageSwitchingEnabled = false;
-        model.loadSave->setCachedXml (model.loadSave->getXml());
+        model.stateXml.setCachedXml (model.stateXml.getXml());
         model.copyPage (&page(), -1, true);
         pattern().setFromPatternString (text);
         ASSERT_TRUE (model.openPatternEditor);

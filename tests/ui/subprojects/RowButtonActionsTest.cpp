@@ -29,7 +29,7 @@ struct FakePatternEditor
             receiver = &r;
             shownText = textOf (p);
             pageSwitchingWhileOpen = model.pageSwitchingEnabled;
-            cachedStateWhileOpen = model.loadSave->hasCachedXml();
+            cachedStateWhileOpen = model.stateXml.hasCachedXml();
             backupWhileOpen = model.pageBackupString;
             return true;
         };
@@ -57,7 +57,7 @@ struct FakePatternEditor
     CallBackReceiver* leave()
     {
         model.pasteToPage (model.getCurrentPage(), true);
-        model.loadSave->deleteCachedXml();
+        model.stateXml.deleteCachedXml();
         model.pageSwitchingEnabled = true;
 
         if (whenLeft)
@@ -128,7 +128,7 @@ TEST_F (RowButtonActionsTest, EditHandsTheRowsPatternShapedByItsSettings)
     const auto pageBefore = pageText();
     model.pageBackupString = "earlier backup";
     ASSERT_TRUE (model.pageSwitchingEnabled);
-    ASSERT_FALSE (model.loadSave->hasCachedXml());
+    ASSERT_FALSE (model.stateXml.hasCachedXml());
 
     click (sub.chords.edit);
     ASSERT_EQ (editor.opened, 1);
@@ -216,7 +216,7 @@ TEST_F (RowButtonActionsTest, ConfirmingTheEditorSetsOrClearsTheOwnPattern)
         EXPECT_EQ (sub.chords.ownPattern.getValue (-1), expected) << c.what;
         EXPECT_EQ (buttonOf (sub.chords.edit).getButtonText(), juce::String (c.caption)) << c.what;
         EXPECT_EQ (messages->count (SubProjectParameter::valueChangeWithoutNewSeedMessage), 1) << c.what;
-        EXPECT_FALSE (model.loadSave->hasCachedXml()) << c.what;
+        EXPECT_FALSE (model.stateXml.hasCachedXml()) << c.what;
         EXPECT_TRUE (model.pageSwitchingEnabled) << c.what;
     }
 }
@@ -313,7 +313,7 @@ TEST_F (RowButtonActionsTest, AConceptGoneSinceTheRefreshIsNotEdited)
         EXPECT_EQ (activeSteps(), stepsBefore) << c.what;
         EXPECT_EQ (pageText(), pageBefore) << c.what;
         EXPECT_EQ (model.pageBackupString, "earlier backup") << c.what;
-        EXPECT_FALSE (model.loadSave->hasCachedXml()) << c.what;
+        EXPECT_FALSE (model.stateXml.hasCachedXml()) << c.what;
         EXPECT_TRUE (model.pageSwitchingEnabled) << c.what;
         EXPECT_EQ (sub.chords.ownPattern.getValue (-1), "0|0|-|-") << c.what;
         EXPECT_EQ (sub.chords.edit.getValue (-1), stateBefore) << c.what;
@@ -323,7 +323,7 @@ TEST_F (RowButtonActionsTest, AConceptGoneSinceTheRefreshIsNotEdited)
 TEST_F (RowButtonActionsTest, WithoutAPatternEditorEditDoesNothing)
 {
     ASSERT_FALSE (model.openPatternEditor);
-    model.loadSave->setCachedXml (std::make_unique<juce::XmlElement> ("earlierState"));
+    model.stateXml.setCachedXml (std::make_unique<juce::XmlElement> ("earlierState"));
     model.pageBackupString = "earlier backup";
     const auto pageBefore = pageText();
 
@@ -332,10 +332,10 @@ TEST_F (RowButtonActionsTest, WithoutAPatternEditorEditDoesNothing)
 
     EXPECT_EQ (pageText(), pageBefore);
     EXPECT_EQ (model.pageBackupString, "earlier backup");
-    EXPECT_TRUE (model.loadSave->getXml()->hasTagName ("earlierState"));
+    EXPECT_TRUE (model.stateXml.getXml()->hasTagName ("earlierState"));
     EXPECT_TRUE (model.pageSwitchingEnabled);
     EXPECT_TRUE (ui.boxes.isEmpty());
-    model.loadSave->deleteCachedXml();
+    model.stateXml.deleteCachedXml();
 }
 
 TEST_F (RowButtonActionsTest, ADisabledEditIsNotClickable)

@@ -80,7 +80,7 @@ void listProgressionFiles (const juce::File& base, const juce::File& folder, int
 void saveSettings (PluginModel& model)
 {
     if (model.loadSave != nullptr)
-        model.loadSave->saveSettings();
+        model.settings.save();
 }
 }
 

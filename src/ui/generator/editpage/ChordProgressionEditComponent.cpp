@@ -293,7 +293,7 @@ void ChordProgressionEditComponent::showMoreMenu()
         pluginModel->variables.setString (ChordProgressionModel::lockScaleSetting, locked ? "0" : "1");
 
         if (pluginModel->loadSave != nullptr)
-            pluginModel->loadSave->saveSettings();
+            pluginModel->settings.save();
     }
     else if (result >= 1 && result <= names.size())
     {

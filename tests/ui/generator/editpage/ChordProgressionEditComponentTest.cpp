@@ -242,7 +242,7 @@ TEST_F (ChordProgressionEditComponentTest, MoreMenuLocksTheScaleGeneratesAndCopi
     loadFourChords();
     cpm().generator.lastAlgorithmName = "Alpha";
     auto page = makePage();
-    const auto settingsFile = plugin->loadSave->getSettingsFile();
+    const auto settingsFile = plugin->settings.getFile();
 
     // Lock scale toggles the setting and stores it.
     for (const char* expected : { "1", "0", "1" })

@@ -7,7 +7,7 @@
 
 using namespace pagefixtures;
 
-using LoadSaveStateXml = FreshDocumentsFolder;
+using PluginStateXmlTest = FreshDocumentsFolder;
 
 namespace
 {
@@ -25,7 +25,7 @@ void fillAllPages (PluginModel& model)
 }
 }
 
-TEST_F (LoadSaveStateXml, TwelvePagesAndTheGeneralElementRoundTrip)
+TEST_F (PluginStateXmlTest, TwelvePagesAndTheGeneralElementRoundTrip)
 {
     PluginModel source (BuildConfig { "Tonalyx", "0" });
     fillAllPages (source);
@@ -34,7 +34,7 @@ TEST_F (LoadSaveStateXml, TwelvePagesAndTheGeneralElementRoundTrip)
     source.synthAudioSource->soundMode = 2;
     source.synthAudioSource->soundName = "Soft Strings";
 
-    auto state = source.loadSave->getXml();
+    auto state = source.stateXml.getXml();
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getTagName(), juce::String ("Embrosa"));
     ASSERT_EQ (state->getNumChildElements(), 13);
@@ -81,14 +81,14 @@ TEST_F (LoadSaveStateXml, TwelvePagesAndTheGeneralElementRoundTrip)
         EXPECT_EQ (describePage (*target.pages[i]), describePage (*source.pages[i])) << "page " << i;
 }
 
-TEST_F (LoadSaveStateXml, WithASubProjectPagesCarryItsVersion)
+TEST_F (PluginStateXmlTest, WithASubProjectPagesCarryItsVersion)
 {
     PluginModel model (BuildConfig { "Tonalyx", "1" });
     ASSERT_NE (model.subProject, nullptr);
 
     EXPECT_EQ (model.loadSave->getPageVersionCode(), juce::String ("2.6.0"));
 
-    auto state = model.loadSave->getXml();
+    auto state = model.stateXml.getXml();
     auto pages = 0;
     for (auto* page : state->getChildWithTagNameIterator ("page"))
     {
@@ -98,41 +98,41 @@ TEST_F (LoadSaveStateXml, WithASubProjectPagesCarryItsVersion)
     EXPECT_EQ (pages, 12);
 }
 
-TEST_F (LoadSaveStateXml, AFrozenStateIsHandedOutUntilItIsDeleted)
+TEST_F (PluginStateXmlTest, AFrozenStateIsHandedOutUntilItIsDeleted)
 {
     PluginModel model (BuildConfig { "Tonalyx", "0" });
-    auto& loadSave = *model.loadSave;
+    auto& state = model.stateXml;
     auto& page = *model.pages[0];
 
     page.setSwing (0.6);
-    loadSave.setCachedXml (loadSave.getXml());
-    ASSERT_TRUE (loadSave.hasCachedXml());
-    const auto frozen = loadSave.getXml()->toString();
+    state.setCachedXml (state.getXml());
+    ASSERT_TRUE (state.hasCachedXml());
+    const auto frozen = state.getXml()->toString();
 
     page.setSwing (0.7);
     model.currentPageNumber = 3;
-    EXPECT_EQ (loadSave.getXml()->toString(), frozen);
-    EXPECT_EQ (loadSave.getXml()->toString(), frozen);
+    EXPECT_EQ (state.getXml()->toString(), frozen);
+    EXPECT_EQ (state.getXml()->toString(), frozen);
 
-    loadSave.deleteCachedXml();
-    EXPECT_FALSE (loadSave.hasCachedXml());
-    auto fresh = loadSave.getXml();
+    state.deleteCachedXml();
+    EXPECT_FALSE (state.hasCachedXml());
+    auto fresh = state.getXml();
     EXPECT_NE (fresh->toString(), frozen);
     EXPECT_EQ (fresh->getChildElement (1)->getStringAttribute ("swing"), juce::String ("0.7"));
     EXPECT_EQ (fresh->getChildElement (0)->getStringAttribute ("currentPageNumber"), juce::String ("3"));
 }
 
-TEST_F (LoadSaveStateXml, EachCallReturnsAnElementOfItsOwn)
+TEST_F (PluginStateXmlTest, EachCallReturnsAnElementOfItsOwn)
 {
     PluginModel model (BuildConfig { "Tonalyx", "0" });
-    auto& loadSave = *model.loadSave;
-    loadSave.setCachedXml (loadSave.getXml());
+    auto& state = model.stateXml;
+    state.setCachedXml (state.getXml());
 
-    auto first = loadSave.getXml();
+    auto first = state.getXml();
     first->setAttribute ("changedByTheCaller", 1);
     first->deleteAllChildElements();
 
-    auto second = loadSave.getXml();
+    auto second = state.getXml();
     EXPECT_FALSE (second->hasAttribute ("changedByTheCaller"));
     EXPECT_EQ (second->getNumChildElements(), 13);
 }

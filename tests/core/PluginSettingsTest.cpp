@@ -6,14 +6,13 @@
 #include "storage/LoadSave.h"
 #include "support/HostileXml.h"
 
-class LoadSaveSettings : public FreshDocumentsFolder
+class PluginSettingsFile : public FreshDocumentsFolder
 {
 protected:
     void SetUp() override
     {
         FreshDocumentsFolder::SetUp();
         model = std::make_unique<PluginModel> (BuildConfig { "Tonalyx", "1" });
-        loadSave = model->loadSave.get();
     }
 
     void TearDown() override
@@ -30,17 +29,16 @@ protected:
     }
 
     std::unique_ptr<PluginModel> model;
-    LoadSave* loadSave = nullptr;
 };
 
-TEST_F (LoadSaveSettings, SavedFileHoldsExactlyTheThreeKeysOfThisFlavour)
+TEST_F (PluginSettingsFile, SavedFileHoldsExactlyTheThreeKeysOfThisFlavour)
 {
     model->inputTransformer->setValuesFromString ("3,5,0,0,0,0,0_1000");
     model->variables.setString ("lastMidiPatternImportFolder", "/home/me/midi");
     model->variables.setString ("lastMidiImportFolder", "/not/written/here");
     model->variables.setDouble ("uiScaleFactor", 1.25);
 
-    loadSave->saveSettings();
+    model->settings.save();
 
     const auto text = settingsFile().loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
@@ -59,9 +57,9 @@ TEST_F (LoadSaveSettings, SavedFileHoldsExactlyTheThreeKeysOfThisFlavour)
     EXPECT_EQ (xml->getNumChildElements(), 0);
 }
 
-TEST_F (LoadSaveSettings, UnsetValuesAreWrittenAsEmptyTextAndOne)
+TEST_F (PluginSettingsFile, UnsetValuesAreWrittenAsEmptyTextAndOne)
 {
-    loadSave->saveSettings();
+    model->settings.save();
 
     auto xml = juce::parseXML (settingsFile());
     ASSERT_NE (xml, nullptr);
@@ -70,13 +68,13 @@ TEST_F (LoadSaveSettings, UnsetValuesAreWrittenAsEmptyTextAndOne)
     EXPECT_EQ (xml->getStringAttribute ("uiScaleFactor"), juce::String ("1"));
 }
 
-TEST_F (LoadSaveSettings, ValuesComeBackInAnotherInstance)
+TEST_F (PluginSettingsFile, ValuesComeBackInAnotherInstance)
 {
     const juce::String folder ("C:\\Music/<new> & old");
     model->inputTransformer->setValuesFromString ("7,0,0,0,0,0,0_1001");
     model->variables.setString ("lastMidiPatternImportFolder", folder);
     model->variables.setDouble ("uiScaleFactor", 0.75);
-    loadSave->saveSettings();
+    model->settings.save();
 
     // Every special character is stored by its word.
     auto xml = juce::parseXML (settingsFile());
@@ -89,7 +87,7 @@ TEST_F (LoadSaveSettings, ValuesComeBackInAnotherInstance)
     EXPECT_DOUBLE_EQ (other.getDoubleVariable ("uiScaleFactor", 0.0), 0.75);
 }
 
-TEST_F (LoadSaveSettings, ScaleFactorIsLimitedWhenRead)
+TEST_F (PluginSettingsFile, ScaleFactorIsLimitedWhenRead)
 {
     struct Case
     {
@@ -108,17 +106,17 @@ TEST_F (LoadSaveSettings, ScaleFactorIsLimitedWhenRead)
         writeSettings (juce::String (R"(<?xml version="1.0" encoding="UTF-8"?><settings uiScaleFactor=")")
                        + c.stored + "\"/>");
         model->variables.setDouble ("uiScaleFactor", 1.0);
-        loadSave->loadSettings();
+        model->settings.load();
         EXPECT_DOUBLE_EQ (model->getDoubleVariable ("uiScaleFactor", -1.0), c.expected) << "stored: " << c.stored;
     }
 }
 
-TEST_F (LoadSaveSettings, AllTextKeysAreReadInEveryFlavourAndUnescaped)
+TEST_F (PluginSettingsFile, AllTextKeysAreReadInEveryFlavourAndUnescaped)
 {
     writeSettings (R"(<settings lastMidiImportFolder="__SLASH__in" lastMidiExportFolder="__SLASH__out"
                                 lockGeneratorScale="1" lastMidiPatternImportFolder="a__AND__b"
                                 inputTransform="2,0,0,0,0,0,0_0"/>)");
-    loadSave->loadSettings();
+    model->settings.load();
 
     EXPECT_EQ (model->getStringVariable ("lastMidiImportFolder", "unset"), juce::String ("/in"));
     EXPECT_EQ (model->getStringVariable ("lastMidiExportFolder", "unset"), juce::String ("/out"));
@@ -127,40 +125,40 @@ TEST_F (LoadSaveSettings, AllTextKeysAreReadInEveryFlavourAndUnescaped)
     EXPECT_EQ (model->inputTransformer->dataString, juce::String ("2,0,0,0,0,0,0_0"));
 }
 
-TEST_F (LoadSaveSettings, AnEscapeWordInAStoredTextReadsBackAsItsCharacter)
+TEST_F (PluginSettingsFile, AnEscapeWordInAStoredTextReadsBackAsItsCharacter)
 {
     model->variables.setString ("lastMidiPatternImportFolder", "a__SLASH__b");
-    loadSave->saveSettings();
+    model->settings.save();
 
     EXPECT_EQ (juce::parseXML (settingsFile())->getStringAttribute ("lastMidiPatternImportFolder"),
                juce::String ("a__SLASH__b"));
 
-    loadSave->loadSettings();
+    model->settings.load();
     EXPECT_EQ (model->getStringVariable ("lastMidiPatternImportFolder", {}), juce::String ("a/b"));
 }
 
-TEST_F (LoadSaveSettings, RootTagIsComparedIgnoringCase)
+TEST_F (PluginSettingsFile, RootTagIsComparedIgnoringCase)
 {
     writeSettings (R"(<Settings uiScaleFactor="1.5"/>)");
-    loadSave->loadSettings();
+    model->settings.load();
     EXPECT_DOUBLE_EQ (model->getDoubleVariable ("uiScaleFactor", 0.0), 1.5);
-    EXPECT_EQ (loadSave->errorText, juce::String());
+    EXPECT_EQ (model->settings.errorText, juce::String());
 }
 
-TEST_F (LoadSaveSettings, AWrongRootOnlyResetsTheTransformation)
+TEST_F (PluginSettingsFile, AWrongRootOnlyResetsTheTransformation)
 {
     model->inputTransformer->setValuesFromString ("3,0,0,0,0,0,0_0");
     model->variables.setDouble ("uiScaleFactor", 1.25);
     writeSettings (R"(<preferences uiScaleFactor="1.5" inputTransform="2,0,0,0,0,0,0_0"/>)");
 
-    loadSave->loadSettings();
+    model->settings.load();
 
-    EXPECT_EQ (loadSave->errorText, juce::String ("File format not compatible."));
+    EXPECT_EQ (model->settings.errorText, juce::String ("File format not compatible."));
     EXPECT_EQ (model->inputTransformer->dataString, juce::String());
     EXPECT_DOUBLE_EQ (model->getDoubleVariable ("uiScaleFactor", 0.0), 1.25);
 }
 
-TEST_F (LoadSaveSettings, AMissingOrBrokenFileChangesNothingButTheTransformation)
+TEST_F (PluginSettingsFile, AMissingOrBrokenFileChangesNothingButTheTransformation)
 {
     for (bool broken : { false, true })
     {
@@ -171,52 +169,52 @@ TEST_F (LoadSaveSettings, AMissingOrBrokenFileChangesNothingButTheTransformation
         model->inputTransformer->setValuesFromString ("3,0,0,0,0,0,0_0");
         model->variables.setString ("lastMidiPatternImportFolder", "kept");
         model->variables.setDouble ("uiScaleFactor", 1.75);
-        loadSave->errorText = {};
+        model->settings.errorText = {};
 
-        loadSave->loadSettings();
+        model->settings.load();
 
         EXPECT_EQ (model->inputTransformer->dataString, juce::String());
         EXPECT_EQ (model->getStringVariable ("lastMidiPatternImportFolder", {}), juce::String ("kept"));
         EXPECT_DOUBLE_EQ (model->getDoubleVariable ("uiScaleFactor", 0.0), 1.75);
-        EXPECT_EQ (loadSave->errorText, juce::String());
+        EXPECT_EQ (model->settings.errorText, juce::String());
     }
 }
 
-TEST_F (LoadSaveSettings, HostileFilesAreRefusedQuickly)
+TEST_F (PluginSettingsFile, HostileFilesAreRefusedQuickly)
 {
     for (const auto& d : hostilexml::documents ("settings"))
     {
         writeSettings (d.text);
         model->variables.setString ("lastMidiPatternImportFolder", "kept");
-        loadSave->errorText = {};
+        model->settings.errorText = {};
 
-        hostilexml::endsWithoutHanging (d.name, [&] { loadSave->loadSettings(); });
+        hostilexml::endsWithoutHanging (d.name, [&] { model->settings.load(); });
 
         EXPECT_EQ (model->getStringVariable ("lastMidiPatternImportFolder", {}), juce::String ("kept")) << d.name;
-        EXPECT_EQ (loadSave->errorText, juce::String()) << d.name;
+        EXPECT_EQ (model->settings.errorText, juce::String()) << d.name;
     }
 }
 
-TEST_F (LoadSaveSettings, AbsentKeysLeaveTheirVariables)
+TEST_F (PluginSettingsFile, AbsentKeysLeaveTheirVariables)
 {
     model->variables.setString ("lastMidiImportFolder", "kept");
     model->variables.setDouble ("uiScaleFactor", 1.75);
     writeSettings (R"(<settings inputTransform="2,0,0,0,0,0,0_0"/>)");
 
-    loadSave->loadSettings();
+    model->settings.load();
 
     EXPECT_EQ (model->getStringVariable ("lastMidiImportFolder", {}), juce::String ("kept"));
     EXPECT_DOUBLE_EQ (model->getDoubleVariable ("uiScaleFactor", 0.0), 1.75);
 }
 
-TEST (LoadSaveSettingsGenerator, TheGeneratorFlavourWritesItsThreeExtraKeys)
+TEST (PluginSettingsFileGenerator, TheGeneratorFlavourWritesItsThreeExtraKeys)
 {
     // Runs in the test program's own home folder: only the settings file is looked at.
     PluginModel model (BuildConfig { "Tonalyx", "2" });
     model.variables.setString ("lastMidiImportFolder", "/in");
     model.variables.setString ("lockGeneratorScale", "1");
 
-    model.loadSave->saveSettings();
+    model.settings.save();
 
     auto xml = juce::parseXML (LoadSave::settingsDirectory().getChildFile ("settings.xml"));
     ASSERT_NE (xml, nullptr);
