@@ -38,16 +38,6 @@ juce::String PluginModel::makerSiteUrl (const juce::String& path)
 }
 
 //==============================================================================
-SettingsHelper* SettingsHelper::settingsHelper = nullptr;
-int SettingsHelper::listenerCounter = 0;
-
-void SettingsHelper::updateSettingsInAllInstances()
-{
-    if (settingsHelper != nullptr)
-        settingsHelper->sendActionMessage ("updateSettingsInAllInstances");
-}
-
-//==============================================================================
 juce::String PluginModel::productCodeFor (const juce::String& identity)
 {
     static const std::pair<const char*, const char*> table[] = {

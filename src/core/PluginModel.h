@@ -15,6 +15,7 @@
 #include "core/PluginStateXml.h"
 #include "core/ProductVariables.h"
 #include "core/RenderContextOrigin.h"
+#include "core/SettingsHelper.h"
 #include "storage/StorageOwner.h"
 #include "tools/UserInteraction.h"
 
@@ -63,15 +64,6 @@ struct MidiMessageOwner
     Sequencer* owner = nullptr;
     int patternId = 0;
     juce::MidiMessage message;
-};
-
-// Process-wide relay that tells every instance to reload its settings.
-class SettingsHelper : public juce::ActionBroadcaster
-{
-public:
-    static SettingsHelper* settingsHelper;
-    static int listenerCounter;
-    static void updateSettingsInAllInstances();
 };
 
 // The model of one plug-in instance.

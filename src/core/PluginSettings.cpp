@@ -1,6 +1,7 @@
 #include "core/PluginSettings.h"
 
 #include "core/PluginModel.h"
+#include "core/SettingsHelper.h"
 #include "harmony/InputTransformer.h"
 #include "storage/LoadSave.h"
 #include "tools/LeadingNumbers.h"

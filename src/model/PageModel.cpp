@@ -7,7 +7,7 @@
 #include <cmath>
 
 PageModel::PageModel (ModelOwner* model, int pageIndex)
-    : pluginModel (model),
+    : owner (model),
       index (pageIndex),
       inputTransformer()
 {
@@ -44,7 +44,7 @@ PageModel::PageModel (ModelOwner* model, int pageIndex)
 }
 
 PageModel::PageModel (ModelOwner* model, DetachedPageChanges& changes)
-    : pluginModel (model),
+    : owner (model),
       inputTransformer(),
       detachedChanges (&changes)
 {
@@ -64,19 +64,19 @@ PageModel::~PageModel()
     // a generation) takes its patterns out of the registry, which would otherwise grow
     // by thirty patterns with every such page. A model that is being destroyed clears
     // the registry itself. The ids of a detached page are the live page's.
-    if (pluginModel != nullptr && ! pluginModel->isBeingDestroyed && ! isDetached())
-        pluginModel->unregisterPatterns (patternIds);
+    if (owner != nullptr && ! owner->isBeingDestroyed && ! isDetached())
+        owner->unregisterPatterns (patternIds);
 }
 
 // Scratch pages (tagging, imports) never touch what the model plays.
 bool PageModel::playsInModel() const
 {
-    return pluginModel != nullptr && index <= 30;
+    return owner != nullptr && index <= 30;
 }
 
 bool PageModel::mayNotify() const
 {
-    return index <= 30 && ! muted && (pluginModel == nullptr || pluginModel->offlineRenderActive == 0);
+    return index <= 30 && ! muted && (owner == nullptr || owner->offlineRenderActive == 0);
 }
 
 void PageModel::notifyChange (const char* message)
@@ -86,10 +86,10 @@ void PageModel::notifyChange (const char* message)
 
     if (detachedChanges != nullptr)
         detachedChanges->addHostNotification();
-    else if (pluginModel != nullptr)
-        pluginModel->informHostAboutChanges();
+    else if (owner != nullptr)
+        owner->informHostAboutChanges();
 
-    sendModelMessage ({ pluginModel, detachedChanges }, *this, message);
+    sendModelMessage ({ owner, detachedChanges }, *this, message);
 }
 
 void PageModel::releasePlayback (PlaybackRelease::Kind kind)
@@ -100,7 +100,7 @@ void PageModel::releasePlayback (PlaybackRelease::Kind kind)
     if (detachedChanges != nullptr)
         detachedChanges->addPlaybackRelease (kind);
     else
-        pluginModel->releasePlayback (kind);
+        owner->releasePlayback (kind);
 }
 
 void PageModel::actionListenerCallback (const juce::String& message)
@@ -108,8 +108,8 @@ void PageModel::actionListenerCallback (const juce::String& message)
     if (! mayNotify() || isDetached())
         return;
 
-    if (pluginModel != nullptr)
-        pluginModel->informHostAboutChanges();
+    if (owner != nullptr)
+        owner->informHostAboutChanges();
 
     sendActionMessage (message);
 }
@@ -296,13 +296,13 @@ void PageModel::swapContentWith (PageModel& detached)
 
 PatternModel* PageModel::getPatternInSlot (int slot) const
 {
-    if (pluginModel == nullptr || ! juce::isPositiveAndBelow (slot, patternIds.size()))
+    if (owner == nullptr || ! juce::isPositiveAndBelow (slot, patternIds.size()))
         return nullptr;
 
     if (isDetached())
         return detachedPatterns[slot];
 
-    return pluginModel->getPatternModelForId (patternIds.getUnchecked (slot));
+    return owner->getPatternModelForId (patternIds.getUnchecked (slot));
 }
 
 juce::Array<PatternModel*> PageModel::getPatternModels() const
@@ -384,7 +384,7 @@ juce::Array<PatternModel*> PageModel::addActivePatternsFromSecondPage (PageModel
 {
     juce::Array<PatternModel*> result;
 
-    if (secondPage == nullptr || pluginModel == nullptr || ! pluginModel->canCopyPatternContent() || startSlot < 0)
+    if (secondPage == nullptr || owner == nullptr || ! owner->canCopyPatternContent() || startSlot < 0)
         return result;
 
     juce::Array<PatternModel*> sources;
@@ -402,7 +402,7 @@ juce::Array<PatternModel*> PageModel::addActivePatternsFromSecondPage (PageModel
     {
         if (auto* target = getPatternInSlot (slot))
         {
-            pluginModel->copyPatternContent (*source, slot, *target);
+            owner->copyPatternContent (*source, slot, *target);
             result.add (target);
 
             if (asChildren && slot != 0)
@@ -419,7 +419,7 @@ juce::Array<PatternModel*> PageModel::addToplevelGroupFromSecondPage (int g, Pag
 {
     juce::Array<PatternModel*> result;
 
-    if (secondPage == nullptr || pluginModel == nullptr || ! pluginModel->canCopyPatternContent())
+    if (secondPage == nullptr || owner == nullptr || ! owner->canCopyPatternContent())
         return result;
 
     const int numSlots = patternIds.size();
@@ -456,10 +456,10 @@ juce::Array<PatternModel*> PageModel::addToplevelGroupFromSecondPage (int g, Pag
 
         const int previousInputSource = target->inputSource;
 
-        pluginModel->copyPatternContent (*source, sourceSlot, *target);
+        owner->copyPatternContent (*source, sourceSlot, *target);
 
         {
-            ModelLock lock (pluginModel);
+            ModelLock lock (owner);
             const int id = patternIds.getLast();
             patternIds.removeLast();
             patternIds.insert (insertSlot, id);
@@ -509,7 +509,7 @@ bool PageModel::needsAScale() const
         if (inputTransformer.needsAScale)
             return true;
 
-        if (pluginModel != nullptr && pluginModel->getOwnerInputTransformer() != nullptr && pluginModel->getOwnerInputTransformer()->needsAScale)
+        if (owner != nullptr && owner->getOwnerInputTransformer() != nullptr && owner->getOwnerInputTransformer()->needsAScale)
             return true;
     }
 

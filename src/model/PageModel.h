@@ -45,7 +45,7 @@ public:
 
     //==============================================================================
     // Fields
-    ModelOwner* pluginModel = nullptr;
+    ModelOwner* owner = nullptr;
     int index = 0;
     bool muted = false;
     bool subProjectGeneratedDataBefore = false;
@@ -131,7 +131,7 @@ public:
 private:
     void notifyChange (const char* message);
     void releasePlayback (PlaybackRelease::Kind kind);
-    ModelOwner* lockingModel() const noexcept { return detachedChanges != nullptr ? nullptr : pluginModel; }
+    ModelOwner* lockingModel() const noexcept { return detachedChanges != nullptr ? nullptr : owner; }
 
     // The page settings that the XML reader sets, visited in pairs for copies and swaps.
     template <typename Other, typename Fn>

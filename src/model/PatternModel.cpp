@@ -45,7 +45,7 @@ PatternModel::PatternModel (const juce::String& patternString, ModelOwner* model
 }
 
 PatternModel::PatternModel (PageModel& detachedPage, DetachedPageChanges& changes)
-    : PatternModel ("-", detachedPage.pluginModel, &changes)
+    : PatternModel ("-", detachedPage.owner, &changes)
 {
     pageModel = &detachedPage;
 }
@@ -53,7 +53,7 @@ PatternModel::PatternModel (PageModel& detachedPage, DetachedPageChanges& change
 PatternModel::PatternModel (const juce::String& patternString, ModelOwner* model, DetachedPageChanges* changes)
     : chordChangeStep ("", 0, this, false),
       inputTransformer(),
-      pluginModel (model)
+      owner (model)
 {
     steps.ensureStorageAllocated (maxLength);
 
@@ -112,13 +112,13 @@ void PatternModel::actionListenerCallback (const juce::String& message)
 
 void PatternModel::releaseHeldInputNotes()
 {
-    if (constructing || pluginModel == nullptr || ! mayNotify())
+    if (constructing || owner == nullptr || ! mayNotify())
         return;
 
     if (detachedChanges != nullptr)
         detachedChanges->addPlaybackRelease (PlaybackRelease::inputNotesAndContinuousSequencers);
     else
-        pluginModel->releasePlayback (PlaybackRelease::inputNotesAndContinuousSequencers);
+        owner->releasePlayback (PlaybackRelease::inputNotesAndContinuousSequencers);
 }
 
 //==============================================================================
@@ -698,8 +698,8 @@ StepData* PatternModel::getStepDataForSpecialChordChanges()
     if (action == 0 && pageModel != nullptr)
         action = pageModel->inputTransformer.chordChangeValue;
 
-    if (action == 0 && pluginModel != nullptr)
-        if (auto* ownerTransformer = pluginModel->getOwnerInputTransformer())
+    if (action == 0 && owner != nullptr)
+        if (auto* ownerTransformer = owner->getOwnerInputTransformer())
             action = ownerTransformer->chordChangeValue;
 
     auto& step = chordChangeStep;

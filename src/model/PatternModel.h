@@ -74,7 +74,7 @@ public:
     int hasBeenTouched = 0;
     InputTransformer inputTransformer;
     int displayStepOffset = 0;      // multiple of 16, 0 to 496
-    ModelOwner* pluginModel = nullptr;
+    ModelOwner* owner = nullptr;
     PageModel* pageModel = nullptr;
 
     //==============================================================================
@@ -134,9 +134,9 @@ public:
 
     // The model whose callback lock guards changes: none while the pattern is being built
     // or when it is detached.
-    ModelOwner* lockingModel() const noexcept { return constructing || detachedChanges != nullptr ? nullptr : pluginModel; }
+    ModelOwner* lockingModel() const noexcept { return constructing || detachedChanges != nullptr ? nullptr : owner; }
     // Where this pattern's and its steps' messages go.
-    MessageRoute messageRoute() const noexcept { return { pluginModel, detachedChanges }; }
+    MessageRoute messageRoute() const noexcept { return { owner, detachedChanges }; }
 
     //==============================================================================
     // Queries

@@ -48,7 +48,7 @@ constexpr double curvePi = 3.14159;
 
 //==============================================================================
 PatternTransformer::PatternTransformer (ModelOwner* model, PatternModel* pattern, int seedValue)
-    : pluginModel (model), patternModel (pattern), seed (seedValue)
+    : owner (model), patternModel (pattern), seed (seedValue)
 {
     const auto& identity = model != nullptr ? model->productIdentity() : BuildConfig::current().productIdentity;
     areaStartOffset = identity == "Marrowby" ? 0 : 1;
@@ -270,7 +270,7 @@ void PatternTransformer::setMarker (StepData& s, int marker)
     if (s.marker == marker)
         return;
 
-    ModelLock lock (patternModel->pluginModel);
+    ModelLock lock (patternModel->owner);
     s.marker = marker;
 }
 

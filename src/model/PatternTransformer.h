@@ -29,10 +29,10 @@ class StepData;
 class PatternTransformer
 {
 public:
-    PatternTransformer (ModelOwner* pluginModel, PatternModel* patternModel, int seed);
+    PatternTransformer (ModelOwner* owner, PatternModel* patternModel, int seed);
 
     //==============================================================================
-    ModelOwner* pluginModel = nullptr;     // not read by any operation
+    ModelOwner* owner = nullptr;     // not read by any operation
     PatternModel* patternModel = nullptr;   // the pattern every operation changes; null: nothing happens
     int seed = -1;                          // -1: a system-seeded generator for each operation
     int areaStartOffset = 1;                // added to a non-zero area start; 0 for Marrowby

@@ -81,12 +81,12 @@ StepData::~StepData() = default;
 
 ModelOwner* StepData::getModelOwner() const noexcept
 {
-    return patternModel != nullptr ? patternModel->pluginModel : nullptr;
+    return patternModel != nullptr ? patternModel->owner : nullptr;
 }
 
 ModelOwner* StepData::lockingModel() const noexcept
 {
-    return patternModel != nullptr && ! patternModel->isDetached() ? patternModel->pluginModel : nullptr;
+    return patternModel != nullptr && ! patternModel->isDetached() ? patternModel->owner : nullptr;
 }
 
 bool StepData::mayNotify() const

@@ -181,7 +181,7 @@ void importSeveralFiles (const juce::Array<FilenameAndDatastring>& entries, Stor
 
 void pasteSinglePage (const FilenameAndDatastring& entry, PageModel* page, bool reportToUser)
 {
-    auto* model = page != nullptr ? StorageOwner::of (page->pluginModel) : nullptr;
+    auto* model = page != nullptr ? StorageOwner::of (page->owner) : nullptr;
 
     if (model == nullptr || model->getLoadSave() == nullptr)
         return;
@@ -270,7 +270,7 @@ juce::String LoadSave::getPageTypeId (const juce::String& productIdentity)
 
 void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportToUser)
 {
-    auto* model = page != nullptr ? StorageOwner::of (page->pluginModel) : nullptr;
+    auto* model = page != nullptr ? StorageOwner::of (page->owner) : nullptr;
     const auto& config = model != nullptr ? model->getBuildConfig() : BuildConfig::current();
 
     const auto entries = getOnlyACertainTypeOfDatastring (getAllDatastringsAndFilenamesFromString (text, presetsDirectory()),
@@ -295,7 +295,7 @@ void LoadSave::handleTvlString (PageModel* page, juce::String text, bool reportT
 
 bool LoadSave::loadFirstPageDataString (PageModel* page, const juce::String& text)
 {
-    auto* model = page != nullptr ? StorageOwner::of (page->pluginModel) : nullptr;
+    auto* model = page != nullptr ? StorageOwner::of (page->owner) : nullptr;
 
     if (model == nullptr)
         return false;
@@ -317,7 +317,7 @@ std::unique_ptr<juce::XmlElement> LoadSave::parseFirstPageDataString (const Buil
 
 bool LoadSave::loadPageXml (PageModel* page, const juce::XmlElement& xml)
 {
-    auto* model = page != nullptr ? StorageOwner::of (page->pluginModel) : nullptr;
+    auto* model = page != nullptr ? StorageOwner::of (page->owner) : nullptr;
 
     auto* loadSave = model != nullptr ? model->getLoadSave() : nullptr;
 

@@ -113,7 +113,7 @@ std::unique_ptr<juce::XmlElement> LoadSave::getXmlForPageModel (PageModel* page,
     xml->setAttribute (n.scaleNumber, page->scaleModel.scaleNumber);
     xml->setAttribute (n.scaleNoteJumpArray, page->scaleModel.getScaleNoteJumpArrayAsString());
 
-    auto* model = page->pluginModel != nullptr ? StorageOwner::of (page->pluginModel) : owner;
+    auto* model = page->owner != nullptr ? StorageOwner::of (page->owner) : owner;
 
     for (int slot = 0; slot < page->patternIds.size(); ++slot)
     {
@@ -249,7 +249,7 @@ bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml
             page->scaleModel.setScaleNoteJumpArrayFromString (xml->getStringAttribute ("scaleNoteJumpArray"));
     }
 
-    auto* model = page->pluginModel != nullptr ? StorageOwner::of (page->pluginModel) : owner;
+    auto* model = page->owner != nullptr ? StorageOwner::of (page->owner) : owner;
     auto* part = model != nullptr ? model->getPageXmlPart() : nullptr;
     const int numSlots = page->patternIds.size();
 

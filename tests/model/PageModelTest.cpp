@@ -53,7 +53,7 @@ TEST (PageModel, NewPageHasItsDefaultsAndThirtyPatterns)
     ModelFixture f;
     PageModel page (&f.model, 3);
 
-    EXPECT_EQ (page.pluginModel, &f.model);
+    EXPECT_EQ (page.owner, &f.model);
     EXPECT_EQ (page.index, 3);
     EXPECT_FALSE (page.muted);
     EXPECT_FALSE (page.subProjectGeneratedDataBefore);
@@ -76,7 +76,7 @@ TEST (PageModel, NewPageHasItsDefaultsAndThirtyPatterns)
         auto* p = patterns[slot];
         EXPECT_EQ (p->id, page.patternIds[slot]);
         EXPECT_EQ (p->pageModel, &page);
-        EXPECT_EQ (p->pluginModel, &f.model);
+        EXPECT_EQ (p->owner, &f.model);
         EXPECT_EQ (p->active, 0);
         EXPECT_EQ (p->getPatternStringForArea (0, p->length), "0|-|-|-");
     }

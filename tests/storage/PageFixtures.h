@@ -14,7 +14,7 @@ namespace pagefixtures
 {
 inline PatternModel* patternInSlot (PageModel& page, int slot)
 {
-    return page.pluginModel->getPatternModelForId (page.patternIds[slot]);
+    return page.owner->getPatternModelForId (page.patternIds[slot]);
 }
 
 // Steps: 0 note (all note fields and an effect), 1 stop, 2 empty with an effect,

@@ -53,7 +53,7 @@ struct ConceptRootGuard
 
 inline PatternModel* patternInSlot (const PageModel& page, int slot)
 {
-    return page.pluginModel->getPatternModelForId (page.patternIds[slot]);
+    return page.owner->getPatternModelForId (page.patternIds[slot]);
 }
 
 // The patterns of a page that are active, in slot order.

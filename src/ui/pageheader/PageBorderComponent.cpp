@@ -41,7 +41,7 @@ PageBorderComponent::PageBorderComponent (PluginModel* model, bool showPresetLis
 }
 
 PageBorderComponent::PageBorderComponent (PageModel* page, bool showPresetList)
-    : PageBorderComponent (page != nullptr ? PluginModel::of (page->pluginModel) : nullptr, page, showPresetList)
+    : PageBorderComponent (page != nullptr ? PluginModel::of (page->owner) : nullptr, page, showPresetList)
 {
 }
 

@@ -7,7 +7,7 @@
 #include "ui/pageheader/PageBorderComponent.h"
 #include "ui/shared/Palette.h"
 
-PageBodyComponent::PageBodyComponent (PageModel* p) : page (p), pluginModel (PluginModel::of (p->pluginModel))
+PageBodyComponent::PageBodyComponent (PageModel* p) : page (p), pluginModel (PluginModel::of (p->owner))
 {
     jassert (page != nullptr && pluginModel != nullptr);
 

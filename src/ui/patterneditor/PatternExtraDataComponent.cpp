@@ -82,7 +82,7 @@ void PatternExtraDataComponent::deleteInstance (PluginModel* model, juce::Compon
 void PatternExtraDataComponent::showForStep (StepData& step, juce::Component& stepView)
 {
     auto* pattern = step.patternModel;
-    auto* editor = pattern != nullptr ? getInstance (PluginModel::of (pattern->pluginModel)) : nullptr;
+    auto* editor = pattern != nullptr ? getInstance (PluginModel::of (pattern->owner)) : nullptr;
 
     if (editor == nullptr)
         return;

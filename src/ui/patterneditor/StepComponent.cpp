@@ -19,7 +19,7 @@ void setUpStepSlider (juce::Slider& slider, double minimum, double maximum)
 
 StepComponent::StepComponent (StepData* step, PatternModel* pattern)
     : stepData (step),
-      pluginModel (pattern != nullptr ? PluginModel::of (pattern->pluginModel) : nullptr),
+      pluginModel (pattern != nullptr ? PluginModel::of (pattern->owner) : nullptr),
       mainButton (pluginModel),
       extraDataButton (pluginModel),
       octButton (step)

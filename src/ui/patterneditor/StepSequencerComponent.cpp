@@ -129,7 +129,7 @@ void StepSequencerComponent::pageHasChanged()
 
 void StepSequencerComponent::setDisplayFromModel()
 {
-    if (patternModel == nullptr || (patternModel->pluginModel != nullptr && PluginModel::of (patternModel->pluginModel)->isFlavour ("2")))
+    if (patternModel == nullptr || (patternModel->owner != nullptr && PluginModel::of (patternModel->owner)->isFlavour ("2")))
         return;
 
     const int length = patternModel->length;
@@ -199,7 +199,7 @@ StepComponent* StepSequencerComponent::getStepView (int index) const noexcept { 
 void StepSequencerComponent::mouseDown (const juce::MouseEvent&)
 {
     if (patternModel != nullptr)
-        PatternExtraDataComponent::hideFor (PluginModel::of (patternModel->pluginModel));
+        PatternExtraDataComponent::hideFor (PluginModel::of (patternModel->owner));
 }
 
 void StepSequencerComponent::paint (juce::Graphics& g)

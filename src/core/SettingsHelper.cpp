@@ -1,0 +1,10 @@
+#include "core/SettingsHelper.h"
+
+SettingsHelper* SettingsHelper::settingsHelper = nullptr;
+int SettingsHelper::listenerCounter = 0;
+
+void SettingsHelper::updateSettingsInAllInstances()
+{
+    if (settingsHelper != nullptr)
+        settingsHelper->sendActionMessage ("updateSettingsInAllInstances");
+}
