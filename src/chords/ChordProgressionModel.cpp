@@ -5,9 +5,6 @@
 #include "chords/ChordBassPlacement.h"
 #include "chords/ChordGrouping.h"
 #include "core/PluginModel.h"
-#include "generator/BuiltInPages.h"
-#include "generator/GeneratorModel.h"
-#include "generator/PatchModel.h"
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
 #include "storage/MidiDataModel.h"
@@ -23,7 +20,7 @@ ChordProgressionModel::~ChordProgressionModel()
 
 void ChordProgressionModel::sendMessageIfEnabled (const juce::String& message)
 {
-    if (generatorModel != nullptr && generatorModel->messagesEnabled)
+    if (generatorModel != nullptr && generatorModel->areMessagesEnabled())
         sendActionMessage (message);
 }
 
@@ -240,7 +237,7 @@ void ChordProgressionModel::init()
         setOriginal (sanitizeChordProgression (chords));
 
         if (generatorModel != nullptr)
-            generatorModel->scaleModel.setFromScaleString ("C Major");
+            generatorModel->getScaleModel().setFromScaleString ("C Major");
 
         transformedIsCopyOfOriginal();
         chordProgressionAvailable = true;
@@ -254,30 +251,7 @@ juce::MidiMessageSequence ChordProgressionModel::renderDedicatedBass (const juce
     if (pluginModel == nullptr || generatorModel == nullptr)
         return {};
 
-    PatchModel patch (pluginModel, generatorModel);
-    patch.setName ("Chords");
-    patch.setModelFromScript ("simple: " + BuiltInPages::chords());
-
-    // Voiced at the chords' own pace with the pages' neutral settings; the third slot of
-    // the page adds a bass below each chord, near the tonic of the third octave, through
-    // the plug-in-wide transformation 20.
-    auto settings = generatorModel->makeRenderSettings();
-    settings.chordFile = transformedMidiFile;
-    settings.chords = chords;
-    settings.speedModificator = 1.0;
-    settings.octaveShift = 0;
-    settings.swing = 0.5;
-    settings.swingType = 16;
-    settings.scaleRootNote = 0;
-    settings.scaleNumber = 2;
-    settings.inputTransformation = "0,0,20,0,0,0,0_";
-
-    const auto result = generatorModel->renderNow (patch, settings);
-
-    if (! result.rendered || result.midiFile.getNumTracks() == 0)
-        return {};
-
-    return *result.midiFile.getTrack (0);
+    return generatorModel->renderDedicatedBass (transformedMidiFile, chords);
 }
 
 void ChordProgressionModel::transformOriginalWithPotentialMovements()
@@ -315,13 +289,13 @@ juce::String ChordProgressionModel::getChordProgressionDataString() const
     auto textOf = [this] (const juce::MidiMessageSequence& sequence)
     {
         MidiDataModel data;
-        data.bpm = generatorModel != nullptr ? generatorModel->bpm.load() : 120.0;
+        data.bpm = generatorModel != nullptr ? generatorModel->getBpm() : 120.0;
         data.numerator = numerator;
         data.denominator = denominator;
         data.ticksPerQuarterNote = 96;
 
         if (generatorModel != nullptr)
-            data.scale = generatorModel->scaleModel;
+            data.scale = generatorModel->getScaleModel();
 
         data.sequence = sequence;
         return data.getString().trim();

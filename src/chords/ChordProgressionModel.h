@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "chords/ChordProgressionGenerator.h"
+#include "chords/ChordProgressionOwner.h"
 #include "tools/UserInteraction.h"
 
 class PluginModel;
-class GeneratorModel;
 
 // The chord progression the generator renders its presets over, held twice: the original
 // (generated, loaded or imported, tidied into block chords) and the transformed one, in
@@ -55,7 +55,7 @@ public:
     // key to value pairs of the product variable "chordTransformActions"
     juce::HashMap<juce::String, juce::String> chordTransformMap { 101 };
     PluginModel* pluginModel = nullptr;
-    GeneratorModel* generatorModel = nullptr;     // set by GeneratorModel::init
+    ChordProgressionOwner* generatorModel = nullptr;     // the generator; set by GeneratorModel::init
     ChordProgressionGenerator generator;
     std::unique_ptr<FileChooserHandle> fileChooser;   // the open or save dialog; a new one replaces it
 

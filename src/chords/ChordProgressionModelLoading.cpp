@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "core/PluginModel.h"
-#include "generator/GeneratorModel.h"
 #include "storage/MidiDataModel.h"
 #include "tools/StringTools.h"
 #include "tools/MidiFileInput.h"
@@ -77,7 +76,7 @@ bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::Stri
     chordProgressionAvailable = false;
 
     if (generatorModel != nullptr)
-        generatorModel->scaleModel = original.scale;
+        generatorModel->getScaleModel() = original.scale;
 
     transformedSequence = transformed.sequence;
     setTransformedTrack();

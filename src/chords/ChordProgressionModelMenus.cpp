@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/PluginModel.h"
-#include "generator/GeneratorModel.h"
 #include "harmony/ScaleModel.h"
 #include "storage/LoadSave.h"
 #include "tools/SafePaths.h"
@@ -103,7 +102,7 @@ void ChordProgressionModel::generateChordProgression (const juce::String& algori
     file.setTicksPerQuarterNote (96);
     juce::MidiMessageSequence sequence;
     ScaleModel scale;
-    copyScale (generatorModel->scaleModel, scale);
+    copyScale (generatorModel->getScaleModel(), scale);
     const auto previousAlgorithmName = generator.lastAlgorithmName;
 
     generator.generateChordProgression (algorithmName, &file, &sequence, &scale, locked);
@@ -116,7 +115,7 @@ void ChordProgressionModel::generateChordProgression (const juce::String& algori
         return;
     }
 
-    copyScale (scale, generatorModel->scaleModel);
+    copyScale (scale, generatorModel->getScaleModel());
     int fileNumerator = 4, fileDenominator = 4;
     readTimeSignature (file, fileNumerator, fileDenominator);
     setTimeSignature (fileNumerator, fileDenominator);
@@ -158,7 +157,7 @@ void ChordProgressionModel::letUserChooseChordProgressionGeneratorAlgorithmWithS
     menu.addSubMenu ("Generate for specific scale", specific);
 
     if (transformedSequence.getNumEvents() > 0 && generatorModel != nullptr)
-        menu.addSubMenu ("Generate for current scale (" + generatorModel->scaleModel.getScaleNameIncludingRoot() + ")",
+        menu.addSubMenu ("Generate for current scale (" + generatorModel->getScaleModel().getScaleNameIncludingRoot() + ")",
                          algorithmSubmenu (names, firstIdOfBlock (currentScaleBlock)));
 
     const int id = UserInteraction::get().showPopupMenu (menu, optionsAtMouse (pluginModel));
@@ -183,7 +182,7 @@ void ChordProgressionModel::letUserChooseChordProgressionGeneratorAlgorithmWithS
         {
             const int root = (block - 1) / menuScales.size();
             const int scale = (block - 1) % menuScales.size();
-            generatorModel->scaleModel.setFromScaleString (roots[root] + " " + menuScales[scale]);
+            generatorModel->getScaleModel().setFromScaleString (roots[root] + " " + menuScales[scale]);
         }
 
         if (! isScaleLocked())

@@ -2,7 +2,6 @@
 
 #include "chords/ChordGrouping.h"
 #include "core/PluginModel.h"
-#include "generator/GeneratorModel.h"
 #include "harmony/ScaleModel.h"
 
 juce::StringArray ChordProgressionModel::getSuggestedScaleNamesForChordProgression (const juce::MidiMessageSequence* sequence) const
@@ -29,7 +28,7 @@ juce::StringArray ChordProgressionModel::getSuggestedScaleNamesForChordProgressi
     }
 
     if (generatorModel != nullptr)
-        return generatorModel->scaleModel.getSuggestedScalesForChords (positions, chordNotes, false);
+        return generatorModel->getScaleModel().getSuggestedScalesForChords (positions, chordNotes, false);
 
     return ScaleModel().getSuggestedScalesForChords (positions, chordNotes, false);
 }
@@ -49,7 +48,7 @@ void ChordProgressionModel::setScaleForOriginalChordProgressionAutomatically()
 
     // A separator line is no scale name: the scale then stays as it is.
     if (generatorModel != nullptr)
-        generatorModel->scaleModel.setFromScaleString (suggestions[0]);
+        generatorModel->getScaleModel().setFromScaleString (suggestions[0]);
 }
 
 bool ChordProgressionModel::isScaleLocked() const

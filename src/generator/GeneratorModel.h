@@ -32,7 +32,8 @@ class RenderExecutor;
 // players' audio-thread side.
 //
 // Every "gm" message goes out only while messagesEnabled is set (cleared during a restore).
-class GeneratorModel : public juce::ActionBroadcaster,
+class GeneratorModel : public ChordProgressionOwner,
+                       public juce::ActionBroadcaster,
                        public juce::ActionListener,
                        public ClockTickSubscriber,
                        public FolderWatcher::Listener
@@ -93,7 +94,7 @@ public:
     void setCurrentPageIndex (int pageIndex);
     void setSoundName (const juce::String& newSoundName);
     void setSwingType (int newSwingType);
-    void setHashCodeForChordsAndScale (int value);
+    void setHashCodeForChordsAndScale (int value) override;
     void setActivePackage (const juce::String& packageName);
     // Every preset not generated, every one but the active one not showing.
     void invalidateRenders();
@@ -106,7 +107,7 @@ public:
     //==============================================================================
     // Preview playback
     void setActivePatchModel (PatchModel* patch, bool play);
-    void setMidiFileForDawPlay (juce::MidiFile file, int loopLength, const juce::String& soundName, float gain);
+    void setMidiFileForDawPlay (juce::MidiFile file, int loopLength, const juce::String& soundName, float gain) override;
     void cleanUpPlayback();
 
     //==============================================================================
@@ -124,6 +125,9 @@ public:
     RenderContext& getRenderContext();
     // Renders the preset at once in that context (message thread); the result is not applied.
     RenderResult renderNow (PatchModel& patch, const RenderSettings& settings);
+    // The built-in chord page rendered at once over chords, which adds a bass below each.
+    juce::MidiMessageSequence renderDedicatedBass (const juce::MidiFile& chordFile,
+                                                   const juce::MidiMessageSequence& chords) override;
 
     //==============================================================================
     // Render runs (message thread): at once, debounced in the background, or as an export
@@ -220,6 +224,13 @@ public:
     int octaveShift = 0;
     ScaleModel scaleModel;
     int hashCodeForChordsAndScale = 0;
+
+    // The chord progression model's view of these members.
+    bool areMessagesEnabled() const noexcept override { return messagesEnabled; }
+    ScaleModel& getScaleModel() noexcept override { return scaleModel; }
+    const ScaleModel& getScaleModel() const noexcept override { return scaleModel; }
+    double getBpm() const noexcept override { return bpm.load(); }
+
     juce::String activePackageName { generalCollection };
     PluginModel* pluginModel = nullptr;
     std::atomic<bool> renderTaskRunning { false };

@@ -1,6 +1,7 @@
 #include "generator/GeneratorModel.h"
 
 #include "core/PluginModel.h"
+#include "generator/BuiltInPages.h"
 #include "generator/ChordInputTransformation.h"
 #include "generator/RenderContext.h"
 
@@ -73,6 +74,35 @@ RenderResult GeneratorModel::renderNow (PatchModel& patch, const RenderSettings&
         getRenderContext().render (patch, settings, CancellationToken(), result);
 
     return result;
+}
+
+juce::MidiMessageSequence GeneratorModel::renderDedicatedBass (const juce::MidiFile& chordFile,
+                                                          const juce::MidiMessageSequence& chords)
+{
+    PatchModel patch (pluginModel, this);
+    patch.setName ("Chords");
+    patch.setModelFromScript ("simple: " + BuiltInPages::chords());
+
+    // Voiced at the chords' own pace with the pages' neutral settings; the third slot of
+    // the page adds a bass below each chord, near the tonic of the third octave, through
+    // the plug-in-wide transformation 20.
+    auto settings = makeRenderSettings();
+    settings.chordFile = chordFile;
+    settings.chords = chords;
+    settings.speedModificator = 1.0;
+    settings.octaveShift = 0;
+    settings.swing = 0.5;
+    settings.swingType = 16;
+    settings.scaleRootNote = 0;
+    settings.scaleNumber = 2;
+    settings.inputTransformation = "0,0,20,0,0,0,0_";
+
+    const auto result = renderNow (patch, settings);
+
+    if (! result.rendered || result.midiFile.getNumTracks() == 0)
+        return {};
+
+    return *result.midiFile.getTrack (0);
 }
 
 void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile chordFile, juce::MidiMessageSequence chords)

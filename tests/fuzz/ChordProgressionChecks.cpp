@@ -141,8 +141,8 @@ juce::String stateOf (const ChordProgressionModel& model)
          << "; transformed " << notesOf (model.transformedSequence);
 
     if (const auto* generator = model.generatorModel)
-        text << "; scale " << generator->scaleModel.rootNote << "/" << generator->scaleModel.scaleNumber
-             << "/" << generator->scaleModel.getScaleNoteJumpArrayAsString();
+        text << "; scale " << generator->getScaleModel().rootNote << "/" << generator->getScaleModel().scaleNumber
+             << "/" << generator->getScaleModel().getScaleNoteJumpArrayAsString();
 
     return text;
 }
@@ -201,7 +201,7 @@ void checkScale (const char* harness, const ChordProgressionModel& model)
 {
     if (const auto* generator = model.generatorModel)
     {
-        const auto& scale = generator->scaleModel;
+        const auto& scale = generator->getScaleModel();
 
         if (scale.scaleNumber < 0 || scale.scaleNumber >= scale.scaleNamesAndJumpArrays.size())
             fuzzsupport::fail (harness, "scale number " + juce::String (scale.scaleNumber));

@@ -19,6 +19,8 @@ FIXTURE = {
     "core/EditorFactory.cpp": ['#include "core/Owner.h"', '#include "ui/Editor.h"'],                    # allowed
     "core/Engine.cpp": ['#include "core/Owner.h"', '', '  #  include "ui/shared/Look.h"'],            # line 3 refused
     "sound/Synth.cpp": ['#include "ui/Editor.h"'],                                                      # line 1 refused
+    "chords/Progression.cpp": ['#include "generator/Library.h"', '#include "converter/Midi.h"'],       # line 1 refused
+    "generator/Library.cpp": ['#include "chords/Progression.h"', '#include "resources/Pages.h"'],       # allowed
     "ui/Editor.cpp": ['#include "ui/Editor.h"', '#include "generator/Library.h"', '#include "core/Owner.h"'],  # allowed
 }
 PLANTED = {
@@ -26,6 +28,7 @@ PLANTED = {
     ("src/core/Owner.h", 2, "generator/Library.h"),
     ("src/core/Engine.cpp", 3, "ui/shared/Look.h"),
     ("src/sound/Synth.cpp", 1, "ui/Editor.h"),
+    ("src/chords/Progression.cpp", 1, "generator/Library.h"),
 }
 
 

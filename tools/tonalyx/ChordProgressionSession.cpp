@@ -23,6 +23,11 @@ ChordProgressionModel& ChordProgressionSession::model()
     return plugin->generatorModel->chordProgressionModel;
 }
 
+GeneratorModel& ChordProgressionSession::generator()
+{
+    return *plugin->generatorModel;
+}
+
 juce::String ChordProgressionSession::lastBoxMessage() const
 {
     const auto* box = interaction.lastBox();

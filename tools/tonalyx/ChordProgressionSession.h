@@ -15,6 +15,7 @@ public:
     ~ChordProgressionSession();
 
     ChordProgressionModel& model();
+    GeneratorModel& generator();
 
     // The text of the last box the model showed; empty when it showed none.
     juce::String lastBoxMessage() const;

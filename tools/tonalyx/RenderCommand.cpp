@@ -362,7 +362,7 @@ juce::String RenderCommand::defaultProgressionText()
 int RenderCommand::run()
 {
     ChordProgressionSession session;
-    auto& generator = *session.model().generatorModel;
+    auto& generator = session.generator();
 
     // The library the instance loaded is listed, filtered and rendered as it is.
     if (list || libraryAll)
