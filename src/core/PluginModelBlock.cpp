@@ -183,7 +183,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                     continue;
 
                 for (auto* s : sequencers)
-                    removeNoteFromSequencer (*s, note);
+                    pluginmodelinternals::removeNoteFromSequencer (*s, note);
                 lastInputNoteEventMs = nowMs();
                 releaseHeldInputNote (note);
                 recomputePendingInputNotes();
@@ -199,7 +199,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                     for (auto& slot : heldInputNotes)
                         if (slot.held)
                             for (auto* s : sequencers)
-                                removeNoteFromSequencer (*s, slot.entry.note);
+                                pluginmodelinternals::removeNoteFromSequencer (*s, slot.entry.note);
                     clearHeldInputNotes();
                     pendingInputNotes = false;
                     continue;
@@ -210,7 +210,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                     continue;
 
                 if (getNumHeldInputNotes() == 0 && ! hostPlays && ! offline
-                    && nowMs() - lastInputNoteEventMs > freeRunningStopMs)
+                    && nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)
                 {
                     clockReset();
                     loopCount = 0;

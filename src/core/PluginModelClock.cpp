@@ -145,6 +145,6 @@ void PluginModel::timerCallback()
     if (getNumHeldInputNotes() > 0 || hostIsPlaying() || offlineRendering.load())
         return;
 
-    if (nowMs() - lastInputNoteEventMs > freeRunningStopMs)
+    if (nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)
         nonHostStopsPlaying();
 }

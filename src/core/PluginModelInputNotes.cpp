@@ -70,7 +70,7 @@ void PluginModel::removeAllInputNotesFromRunningSequencers (bool clearHeldNotes)
             continue;
 
         for (auto* s : sequencers)
-            removeNoteFromSequencer (*s, slot.entry.note);
+            pluginmodelinternals::removeNoteFromSequencer (*s, slot.entry.note);
 
         slot.entry.sequencer = nullptr;
     }

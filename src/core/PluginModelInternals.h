@@ -5,8 +5,10 @@
 #include "core/PluginModel.h"
 #include "core/Sequencer.h"
 
-namespace
+namespace pluginmodelinternals
 {
+// While the host does not play, the free-running clock stops this long after the last
+// input note event, and a later note starts it afresh.
 constexpr double freeRunningStopMs = 1500.0;
 
 inline void removeNoteFromSequencer (Sequencer& s, int note)
@@ -40,8 +42,6 @@ private:
 
     PluginModel& model;
 };
-
-
 
 template <typename Fn>
 void PluginModel::forEachHeldSlot (Fn&& fn)
