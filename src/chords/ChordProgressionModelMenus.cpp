@@ -47,8 +47,7 @@ namespace
 
         model->variables.setString (ChordProgressionModel::lockScaleSetting, locked ? "1" : "0");
 
-        if (model->loadSave != nullptr)
-            model->settings.save();
+        model->settings.save();
     }
 
     // The section header and one item per entry; the item of entry i has the id firstId + i.

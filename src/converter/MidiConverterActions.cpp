@@ -64,8 +64,7 @@ void MidiConverterActions::rememberFolderOf (const juce::File& file)
 
     pluginModel->variables.setString (folderVariable, file.getParentDirectory().getFullPathName());
 
-    if (pluginModel->loadSave != nullptr)
-        pluginModel->settings.save();
+    pluginModel->settings.save();
 }
 
 juce::Array<juce::File> MidiConverterActions::chooseMidiFiles (bool several) const

@@ -30,14 +30,10 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::buildStateXml()
 {
     auto xml = std::make_unique<juce::XmlElement> (rootTag);
     auto* general = xml->createNewChildElement ("general");
-    auto* loadSave = model.loadSave.get();
+    auto& loadSave = *model.loadSave;
 
-    general->setAttribute ("version", loadSave != nullptr ? loadSave->version : juce::String ("1.0"));
+    general->setAttribute ("version", loadSave.version);
     general->setAttribute ("numberOfPages", numberOfPages);
-
-    if (loadSave == nullptr)
-        return xml;
-
     general->setAttribute ("currentPageNumber", model.currentPageNumber);
     general->setAttribute ("internalChangeNumber", model.internalChangeNumber);
 
@@ -46,7 +42,7 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::buildStateXml()
     general->setAttribute ("soundName", synth != nullptr ? synth->soundName : juce::String());
 
     for (int i = 0; i < numberOfPages && i < model.pages.size(); ++i)
-        xml->addChildElement (loadSave->getXmlForPageModel (model.pages[i], i, true).release());
+        xml->addChildElement (loadSave.getXmlForPageModel (model.pages[i], i, true).release());
 
     return xml;
 }

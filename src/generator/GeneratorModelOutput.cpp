@@ -67,8 +67,7 @@ void GeneratorModel::exportAllPatchesToDirectory (const juce::String& folder)
         target = chosen.getFirst().getFullPathName();
         pluginModel->variables.setString (lastExportFolderKey, target);
 
-        if (pluginModel->loadSave != nullptr)
-            pluginModel->settings.save();
+        pluginModel->settings.save();
 
         exportToSubfolders = Tools::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "Export option",
                                                      "Write the files to different subfolders?", "Yes", "No",

@@ -79,7 +79,7 @@ struct RenderExecutor::Run
         int index = 0;
         PatchModel* patch = nullptr;
         RenderResult result;
-        bool writeTried = false, written = false;   // by the worker, to the named target
+        bool written = false;   // by the worker, to the target named at the start
         Delivery* next = nullptr;
     };
     std::atomic<Delivery*> delivered { nullptr };
@@ -272,15 +272,21 @@ struct RenderExecutor::Impl : private juce::Timer
                                      counted == run.nameBaseCounts.end() ? 0 : counted->second);
     }
 
+    // The export file of the preset at index when it was named as the run started; null
+    // for the others.
+    static const juce::File* namedTarget (const Run& run, int index)
+    {
+        if (! juce::isPositiveAndBelow (index, (int) run.targets.size()) || ! run.targets[(size_t) index])
+            return nullptr;
+
+        return &*run.targets[(size_t) index];
+    }
+
     // Writes the export file of a rendered preset that was named when the run started.
     static void writeNamedFile (Run& run, Run::Delivery& delivery)
     {
-        if ((size_t) delivery.index < run.targets.size())
-            if (const auto& target = run.targets[(size_t) delivery.index])
-            {
-                delivery.writeTried = true;
-                delivery.written = run.names->writeFile (delivery.result.midiFile, *target);
-            }
+        if (const auto* target = namedTarget (run, delivery.index))
+            delivery.written = run.names->writeFile (delivery.result.midiFile, *target);
     }
 
     // A rendered preset arrives on the message thread.
@@ -295,10 +301,15 @@ struct RenderExecutor::Impl : private juce::Timer
 
         if (run.names != nullptr && ! run.finished)
         {
-            if (! delivery.writeTried)
+            if (const auto* target = namedTarget (run, index))
+            {
+                if (! delivery.written)
+                    run.names->addFailure (*target);
+            }
+            else
+            {
                 run.names->write (result.midiFile, targetFor (run, patch));
-            else if (! delivery.written)
-                run.names->addFailure (*run.targets[(size_t) index]);
+            }
         }
 
         if (run.generation != generator.renderGeneration.load())

@@ -8,8 +8,7 @@
 
 PageModel::PageModel (ModelOwner* model, int pageIndex)
     : owner (model),
-      index (pageIndex),
-      inputTransformer()
+      index (pageIndex)
 {
     jassert (model != nullptr);   // a page lives in a plug-in model
 
@@ -45,7 +44,6 @@ PageModel::PageModel (ModelOwner* model, int pageIndex)
 
 PageModel::PageModel (ModelOwner* model, DetachedPageChanges& changes)
     : owner (model),
-      inputTransformer(),
       detachedChanges (&changes)
 {
     jassert (model != nullptr);
@@ -509,8 +507,9 @@ bool PageModel::needsAScale() const
         if (inputTransformer.needsAScale)
             return true;
 
-        if (owner != nullptr && owner->getOwnerInputTransformer() != nullptr && owner->getOwnerInputTransformer()->needsAScale)
-            return true;
+        if (auto* ownerTransformer = owner != nullptr ? owner->getOwnerInputTransformer() : nullptr)
+            if (ownerTransformer->needsAScale)
+                return true;
     }
 
     for (auto* pattern : getPatternModels())

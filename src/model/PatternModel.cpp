@@ -52,7 +52,6 @@ PatternModel::PatternModel (PageModel& detachedPage, DetachedPageChanges& change
 
 PatternModel::PatternModel (const juce::String& patternString, ModelOwner* model, DetachedPageChanges* changes)
     : chordChangeStep ("", 0, this, false),
-      inputTransformer(),
       owner (model)
 {
     steps.ensureStorageAllocated (maxLength);

@@ -147,8 +147,7 @@ void PageBorderComponent::editDefaultTransformation()
             auto* model = safe->pluginModel;
             model->inputTransformer->setValuesFromString (result);
 
-            if (model->loadSave != nullptr)
-                model->settings.save();
+            model->settings.save();
 
             if (safe->pageModel != nullptr)
                 safe->pageModel->sendActionMessage (pageModelSetDisplayFromModelMessage);

@@ -77,11 +77,6 @@ void listProgressionFiles (const juce::File& base, const juce::File& folder, int
     }
 }
 
-void saveSettings (PluginModel& model)
-{
-    if (model.loadSave != nullptr)
-        model.settings.save();
-}
 }
 
 juce::File ChordProgressionChooseComponent::factoryFolder()
@@ -126,7 +121,7 @@ void ChordProgressionChooseComponent::loadMidiFileButtonClicked()
 
         // Remembered whether or not the file could be read.
         pluginModel->variables.setString (importFolderVariable, file.getParentDirectory().getFullPathName());
-        saveSettings (*pluginModel);
+        pluginModel->settings.save();
     });
 }
 
@@ -304,5 +299,5 @@ void ChordProgressionChooseComponent::convertChosenFiles (const juce::Array<juce
 
     pluginModel->variables.setString (converterFolderVariable,
                                       remembered != juce::File() ? remembered.getFullPathName() : juce::String());
-    saveSettings (*pluginModel);
+    pluginModel->settings.save();
 }

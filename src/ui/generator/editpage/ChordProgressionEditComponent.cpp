@@ -292,8 +292,7 @@ void ChordProgressionEditComponent::showMoreMenu()
     {
         pluginModel->variables.setString (ChordProgressionModel::lockScaleSetting, locked ? "0" : "1");
 
-        if (pluginModel->loadSave != nullptr)
-            pluginModel->settings.save();
+        pluginModel->settings.save();
     }
     else if (result >= 1 && result <= names.size())
     {
