@@ -25,6 +25,27 @@ bool hasControlCharacter (const juce::String& text)
     return false;
 }
 
+// A message links to a page, never straight to an installer or archive: these endings go
+// wherever they stand, in any case, until none is left (".ex.exee" would leave one behind).
+juce::String withoutDownloadEndings (juce::String address)
+{
+    static const char* const endings[] = { ".exe", ".zip", ".dmg", ".pkg" };
+
+    for (bool removed = true; removed;)
+    {
+        removed = false;
+
+        for (const auto* ending : endings)
+        {
+            const auto shorter = address.replace (ending, {}, true);
+            removed = removed || shorter.length() != address.length();
+            address = shorter;
+        }
+    }
+
+    return address;
+}
+
 enum MenuItem
 {
     productNewsItem = 1,
@@ -122,7 +143,7 @@ void TvlUpdatesAndMessagesComponent::setDisplayFromModel()
 
 juce::String TvlUpdatesAndMessagesComponent::addressToOpen (const juce::String& messageUrl, const juce::String& homePage)
 {
-    const auto address = messageUrl.trim();
+    const auto address = withoutDownloadEndings (messageUrl).trim();
     const juce::String prefix (httpsPrefix);
 
     if (! address.startsWithIgnoreCase (prefix) || hasControlCharacter (address))

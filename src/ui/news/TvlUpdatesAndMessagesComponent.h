@@ -22,8 +22,9 @@ public:
     // Fills the banner from the service's loaded message.
     void setDisplayFromModel();
 
-    // The address the info button opens for what the message says: an https address
-    // with a host as it is (the scheme in any case; blanks after the host as "%20").
+    // The address the info button opens for what the message says, without any ".exe",
+    // ".zip", ".dmg" or ".pkg" (any case): an https address with a host as it is (the
+    // scheme in any case; blanks after the host as "%20").
     // Any other scheme, no host, or a control character anywhere gives the home page.
     static juce::String addressToOpen (const juce::String& messageUrl, const juce::String& homePage);
 

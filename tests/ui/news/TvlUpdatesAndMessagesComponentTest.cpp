@@ -217,23 +217,28 @@ TEST_F (NewsBannerTest, OpensHttpsAddressesAsGivenAndOtherwiseTheHomePage)
     };
 
     const Case cases[] = {
-        // As given: path, query, fragment, port, user information, escapes, any file name.
+        // As given: path, query, fragment, port, user information, escapes.
         { "https://example.org/news", nullptr },
         { "https://example.org", nullptr },
         { "https://example.org/news/2024/spring?lang=en&page=2", nullptr },
         { "https://example.org/news#latest", nullptr },
         { "https://example.org:8443/news", nullptr },
-        { "https://user:secret@example.org:8443/a.exe#part", nullptr },
         { "https://example.org/a%20b%2Fc?q=%C3%A9", nullptr },
         { "https://example.org/100%", nullptr },
-        { "https://example.org/download/Setup.EXE", nullptr },
-        { "https://example.org/packs.zip/more.dmg?file=a.pkg&x", nullptr },
         { "HTTPS://example.org/news", nullptr },                     // the scheme in any case
         { "https://[2001:db8::1]:8443/news", nullptr },
         { "https://example.org/$(id)", nullptr },                     // no shell sees it
         { "https://example.org/`id`", nullptr },
         { "https://example.org/caf\xc3\xa9?q=na\xc3\xafve", nullptr },
         { "https://\xe4\xbe\x8b\xe3\x81\x88.jp/\xe3\x83\x8b\xe3\x83\xa5\xe3\x83\xbc\xe3\x82\xb9", nullptr },
+        // Installer and archive endings go, in any case and anywhere, before the checks.
+        { "https://user:secret@example.org:8443/a.exe#part", "https://user:secret@example.org:8443/a#part" },
+        { "https://example.org/download/Setup.EXE", "https://example.org/download/Setup" },
+        { "https://example.org/packs.zip/more.dmg?file=a.pkg&x", "https://example.org/packs/more?file=a&x" },
+        { "https://example.org/Tool.Zip.dMg.PKG", "https://example.org/Tool" },
+        { "https://example.org/tool.ex.exee", "https://example.org/tool" },  // none left behind
+        { "https://.zip/news", homePage },                                     // no host is left
+        { "https://example.org/zip/exe", nullptr },                            // no dot, no ending
         // Blanks: cut around the address, escaped after the host, refused in it.
         { "  https://example.org/news  ", "https://example.org/news" },
         { "https://example.org/my page?q=a b#c d", "https://example.org/my%20page?q=a%20b#c%20d" },
