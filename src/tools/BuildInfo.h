@@ -5,6 +5,9 @@
 // What the About boxes tell of this build (the version is TONALYX_VERSION_STRING).
 namespace BuildInfo
 {
+// The line of the About boxes that names the maker; its web site follows it.
+inline constexpr const char* makerNotice = "Made by Tavernel.";
+
 // The day this release was built, year-month-day.
 inline constexpr const char* buildDate = "2025-12-15";
 

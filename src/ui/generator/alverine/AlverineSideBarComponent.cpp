@@ -211,8 +211,7 @@ juce::String AlverineSideBarComponent::aboutTitle() const
 juce::String AlverineSideBarComponent::aboutText() const
 {
     return BuildInfo::aboutHeader (pluginModel->isAudioUnitWrapper, pluginModel->isVst3Wrapper)
-         + "Made by the Tonalyx team.\n"
-         + "See the manual for help.";
+         + BuildInfo::makerNotice + "\n" + PluginModel::makerSiteUrl ({});
 }
 
 void AlverineSideBarComponent::showAboutBox()

@@ -207,7 +207,7 @@ void ChordProgressionChooseComponent::clickOnSettings()
 void ChordProgressionChooseComponent::showAboutBox()
 {
     const auto message = BuildInfo::aboutHeader (pluginModel->isAudioUnitWrapper, pluginModel->isVst3Wrapper)
-                       + "Made by Tavernel. " + PluginModel::makerSiteUrl ({});
+                       + BuildInfo::makerNotice + " " + PluginModel::makerSiteUrl ({});
 
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon,
                                                 juce::String ("About v") + TONALYX_VERSION_STRING,

@@ -241,7 +241,7 @@ TEST_F (AlverineSideBarClicksTest, TheLogoShowsTheAboutBoxOfThisBuild)
         EXPECT_EQ (box.icon, juce::MessageBoxIconType::NoIcon);
         EXPECT_EQ (box.title, "About Alverine v2.6.0");
         EXPECT_EQ (box.message, juce::String ("Build date: 2025-12-15\nPlug-in type: ") + c.type
-                                    + "\n\nMade by the Tonalyx team.\nSee the manual for help.");
+                                    + "\n\nMade by Tavernel.\nhttps://tavernel.example/");
         EXPECT_EQ (box.buttons, juce::StringArray { "OK" });
         EXPECT_EQ (box.owner, &editor);
     }
