@@ -21,8 +21,9 @@
 
 namespace
 {
-constexpr const char* progressTitle = "Tonalyx: Generating new content...";
-constexpr const char* exportSummaryTitle = "Tonalyx: Export";
+// Window titles: the instance's product identity goes before them.
+constexpr const char* progressTitle = ": Generating new content...";
+constexpr const char* exportSummaryTitle = ": Export";
 
 bool isSelected (const PatchModel& patch, bool all)
 {
@@ -359,7 +360,7 @@ struct RenderExecutor::Impl : private juce::Timer
         }
 
         if (run.names != nullptr && ! run.abandoned && ! run.names->getFailures().isEmpty())
-            UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, exportSummaryTitle,
+            UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, titled (exportSummaryTitle),
                                                         "These files could not be written:\n"
                                                             + run.names->getFailures().joinIntoString ("\n"),
                                                         "OK", centreComponent());
@@ -373,6 +374,13 @@ struct RenderExecutor::Impl : private juce::Timer
     {
         run.abandoned = true;
         run.cancel.cancel();
+    }
+
+    juce::String titled (const char* title) const
+    {
+        const auto& identity = generator.pluginModel != nullptr ? generator.pluginModel->productIdentity()
+                                                                : BuildConfig::current().productIdentity;
+        return identity + title;
     }
 
     juce::Component* centreComponent() const
@@ -447,7 +455,7 @@ struct RenderExecutor::Impl : private juce::Timer
             return;
 
         UserInteraction::ProgressTaskRequest request;
-        request.title = progressTitle;
+        request.title = titled (progressTitle);
         request.owner = centreComponent();
         request.canCancel = all;
         request.work = [run] (UserInteraction::ProgressReporter& reporter)

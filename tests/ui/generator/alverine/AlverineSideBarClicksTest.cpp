@@ -205,6 +205,36 @@ TEST_F (AlverineSideBarClicksTest, ExportRunsThePresetPagesExport)
     EXPECT_EQ (gen().currentPageIndex, 2);
 }
 
+// The export's progress window and its summary box carry this identity's name.
+TEST_F (AlverineSideBarClicksTest, TheExportsWindowsNameThisIdentity)
+{
+    addPackagedPresets (2);
+    AlverineMainComponentHolder frame (plugin.get());
+    frame.setSize (900, 510);
+    showPage (2);
+    settleRenders();
+
+    // A folder where the first preset's file should go: that file cannot be written.
+    const auto exportFolder = home.getChildFile ("export");
+    ASSERT_TRUE (exportFolder.getChildFile ("Preset 1.mid").getChildFile ("inside.txt").create().wasOk());
+    MessageRecorder recorder (gen());
+    ui.progressTitles.clear();
+    ui.boxes.clear();
+
+    ui.chooseFile (exportFolder);
+    ui.answerBox ("No");
+    viewharness::clickButton (frame.sideBarComponent.exportLabel);
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.count (GeneratorModel::renderTaskFinishedMessage) > 0; }));
+    settle();
+
+    EXPECT_EQ (ui.progressTitles, juce::StringArray ("Alverine: Generating new content..."));
+    ASSERT_EQ (ui.boxes.size(), 2);
+    EXPECT_EQ (ui.boxes[0].title, "Export option");
+    EXPECT_EQ (ui.boxes[1].title, "Alverine: Export");
+    EXPECT_TRUE (ui.boxes[1].message.contains ("Preset 1.mid")) << ui.boxes[1].message;
+    EXPECT_TRUE (exportFolder.getChildFile ("Preset 2.mid").existsAsFile());
+}
+
 TEST_F (AlverineSideBarClicksTest, TheLogoShowsTheAboutBoxOfThisBuild)
 {
     struct Case
