@@ -166,32 +166,46 @@ TEST_F (ShippedChordAlgorithms_, EveryAlgorithmWritesAProgressionOfItsSizeInItsS
     }
 }
 
-// Whatever key an algorithm picks, its chords stay at or below C7 and its bass notes at or
-// below C4: flows that lift the voicing chord by chord must not climb out of the register.
-TEST_F (ShippedChordAlgorithms_, EveryAlgorithmKeepsChordsAndBassInTheirRegisterForTwentySeeds)
+// Whatever key an algorithm picks, or the user locks, its chords stay at or below C7 and
+// its bass notes at or below C4: flows that lift the voicing chord by chord must not climb
+// out of the register, nor keys high in the octave take the chords above it.
+TEST_F (ShippedChordAlgorithms_, EveryAlgorithmKeepsChordsAndBassInTheirRegisterInEveryKey)
 {
     const auto names = ShippedChordAlgorithms::listedNames (generator);
     ASSERT_GE (names.size(), 8);
 
-    for (const auto& name : names)
-        for (juce::int64 seed = 1; seed <= 20; ++seed)
-        {
-            ScaleModel scale;
-            scale.setFromScaleString ("C Major");
-            const auto outcome = generate (generator, name, scale, false, seed);
-            const auto where = name + ", seed " + juce::String (seed);
-            ASSERT_TRUE (outcome.written) << where;
+    struct Case
+    {
+        juce::String scale;
+        bool locked;
+        int seeds;
+    };
 
-            for (size_t i = 0; i < outcome.chords.size(); ++i)
+    std::vector<Case> cases { { "C Major", false, 20 } };
+    for (const auto& key : ScaleModel::getRootNames())
+        for (const char* scaleName : { "Major", "Minor", "Dorian", "Harmonic Minor", "Major Pentatonic" })
+            cases.push_back ({ key + " " + scaleName, true, 30 });
+
+    for (const auto& c : cases)
+        for (const auto& name : names)
+            for (juce::int64 seed = 1; seed <= c.seeds; ++seed)
             {
-                const auto& notes = outcome.chords[i].notes;
-                ASSERT_FALSE (notes.isEmpty()) << where;
-                EXPECT_LE (notes.getFirst(), 60) << where << ": bass of chord " << (int) i;
+                ScaleModel scale;
+                scale.setFromScaleString (c.scale);
+                const auto outcome = generate (generator, name, scale, c.locked, seed);
+                const auto where = name + (c.locked ? " locked to " : " from ") + c.scale + ", seed " + juce::String (seed);
+                ASSERT_TRUE (outcome.written) << where;
 
-                for (const auto note : notes)
-                    EXPECT_LE (note, 96) << where << ": chord " << (int) i;
+                for (size_t i = 0; i < outcome.chords.size(); ++i)
+                {
+                    const auto& notes = outcome.chords[i].notes;
+                    ASSERT_FALSE (notes.isEmpty()) << where;
+                    EXPECT_LE (notes.getFirst(), 60) << where << ": bass of chord " << (int) i;
+
+                    for (const auto note : notes)
+                        EXPECT_LE (note, 96) << where << ": chord " << (int) i;
+                }
             }
-        }
 }
 
 TEST_F (ShippedChordAlgorithms_, UnderTheScaleLockEveryAlgorithmKeepsTheUsersKeyAndScale)
