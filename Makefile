@@ -15,18 +15,27 @@ FUZZ_HARNESSES ?=
 # `make threads`: the suites that cross threads in a ThreadSanitizer build
 TSAN_BUILD_DIR ?= build-tsan
 
-.PHONY: all setup build run test fuzz threads install uninstall clean
+# What `make run` and `make install` use: the four plug-ins, the host and the tool; the
+# tests and the bench are left to `make build` and `make test`.
+PROGRAM_TARGETS = Tonalyx_0_VST3 Tonalyx_1_VST3 Tonalyx_2_VST3 Tonalyx_3_VST3 tonalyx-host tonalyx
+
+.PHONY: all setup configure build programs run test fuzz threads install uninstall clean
 
 all: build
 
 setup:
 	@bash scripts/setup
 
-build: setup
+configure: setup
 	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) > /dev/null
+
+build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+programs: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target $(PROGRAM_TARGETS)
+
+run: programs
 	@bash scripts/run-demo $(BUILD_DIR)
 
 test: build
@@ -43,7 +52,7 @@ threads: setup
 	@cmake --build $(TSAN_BUILD_DIR) --target tonalyx_tests --parallel $(JOBS)
 	@bash scripts/threads $(TSAN_BUILD_DIR)
 
-install: build
+install: programs
 	@bash scripts/install $(BUILD_DIR)
 
 uninstall:

@@ -92,6 +92,33 @@ const RecordingUserInteraction::MenuItem* RecordingUserInteraction::Menu::find (
     return findItem (items, [id] (const MenuItem& m) { return m.id == id; });
 }
 
+const RecordingUserInteraction::MenuItem* RecordingUserInteraction::Menu::findPath (const juce::StringArray& path) const
+{
+    const std::vector<MenuItem>* level = &items;
+    const MenuItem* found = nullptr;
+
+    for (const auto& part : path)
+    {
+        if (level == nullptr)
+            return nullptr;
+
+        found = nullptr;
+        for (const auto& m : *level)
+            if (! m.separator && ! m.sectionHeader && m.text == part)
+            {
+                found = &m;
+                break;
+            }
+
+        if (found == nullptr)
+            return nullptr;
+
+        level = found->subMenu.empty() ? nullptr : &found->subMenu;
+    }
+
+    return found;
+}
+
 RecordingUserInteraction::RecordingUserInteraction() { UserInteraction::install (this); }
 RecordingUserInteraction::~RecordingUserInteraction() { UserInteraction::install (nullptr); }
 
@@ -252,9 +279,12 @@ RecordingUserInteraction::Menu& RecordingUserInteraction::recordMenu (const juce
         const auto answer = menuAnswers.front();
         menuAnswers.pop_front();
 
-        const auto* item = answer.text.isNotEmpty() ? menu.find (answer.text) : menu.find (answer.id);
+        const auto* item = answer.path.isNotEmpty() ? menu.findPath (juce::StringArray::fromTokens (answer.path, "/", {}))
+                         : answer.text.isNotEmpty() ? menu.find (answer.text) : menu.find (answer.id);
         if (item != nullptr && item->enabled && item->id != 0)
             menu.chosenId = item->id;
+        else if (answer.path.isNotEmpty())
+            unmatchedMenuPaths.add (answer.path);
     }
 
     lines.add ("menu: " + describeItems (menu.items)

@@ -56,6 +56,9 @@ public:
         // Depth-first, sub-menus included; null when no item has the text or id.
         const MenuItem* find (const juce::String& text) const;
         const MenuItem* find (int id) const;
+        // The item at the end of a path of texts, from the first level down; null when a
+        // part names no item of its level or one that is not a submenu is gone through.
+        const MenuItem* findPath (const juce::StringArray& path) const;
     };
 
     struct Window
@@ -91,9 +94,16 @@ public:
 
     // The next menu chooses the item with this id or text; dismissMenu() dismisses it.
     // A text that names no enabled item dismisses the menu.
-    void chooseMenuItem (int id) { menuAnswers.push_back ({ id, {} }); }
-    void chooseMenuItem (const juce::String& text) { menuAnswers.push_back ({ 0, text }); }
-    void dismissMenu() { menuAnswers.push_back ({ 0, {} }); }
+    void chooseMenuItem (int id) { menuAnswers.push_back ({ id, {}, {} }); }
+    void chooseMenuItem (const juce::String& text) { menuAnswers.push_back ({ 0, text, {} }); }
+    void dismissMenu() { menuAnswers.push_back ({ 0, {}, {} }); }
+    // The next menu chooses the item at the end of this path: the texts of the submenus
+    // from the menu's first level down and of the item, joined by "/". A path that leads
+    // to no enabled item dismisses the menu and is kept in unmatchedMenuPaths.
+    void chooseMenuPath (const juce::String& path) { menuAnswers.push_back ({ 0, {}, path }); }
+    // Menu answers queued and not used yet.
+    int pendingMenuAnswers() const { return (int) menuAnswers.size(); }
+    int pendingChooserAnswers() const { return (int) chooserAnswers.size(); }
 
     // The next modal window ends at once with this result. Without an answer it stays
     // open: its content is in openWindowContents, where a test can click it.
@@ -145,6 +155,7 @@ public:
     int unansweredBoxes = 0;        // blocking boxes shown with no answer queued
     int unansweredChoosers = 0;
     int unansweredMenus = 0;
+    juce::StringArray unmatchedMenuPaths;  // chooseMenuPath answers that named no enabled item
 
     // Contents of the windows still open, by index into windows.
     std::map<int, std::unique_ptr<ModalWindowContent>> openWindowContents;
@@ -154,6 +165,7 @@ private:
     {
         int id = 0;
         juce::String text;
+        juce::String path;
     };
 
     struct Handle : FileChooserHandle, TaskHandle

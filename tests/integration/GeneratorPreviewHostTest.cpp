@@ -22,6 +22,7 @@ TEST (GeneratorPreviewHost, ChordPreviewSoundsWhileTheHostPlaysAndStopsWithIt)
     const auto run = runHost ({ "--plugin", bundle ("2").getFullPathName(), "--state-xml", stateFile.getFullPathName(),
                                 "--bars", "4", "--out-wav", wav.getFullPathName(), "--tail-ms", "4000" }, 120);
     ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_FALSE (run.output.contains ("warning")) << run.output;
 
     const auto audio = readWavAudio (wav);
     ASSERT_EQ (audio.getNumChannels(), 2);
@@ -35,4 +36,24 @@ TEST (GeneratorPreviewHost, ChordPreviewSoundsWhileTheHostPlaysAndStopsWithIt)
     // The host stops after bar 4: the notes end and, after the release, all is silent.
     const int quietFrom = 4 * bar + 88200;
     EXPECT_LT (rms (audio, quietFrom, audio.getNumSamples() - quietFrom), 1.0e-4);
+}
+
+// A fresh generator has no chord progression: a run over some bars gives nothing, and the
+// host says why on stderr while the run itself still succeeds.
+TEST (GeneratorPreviewHost, ABarsRunThatGivesNothingIsWarnedAbout)
+{
+    const auto dir = workFolder();
+    const auto wav = dir.getChildFile ("W.wav");
+    const auto midi = dir.getChildFile ("M.mid");
+
+    const auto run = runHost ({ "--plugin", bundle ("2").getFullPathName(), "--bars", "2", "--tail-ms", "0",
+                                "--out-wav", wav.getFullPathName(), "--out-midi", midi.getFullPathName() }, 120);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.value ("midiEventsOut"), "0") << run.output;
+
+    const auto warnings = run.linesStartingWith ("tonalyx-host: warning: ");
+    ASSERT_EQ (warnings.size(), 1) << run.output;
+    EXPECT_TRUE (warnings[0].contains ("no MIDI and no sound in 2 bars")) << warnings[0];
+    EXPECT_TRUE (warnings[0].contains ("confirmed with OK")) << warnings[0];
+    EXPECT_TRUE (wav.existsAsFile());
 }

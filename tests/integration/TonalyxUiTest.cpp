@@ -20,6 +20,71 @@ HostRun runToolIn (const juce::File& tmp, const juce::StringArray& args)
     return runTool (args, 180);
 }
 
+// The words of the README's command that starts with start: its lines joined where they
+// end in a backslash, split at blanks outside double quotes.
+juce::StringArray readmeCommand (const juce::String& start)
+{
+    juce::StringArray readme;
+    juce::File (TONALYX_SOURCE_DIR).getChildFile ("README.md").readLines (readme);
+    juce::String command;
+
+    for (int i = 0; i < readme.size(); ++i)
+        if (readme[i].trim().startsWith (start))
+        {
+            for (int j = i; j < readme.size(); ++j)
+            {
+                const auto line = readme[j].trim();
+                command << line.trimCharactersAtEnd ("\\") << " ";
+                if (! line.endsWithChar ('\\'))
+                    break;
+            }
+            break;
+        }
+
+    juce::StringArray words;
+    juce::String word;
+    bool quoted = false, inWord = false;
+
+    for (auto c : command)
+    {
+        if (c == '"')
+        {
+            quoted = ! quoted;
+            inWord = true;
+        }
+        else if (c == ' ' && ! quoted)
+        {
+            if (inWord)
+                words.add (word);
+            word.clear();
+            inWord = false;
+        }
+        else
+        {
+            word << juce::String::charToString (c);
+            inWord = true;
+        }
+    }
+
+    return words;
+}
+
+// The note-ons of every track; -1 when the file is no MIDI file.
+int noteOnsIn (const juce::File& midi)
+{
+    juce::FileInputStream in (midi);
+    juce::MidiFile file;
+    if (! in.openedOk() || ! file.readFrom (in))
+        return -1;
+
+    int notes = 0;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (auto* event : *file.getTrack (t))
+            notes += event->message.isNoteOn() ? 1 : 0;
+
+    return notes;
+}
+
 bool isMilliseconds (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789.");
@@ -207,6 +272,67 @@ TEST (TonalyxUi, TheAlverineIdentityShowsTheGeneratorInsideItsFrame)
     EXPECT_GT (count (rest, [corner] (juce::Colour c) { return c != corner; }), rest.getWidth() * rest.getHeight() / 10);
 }
 
+TEST (TonalyxUi, TheVersionLabelOfTheChordChooserOpensTheAboutBox)
+{
+    // The page hears the label's clicks as its mouse listener.
+    const auto dir = workFolder();
+    const auto run = runToolIn (dir.getChildFile ("tmp"), { "ui", "--flavour", "2", "--click", "versionInformationLabel",
+                                                            "--png", dir.getChildFile ("about.png").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.linesStartingWith ("box: \"About v").size(), 1) << run.output;
+}
+
+TEST (TonalyxUi, TheReadmesPathFromAFreshHomeEndsInADraggedPresetsMidiFile)
+{
+    // The command as the README gives it, run from a folder of its own.
+    auto args = readmeCommand ("build/bin/tonalyx ui --flavour 2");
+    ASSERT_GT (args.size(), 4) << "the README has no such command";
+    ASSERT_EQ (args[0], "build/bin/tonalyx");
+    args.remove (0);
+    ASSERT_FALSE (args.contains ("--home")) << "the path starts from a fresh home";
+
+    const auto dir = workFolder();
+    const auto tmp = dir.getChildFile ("tmp");
+    tmp.createDirectory();
+    const testenv::ScopedEnvironmentVariable temporaryFolder ("TMPDIR", tmp.getFullPathName().toRawUTF8());
+    const auto run = runToolFrom (dir, args, 300);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The menu chose the algorithm, the preset page opened and the drag left one file.
+    EXPECT_EQ (run.linesStartingWith ("menu: ").size(), 1) << run.output;
+    EXPECT_TRUE (run.linesStartingWith ("menu: ")[0].endsWith (" -> 1")) << run.output;
+    EXPECT_EQ (run.linesStartingWith ("drag: files ").size(), 1) << run.output;
+
+    const auto dropped = run.linesStartingWith ("dropped: ");
+    ASSERT_EQ (dropped.size(), 1) << run.output;
+    const juce::File midi (dropped[0].fromFirstOccurrenceOf ("dropped: ", false, false));
+    EXPECT_TRUE (midi.isAChildOf (dir)) << midi.getFullPathName();
+    ASSERT_TRUE (midi.existsAsFile()) << run.output;
+    EXPECT_GT (noteOnsIn (midi), 8) << "a preset over a progression of several bars plays more than a few notes";
+
+    // The temporary home has gone again.
+    EXPECT_EQ (tmp.findChildFiles (juce::File::findDirectories, false, "tonalyx-home-*").size(), 0);
+}
+
+TEST (TonalyxUi, ATileOutOfViewIsScrolledToAndRenderedBeforeItsMidiIsDragged)
+{
+    // The last preset of the list lies far below the preset page's view: its field is
+    // only enabled once it has come into view and rendered.
+    const auto dir = workFolder();
+    const auto drops = dir.getChildFile ("drops");
+    const auto run = runToolIn (dir.getChildFile ("tmp"),
+                                { "ui", "--flavour", "2", "--click", "Import chords from MIDI file", "--file",
+                                  juce::File (TONALYX_SOURCE_DIR).getChildFile ("resources/demo/progression.mid").getFullPathName(),
+                                  "--click", "OK", "--click", "midiField:Wide Arpeggio", "--drop", drops.getFullPathName(),
+                                  "--png", dir.getChildFile ("page.png").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.linesStartingWith ("file dialog: ").size(), 1) << run.output;
+
+    const auto dropped = run.linesStartingWith ("dropped: ");
+    ASSERT_EQ (dropped.size(), 1) << run.output;
+    EXPECT_GT (noteOnsIn (juce::File (dropped[0].fromFirstOccurrenceOf ("dropped: ", false, false))), 0) << run.output;
+}
+
 //==============================================================================
 struct RefusedCase
 {
@@ -247,6 +373,14 @@ INSTANTIATE_TEST_SUITE_P (CommandLines, TonalyxRefusesTest, ::testing::Values (
     RefusedCase { "UnknownSubcommand", { "paint" }, 2, "tonalyx: unknown subcommand 'paint'" },
     RefusedCase { "NothingToClick", { "ui", "--flavour", "1", "--click", "No Such Thing", "--png", "PNG" }, 1,
                   "cannot click: nothing in the editor is called 'No Such Thing'" },
+    RefusedCase { "MenuWithoutItem", { "ui", "--flavour", "2", "--menu", "Generate chord progression", "--png", "PNG" }, 2,
+                  "--menu 'Generate chord progression' before any --click needs what to click first" },
+    RefusedCase { "MenuItemMissing", { "ui", "--flavour", "2", "--menu", "Generate chord progression/Pop 4 chords",
+                                       "--png", "PNG" }, 1, "the menu has no enabled item 'Pop 4 chords'" },
+    RefusedCase { "NoMenuShown", { "ui", "--flavour", "2", "--click", "versionInformationLabel", "--menu", "Open",
+                                   "--png", "PNG" }, 1, "no menu was shown for --menu 'Open'" },
+    RefusedCase { "NoFileDialogShown", { "ui", "--flavour", "2", "--click", "versionInformationLabel", "--file", "/x.mid",
+                                         "--png", "PNG" }, 1, "no file dialog was shown for --file /x.mid" },
     RefusedCase { "MissingState", { "ui", "--flavour", "1", "--state-xml", "/nonexistent/state.xml", "--png", "PNG" }, 1,
                   "cannot read state XML /nonexistent/state.xml: no such file" }),
     [] (const auto& info) { return std::string (info.param.name); });

@@ -62,6 +62,50 @@ TEST (RecordingUserInteraction, MenusShowEveryItemAndAnswerByIdOrText)
     EXPECT_EQ (ui.lines[0], "menu: [1 \"Grand Piano.sf2\" ticked, 2 \"Strings.sf2\" disabled, ---, \"More\" [21 \"Deep\" ticked]]");
 }
 
+TEST (RecordingUserInteraction, MenuPathsChooseThroughTheSubmenusOfTheirLevels)
+{
+    // The same text at two depths, as the generator's algorithm menus have it.
+    juce::PopupMenu major, minor, scale;
+    major.addItem (31, "Pop");
+    minor.addItem (41, "Pop");
+    minor.addItem (42, "Sad", false);
+    scale.addSubMenu ("Major", major);
+    scale.addSubMenu ("Minor", minor);
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Generate");
+    menu.addItem (1, "Again");
+    menu.addSubMenu ("For scale", scale);
+
+    struct Case
+    {
+        const char* path;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "Again", 1 },
+        { "For scale/Minor/Pop", 41 },
+        { "For scale/Major/Pop", 31 },
+        { "Pop", 0 },                       // not an item of the first level
+        { "For scale/Minor", 0 },           // a submenu, not an item
+        { "For scale/Minor/Sad", 0 },       // disabled
+        { "Again/Pop", 0 },                 // Again has no submenu
+        { "Generate", 0 },                  // a section header
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        RecordingUserInteraction ui;
+        ui.chooseMenuPath (c.path);
+        EXPECT_EQ (ui.pendingMenuAnswers(), 1);
+        EXPECT_EQ (UserInteraction::get().showPopupMenu (menu, {}), c.expected);
+        EXPECT_EQ (ui.pendingMenuAnswers(), 0);
+        EXPECT_EQ (ui.unmatchedMenuPaths, c.expected != 0 ? juce::StringArray() : juce::StringArray (c.path));
+    }
+}
+
 TEST (RecordingUserInteraction, AsyncMenuAnswersThroughTheMessageLoopAndRunsTheItemsAction)
 {
     RecordingUserInteraction ui;

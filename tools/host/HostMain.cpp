@@ -57,6 +57,22 @@ void printSummary (const RenderResult& result, juce::int64 samples, int blockSiz
               << " of real time per block of " << blockSize << "\n";
 }
 
+// Below -120 dBFS nothing can be heard: the run was silent.
+constexpr double silentPeak = 1.0e-6;
+
+// A run over a number of bars that gave nothing at all is most often a generator that has
+// no confirmed chord progression yet: say so, as the outputs alone do not.
+void warnWhenNothingCameOut (const RenderResult& result, const HostOptions& options)
+{
+    if (options.bars <= 0 || ! result.output.empty() || result.peak >= silentPeak)
+        return;
+
+    std::cerr << "tonalyx-host: warning: the plug-in made no MIDI and no sound in " << options.bars
+              << (options.bars == 1 ? " bar" : " bars")
+              << "; a generator plays only once a chord progression has been loaded or generated and"
+                 " confirmed with OK (a state given with --state-xml or --state-in can hold one)" << std::endl;
+}
+
 std::unique_ptr<juce::AudioFormatWriter> openWav (const juce::File& file, double sampleRate, int bits, juce::String& error)
 {
     file.getParentDirectory().createDirectory();
@@ -131,6 +147,8 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
             return fail ("cannot write " + options.outMidi.getFullPathName() + ": " + midiError);
 
     printSummary (result, settings.totalSamples, options.blockSize);
+    std::cout.flush();
+    warnWhenNothingCameOut (result, options);
     return 0;
 }
 

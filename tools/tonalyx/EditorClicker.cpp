@@ -1,5 +1,7 @@
 #include "EditorClicker.h"
 
+#include "HeadlessWindow.h"
+
 namespace
 {
 bool matches (juce::Component& c, const juce::String& name)
@@ -30,19 +32,47 @@ juce::Component* findVisibleChild (juce::Component& c, const juce::String& name,
     return nullptr;
 }
 
-juce::MouseEvent leftMouseEvent (juce::Component& target, juce::Point<float> at, juce::Time when)
+bool isInside (juce::Component& c, juce::Component& ancestor)
 {
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &target, &target, when, at, when, 1, false);
+    return &c == &ancestor || ancestor.isParentOf (&c);
+}
+
+// Scrolls every viewport around target so that target's centre shows in it; true when
+// one moved.
+bool scrollIntoView (juce::Component& target)
+{
+    bool scrolled = false;
+
+    for (auto* c = target.getParentComponent(); c != nullptr; c = c->getParentComponent())
+    {
+        auto* viewport = dynamic_cast<juce::Viewport*> (c);
+        auto* viewed = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
+
+        if (viewed == nullptr || ! isInside (target, *viewed))
+            continue;
+
+        const auto area = viewed->getLocalArea (&target, target.getLocalBounds());
+        const auto shown = viewport->getViewArea();
+
+        if (! shown.contains (area.getCentre()))
+        {
+            viewport->setViewPosition (juce::jmax (0, area.getX() - (shown.getWidth() - area.getWidth()) / 2),
+                                       juce::jmax (0, area.getY() - (shown.getHeight() - area.getHeight()) / 2));
+            scrolled = true;
+        }
+    }
+
+    return scrolled;
 }
 }
 
+EditorClicker::EditorClicker (juce::Component& r) : root (r) {}
+
+EditorClicker::~EditorClicker() = default;
+
 juce::Component* EditorClicker::find (const juce::String& name) const
 {
-    // The editor itself is not made visible until a host puts it in a window.
+    // The editor itself is not made visible until it is put in a window.
     if (matches (root, name))
         return &root;
 
@@ -59,23 +89,31 @@ juce::String EditorClicker::click (const juce::String& name)
     if (target == nullptr)
         return "nothing in the editor is called '" + name + "' (component ID, name or button text)";
 
+    if (window == nullptr)
+        window = std::make_unique<HeadlessWindow> (root);
+
+    // The component may go away while what the scroll started runs.
+    juce::Component::SafePointer<juce::Component> safe (target);
+
+    if (scrollIntoView (*target) && afterScrolling)
+        afterScrolling();
+
+    if (safe == nullptr)
+        return "'" + name + "' went away when it was scrolled into view";
+
     if (! target->isEnabled())
         return "'" + name + "' is disabled";
 
-    if (auto* button = dynamic_cast<juce::Button*> (target))
-    {
-        button->triggerClick();
-        return {};
-    }
+    const auto centre = root.getLocalPoint (target, target->getLocalBounds().getCentre().toFloat());
+    auto* hit = root.getComponentAt (centre.roundToInt());
 
-    // The component may go away in its own mouseDown.
-    juce::Component::SafePointer<juce::Component> safe (target);
-    const auto centre = target->getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
+    // What lies on top gets the click, as on a screen: the component, a part of it, or
+    // the component it belongs to; anything else means the component cannot be reached.
+    if (hit == nullptr || ! (isInside (*hit, *target) || isInside (*target, *hit)))
+        return "'" + name + "' cannot be clicked: "
+               + (hit == nullptr ? juce::String ("nothing there takes clicks")
+                                 : "it is covered by " + (hit->getName().isNotEmpty() ? "'" + hit->getName() + "'" : juce::String ("another component")));
 
-    target->mouseDown (leftMouseEvent (*target, centre, now));
-    if (safe != nullptr)
-        safe->mouseUp (leftMouseEvent (*safe, centre, now));
-
+    window->click (root.getPosition().toFloat() + centre);
     return {};
 }

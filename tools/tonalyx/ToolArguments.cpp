@@ -62,6 +62,17 @@ juce::StringArray ToolArguments::values (const juce::String& name) const
     return result;
 }
 
+std::vector<std::pair<juce::String, juce::String>> ToolArguments::inOrder (const juce::StringArray& names) const
+{
+    std::vector<std::pair<juce::String, juce::String>> result;
+
+    for (const auto& g : given)
+        if (names.contains (g.first))
+            result.push_back (g);
+
+    return result;
+}
+
 bool ToolArguments::readInt (const juce::String& text, int& result)
 {
     const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;

@@ -24,6 +24,8 @@ public:
     juce::String value (const juce::String& name) const;
     // Every value given for a repeatable option, in order.
     juce::StringArray values (const juce::String& name) const;
+    // The options of these names with their values, in the order given.
+    std::vector<std::pair<juce::String, juce::String>> inOrder (const juce::StringArray& names) const;
 
     // A path given on the command line: from the root when it starts with "/", else below
     // the current folder. The shell has expanded any "~" that meant a home folder, so a

@@ -94,8 +94,8 @@ constexpr double generatorRenderTimeoutMs = 60000.0;
 juce::String UiCommand::usage()
 {
     return "usage: tonalyx ui --flavour 0|1|2|3 --png FILE [--size WxH] [--scale F] [--wrapper vst3|other]\n"
-           "                  [--identity NAME] [--page N] [--state-xml FILE] [--midi FILE] [--click NAME]...\n"
-           "                  [--time] [--home DIR]\n"
+           "                  [--identity NAME] [--page N] [--state-xml FILE] [--midi FILE]\n"
+           "                  [--click NAME | --menu PATH | --file FILE]... [--drop DIR] [--time] [--home DIR]\n"
            "\n"
            "Opens the editor of a flavour without a window and writes what it shows as a PNG.\n"
            "  --flavour F       the build flavour of the instance\n"
@@ -111,12 +111,29 @@ juce::String UiCommand::usage()
            "  --midi FILE       a MIDI file loaded into the MIDI converter before the editor opens;\n"
            "                    fails with the converter's message when it cannot be loaded\n"
            "  --click NAME      clicks the component with this component ID or name, or the button\n"
-           "                    with this text, in order; fails when nothing matches or it is\n"
-           "                    disabled; prints a checksum of the current page before and after each\n"
+           "                    with this text, in order: a left press and release at its centre,\n"
+           "                    scrolled into view, that every mouse listener hears; fails when nothing\n"
+           "                    matches or it is disabled or covered; prints a checksum of the current\n"
+           "                    page before and after each. Named parts of the generator's pages:\n"
+           "                    presetTile:PRESET, favouriteStar:PRESET, midiField:PRESET (drags the\n"
+           "                    preset's MIDI), presetTag:PRESET/TAG, tagChip:TAG, packageCover:PACKAGE,\n"
+           "                    titleStrip:TITLE, versionInformationLabel\n"
+           "  --menu PATH       answers the next popup menu with the item at PATH, its submenus and the\n"
+           "                    item joined by \"/\"; given after a --click, it answers a menu that click\n"
+           "                    opens (a first part that repeats the click's name is left out); given\n"
+           "                    before any --click, its first part is clicked to open the menu:\n"
+           "                    \"Generate chord progression/Generate for random scale/Pop 4 chords\".\n"
+           "                    Fails when no menu is shown or PATH names no enabled item\n"
+           "  --file FILE       answers the next file dialog with FILE, like --menu; fails when no file\n"
+           "                    dialog is shown\n"
+           "  --drop DIR        copies every file dragged out of the editor into DIR, as a host that\n"
+           "                    takes the drop would; prints \"dropped: FILE\" for each\n"
            "  --time            prints the milliseconds of a first and of a second opening; in\n"
            "                    flavour 2 also those until the first preset tiles show rendered\n"
            "  --home DIR        the user folder to work in (default: a fresh temporary folder)\n"
-           "Prints one line per box, menu, window, URL, drag or file dialog the editor asked for.";
+           "Waits after each step, through the message loop, until the generator's renders end (at\n"
+           "most a minute). Prints one line per box, menu, window, URL, drag or file dialog the\n"
+           "editor asked for.";
 }
 
 juce::String UiCommand::parse (const juce::StringArray& args)
@@ -124,7 +141,8 @@ juce::String UiCommand::parse (const juce::StringArray& args)
     ToolArguments arguments;
     if (auto error = arguments.parse (args, { { "--flavour", true }, { "--png", true }, { "--size", true },
                                               { "--scale", true }, { "--wrapper", true }, { "--page", true }, { "--identity", true },
-                                              { "--state-xml", true }, { "--midi", true }, { "--click", true }, { "--time", false } });
+                                              { "--state-xml", true }, { "--midi", true }, { "--click", true }, { "--menu", true },
+                                              { "--file", true }, { "--drop", true }, { "--time", false } });
         error.isNotEmpty())
         return error;
 
@@ -188,8 +206,71 @@ juce::String UiCommand::parse (const juce::StringArray& args)
     if (arguments.has ("--midi"))
         midiFile = ToolArguments::fileArgument (arguments.value ("--midi"));
 
-    clicks = arguments.values ("--click");
+    if (auto error = stepsFrom (arguments.inOrder ({ "--click", "--menu", "--file" }), steps); error.isNotEmpty())
+        return error;
+
+    if (arguments.has ("--drop"))
+        dropFolder = ToolArguments::fileArgument (arguments.value ("--drop"));
+
     time = arguments.has ("--time");
+    return {};
+}
+
+juce::String UiCommand::stepsFrom (const std::vector<std::pair<juce::String, juce::String>>& given, std::vector<Step>& result)
+{
+    result.clear();
+    result.emplace_back();
+    bool clicked = false;
+
+    for (const auto& [option, value] : given)
+    {
+        if (option == "--click")
+        {
+            result.push_back ({ value, {}, {} });
+            clicked = true;
+            continue;
+        }
+
+        if (option == "--file")
+        {
+            result.back().files.add (ToolArguments::fileArgument (value));
+            continue;
+        }
+
+        auto parts = juce::StringArray::fromTokens (value, "/", {});
+
+        if (value.isEmpty() || parts.contains ({}))
+            return "bad value for --menu: '" + value + "' (expected item texts joined by \"/\")";
+
+        // Before any click the path starts with what opens the menu.
+        if (! clicked)
+        {
+            if (parts.size() < 2)
+                return "--menu '" + value + "' before any --click needs what to click first: 'NAME/ITEM'";
+
+            result.push_back ({ parts[0], {}, {} });
+            parts.remove (0);
+            clicked = true;
+        }
+        else if (parts.size() > 1 && parts[0] == result.back().click)
+        {
+            parts.remove (0);
+        }
+
+        result.back().menus.add (parts.joinIntoString ("/"));
+    }
+
+    // Files given before the first click answer the dialogs of that click.
+    if (result.size() > 1)
+    {
+        result[1].files.insertArray (0, result.front().files.getRawDataPointer(), result.front().files.size());
+        result.erase (result.begin());
+    }
+    else if (result.front().files.isEmpty())
+    {
+        result.clear();
+    }
+
     return {};
 }
 
@@ -316,21 +397,81 @@ int UiCommand::run()
     if (generator != nullptr && ! waitForGeneratorRenders (*generator, generatorRenderTimeoutMs))
         return fail ("the generator's renders did not end");
 
-    EditorClicker clicker (*editor);
-    if (! clicks.isEmpty())
+    auto clicker = std::make_unique<EditorClicker> (*editor);
+    bool rendersEnded = true;
+
+    // Tiles scrolled into view render first, as they would before a user could drag them.
+    clicker->afterScrolling = [&]
+    {
+        pumpMessages();
+        rendersEnded = generator == nullptr || waitForGeneratorRenders (*generator, generatorRenderTimeoutMs);
+    };
+
+    bool clicked = false;
+    int dragsKept = 0;
+
+    for (const auto& step : steps)
+        if (step.click.isNotEmpty())
+            clicked = true;
+
+    if (clicked)
         std::cout << "page: " << pageChecksum (model) << "\n";
 
-    for (const auto& name : clicks)
+    for (const auto& step : steps)
     {
-        if (const auto error = clicker.click (name); error.isNotEmpty())
-            return fail ("cannot click: " + error);
+        for (const auto& path : step.menus)
+            interaction.chooseMenuPath (path);
+
+        for (const auto& file : step.files)
+            interaction.chooseFile (file);
+
+        const auto unmatchedBefore = interaction.unmatchedMenuPaths.size();
+
+        if (step.click.isNotEmpty())
+        {
+            if (const auto error = clicker->click (step.click); error.isNotEmpty())
+                return fail ("cannot click: " + error);
+
+            if (! rendersEnded)
+                return fail ("the generator's renders did not end");
+        }
+
         pumpMessages();
-        std::cout << "page after " << name << ": " << pageChecksum (model) << "\n";
+
+        if (generator != nullptr && ! waitForGeneratorRenders (*generator, generatorRenderTimeoutMs))
+            return fail ("the generator's renders did not end");
+
+        if (interaction.unmatchedMenuPaths.size() > unmatchedBefore)
+            return fail ("the menu has no enabled item '" + interaction.unmatchedMenuPaths[unmatchedBefore] + "'"
+                         + (interaction.lastMenu() != nullptr ? "\n" + interaction.lines[interaction.lines.size() - 1] : juce::String()));
+
+        if (interaction.pendingMenuAnswers() > 0)
+            return fail ("no menu was shown for --menu '" + step.menus[step.menus.size() - interaction.pendingMenuAnswers()] + "'");
+
+        if (interaction.pendingChooserAnswers() > 0)
+            return fail ("no file dialog was shown for --file "
+                         + step.files[step.files.size() - interaction.pendingChooserAnswers()].getFullPathName());
+
+        if (step.click.isNotEmpty())
+            std::cout << "page after " << step.click << ": " << pageChecksum (model) << "\n";
+
+        if (dropFolder != juce::File())
+            for (; dragsKept < interaction.drags.size(); ++dragsKept)
+                for (const auto& path : interaction.drags.getReference (dragsKept).files)
+                {
+                    const juce::File dragged (path);
+                    const auto target = dropFolder.getChildFile (dragged.getFileName());
+
+                    if (! dropFolder.createDirectory() || ! dragged.copyFileTo (target))
+                        return fail ("cannot copy the dragged file " + path + " to " + dropFolder.getFullPathName());
+
+                    std::cout << "dropped: " << target.getFullPathName() << "\n";
+                }
     }
 
     // A clicked button shows itself pressed until it has been painted once and its
     // 100 ms timer has run; a display would have painted it long before.
-    if (! clicks.isEmpty())
+    if (clicked)
     {
         EditorPicture::paint (*editor);
         pumpMessages();
@@ -347,6 +488,7 @@ int UiCommand::run()
         std::cout << line << "\n";
 
     std::cout.flush();
+    clicker.reset();
     editor.reset();
     pumpMessages();
     return 0;

@@ -33,6 +33,7 @@ PatchModel* presetToPreview (const GeneratorModel& generator, const juce::String
 AlverinePackageItem::AlverinePackageItem (PluginModel* model, PackageModel* packageModel)
     : pluginModel (model), package (packageModel), cover (packageModel->getImage())
 {
+    setName ("packageCover:" + package->name);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     package->addActionListener (this);
 }

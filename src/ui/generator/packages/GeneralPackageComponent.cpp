@@ -8,6 +8,7 @@
 GeneralPackageComponent::GeneralPackageComponent (PackageModel* packageModel, GeneralPackageBrowserComponent* owner)
     : package (packageModel), browser (owner), cover (packageModel->getImage())
 {
+    setName ("packageCover:" + package->name);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     package->addActionListener (this);
 }

@@ -11,6 +11,13 @@ ModificatorPanel::ModificatorPanel (PluginModel* model, const juce::String& titl
       panelWidth (width),
       content (ownedContent)
 {
+    if (title.isNotEmpty())
+    {
+        titleStrip.setName ("titleStrip:" + title);
+        titleStrip.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (titleStrip);
+    }
+
     if (content != nullptr)
     {
         content->setWidthForCalculation (width - 2 * sideMargin);
@@ -51,6 +58,8 @@ void ModificatorPanel::paint (juce::Graphics& g)
 
 void ModificatorPanel::resized()
 {
+    titleStrip.setBounds (0, 0, getWidth(), titleHeight);
+
     if (content == nullptr)
         return;
 

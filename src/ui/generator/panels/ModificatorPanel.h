@@ -35,6 +35,9 @@ public:
     const std::unique_ptr<ModificatorPanelContent> content;
     // The content's height at construction; later changes of the content do not reach it.
     int contentHeight = 10;
+    // Marks where the title strip lies, named "titleStrip:" and the title; it takes no
+    // clicks, so that they reach the frame and whoever listens to it.
+    juce::Component titleStrip;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModificatorPanel)

@@ -30,6 +30,8 @@ TagLabel::TagLabel (PluginModel* model, const juce::String& tagName, juce::Colou
       textColour (chipTextColour),
       tag (tagName)
 {
+    setName ("tagChip:" + tag);
+
     if (tag == favouriteTag)
     {
         // A selected favourites chip writes in white on its own colour.

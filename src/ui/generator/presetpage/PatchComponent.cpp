@@ -44,11 +44,14 @@ PatchComponent::PatchComponent (PluginModel* model, PatchModel* p)
 {
     patch->addActionListener (this);
 
+    // Named after the preset, so that scripts and tests find the parts of a tile.
+    setName ("presetTile:" + patch->name);
     nameLabel.setText (patch->name, juce::dontSendNotification);
     nameLabel.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (nameLabel);
 
     midiDragField = std::make_unique<PatchModelMidiDragDropComponent> (patch, false);
+    midiDragField->setName ("midiField:" + patch->name);
     addAndMakeVisible (*midiDragField);
 
     progressBar.setPercentageDisplay (false);
@@ -61,6 +64,7 @@ PatchComponent::PatchComponent (PluginModel* model, PatchModel* p)
             continue;   // the star shows it
 
         auto* chip = tagLabels.add (new PatchTagLabel (tag, generator->getTagColour (tag)));
+        chip->setName ("presetTag:" + patch->name + "/" + tag);
         addAndMakeVisible (chip);
     }
 
@@ -71,6 +75,7 @@ PatchComponent::PatchComponent (PluginModel* model, PatchModel* p)
     const auto noOverlay = juce::Colours::white.withAlpha (0.0f);
     favouriteButton.setImages (true, true, true, plainImage, 1.0f, noOverlay, plainImage, 1.0f, noOverlay,
                                favouriteImage, 1.0f, noOverlay, 0.0f);
+    favouriteButton.setName ("favouriteStar:" + patch->name);
     favouriteButton.setClickingTogglesState (false);
     favouriteButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     favouriteButton.onClick = [this] { toggleFavourite(); };

@@ -4,6 +4,7 @@
 #include "support/MessageRecorder.h"
 #include "support/ScriptedUserInteraction.h"
 #include "support/ViewHarness.h"
+#include "tonalyx/EditorClicker.h"
 #include "ui/generator/panels/ModificatorPanel.h"
 #include "ui/generator/panels/SwingAndOctavePanel.h"
 #include "ui/generator/sidebar/ModificatorBottomBarHolder.h"
@@ -149,6 +150,26 @@ TEST_F (ModificatorBottomBarHolderTest, EventsFromInsideAFrameCountInThatFramesC
     b.mouseUp (viewharness::mouseEventAt (*b.settingsPanel, { 60, 12 }, juce::ModifierKeys()));
     MessageRecorder::pump();
     EXPECT_EQ (recorder.count (ModificatorBottomBarHolder::toggleHeightMessage), 1);
+}
+
+TEST_F (ModificatorBottomBarHolderTest, ATitleStripClickedByItsNameReachesTheBarThroughTheFrame)
+{
+    // The strip is a named mark over the frame: a click there is the frame's, and the bar,
+    // listening to the frame, toggles.
+    auto& b = make (*alverine);
+    MessageRecorder recorder (b);
+    EditorClicker clicker (b);
+
+    for (const auto* strip : { "titleStrip:Search", "titleStrip:Other settings" })
+    {
+        SCOPED_TRACE (strip);
+        recorder.messages.clear();
+        ASSERT_EQ (clicker.click (strip), juce::String());
+        MessageRecorder::pump();
+        EXPECT_EQ (recorder.count (ModificatorBottomBarHolder::toggleHeightMessage), 1);
+    }
+
+    EXPECT_EQ (clicker.find ("titleStrip:"), nullptr) << "the untitled sound frame has no strip";
 }
 
 TEST_F (ModificatorBottomBarHolderTest, ThePointerOnAStripShowsAPointingHand)
