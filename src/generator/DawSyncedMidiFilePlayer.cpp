@@ -22,9 +22,30 @@ void DawSyncedMidiFilePlayer::setMidiFileForDawPlay (const juce::MidiFile& file,
 {
     lastFile = file;
 
-    const int loop = calculateLoopLength (file, length);
-    handover.publish (std::make_unique<PreviewTrack> (file, loop, true));
-    loopLength = loop;
+    auto track = std::make_unique<PreviewTrack> (file, calculateLoopLength (file, length), true);
+
+    if (batchDepth > 0)
+        keptBack = std::move (track);
+    else
+        publish (std::move (track));
+}
+
+void DawSyncedMidiFilePlayer::publishKeptBack()
+{
+    if (keptBack != nullptr)
+        publish (std::move (keptBack));
+}
+
+void DawSyncedMidiFilePlayer::publish (std::unique_ptr<PreviewTrack> track)
+{
+    // The same notes again (a preset rendered once more, a page shown again) would only cut
+    // the sounding notes at whatever tick the audio thread happens to take them.
+    if (lastPublished != nullptr && lastPublished->playsLike (*track))
+        return;
+
+    loopLength = track->loopLength;
+    lastPublished = track.get();
+    handover.publish (std::move (track));
 }
 
 juce::MidiFile DawSyncedMidiFilePlayer::getMidiFile() const
@@ -49,6 +70,11 @@ void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64 tickC
 {
     isPlaying = playing;
 
+    const bool plays = tickCount > 0 && playing;
+
+    if (! plays)
+        transportTicks = 0;
+
     int pos = position.load();
     bool loopStart = pos == 0;
 
@@ -58,7 +84,8 @@ void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64 tickC
 
     if (newFileArrived)
     {
-        pos = loop > 0 ? (int) (((tickCount % loop) + loop) % loop) : 0;
+        // Where the file would be had it been there since the transport started.
+        pos = loop > 0 ? (int) (transportTicks % loop) : 0;
         loopStart = true;
     }
 
@@ -73,7 +100,7 @@ void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64 tickC
     if (flushNow)
         flush (messages);
 
-    if (tickCount > 0 && playing && loop > 0)
+    if (plays && loop > 0)
     {
         if (track->play (pos, heldNotes, messages))
             pitchBendSent = true;
@@ -86,9 +113,13 @@ void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64 tickC
     }
 
     position = pos;
+
+    if (plays)
+        ++transportTicks;
 }
 
 void DawSyncedMidiFilePlayer::loopRestartHasHappened()
 {
     position = 0;
+    transportTicks = 0;
 }

@@ -16,6 +16,12 @@
 // "new file arrived" moment) and parks the one it played before for the message thread to
 // delete. The held notes live in fixed storage on the audio side. Neither side waits, and
 // the audio thread neither allocates nor frees.
+//
+// Where the loop plays depends only on the host's transport: the ticks it has played since
+// the run started or the host looped back. A file plays on the same ticks whether it was
+// there before the transport started or arrived at some tick while it ran, and a file that
+// plays exactly as the one playing is not handed over at all, so that the moment a render
+// reaches the message thread is never heard.
 class DawSyncedMidiFilePlayer : public ClockTickSubscriber
 {
 public:
@@ -25,6 +31,20 @@ public:
     // Message thread. length <= 0: whole bars of the file's time signature covering its
     // last event; otherwise the length rounded up to quarter notes, repeated until the file fits.
     void setMidiFileForDawPlay (const juce::MidiFile& file, int length);
+
+    // Message thread: while one lives, the files given are kept back and only the last goes
+    // to the audio thread when it ends, so that a clean-up followed by the next file is one
+    // change and not a gap of silence that the audio thread may or may not hear.
+    class ChangeBatch
+    {
+    public:
+        explicit ChangeBatch (DawSyncedMidiFilePlayer& p) : player (p) { ++player.batchDepth; }
+        ~ChangeBatch() { if (--player.batchDepth == 0) player.publishKeptBack(); }
+
+    private:
+        DawSyncedMidiFilePlayer& player;
+        JUCE_DECLARE_NON_COPYABLE (ChangeBatch)
+    };
 
     // The loop length a file and a length give (0 for a file without tracks).
     static int calculateLoopLength (const juce::MidiFile& file, int length);
@@ -47,14 +67,22 @@ public:
 
 private:
     void flush (juce::Array<juce::MidiMessage>& messages);
+    void publish (std::unique_ptr<PreviewTrack> track);
+    void publishKeptBack();
 
     // Message thread.
     juce::MidiFile lastFile;
     LockFreeHandover<PreviewTrack> handover;
+    // The track published last; the handover keeps it until the next publish.
+    const PreviewTrack* lastPublished = nullptr;
+    int batchDepth = 0;
+    std::unique_ptr<PreviewTrack> keptBack;
 
     // Audio thread.
     HeldNoteList heldNotes;
     bool pitchBendSent = false;
+    // Ticks the transport has played since its tick count 1 or the host's last loop restart.
+    juce::int64 transportTicks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DawSyncedMidiFilePlayer)
 };

@@ -13,6 +13,8 @@ void GeneratorModel::setCurrentPageIndex (int pageIndex)
     if (pageIndex == currentPageIndex)
         return;
 
+    // The host-synced preview goes from the old file straight to the page's own.
+    const DawSyncedMidiFilePlayer::ChangeBatch previewChange (dawSyncedMidiFilePlayer);
     cleanUpPlayback();
     currentPageIndex = pageIndex;
 

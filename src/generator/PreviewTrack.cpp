@@ -102,6 +102,14 @@ bool PreviewTrack::play (int tick, HeldNoteList& held, juce::Array<juce::MidiMes
     return pitchBendSent;
 }
 
+bool PreviewTrack::playsLike (const PreviewTrack& other) const noexcept
+{
+    return loopLength == other.loopLength
+        && std::equal (events.begin(), events.end(), other.events.begin(), other.events.end(),
+                       [] (const Event& a, const Event& b)
+                       { return a.tick == b.tick && std::equal (a.bytes, a.bytes + 3, b.bytes); });
+}
+
 int PreviewTrack::calculateLoopLength (const juce::MidiFile& file, int length, int barTicks)
 {
     if (file.getNumTracks() == 0)

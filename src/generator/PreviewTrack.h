@@ -28,6 +28,9 @@ public:
     // allocated. True when a pitch bend went out.
     bool play (int tick, HeldNoteList& held, juce::Array<juce::MidiMessage>& messages) const;
 
+    // The same events and the same loop length.
+    bool playsLike (const PreviewTrack& other) const noexcept;
+
     const int loopLength;
 
     // length >= 1: the length rounded up to whole quarter notes, repeated until it is no

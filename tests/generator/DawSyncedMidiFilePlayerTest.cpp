@@ -140,7 +140,7 @@ TEST (DawSyncedMidiFilePlayer, RepeatedNoteStandsTwiceAndTheLoopEndSwitchesItOff
     EXPECT_EQ (player.position.load(), 1);
 }
 
-TEST (DawSyncedMidiFilePlayer, NewFileMidPlayFlushesAndContinuesAtTheTickCountInItsLoop)
+TEST (DawSyncedMidiFilePlayer, NewFileMidPlayFlushesAndContinuesWhereTheTransportIsInItsLoop)
 {
     DawSyncedMidiFilePlayer player;
     player.setMidiFileForDawPlay (fileOf ({ { 0, on (1, 60) } }), 96);
@@ -148,13 +148,131 @@ TEST (DawSyncedMidiFilePlayer, NewFileMidPlayFlushesAndContinuesAtTheTickCountIn
     ticker.ticks (250);
     ASSERT_EQ (player.getHeldNotes().size(), 1);
 
-    player.setMidiFileForDawPlay (fileOf ({ { 58, on (2, 64) }, { 100, off (2, 64) } }), 192);
+    player.setMidiFileForDawPlay (fileOf ({ { 57, on (2, 64) }, { 100, off (2, 64) } }), 192);
     EXPECT_EQ (player.loopLength.load(), 192);
 
-    // tick count 250 lies at 58 of the new loop
+    // Tick count 250 is the transport's 250th tick after the start (tick count 1 plays
+    // position 0): position 249, that is 57 of the new loop.
     EXPECT_EQ (ticker.tick(), (Bytes { { 0x80, 60, 0 }, { 0x90, 64, 100 } }));
-    EXPECT_EQ (player.position.load(), 59);
+    EXPECT_EQ (player.position.load(), 58);
     EXPECT_EQ (player.getHeldNotes().size(), 1);
+}
+
+namespace
+{
+// The notes a player sends from tick count `from` to `to`, one "count:bytes" entry each.
+std::vector<juce::String> sentFrom (DawTicker& ticker, int from, int to)
+{
+    std::vector<juce::String> sent;
+
+    while (ticker.count < to)
+    {
+        const auto count = ticker.count;
+        for (const auto& m : ticker.tick())
+            if (count >= from)
+                sent.push_back (juce::String (count) + ":" + juce::String (m[0]) + "," + juce::String (m[1]) + "," + juce::String (m[2]));
+    }
+
+    return sent;
+}
+
+juce::MidiFile sixteenths()
+{
+    return fileOf ({ { 0, on (1, 60) }, { 12, off (1, 60) }, { 24, on (1, 62) }, { 36, off (1, 62) },
+                     { 48, on (1, 64) }, { 60, off (1, 64) }, { 72, on (1, 65) }, { 84, off (1, 65) } });
+}
+}
+
+// A file that arrives while the transport runs plays its notes on the ticks where the same
+// file plays when it was given before the transport started, wherever it arrives: inside a
+// note, on a note's tick, before the first note, in a later pass of the loop.
+TEST (DawSyncedMidiFilePlayer, FileArrivingMidPlayLandsOnTheTicksOfOneGivenBeforeTheStart)
+{
+    constexpr int end = 600;
+
+    DawSyncedMidiFilePlayer before;
+    before.setMidiFileForDawPlay (sixteenths(), 96);
+    DawTicker beforeTicker (before);
+    const auto all = sentFrom (beforeTicker, 0, end);
+    ASSERT_FALSE (all.empty());
+    EXPECT_EQ (all.front(), "1:144,60,100");   // the first note, at the transport's first tick after the start
+
+    for (const int arrival : { 1, 2, 13, 25, 48, 96, 97, 121, 500 })
+    {
+        DawSyncedMidiFilePlayer player;
+        DawTicker ticker (player);
+        ticker.ticks (arrival);                 // nothing to play yet
+        player.setMidiFileForDawPlay (sixteenths(), 96);
+
+        // From the arrival on, the same notes on the same ticks; note-offs of notes that
+        // started before the arrival are not sent.
+        std::vector<juce::String> expected;
+        for (const auto& e : all)
+            if (e.getIntValue() >= arrival && ! (e.fromFirstOccurrenceOf (":", false, false).startsWith ("128")
+                                                  && e.getIntValue() - 12 < arrival))
+                expected.push_back (e);
+
+        EXPECT_EQ (sentFrom (ticker, arrival, end), expected) << "arrival at tick count " << arrival;
+    }
+}
+
+// The same notes given again while they play (a preset rendered once more, the preset page
+// shown again) are not a new file: nothing is cut and nothing moves.
+TEST (DawSyncedMidiFilePlayer, TheSameNotesGivenAgainChangeNothing)
+{
+    DawSyncedMidiFilePlayer uninterrupted;
+    uninterrupted.setMidiFileForDawPlay (sixteenths(), 96);
+    DawTicker reference (uninterrupted);
+    const auto expected = sentFrom (reference, 0, 300);
+
+    for (const int again : { 1, 5, 30, 96, 97, 250 })
+    {
+        DawSyncedMidiFilePlayer player;
+        player.setMidiFileForDawPlay (sixteenths(), 96);
+        DawTicker ticker (player);
+        auto sent = sentFrom (ticker, 0, again);
+        player.setMidiFileForDawPlay (sixteenths(), 96);
+        const auto rest = sentFrom (ticker, again, 300);
+        sent.insert (sent.end(), rest.begin(), rest.end());
+
+        EXPECT_EQ (sent, expected) << "given again at tick count " << again;
+    }
+}
+
+// A clean-up followed by the next file inside one change batch reaches the audio thread as
+// one change: the ticks in between still play the old file, and the same file again is no
+// change at all.
+TEST (DawSyncedMidiFilePlayer, ChangeBatchHandsOverOnlyTheLastFile)
+{
+    DawSyncedMidiFilePlayer uninterrupted;
+    uninterrupted.setMidiFileForDawPlay (sixteenths(), 96);
+    DawTicker reference (uninterrupted);
+    const auto expected = sentFrom (reference, 0, 200);
+
+    DawSyncedMidiFilePlayer player;
+    player.setMidiFileForDawPlay (sixteenths(), 96);
+    DawTicker ticker (player);
+    auto sent = sentFrom (ticker, 0, 30);
+    {
+        const DawSyncedMidiFilePlayer::ChangeBatch batch (player);
+        player.setMidiFileForDawPlay (juce::MidiFile(), -1);
+        const auto between = sentFrom (ticker, 30, 40);   // the audio thread ticks meanwhile
+        sent.insert (sent.end(), between.begin(), between.end());
+        player.setMidiFileForDawPlay (sixteenths(), 96);
+    }
+    const auto rest = sentFrom (ticker, 40, 200);
+    sent.insert (sent.end(), rest.begin(), rest.end());
+    EXPECT_EQ (sent, expected);
+
+    // A different file is handed over when the batch ends, at the transport's place in its loop.
+    {
+        const DawSyncedMidiFilePlayer::ChangeBatch batch (player);
+        player.setMidiFileForDawPlay (juce::MidiFile(), -1);
+        player.setMidiFileForDawPlay (fileOf ({ { 7, on (1, 70) }, { 9, on (1, 72) } }), 96);
+        EXPECT_EQ (sentFrom (ticker, 200, 201), std::vector<juce::String> {});   // position 7, still of the old file
+    }
+    // Tick count 201 is position 8: the old file's note ends; position 9 plays the new one.
+    EXPECT_EQ (sentFrom (ticker, 201, 203), (std::vector<juce::String> { "201:128,60,0", "202:144,72,100" }));
 }
 
 TEST (DawSyncedMidiFilePlayer, PitchBendIsCentredAfterTheNotesWhenTheHostStops)

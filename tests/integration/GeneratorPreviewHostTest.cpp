@@ -57,3 +57,71 @@ TEST (GeneratorPreviewHost, ABarsRunThatGivesNothingIsWarnedAbout)
     EXPECT_TRUE (warnings[0].contains ("confirmed with OK")) << warnings[0];
     EXPECT_TRUE (wav.existsAsFile());
 }
+
+// A restored state whose preset page has an active preset: the plug-in's message thread shows
+// the page (and hands the preview its file once more) at whatever moment it gets to it,
+// before the transport starts or while it runs. The MIDI is the same in every run, at every
+// sample rate and block size: the sixteenths of the preset from the transport's first tick
+// after the start, none left out.
+TEST (GeneratorPreviewHost, ActivePresetPlaysTheSameMidiInEveryRunAtEveryRateAndBlockSize)
+{
+    const auto dir = workFolder();
+    juce::XmlElement state ("Generator");
+    auto* general = state.createNewChildElement ("general");
+    general->setAttribute ("currentPageIndex", 2);
+    general->setAttribute ("activePatchModelName", "Rising Sixteenths");
+    state.createNewChildElement ("chordProgression")->setAttribute (
+        "midiFile", "bpm:120;mt:4;mb:4;tpq:96;sRoot:0;sScale:2;data:N48,100:0|N52,100:0|N55,100:0|n48:384|n52:384|n55:384|"
+                    "N45,100:384|N57,100:384|N60,100:384|n45:768|n57:768|n60:768|;");
+    const auto stateFile = dir.getChildFile ("S.xml");
+    ASSERT_TRUE (state.writeTo (stateFile));
+
+    std::vector<int> sixteenths;
+    for (int i = 0; i < 64; ++i)
+        sixteenths.push_back (1 + i * 24);
+
+    std::vector<Event> firstNotes;
+
+    for (const char* rate : { "44100", "48000", "96000" })
+    {
+        for (const char* block : { "64", "512", "1024" })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, blocks of " + block);
+            juce::MemoryBlock firstBytes;
+
+            for (int run = 0; run < 2; ++run)
+            {
+                const auto mid = dir.getChildFile (juce::String (rate) + "-" + block + "-" + juce::String (run) + ".mid");
+                const auto result = runHost ({ "--plugin", bundle ("2").getFullPathName(), "--state-xml", stateFile.getFullPathName(),
+                                               "--bars", "4", "--tail-ms", "100", "--rate", rate, "--block", block,
+                                               "--out-midi", mid.getFullPathName(),
+                                               "--out-wav", dir.getChildFile ("W.wav").getFullPathName() }, 120);
+                ASSERT_EQ (result.exitCode, 0) << result.output;
+
+                juce::MemoryBlock bytes;
+                ASSERT_TRUE (mid.loadFileAsData (bytes));
+
+                if (run == 0)
+                {
+                    firstBytes = bytes;
+                    const auto notes = readMidi (mid).noteEvents();
+
+                    std::vector<int> noteOnTicks;
+                    for (const auto& e : notes)
+                        if ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0)
+                            noteOnTicks.push_back (e.tick);
+                    EXPECT_EQ (noteOnTicks, sixteenths);
+
+                    if (firstNotes.empty())
+                        firstNotes = notes;
+                    else
+                        EXPECT_EQ (notes, firstNotes);
+                }
+                else
+                {
+                    EXPECT_TRUE (bytes == firstBytes) << "run " << run + 1 << " wrote other MIDI than run 1";
+                }
+            }
+        }
+    }
+}
