@@ -477,6 +477,8 @@ private:
     void startFirstOpenWork();
     void updatePresetDatabaseAfterFirstOpen (bool contentWasDue);
     void presetScanTaskEnded();
+    // Tells the user when the scan that ended last could not list every folder.
+    void reportUnfinishedPresetScan();
     void presetDatabaseWasScanned();
     void showOnboardingDialog();
 

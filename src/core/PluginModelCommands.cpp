@@ -253,6 +253,7 @@ void PluginModel::savePage (PageModel* page, int index)
             {
                 tagBrowserDataModel->scanBaseDirectoryNonThreaded (nullptr);
                 tagBrowserDataModel->wasScannedInThisInstance = true;
+                reportUnfinishedPresetScan();
             }
         }
 

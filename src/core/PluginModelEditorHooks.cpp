@@ -299,6 +299,7 @@ void PluginModel::updatePresetDatabaseAfterFirstOpen (bool contentWasDue)
     {
         // Nothing new arrived: a quick scan without a window.
         database.scanBaseDirectoryNonThreaded (nullptr);
+        reportUnfinishedPresetScan();
         presetDatabaseWasScanned();
         return;
     }
@@ -358,12 +359,19 @@ void PluginModel::presetScanTaskEnded()
     }
 
     tagBrowserDataModel->wasScannedInThisInstance = true;
+    reportUnfinishedPresetScan();
 
     if (std::exchange (presetScanAnnounced, false))
         presetDatabaseWasScanned();
 
     for (auto& waiter : std::exchange (presetScanWaiters, {}))
         waiter();
+}
+
+void PluginModel::reportUnfinishedPresetScan()
+{
+    if (const auto text = tagBrowserDataModel->getUnfinishedScanText(); text.isNotEmpty())
+        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention", text, "OK", editor);
 }
 
 void PluginModel::presetDatabaseWasScanned()

@@ -49,6 +49,35 @@ bool isDroppedAtEnds (juce::juce_wchar c)
 {
     return c == '.' || juce::CharacterFunctions::isWhitespace (c);
 }
+
+// The most bytes a file or folder name may have here.
+constexpr size_t maxNameBytes = 255;
+
+// The longest start of text that takes at most maxBytes bytes of UTF-8, cut between two
+// characters; dots and blanks that the cut leaves at the end go, as safeComponent drops them.
+juce::String fitted (const juce::String& text, size_t maxBytes)
+{
+    if (text.getNumBytesAsUTF8() <= maxBytes)
+        return text;
+
+    const auto start = text.getCharPointer();
+    auto end = start;
+    size_t bytes = 0;
+
+    for (auto p = start; ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (c);
+
+        if (bytes > maxBytes)
+            break;
+
+        if (! isDroppedAtEnds (c))
+            end = p;
+    }
+
+    return juce::String (start, end);
+}
 }
 
 ExportFileNames::ExportFileNames (const juce::File& exportFolder) : folder (exportFolder)
@@ -76,7 +105,7 @@ juce::String ExportFileNames::safeComponent (const juce::String& text, const juc
     while (end > start && isDroppedAtEnds (cleaned[end - 1]))
         --end;
 
-    const auto result = cleaned.substring (start, end);
+    const auto result = fitted (cleaned.substring (start, end), maxNameBytes);
     return result.isEmpty() ? juce::String ("_") : result;
 }
 
@@ -97,7 +126,10 @@ juce::File ExportFileNames::unused (const juce::File& inFolder, const juce::Stri
 {
     for (int n = 1;; ++n)
     {
-        const auto name = stem + (n == 1 ? juce::String() : " (" + juce::String (n) + ")") + ".mid";
+        // A long stem is shortened to leave room for the suffix; the numbering then keeps
+        // stems that differ only after the cut apart.
+        const auto suffix = (n == 1 ? juce::String() : " (" + juce::String (n) + ")") + ".mid";
+        const auto name = fitted (stem, maxNameBytes - suffix.getNumBytesAsUTF8()) + suffix;
         auto candidate = SafePaths::childOf (inFolder, name);
 
         if (candidate == juce::File() || ! SafePaths::isInsideWithoutLinks (folder, candidate))

@@ -3,9 +3,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // Where an export writes a preset's MIDI file. Every folder and file name made from a
-// preset's package and name is one safe path component inside the export folder; a name
-// already used in this export gets a numbered suffix. Failed writes are collected for a
-// summary. Used by one thread at a time, except writeFile, which any thread may call.
+// preset's package and name is one safe path component inside the export folder, cut to
+// the 255 bytes a name may have between two characters; a name already used in this
+// export gets a numbered suffix. Failed writes are collected for a summary. Used by one
+// thread at a time, except writeFile, which any thread may call.
 class ExportFileNames
 {
 public:
@@ -28,7 +29,8 @@ public:
     const juce::StringArray& getFailures() const noexcept { return failures; }
 
     // One path component: "\" and "/" become separatorReplacement, control characters
-    // blanks, and leading and trailing dots and blanks go; "_" when nothing is left.
+    // blanks, and leading and trailing dots and blanks go; "_" when nothing is left. At
+    // most 255 bytes, cut between two characters.
     static juce::String safeComponent (const juce::String& text, const juce::String& separatorReplacement);
 
 private:

@@ -545,7 +545,7 @@ void InputTransformer::transformChord (const juce::Array<int>& chordIn, const Sc
     const auto snap = takeSnapshot();
 
     // The scale as it is now: tonic and jumps copied together.
-    constexpr int maxJumps = 48;
+    constexpr int maxJumps = ScaleModel::maxJumps;
     int jumps[maxJumps];
     int root = 0, numJumps = 0;
     if (scale != nullptr)

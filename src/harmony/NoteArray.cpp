@@ -268,7 +268,7 @@ void NoteArray::compute (int patternTriggerType, int rootNote, const juce::Array
 void NoteArray::calculate (int patternTriggerType, const ScaleModel& scale, const juce::Array<int>& chord,
                            int mode, int arpType, NoteArray& result)
 {
-    constexpr int maxJumps = 48;
+    constexpr int maxJumps = ScaleModel::maxJumps;
     int jumps[maxJumps];
     int root = 0;
     const int numJumps = scale.copyRootAndJumps (root, jumps, maxJumps);

@@ -159,6 +159,12 @@ void ScaleModel::setScaleNumber (int number)
 
 void ScaleModel::setScaleNoteJumpArray (const juce::Array<int>& jumps)
 {
+    if (jumps.size() > maxJumps)
+    {
+        setScaleNoteJumpArray (juce::Array<int> (jumps.begin(), maxJumps));
+        return;
+    }
+
     if (jumps == scaleNoteJumpArray)
         return;
 
@@ -174,7 +180,7 @@ void ScaleModel::setScaleNoteJumpArray (const juce::Array<int>& jumps)
 void ScaleModel::setScaleNoteJumpArrayFromString (const juce::String& text)
 {
     juce::Array<int> jumps;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && jumps.size() < maxJumps;)
     {
         const auto c = p.getAndAdvance();
         jumps.add (c >= '0' && c <= '9' ? (int) (c - '0') : 0);

@@ -24,6 +24,10 @@ public:
     using ScaleEntry = std::pair<juce::String, juce::Array<int>>;
     using ChordVocabulary = juce::HashMap<juce::String, juce::Array<int>>;
 
+    // The most jumps a scale holds: the note arrays and the input transformer copy at most
+    // this many for the audio thread. Longer arrays and texts keep their first maxJumps.
+    static constexpr int maxJumps = 48;
+
     ScaleModel();
     virtual ~ScaleModel();
 
@@ -44,6 +48,8 @@ public:
 
     void setRootNote (int root);
     void setScaleNumber (int number);
+    // Both keep at most maxJumps jumps; the text is read one character per jump and only
+    // as far as that.
     void setScaleNoteJumpArray (const juce::Array<int>& jumps);
     void setScaleNoteJumpArrayFromString (const juce::String& text);
     void calculateStringID();

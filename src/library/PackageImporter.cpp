@@ -12,37 +12,77 @@ namespace
 constexpr juce::uint32 endOfDirectorySignature = 0x06054b50;
 constexpr int endOfDirectorySize = 22;
 
-// The number of entries that the end record of a zip archive declares, or -1 when the
-// file has no such record in the place where the format puts it (it is no zip archive).
-int declaredEntryCount (const juce::File& file)
+constexpr juce::uint32 directoryRecordSignature = 0x02014b50;
+constexpr int directoryRecordSize = 46;
+
+struct Directory
 {
+    int declared = -1;   // entries the end record declares; -1: the file is no zip archive
+    int found = 0;       // entry records the central directory holds, counted up to a limit
+};
+
+// The end record's count and the records actually in the central directory: the count
+// has 16 bits and wraps (65,537 entries say 1), so it alone does not tell what the
+// archive holds. The records are counted up to maxFound.
+Directory readDirectory (const juce::File& file, int maxFound)
+{
+    Directory directory;
+
     // Opening a FIFO would wait for a writer.
     if (! FileBytes::isRegularFile (file))
-        return -1;
+        return directory;
 
     juce::FileInputStream in (file);
 
     if (! in.openedOk())
-        return -1;
+        return directory;
 
     const auto length = in.getTotalLength();
     const auto tail = juce::jmin (length, (juce::int64) endOfDirectorySize + 0xffff);   // the record and its comment
 
     if (tail < endOfDirectorySize || ! in.setPosition (length - tail))
-        return -1;
+        return directory;
 
     juce::MemoryBlock block;
 
     if (in.readIntoMemoryBlock (block, (ssize_t) tail) != (size_t) tail)
-        return -1;
+        return directory;
 
     const auto* bytes = static_cast<const char*> (block.getData());
+    auto i = tail - endOfDirectorySize;
 
-    for (auto i = tail - endOfDirectorySize; i >= 0; --i)
-        if (juce::ByteOrder::littleEndianInt (bytes + i) == endOfDirectorySignature)
-            return juce::ByteOrder::littleEndianShort (bytes + i + 10);
+    while (i >= 0 && juce::ByteOrder::littleEndianInt (bytes + i) != endOfDirectorySignature)
+        --i;
 
-    return -1;
+    if (i < 0)
+        return directory;
+
+    directory.declared = juce::ByteOrder::littleEndianShort (bytes + i + 10);
+    const auto endOfRecords = length - tail + i;
+    auto position = (juce::int64) juce::ByteOrder::littleEndianInt (bytes + i + 16);
+
+    juce::BufferedInputStream records (in, 65536);
+    char record[directoryRecordSize];
+
+    auto recordAt = [&] (juce::int64 at)
+    {
+        return at >= 0 && at + directoryRecordSize <= endOfRecords && records.setPosition (at)
+               && records.read (record, directoryRecordSize) == directoryRecordSize
+               && juce::ByteOrder::littleEndianInt (record) == directoryRecordSignature;
+    };
+
+    // Some writers point just past the first record's signature; the reader allows that.
+    if (! recordAt (position) && recordAt (position - 4))
+        position -= 4;
+
+    while (directory.found < maxFound && recordAt (position))
+    {
+        ++directory.found;
+        position += directoryRecordSize + juce::ByteOrder::littleEndianShort (record + 28)
+                  + juce::ByteOrder::littleEndianShort (record + 30) + juce::ByteOrder::littleEndianShort (record + 32);
+    }
+
+    return directory;
 }
 
 // Parts that the system's file names cannot hold on every platform, or that mean
@@ -62,6 +102,13 @@ bool isUsableName (const juce::String& part)
 juce::String withName (const char* text, const juce::String& name)
 {
     return juce::String (text).replace ("%", name);
+}
+
+// A name for a message: a long one is shortened by whole characters.
+juce::String shortenedName (const juce::String& name)
+{
+    constexpr int maxCharacters = 100;
+    return name.length() > maxCharacters ? name.substring (0, maxCharacters) + "..." : name;
 }
 
 juce::String extensionOf (const juce::String& fileName)
@@ -84,6 +131,7 @@ const char* const PackageImporter::parentFolderText = "The package holds a path 
 const char* const PackageImporter::unusableNameText = "The package holds a name that can't be used: \"%\".";
 const char* const PackageImporter::notInOneFolderText = "All files of a package must lie in one folder, but \"%\" does not.";
 const char* const PackageImporter::fileTypeText = "The package holds a file that is no preset, picture or text: \"%\".";
+const char* const PackageImporter::tooDeepText = "The package holds folders more than 16 deep: \"%\".";
 const char* const PackageImporter::nameTakenText = "The package's name \"%\" is taken by a file of the presets folder.";
 const char* const PackageImporter::uncompressText = "Couldn't uncompress the data.";
 const char* const PackageImporter::moveText = "Couldn't move the package into the presets folder.";
@@ -105,18 +153,22 @@ bool PackageImporter::prepare (const juce::File& zipFile)
     errorText.clear();
     wroteSomething = false;
 
-    const int declared = declaredEntryCount (zipFile);
+    const auto directory = readDirectory (zipFile, maxEntries + 1);
+    const int declared = directory.declared;
 
     if (declared < 0)
         errorText = notAZipText;
-    else if (declared == 0)
+    else if (declared == 0 && directory.found == 0)
         errorText = emptyZipText;
-    else if (declared > maxEntries)
+    else if (declared > maxEntries || directory.found > maxEntries)
         errorText = tooManyEntriesText;
     // The reader loads the whole directory: an archive far beyond what it may unpack to
     // is not opened at all.
     else if (zipFile.getSize() > maxTotalBytes + (juce::int64) maxEntries * 1024)
         errorText = tooLargeText;
+    // The reader would take the count's word and leave the other entries out unsaid.
+    else if (directory.found != declared)
+        errorText = damagedZipText;
 
     if (errorText.isNotEmpty())
         return false;
@@ -194,6 +246,10 @@ juce::String PackageImporter::inspectEntry (const juce::ZipFile::ZipEntry& zipEn
     for (const auto& part : entry.parts)
         if (! isUsableName (part) || SafePaths::childOf (presetsFolder, part) == juce::File())
             return withName (unusableNameText, name);
+
+    // The package's own folder and a file's name are no folders inside the package.
+    if (entry.parts.size() - (entry.isFolder ? 1 : 2) > maxFolderDepth)
+        return withName (tooDeepText, shortenedName (name));
 
     const auto top = entry.parts[0];
 

@@ -14,6 +14,9 @@ class PackageImporter
 public:
     static constexpr juce::int64 maxTotalBytes = 50 * 1024 * 1024;   // unpacked
     static constexpr int maxEntries = 5000;
+    // Folders inside the package folder, one in another: packages use two or three; the
+    // preset scan lists folders that lie far deeper (FolderListing::maxDepth).
+    static constexpr int maxFolderDepth = 16;
     static const juce::StringArray allowedExtensions;                 // ".pge", ".png", ".jpg", ".txt"
 
     explicit PackageImporter (const juce::File& presetsFolder);
@@ -49,6 +52,7 @@ public:
     static const char* const unusableNameText;     // %
     static const char* const notInOneFolderText;   // %
     static const char* const fileTypeText;         // %
+    static const char* const tooDeepText;          // % (the name's start)
     static const char* const nameTakenText;        // %
     static const char* const uncompressText;
     static const char* const moveText;

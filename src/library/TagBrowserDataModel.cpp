@@ -125,7 +125,7 @@ void TagBrowserDataModel::runScan (UserInteraction::ProgressReporter* window)
         return;
 
     auto& built = *scan;
-    const auto found = FolderListing::findChildFiles (baseDirectory, juce::File::findFiles, true, fileWildcard);
+    const auto found = FolderListing::findChildFiles (baseDirectory, juce::File::findFiles, true, fileWildcard, built.unlisted);
     const int n = found.size();
 
     for (int i = 0; i < n; ++i)
@@ -219,6 +219,20 @@ void TagBrowserDataModel::finishScan()
         return;
 
     const bool changed = ! scan->stopped && scan->changed;
+    unfinishedScan.clear();
+
+    if (! scan->stopped && scan->unlisted != juce::File())
+    {
+        // A long path is shortened by whole characters.
+        auto folder = scan->unlisted == baseDirectory ? scan->unlisted.getFullPathName()
+                                                      : getStringWithoutBaseDirectory (scan->unlisted.getFullPathName());
+        constexpr int maxShownCharacters = 120;
+
+        if (folder.length() > maxShownCharacters)
+            folder = folder.substring (0, maxShownCharacters) + "...";
+
+        unfinishedScan = juce::String (unfinishedScanText).replace ("%", folder);
+    }
 
     if (changed)
     {

@@ -61,6 +61,14 @@ public:
     void runScan (UserInteraction::ProgressReporter* window);
     void finishScan();
 
+    // What the user is told when a scan could not list every folder ("%": the first folder
+    // left out, below the presets folder), and that text for the scan that ended last
+    // (empty when it listed every folder or was stopped).
+    static constexpr const char* unfinishedScanText
+        = "The preset database could not be updated completely: the folder \"%\" could not be read, or lies too deep "
+          "below the presets folder. Presets in it are missing from the list.";
+    juce::String getUnfinishedScanText() const { return unfinishedScan; }
+
     // The full path without the presets folder's path and one leading separator.
     juce::String getStringWithoutBaseDirectory (const juce::String& path) const;
 
@@ -97,9 +105,11 @@ private:
         ValueMap valuesByCategory;
         bool changed = false;
         bool stopped = false;
+        juce::File unlisted;   // the first folder that the listing could not list
     };
 
     std::unique_ptr<Scan> scan;   // from beginScan to finishScan
+    juce::String unfinishedScan;
 
     static void writeDatabase (const juce::File& target, const FileMap& entries);
 

@@ -17,6 +17,19 @@ public:
     // file system's, each sub-folder's children (when recursive) right after the
     // sub-folder. Recursion follows folder links, but never into a folder it has
     // listed already.
+    //
+    // A recursive listing goes at most maxDepth folders down and keeps one folder open at a
+    // time, however deep the tree.
     static juce::Array<juce::File> findChildFiles (const juce::File& folder, int whatToLookFor, bool recursive,
                                                    const juce::String& wildcards = "*");
+
+    // The same; unlisted is set to the first folder whose children are missing from the
+    // result (it could not be opened or read, or lies deeper than maxDepth), and to
+    // juce::File() when every folder was listed.
+    static juce::Array<juce::File> findChildFiles (const juce::File& folder, int whatToLookFor, bool recursive,
+                                                   const juce::String& wildcards, juce::File& unlisted);
+
+    // Far below any folder that users make or packages bring, and where a path of
+    // ordinary names (64 bytes each) reaches the 4096 bytes a path may have here.
+    static constexpr int maxDepth = 64;
 };

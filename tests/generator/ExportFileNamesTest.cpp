@@ -147,3 +147,43 @@ TEST_F (ExportFileNamesTest, WritesReplaceOldFilesAndFailuresAreCollected)
     EXPECT_EQ (names.getFailures()[0], "Busy.mid");
     EXPECT_EQ (names.getFailures()[2], "gone/Lead.mid");
 }
+
+// A name longer than a file name may be is cut to 255 bytes between two characters, with
+// room for the numbering that keeps names alike in their first 255 bytes apart; each one
+// is written.
+TEST_F (ExportFileNamesTest, ANameOverTheLengthOfAFileNameIsCutBetweenCharactersAndWritten)
+{
+    // "é" takes two bytes: a cut at an odd byte count would split one.
+    const auto e = juce::String::fromUTF8 ("\xc3\xa9");
+    const auto longName = juce::String::repeatedString (e, 200);
+    const struct { bool subfolders; const char* inputMode; juce::String name, package; } cases[] = {
+        { false, "", longName, "General Collection" },
+        { false, "", longName + "2", "General Collection" },
+        { true, "chords", longName, longName },
+        { true, "chords", longName + "3", longName },
+    };
+
+    ExportFileNames names (folder);
+    juce::StringArray targets;
+
+    for (const auto& c : cases)
+    {
+        const auto target = names.targetFor (c.subfolders, c.inputMode, c.name, c.name, c.package, 1);
+        SCOPED_TRACE (relative (target));
+
+        for (auto file = target; file != folder; file = file.getParentDirectory())
+        {
+            const auto bytes = file.getFileName().toStdString();
+            EXPECT_LE (bytes.size(), 255u);
+            EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()));
+            EXPECT_TRUE (file.getFileName().startsWith (e + e));
+        }
+
+        EXPECT_TRUE (names.write (oneNote(), target));
+        EXPECT_FALSE (targets.contains (target.getFullPathName()));
+        targets.add (target.getFullPathName());
+    }
+
+    EXPECT_TRUE (names.getFailures().isEmpty());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true, "*.mid").size(), 4);
+}

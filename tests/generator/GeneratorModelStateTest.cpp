@@ -1,5 +1,7 @@
 #include "generator/GeneratorFixture.h"
+#include "harmony/ScaleModel.h"
 #include "storage/MidiDataModel.h"
+#include "support/ThreadCpuTime.h"
 
 using testenv::MessageRecorder;
 
@@ -147,6 +149,35 @@ TEST_F (GeneratorState, HostileNumbersKeepTheirDefaults)
         EXPECT_NEAR (value, c.expected, 1e-6) << c.attribute << " " << c.text;
         g.setCurrentPageIndex (0);
     }
+}
+
+// A state's jump array of any length restores the jumps a scale holds, and twice as long
+// a one costs no more; the state written next carries only those.
+TEST_F (GeneratorState, ALongScaleJumpArrayRestoresTheJumpsAScaleHolds)
+{
+    constexpr double maxGrowthForTwiceTheText = 2.5;
+    const int lengths[] = { 200000, 400000 };
+    double seconds[2] {};
+    auto& g = gen();
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto text = juce::String::repeatedString ("0212212", lengths[i] / 7);
+        const auto state = stateWith ("scaleNoteJumpArray", text);
+        seconds[i] = testenv::leastThreadCpuSeconds (2, [&]
+        {
+            g.scaleModel.setScaleNoteJumpArrayFromString ("0");
+            g.setModelFromXml (*state);
+        });
+
+        const auto written = g.createStateXml();
+        ASSERT_NE (written, nullptr);
+        const auto jumps = written->getChildByName ("general")->getStringAttribute ("scaleNoteJumpArray");
+        EXPECT_EQ (jumps.length(), ScaleModel::maxJumps);
+        EXPECT_TRUE (text.startsWith (jumps));
+    }
+
+    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), maxGrowthForTwiceTheText);
 }
 
 TEST_F (GeneratorState, AnEmptyElementGivesTheDefaultsAndAnotherTagNothing)

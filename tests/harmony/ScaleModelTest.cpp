@@ -3,6 +3,7 @@
 
 #include "harmony/ScaleModel.h"
 #include "HarmonyTestSupport.h"
+#include "support/ThreadCpuTime.h"
 
 using namespace harmonytest;
 using ::testing::ElementsAre;
@@ -185,6 +186,54 @@ TEST (ScaleModel, JumpArrayFromText)
 
     scale.setScaleNoteJumpArray (arr ({ 0, -2, 5 }));
     EXPECT_EQ (scale.getScaleNoteJumpArrayAsString(), juce::String ("0-25"));
+}
+
+// A scale holds at most maxJumps jumps, from a text or an array; more are left out.
+TEST (ScaleModel, JumpsBeyondWhatAScaleHoldsAreLeftOut)
+{
+    const auto digits = [] (int count) { return juce::String::repeatedString ("0123456789", count / 10 + 1).substring (0, count); };
+    const auto first = digits (ScaleModel::maxJumps);
+
+    for (const int count : { ScaleModel::maxJumps, ScaleModel::maxJumps + 1, 1000 })
+    {
+        SCOPED_TRACE (count);
+        ScaleModel scale;
+        scale.setScaleNoteJumpArrayFromString (digits (count));
+        ASSERT_EQ (scale.scaleNoteJumpArray.size(), ScaleModel::maxJumps);
+        EXPECT_EQ (scale.getScaleNoteJumpArrayAsString(), first);
+        EXPECT_EQ (scale.getStringID(), "0" + first);
+
+        juce::Array<int> jumps;
+        for (int i = 0; i < count; ++i)
+            jumps.add (i % 10);
+
+        ScaleModel fromArray;
+        fromArray.setScaleNoteJumpArray (jumps);
+        ASSERT_EQ (fromArray.getInitialArray().size(), ScaleModel::maxJumps);
+        EXPECT_EQ (fromArray.getScaleNoteJumpArrayAsString(), first);
+    }
+}
+
+// The text is read only as far as a scale holds: twice as long a text costs no more.
+TEST (ScaleModel, ALongJumpTextCostsNoMoreThanTheJumpsKept)
+{
+    constexpr double maxGrowthForTwiceTheText = 2.5;
+    const int lengths[] = { 200000, 400000 };
+    double seconds[2] {};
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto text = juce::String::repeatedString ("0221222", lengths[i] / 7);
+        ScaleModel scale;
+        seconds[i] = testenv::leastThreadCpuSeconds (2, [&]
+        {
+            scale.setScaleNoteJumpArrayFromString ("0");
+            scale.setScaleNoteJumpArrayFromString (text);
+        });
+        EXPECT_EQ (scale.scaleNoteJumpArray.size(), ScaleModel::maxJumps);
+    }
+
+    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), maxGrowthForTwiceTheText);
 }
 
 TEST (ScaleModel, ScaleWithoutDegreesGivesDefinedResults)

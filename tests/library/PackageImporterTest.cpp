@@ -61,6 +61,7 @@ struct HostileZip
 std::vector<HostileZip> hostileZips()
 {
     const juce::String big (juce::String::repeatedString ("x", 100000));
+    const auto deep = "Pack/" + juce::String::repeatedString ("d/", 1000) + "a.pge";
 
     return {
         { "symbolic link", []
@@ -143,6 +144,25 @@ std::vector<HostileZip> hostileZips()
               declareEntryCount (zip, 3);
               return zip;
           }, PackageImporter::damagedZipText },
+        { "a directory with more entries than it declares", []
+          {
+              auto zip = makeZip ({ text ("Pack/a.pge"), text ("Pack/b.pge"), text ("Pack/c.pge") });
+              declareEntryCount (zip, 2);
+              return zip;
+          }, PackageImporter::damagedZipText },
+        { "65,537 entries, whose 16-bit count wraps to 1", []
+          {
+              std::vector<Entry> entries;
+              for (int i = 0; i < 65537; ++i)
+                  entries.push_back (text ("Pack/" + juce::String (i) + ".txt", {}));
+              return makeZip (entries, 0);
+          }, PackageImporter::tooManyEntriesText },
+        { "a file 1,000 folders deep", [deep] { return makeZip ({ text (deep) }); },
+          withName (PackageImporter::tooDeepText, deep.substring (0, 100) + "...") },
+        { "a folder one deeper than allowed", []
+          {
+              return makeZip ({ text ("Pack/a.pge"), text ("Pack/" + juce::String::repeatedString ("d/", PackageImporter::maxFolderDepth + 1)) });
+          }, withName (PackageImporter::tooDeepText, "Pack/" + juce::String::repeatedString ("d/", PackageImporter::maxFolderDepth + 1)) },
         { "a zip without entries", [] { return makeZip ({}); }, PackageImporter::emptyZipText },
         { "a text file", [] { return text ("x", "This is no archive.\n").bytes; }, PackageImporter::notAZipText },
         { "an empty file", [] { return juce::MemoryBlock(); }, PackageImporter::notAZipText },
@@ -176,8 +196,8 @@ TEST_F (PackageImporterTest, HostileArchivesAreRefusedAndChangeNothing)
     }
 }
 
-// The limits themselves are allowed: 5000 entries, and 50 MB in all (declared; the data
-// then fails to match, which is a later, different refusal).
+// The limits themselves are allowed: 5000 entries, folders maxFolderDepth deep, and 50 MB
+// in all (declared; the data then fails to match, which is a later, different refusal).
 TEST_F (PackageImporterTest, ArchivesAtTheLimitsPassTheChecks)
 {
     std::vector<Entry> entries;
@@ -188,6 +208,12 @@ TEST_F (PackageImporterTest, ArchivesAtTheLimitsPassTheChecks)
     ASSERT_TRUE (many.prepare (write (makeZip (entries, 0)))) << many.errorText;
     ASSERT_TRUE (many.install());
     EXPECT_EQ (presets().getChildFile ("Many").getNumberOfChildFiles (juce::File::findFiles), PackageImporter::maxEntries);
+
+    const auto deepest = "Deep/" + juce::String::repeatedString ("d/", PackageImporter::maxFolderDepth) + "a.pge";
+    PackageImporter deep (presets());
+    ASSERT_TRUE (deep.prepare (write (makeZip ({ text (deepest) })))) << deep.errorText;
+    ASSERT_TRUE (deep.install());
+    EXPECT_TRUE (presets().getChildFile (deepest).existsAsFile());
 
     auto full = makeZip ({ text ("Full/a.pge"), text ("Full/b.pge") });
     declareSize (full, 0, 25 * 1024 * 1024);

@@ -8,6 +8,8 @@
 #include "support/MessageRecorder.h"
 #include "support/ScriptedProgress.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadCpuTime.h"
+#include "tools/FolderListing.h"
 
 using testenv::MessageRecorder;
 
@@ -358,6 +360,46 @@ TEST_F (TagBrowserDatabase, AStoppedScanOrOneWhileAnotherRunsChangesNothing)
     model->scanBaseDirectoryNonThreaded (&running);
     EXPECT_EQ (running.shown.size(), 2);
     EXPECT_EQ (running.shown[1], 0.5);
+}
+
+// A chain of folders deeper than a listing goes costs the scan no more for twice its
+// depth; the scan keeps what it reached and names the first folder it left out.
+TEST_F (TagBrowserDatabase, AFolderChainDeeperThanTheListingIsScannedToItAndReported)
+{
+    constexpr double maxGrowthForTwiceTheDepth = 2.5;
+    const int depths[] = { 250, 500 };
+    double seconds[2] {};
+    const auto reached = juce::String::repeatedString ("d/", FolderListing::maxDepth) + "reached.pge";
+    const auto leftOut = juce::String::repeatedString ("d/", FolderListing::maxDepth) + "d";
+
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE (depths[i]);
+        folder.deleteRecursively();
+        preset ("top.pge", "Mood:calm");
+        preset (reached, "Mood:dark");
+        preset (juce::String::repeatedString ("d/", depths[i]) + "deep.pge", "Mood:lost");
+
+        seconds[i] = testenv::leastThreadCpuSeconds (2, [&]
+        {
+            databaseFile().deleteFile();
+            makeModel()->scanBaseDirectoryNonThreaded (nullptr);
+        });
+
+        const auto model = makeModel();
+        model->scanBaseDirectoryNonThreaded (nullptr);
+        EXPECT_EQ (keys (*model), juce::StringArray (reached, juce::String ("top.pge")));
+        EXPECT_EQ (model->getUnfinishedScanText(),
+                   juce::String (TagBrowserDataModel::unfinishedScanText).replace ("%", leftOut.substring (0, 120) + "..."));
+    }
+
+    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), maxGrowthForTwiceTheDepth);
+
+    // A tree within reach is scanned whole, and nothing is reported.
+    folder.getChildFile (leftOut).deleteRecursively();
+    const auto model = makeModel();
+    model->scanBaseDirectoryNonThreaded (nullptr);
+    EXPECT_EQ (model->getUnfinishedScanText(), juce::String());
 }
 
 TEST_F (TagBrowserDatabase, SearchTagsAreToggledAndEachToggleIsAnnounced)

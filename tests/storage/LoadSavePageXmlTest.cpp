@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "harmony/ScaleModel.h"
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
 #include "storage/PageFixtures.h"
+#include "support/ThreadCpuTime.h"
 
 using namespace pagefixtures;
 
@@ -79,6 +81,35 @@ TEST_F (LoadSavePageXml, EveryFieldOfAPageSurvivesAPageFile)
     // The file carries an empty preset name; everything else is the page's.
     page (3).setPresetName ({});
     EXPECT_EQ (describePage (*other.pages[0]), describePage (page (3)));
+}
+
+// A page file's jump array of any length gives the page the jumps a scale holds, and
+// twice as long a one costs no more; the page written next carries only those.
+TEST_F (LoadSavePageXml, ALongScaleJumpArrayGivesThePageTheJumpsAScaleHolds)
+{
+    constexpr double maxGrowthForTwiceTheText = 2.5;
+    const int lengths[] = { 200000, 400000 };
+    double seconds[2] {};
+    fillPage (page (2), 0);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto text = juce::String::repeatedString ("0221222", lengths[i] / 7);
+        auto xml = loadSave->getXmlForPageModel (&page (2), 1, true);
+        xml->setAttribute ("scaleNoteJumpArray", text);
+
+        seconds[i] = testenv::leastThreadCpuSeconds (2, [&]
+        {
+            page (1).scaleModel.setScaleNoteJumpArrayFromString ("0");
+            ASSERT_TRUE (loadSave->setPageModelFromXml (&page (1), xml.get(), true, true));
+        });
+
+        const auto jumps = loadSave->getXmlForPageModel (&page (1), 1, true)->getStringAttribute ("scaleNoteJumpArray");
+        EXPECT_EQ (jumps.length(), ScaleModel::maxJumps);
+        EXPECT_TRUE (text.startsWith (jumps));
+    }
+
+    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), maxGrowthForTwiceTheText);
 }
 
 TEST_F (LoadSavePageXml, PageElementHasItsAttributesInOrderAndDoublesInTheFrameworksForm)

@@ -117,3 +117,32 @@ TEST (FolderListingTest, LinksAreFollowedButNoFolderIsListedTwice)
                                                     "sub/deeper/d.pge", "x.pge/inside.pge" }));
     outside.deleteRecursively();
 }
+
+// A recursive listing goes maxDepth folders down and names the first folder it left out;
+// a tree within that depth is listed whole.
+TEST (FolderListingTest, ATreeDeeperThanTheLimitIsListedToItAndTheRestNamed)
+{
+    const auto root = testenv::homeFolder().getNonexistentChildFile ("listing-deep", "", false);
+    auto folder = root;
+
+    for (int depth = 1; depth <= FolderListing::maxDepth + 2; ++depth)
+    {
+        folder = folder.getChildFile ("d");
+        ASSERT_TRUE (folder.getChildFile ("p.pge").create().wasOk()) << depth;
+    }
+
+    juce::File unlisted;
+    const auto files = FolderListing::findChildFiles (root, juce::File::findFiles, true, "*.pge", unlisted);
+    const auto deepest = root.getChildFile (juce::String::repeatedString ("d/", FolderListing::maxDepth) + "p.pge");
+
+    EXPECT_EQ (files.size(), FolderListing::maxDepth);
+    EXPECT_TRUE (files.contains (deepest));
+    EXPECT_EQ (unlisted, deepest.getSiblingFile ("d"));
+
+    // Within the limit nothing is left out.
+    deepest.getSiblingFile ("d").deleteRecursively();
+    EXPECT_EQ (FolderListing::findChildFiles (root, juce::File::findFiles, true, "*.pge", unlisted).size(), FolderListing::maxDepth);
+    EXPECT_EQ (unlisted, juce::File());
+
+    root.deleteRecursively();
+}

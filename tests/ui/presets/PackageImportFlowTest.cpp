@@ -8,6 +8,7 @@
 #include "support/FolderContents.h"
 #include "support/MessageRecorder.h"
 #include "support/ScriptedUserInteraction.h"
+#include "tools/FolderListing.h"
 #include "ui/presets/PackageImportFlow.h"
 
 using namespace packagezips;
@@ -178,4 +179,25 @@ TEST_F (PackageImportFlowTest, AnAnswerBelongsToItsOwnQuestion)
     EXPECT_TRUE (presets().getChildFile ("Other/b.pge").existsAsFile());
     EXPECT_TRUE (existing().getChildFile ("old.pge").existsAsFile());
     EXPECT_FALSE (existing().getChildFile ("new.pge").exists());
+}
+
+// A rescan that could not list every folder says so in an "Attention" box that names the
+// first folder it left out; what it reached is in the database.
+TEST_F (PackageImportFlowTest, ARescanThatLeftAFolderOutIsReported)
+{
+    const auto chain = "Existing/" + juce::String::repeatedString ("d/", FolderListing::maxDepth);
+    ASSERT_TRUE (presets().getChildFile (chain + "lost.pge").create().wasOk());
+
+    importByChooser (writeZip (makeZip ({ text ("New Pack/a.pge") })));
+
+    EXPECT_EQ (ui.progressTitles.size(), 1);
+    ASSERT_EQ (ui.boxes.size(), 1);
+    const auto& box = ui.boxes.getReference (0);
+    const auto leftOut = chain.dropLastCharacters (1);
+    EXPECT_EQ (box.title, "Attention");
+    EXPECT_EQ (box.message, juce::String (TagBrowserDataModel::unfinishedScanText).replace ("%", leftOut.substring (0, 120) + "..."));
+    EXPECT_EQ (box.buttons, juce::StringArray { "OK" });
+    EXPECT_FALSE (box.modal);
+    EXPECT_TRUE (model->tagBrowserDataModel->files.contains ("New Pack/a.pge"));
+    EXPECT_TRUE (model->tagBrowserDataModel->files.contains ("Existing/old.pge"));
 }
