@@ -35,3 +35,9 @@ void SequencerPool::release (Sequencer* sequencer)
     sequencer->release();
     freeSequencers.add (sequencer);
 }
+
+void SequencerPool::makeStorageResident()
+{
+    for (auto* sequencer : all)
+        sequencer->makeStorageResident();
+}

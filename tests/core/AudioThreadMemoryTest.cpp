@@ -1,0 +1,117 @@
+// What the audio thread meets in a new instance: memory already resident.
+#include <gtest/gtest.h>
+
+#include "core/MidiFileRecorder.h"
+#include "core/PluginProcessor.h"
+#include "model/PageModel.h"
+#include "model/PatternModel.h"
+#include "sound/SynthAudioSource.h"
+#include "support/AudioThreadStandIn.h"
+#include "support/ManualPlayHead.h"
+
+#include <malloc.h>
+#include <memory>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+
+// A host's side of one instance: its buffers (written before, as a host's are) and its
+// transport, playing from bar 1.
+struct HostedInstance
+{
+    HostedInstance()
+        : processor (std::make_unique<ArdentixAudioProcessor>()), audio (2, blockSize)
+    {
+        auto& model = processor->pluginModel;
+        model.synthAudioSource->setSoundNumber (0);
+
+        // Every pattern of every page plays, each on a channel of its own.
+        for (auto* page : model.pages)
+            for (int slot = 0; slot < PageModel::numPatterns; ++slot)
+            {
+                auto* pattern = model.getPatternModelForId (page->patternIds[slot]);
+                pattern->setFromPatternString (slot % 2 == 0 ? "0|1|2|3|0|1|2|3" : "0|-|1|-|2|-");
+                pattern->setChannel (slot % 16 + 1);
+                pattern->setActive (1, true);
+                pattern->setInputSource (slot == 0 ? 0 : -1);
+            }
+
+        midi.ensureSize (8192);
+        midi.data.insertMultiple (0, 0, 8192);
+        midi.clear();
+        audio.clear();
+        processor->setPlayHead (&playHead);
+    }
+
+    // The host's preparation, on the calling thread.
+    void prepare()
+    {
+        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor->prepareToPlay (sampleRate, blockSize);
+    }
+
+    // Blocks as the host's audio thread runs them; a four-note chord is held from the first.
+    void runBlocks (int numBlocks)
+    {
+        for (int b = 0; b < numBlocks; ++b, ++blocksRun)
+        {
+            midi.clear();
+
+            if (blocksRun == 0)
+                for (int note : { 60, 64, 67, 71 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+            {
+                const juce::ScopedLock sl (processor->getCallbackLock());
+                processor->processBlock (audio, midi);
+            }
+
+            playHead.ppq += blockSize * 120.0 / (sampleRate * 60.0);
+        }
+    }
+
+    std::unique_ptr<ArdentixAudioProcessor> processor;
+    testenv::ManualPlayHead playHead;
+    juce::AudioBuffer<float> audio;
+    juce::MidiBuffer midi;
+    int blocksRun = 0;
+};
+}
+
+// A new instance, prepared on the host's thread, takes no page fault in its blocks on the
+// audio thread: everything they write (the recorder's events, the MIDI buffers, the
+// sequencers' storage) was made resident by the preparation.
+TEST (AudioThreadMemory, AFreshPreparedInstanceTakesNoPageFaultInItsBlocks)
+{
+    testenv::AudioThreadStandIn audioThread;
+
+    // The audio thread has played an instance before: its stack and the code are resident.
+    {
+        HostedInstance earlier;
+        earlier.prepare();
+        audioThread.run ([&] { earlier.runBlocks (400); });
+    }
+
+    // What was given back goes back to the system, as in a host loading its first
+    // instance: nothing of the new one is resident by chance.
+    malloc_trim (0);
+    HostedInstance fresh;
+    fresh.prepare();
+
+    constexpr int numBlocks = 3000;
+    long long faults = -1;
+    audioThread.run ([&]
+    {
+        const auto before = testenv::AudioThreadStandIn::threadPageFaults();
+        fresh.runBlocks (numBlocks);
+        faults = testenv::AudioThreadStandIn::threadPageFaults() - before;
+    });
+
+    const auto& recorder = *fresh.processor->pluginModel.midiFileRecorder;
+    ASSERT_TRUE (recorder.isRecording.load());
+    // Enough recorded to reach far into the recorder's storage.
+    ASSERT_GT (recorder.events.getNumEvents(), 4 * 4096 / (int) sizeof (MidiFileRecorder::EventList::Event));
+    EXPECT_EQ (faults, 0) << "page faults in " << numBlocks << " blocks";
+}
