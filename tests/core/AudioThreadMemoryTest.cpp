@@ -1,10 +1,13 @@
-// What the audio thread meets in a new instance: memory already resident.
+// What the audio thread meets in a new instance: memory already resident, and no
+// allocation when a new sound font starts.
 #include <gtest/gtest.h>
 
+#include "bench/AllocationCounter.h"
 #include "core/MidiFileRecorder.h"
 #include "core/PluginProcessor.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
+#include "sound/SoundTestFixture.h"
 #include "sound/SynthAudioSource.h"
 #include "support/AudioThreadStandIn.h"
 #include "support/ManualPlayHead.h"
@@ -114,4 +117,53 @@ TEST (AudioThreadMemory, AFreshPreparedInstanceTakesNoPageFaultInItsBlocks)
     // Enough recorded to reach far into the recorder's storage.
     ASSERT_GT (recorder.events.getNumEvents(), 4 * 4096 / (int) sizeof (MidiFileRecorder::EventList::Event));
     EXPECT_EQ (faults, 0) << "page faults in " << numBlocks << " blocks";
+}
+
+// A sound font's new synthesiser renders its first block on the thread that loaded it:
+// the audio thread's first blocks with it allocate nothing.
+TEST (AudioThreadMemory, ANewSoundFontsFirstBlocksAllocateNothing)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    soundtest::TempBaseFolders base;
+    soundtest::writeSineFont (base.userSounds().getChildFile ("First.sf2"));
+    soundtest::writeSineFont (base.userSounds().getChildFile ("Second.sf2"));
+    SynthAudioSource synth (base.folders());
+    synth.prepareToPlay (blockSize, sampleRate);
+    synth.soundName = "First";
+    synth.setUsingSoundFontSound();
+
+    testenv::AudioThreadStandIn audioThread;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    auto renderBlocks = [&] (int numBlocks)
+    {
+        for (int i = 0; i < numBlocks; ++i)
+            synth.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, blockSize));
+    };
+
+    // The first font plays on the audio thread for a while.
+    soundtest::queue (synth, juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100));
+    audioThread.run ([&] { renderBlocks (50); });
+
+    // A new font loads on this thread between two blocks, and a note is struck with it.
+    const auto* first = synth.soundfontSource.getCurrentSynth();
+    synth.soundName = "Second";
+    synth.setUsingSoundFontSound();
+    ASSERT_NE (synth.soundfontSource.getCurrentSynth(), nullptr);
+    ASSERT_NE (synth.soundfontSource.getCurrentSynth(), first);
+    soundtest::queue (synth, juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100));
+
+    std::size_t allocated = 0;
+    float level = 0.0f;
+    audioThread.run ([&]
+    {
+        allocations::startCounting();
+        renderBlocks (20);
+        allocated = allocations::stopCounting();
+        level = buffer.getMagnitude (0, 0, blockSize);
+    });
+
+    EXPECT_GT (level, 0.0f) << "the new font sounds";
+    EXPECT_EQ (allocated, 0u);
 }
