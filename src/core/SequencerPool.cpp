@@ -1,4 +1,5 @@
 #include "core/SequencerPool.h"
+#include "tools/ResidentMemory.h"
 
 SequencerPool::SequencerPool (int madeUpFront)
 {
@@ -38,6 +39,8 @@ void SequencerPool::release (Sequencer* sequencer)
 
 void SequencerPool::makeStorageResident()
 {
+    ResidentMemory::reserve (freeSequencers, capacity);
+
     for (auto* sequencer : all)
         sequencer->makeStorageResident();
 }

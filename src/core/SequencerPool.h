@@ -20,7 +20,8 @@ public:
     Sequencer* acquire (PluginModel* model, PageModel* page, int triggerType, juce::int64 startTick,
                         juce::uint8 velocity);
     void release (Sequencer* sequencer);
-    // Makes the storage of every sequencer made so far resident (Sequencer::makeStorageResident).
+    // Makes the free list and the storage of every sequencer made so far resident
+    // (Sequencer::makeStorageResident).
     void makeStorageResident();
 
     int getNumFree() const noexcept { return freeSequencers.size() + capacity - all.size(); }

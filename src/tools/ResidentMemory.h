@@ -19,14 +19,21 @@ void reserve (juce::Array<ElementType, Lock, minimumSize>& array, int numElement
     array.ensureStorageAllocated (numElements);
 
     // The framework allocates half as much again as asked for, and an array with a
-    // minimum size gives back what it holds beyond that minimum at its first removal: a
-    // reallocation, which is done here, so that the storage touched is the one it keeps.
+    // minimum size gives back what it holds beyond that minimum at a removal that leaves
+    // it less than half full: a reallocation. Its storage is cut to the minimum here, so
+    // that it keeps the storage touched below.
     if constexpr (minimumSize > 0)
     {
-        if (numElements <= minimumSize)
+        if (numElements <= minimumSize && array.size() <= minimumSize)
         {
-            array.add (ElementType());
-            array.removeLast();
+            const int used = array.size();
+
+            while (array.size() < minimumSize)
+                array.add (ElementType());
+
+            array.minimiseStorageOverheads();
+            array.removeRange (used, minimumSize - used);
+            numElements = minimumSize;
         }
     }
 

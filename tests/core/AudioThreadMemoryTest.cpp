@@ -83,10 +83,11 @@ struct HostedInstance
 };
 }
 
-// A new instance, prepared on the host's thread, takes no page fault in its blocks on the
-// audio thread: everything they write (the recorder's events, the MIDI buffers, the
-// sequencers' storage) was made resident by the preparation.
-TEST (AudioThreadMemory, AFreshPreparedInstanceTakesNoPageFaultInItsBlocks)
+// A new instance, prepared on the host's thread, neither takes a page fault nor allocates
+// in its blocks on the audio thread: everything they write (the recorder's events, the
+// MIDI buffers, the sequencers' storage) was made resident, and given its final size, by
+// the preparation.
+TEST (AudioThreadMemory, AFreshPreparedInstanceNeitherFaultsNorAllocatesInItsBlocks)
 {
     testenv::AudioThreadStandIn audioThread;
 
@@ -105,11 +106,14 @@ TEST (AudioThreadMemory, AFreshPreparedInstanceTakesNoPageFaultInItsBlocks)
 
     constexpr int numBlocks = 3000;
     long long faults = -1;
+    std::size_t allocated = 0;
     audioThread.run ([&]
     {
+        allocations::startCounting();
         const auto before = testenv::AudioThreadStandIn::threadPageFaults();
         fresh.runBlocks (numBlocks);
         faults = testenv::AudioThreadStandIn::threadPageFaults() - before;
+        allocated = allocations::stopCounting();
     });
 
     const auto& recorder = *fresh.processor->pluginModel.midiFileRecorder;
@@ -117,6 +121,9 @@ TEST (AudioThreadMemory, AFreshPreparedInstanceTakesNoPageFaultInItsBlocks)
     // Enough recorded to reach far into the recorder's storage.
     ASSERT_GT (recorder.events.getNumEvents(), 4 * 4096 / (int) sizeof (MidiFileRecorder::EventList::Event));
     EXPECT_EQ (faults, 0) << "page faults in " << numBlocks << " blocks";
+
+    if (allocations::isAvailable())
+        EXPECT_EQ (allocated, 0u) << "allocations in " << numBlocks << " blocks";
 }
 
 // A sound font's new synthesiser renders its first block on the thread that loaded it:
