@@ -89,6 +89,10 @@ struct HostedInstance
 // the preparation.
 TEST (AudioThreadMemory, AFreshPreparedInstanceNeitherFaultsNorAllocatesInItsBlocks)
 {
+    // A sanitizer's runtime allocates and maps memory of its own beside every access.
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "not measured in a build with a sanitizer";
+
     testenv::AudioThreadStandIn audioThread;
 
     // The audio thread has played an instance before: its stack and the code are resident.
@@ -121,9 +125,7 @@ TEST (AudioThreadMemory, AFreshPreparedInstanceNeitherFaultsNorAllocatesInItsBlo
     // Enough recorded to reach far into the recorder's storage.
     ASSERT_GT (recorder.events.getNumEvents(), 4 * 4096 / (int) sizeof (MidiFileRecorder::EventList::Event));
     EXPECT_EQ (faults, 0) << "page faults in " << numBlocks << " blocks";
-
-    if (allocations::isAvailable())
-        EXPECT_EQ (allocated, 0u) << "allocations in " << numBlocks << " blocks";
+    EXPECT_EQ (allocated, 0u) << "allocations in " << numBlocks << " blocks";
 }
 
 // A sound font's new synthesiser renders its first block on the thread that loaded it:
