@@ -1,6 +1,7 @@
 #include "core/CcTickManager.h"
 
 #include "core/MidiFileRecorder.h"
+#include "tools/ResidentMemory.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -21,6 +22,14 @@ CcTickManager::CcTickManager (int ticks)
 }
 
 CcTickManager::~CcTickManager() = default;
+
+void CcTickManager::makeStorageResident()
+{
+    ResidentMemory::reserve (channelsToRecentre, maxJobs);
+    ResidentMemory::reserve (jobs, maxJobs);
+    ResidentMemory::reserve (freeJobs, maxJobs);
+    ResidentMemory::reserve (finishedJobs, maxJobs);
+}
 
 void CcTickManager::reset()
 {

@@ -36,6 +36,10 @@ public:
     explicit CcTickManager (int ticksPerQuarter = 96);
     ~CcTickManager();
 
+    // Makes the job lists' storage resident and final, so that the audio thread neither
+    // faults nor reallocates in them (called while no block runs).
+    void makeStorageResident();
+
     // Drops every job; the channels of the queued jobs get a centre pitch bend at the
     // next processed tick.
     void reset();

@@ -1,5 +1,6 @@
 #include "core/MidiFileRecorder.h"
 #include "tools/MidiTools.h"
+#include "tools/ResidentMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,11 @@ bool MidiFileRecorder::EventList::addEvent (const juce::MidiMessage& message, do
     std::memcpy (e.bytes, data, (size_t) size);
     ++numEvents;
     return true;
+}
+
+void MidiFileRecorder::EventList::makeStorageResident() noexcept
+{
+    ResidentMemory::touch (storage.get(), (size_t) capacity * sizeof (Event));
 }
 
 juce::MidiMessageSequence MidiFileRecorder::EventList::toSequence() const

@@ -36,8 +36,8 @@ public:
     class EventList
     {
     public:
-        // Left unset until stored (no initialisers), so that the storage is not written,
-        // and its pages not touched, before events arrive.
+        // Left unset until stored (no initialisers): constructing the list writes none of
+        // its storage (a render context's list is touched only as far as it is used).
         struct Event
         {
             double time;
@@ -58,6 +58,9 @@ public:
         int getCapacity() const noexcept { return capacity; }
         const Event& operator[] (int index) const noexcept { return storage[(size_t) index]; }
         void clear() noexcept { numEvents = 0; }
+        // Writes every page of the storage, leaving the events as they are, so that
+        // adding events takes no page fault.
+        void makeStorageResident() noexcept;
 
         // A copy as a MIDI message sequence (allocates).
         juce::MidiMessageSequence toSequence() const;
@@ -80,6 +83,10 @@ public:
     void addNoteOff (int channel, int note, double lead);
     void addMessage (const juce::MidiMessage& message);
     void finalize (bool unused = false);
+    // Makes the event storage resident before the audio thread records into it (its
+    // first writes would otherwise fault, page by page). Called where blocks are prepared,
+    // while no block runs.
+    void makeStorageResident() noexcept { events.makeStorageResident(); }
 
     // Position of the recording in ticks: the loop passes before this one plus the last tick.
     juce::int64 getPosition() const noexcept { return tickOffset + lastTick; }

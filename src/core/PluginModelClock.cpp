@@ -4,7 +4,9 @@
 #include "core/MidiFileRecorder.h"
 #include "core/PluginModelInternals.h"
 #include "core/Sequencer.h"
+#include "core/SequencerPool.h"
 #include "sound/SynthAudioSource.h"
+#include "tools/ResidentMemory.h"
 
 void PluginModel::clockReset()
 {
@@ -34,8 +36,17 @@ void PluginModel::prepare (double newSampleRate, int samplesPerBlock)
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     if (synthAudioSource != nullptr)
         synthAudioSource->prepareToPlay (samplesPerBlock, sampleRate);
-    outBuffer.ensureSize ((size_t) juce::jmax (8192, samplesPerBlock * 16));
     clockReset();
+
+    // Everything the blocks write is made resident here, on the caller's thread: fresh
+    // memory would fault page by page on the audio thread as it is first written.
+    ResidentMemory::reserve (outBuffer, juce::jmax (8192, samplesPerBlock * 16));
+    ResidentMemory::reserve (tickMessages, 4096);
+    ResidentMemory::reserve (deferredNoteOnKeys, 16 * 128);
+    ResidentMemory::reserve (sequencers, SequencerPool::capacity);
+    sequencerPool->makeStorageResident();
+    ccTickManager->makeStorageResident();
+    midiFileRecorder->makeStorageResident();
 }
 
 void PluginModel::updateTimingFromHost (bool gotPosition, const juce::AudioPlayHead::CurrentPositionInfo& info)

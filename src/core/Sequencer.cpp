@@ -5,30 +5,42 @@
 #include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "model/StepData.h"
+#include "tools/ResidentMemory.h"
 
 //==============================================================================
-Sequencer::Sequencer()
+template <typename ReserveFn>
+void Sequencer::reserveStorage (ReserveFn&& reserve)
 {
-    inputNotes.ensureStorageAllocated (maxInputNotes);
-    delayedNoteOns.ensureStorageAllocated (maxDelayedNoteOns);
-    noteArray.ensureStorageAllocated (300);
-    activePatternIds.ensureStorageAllocated (maxGroupSize);
-    lateInputNotes.ensureStorageAllocated (maxInputNotes);
+    reserve (inputNotes, maxInputNotes);
+    reserve (delayedNoteOns, maxDelayedNoteOns);
+    reserve (noteArray, 300);
+    reserve (activePatternIds, maxGroupSize);
+    reserve (lateInputNotes, maxInputNotes);
 
     for (auto& p : playingNotesByPatternId)
-        p.notes.ensureStorageAllocated (maxNotesPerPattern);
+        reserve (p.notes, maxNotesPerPattern);
 
-    boundaryPatternIds.ensureStorageAllocated (maxGroupSize);
-    candidates.ensureStorageAllocated (maxGroupSize);
-    startHereCandidates.ensureStorageAllocated (maxGroupSize);
-    chord.ensureStorageAllocated (maxInputNotes);
-    fullChord.ensureStorageAllocated (maxInputNotes);
-    transformedChord.ensureStorageAllocated (maxInputNotes);
-    scaleDegrees.ensureStorageAllocated (64);
-    endedNotes.ensureStorageAllocated (maxNotesPerPattern);
-    stopOrder.ensureStorageAllocated (maxPatternSlots + maxDelayedNoteOns);
-    dueNoteOns.ensureStorageAllocated (maxDelayedNoteOns);
-    noteArrayScratch.notes.ensureStorageAllocated (300);
+    reserve (boundaryPatternIds, maxGroupSize);
+    reserve (candidates, maxGroupSize);
+    reserve (startHereCandidates, maxGroupSize);
+    reserve (chord, maxInputNotes);
+    reserve (fullChord, maxInputNotes);
+    reserve (transformedChord, maxInputNotes);
+    reserve (scaleDegrees, 64);
+    reserve (endedNotes, maxNotesPerPattern);
+    reserve (stopOrder, maxPatternSlots + maxDelayedNoteOns);
+    reserve (dueNoteOns, maxDelayedNoteOns);
+    reserve (noteArrayScratch.notes, 300);
+}
+
+Sequencer::Sequencer()
+{
+    reserveStorage ([] (auto& array, int numElements) { array.ensureStorageAllocated (numElements); });
+}
+
+void Sequencer::makeStorageResident()
+{
+    reserveStorage ([] (auto& array, int numElements) { ResidentMemory::reserve (array, numElements); });
 }
 
 Sequencer::~Sequencer() = default;

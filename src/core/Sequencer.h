@@ -33,6 +33,9 @@ public:
     Sequencer();
     ~Sequencer();
 
+    // Writes every page of the reserved storage, so that playing takes no page fault.
+    void makeStorageResident();
+
     // Starts a fresh playback (what constructing a new sequencer would do).
     void reset (PluginModel* model, PageModel* page, int triggerType, juce::int64 startTick, juce::uint8 velocity);
 
@@ -165,6 +168,9 @@ private:
         juce::uint8 value = 0;
         juce::uint32 order = 0;
     };
+
+    // Calls reserve (array, numElements) for each array of the fixed storage.
+    template <typename ReserveFn> void reserveStorage (ReserveFn&& reserve);
 
     //==============================================================================
     // Step timing (SequencerTiming.cpp)

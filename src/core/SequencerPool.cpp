@@ -1,4 +1,5 @@
 #include "core/SequencerPool.h"
+#include "tools/ResidentMemory.h"
 
 SequencerPool::SequencerPool (int madeUpFront)
 {
@@ -34,4 +35,12 @@ void SequencerPool::release (Sequencer* sequencer)
 
     sequencer->release();
     freeSequencers.add (sequencer);
+}
+
+void SequencerPool::makeStorageResident()
+{
+    ResidentMemory::reserve (freeSequencers, capacity);
+
+    for (auto* sequencer : all)
+        sequencer->makeStorageResident();
 }

@@ -20,6 +20,9 @@ public:
     Sequencer* acquire (PluginModel* model, PageModel* page, int triggerType, juce::int64 startTick,
                         juce::uint8 velocity);
     void release (Sequencer* sequencer);
+    // Makes the free list and the storage of every sequencer made so far resident
+    // (Sequencer::makeStorageResident).
+    void makeStorageResident();
 
     int getNumFree() const noexcept { return freeSequencers.size() + capacity - all.size(); }
     int getNumMade() const noexcept { return all.size(); }

@@ -1,5 +1,6 @@
 #include "sound/SoundfontAudioSource.h"
 #include <fluidsynth.h>
+#include <vector>
 
 namespace
 {
@@ -35,10 +36,19 @@ void SoundfontAudioSource::setSynthSampleRate (fluid_synth_t* synth, double rate
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
-void SoundfontAudioSource::prepareToPlay (int, double newSampleRate)
+void SoundfontAudioSource::renderBlockAside (fluid_synth_t* synth) const
+{
+    std::vector<float> left ((size_t) blockSize.load()), right ((size_t) blockSize.load());
+    fluid_synth_write_float (synth, blockSize.load(), left.data(), 0, 1, right.data(), 0, 1);
+}
+
+void SoundfontAudioSource::prepareToPlay (int samplesPerBlockExpected, double newSampleRate)
 {
     const juce::ScopedLock sl (lock);
     sampleRate.store (newSampleRate);
+
+    if (samplesPerBlockExpected > 0)
+        blockSize.store (samplesPerBlockExpected);
 
     for (juce::HashMap<juce::String, Entry>::Iterator it (synthsByFile); it.next();)
         setSynthSampleRate (it.getValue().synth, newSampleRate);
@@ -247,6 +257,8 @@ void SoundfontAudioSource::installFontFile (const juce::File& file)
                 if (sampleRate.load() > 0 && sampleRate.load() != rateAtCreation)
                     setSynthSampleRate (entry.synth, sampleRate.load());
 
+                // Its first block is rendered here, before the audio thread sees it.
+                renderBlockAside (entry.synth);
                 synthsByFile.set (key, entry);
                 next = entry.synth;
             }

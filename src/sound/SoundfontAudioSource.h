@@ -66,11 +66,16 @@ private:
     static void sendToSynth (fluid_synth_t* synth, const juce::uint8* data, int numBytes, bool randomModulation);
     void waitUntilAudioThreadLetGoOf (fluid_synth_t* synth);
     static void setSynthSampleRate (fluid_synth_t* synth, double rate);
+    // Renders one block (of the prepared size) of the synthesiser on the calling thread,
+    // into nothing. A new synthesiser's first render allocates; done here, the audio
+    // thread's first block of it does not.
+    void renderBlockAside (fluid_synth_t* synth) const;
 
     juce::CriticalSection lock; // guards the cache; never taken by the audio thread
     std::atomic<fluid_synth_t*> currentSynth { nullptr };
     int polyphony = 256;
     std::atomic<double> sampleRate { -1.0 };
+    std::atomic<int> blockSize { 512 };
     juce::File fontFile;
     juce::HashMap<juce::String, Entry> synthsByFile { 101 };
 

@@ -2,6 +2,7 @@
 
 #include "tools/LeadingNumbers.h"
 #include "tools/FolderListing.h"
+#include "tools/ResidentMemory.h"
 #include "tools/SafePaths.h"
 #include "tools/TextInput.h"
 
@@ -59,6 +60,23 @@ double readGainFile (const juce::File& gainFile)
     const double gain = LeadingNumbers::readDouble (text);
     return std::isfinite (gain) ? gain : 0.0;
 }
+
+// Room for the MIDI of a busy block, in the preview's own buffers.
+constexpr int midiBytesPerBlock = 8192;
+
+// The collector's queue keeps its storage once grown, but starts with none: filled once
+// here (and emptied by the reset that follows), it neither grows nor faults on the audio
+// thread. Its storage is private, so it is written through events.
+void growCollectorQueue (juce::MidiMessageCollector& collector, double sampleRate)
+{
+    constexpr int bytesPerEvent = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
+    collector.reset (sampleRate);
+    collector.ensureStorageAllocated ((size_t) midiBytesPerBlock);
+    const auto now = juce::MidiMessage::noteOff (16, 0).withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+
+    for (int i = 0; i < midiBytesPerBlock / bytesPerEvent; ++i)
+        collector.addMessageToQueue (now);
+}
 }
 
 SynthAudioSource::SynthAudioSource (const SoundFontFolders& soundFolders)
@@ -73,7 +91,7 @@ SynthAudioSource::SynthAudioSource (const SoundFontFolders& soundFolders)
 
     // Voices get a rate before the first preparation, so a stray block can't divide by 0.
     synthesiser.setCurrentPlaybackSampleRate (44100.0);
-    blockMidi.ensureSize (8192);
+    blockMidi.ensureSize ((size_t) midiBytesPerBlock);
 
     soundFontNames = getAvailableSoundFontNames();
     soundName = fallbackSoundName;
@@ -221,7 +239,9 @@ void SynthAudioSource::updateHighPassCoefficients()
 void SynthAudioSource::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 {
     currentSampleRate = sampleRate;
+    growCollectorQueue (midiCollector, sampleRate);
     midiCollector.reset (sampleRate);
+    ResidentMemory::reserve (blockMidi, midiBytesPerBlock);
 
     for (auto& filter : highPass)
         filter.reset();

@@ -1,4 +1,16 @@
 #include "AllocationCounter.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define TONALYX_REPLACES_ALLOCATION 0
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define TONALYX_REPLACES_ALLOCATION 0
+ #endif
+#endif
+#ifndef TONALYX_REPLACES_ALLOCATION
+ #define TONALYX_REPLACES_ALLOCATION 1
+#endif
+
 #include <cstdlib>
 #include <new>
 #include <execinfo.h>
@@ -41,6 +53,7 @@ inline void note()
 }
 }
 
+#if TONALYX_REPLACES_ALLOCATION
 extern "C" void* malloc (std::size_t size)
 {
     note();
@@ -83,8 +96,15 @@ void operator delete[] (void* p) noexcept { free (p); }
 void operator delete (void* p, std::size_t) noexcept { free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { free (p); }
 
+#endif
+
 namespace allocations
 {
+bool isAvailable() noexcept
+{
+    return TONALYX_REPLACES_ALLOCATION != 0;
+}
+
 void startCounting()
 {
     if (tracesLeft < 0)

@@ -55,6 +55,7 @@ int main (int argc, char** argv)
     table.printSection ("Plug-in processBlock, 30 patterns of the page playing");
     const auto passThrough = processblockbench::runPassThroughFloor (table);
     processblockbench::runHeldChord (table, passThrough);
+    processblockbench::runFreshInstance (table);
     previewsoundbench::run (table);
     processblockbench::runPageSwitchEveryBlock (table, passThrough);
     staterestorebench::run (table, passThrough);

@@ -2,6 +2,20 @@
 
 #include <juce_events/juce_events.h>
 
+namespace
+{
+// A host's audio thread has run for a while before a plug-in's first block, so its stack
+// is resident; a new thread's is not. Touched before the first block, so that the page
+// faults the blocks take are the plug-in's.
+__attribute__ ((noinline)) void touchStack()
+{
+    volatile char stack[256 * 1024];
+
+    for (std::size_t i = 0; i < sizeof (stack); i += 1024)
+        stack[i] = 0;
+}
+}
+
 BlockThread::BlockThread (ProcessFn fn, int warmUp, int maxRecordedBlocks)
     : process (std::move (fn)), warmUpBlocks (warmUp), timer (maxRecordedBlocks, true)
 {
@@ -21,6 +35,8 @@ void BlockThread::start()
 
 void BlockThread::runBlocks()
 {
+    touchStack();
+
     for (int block = 0; ! stopRequested.load() && ! timer.isFull(); ++block)
     {
         const bool measuring = block >= warmUpBlocks;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace
 {
@@ -37,8 +38,18 @@ BlockTimer::BlockTimer (int maximum, bool count)
 double BlockTimer::threadCpuSeconds() noexcept { return secondsOf (CLOCK_THREAD_CPUTIME_ID); }
 double BlockTimer::wallSeconds() noexcept { return secondsOf (CLOCK_MONOTONIC); }
 
+long long BlockTimer::threadPageFaults() noexcept
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return (long long) usage.ru_minflt + (long long) usage.ru_majflt;
+}
+
 void BlockTimer::begin()
 {
+    // Read outside the timed span: the call itself is not the block's.
+    faultsStart = threadPageFaults();
+
     if (countAllocations)
         allocations::startCounting();
 
@@ -51,6 +62,7 @@ void BlockTimer::end (bool record)
     const double cpu = threadCpuSeconds() - cpuStart;
     const double wall = wallSeconds() - wallStart;
     const std::size_t allocated = countAllocations ? allocations::stopCounting() : 0;
+    const long long faults = threadPageFaults() - faultsStart;
 
     if (! record || isFull())
         return;
@@ -58,6 +70,7 @@ void BlockTimer::end (bool record)
     cpuTimes.push_back (cpu);
     wallTimes.push_back (wall);
     allocations += allocated;
+    pageFaults += faults;
 }
 
 double BlockTimer::percentile (std::vector<double> values, double fraction)
@@ -77,6 +90,7 @@ BlockTimer::Figures BlockTimer::figures() const
     f.blocks = size();
     f.cpu = spreadOf (cpuTimes);
     f.wall = spreadOf (wallTimes);
+    f.pageFaults = pageFaults;
     if (countAllocations)
         f.allocationsPerBlock = f.blocks > 0 ? (double) allocations / (double) f.blocks : 0.0;
     return f;

@@ -4,8 +4,9 @@
 #include <vector>
 
 // Times blocks one by one on the thread that runs them, by that thread's CPU time (what
-// the block itself cost, whatever else the machine does) and by the wall clock, and
-// counts the block's heap allocations when asked to. Summarises them afterwards.
+// the block itself cost, whatever else the machine does) and by the wall clock, counts
+// the page faults the thread takes in them and, when asked to, their heap allocations.
+// Summarises them afterwards.
 //
 // Recording allocates nothing as long as no more blocks are recorded than reserved.
 class BlockTimer
@@ -22,6 +23,7 @@ public:
         int blocks = 0;
         Spread cpu, wall;
         double allocationsPerBlock = -1.0; // negative: not counted
+        long long pageFaults = 0;          // minor and major, in all recorded blocks
     };
 
     // Only one thread at a time may count allocations (the counter is shared).
@@ -37,6 +39,8 @@ public:
 
     static double threadCpuSeconds() noexcept;
     static double wallSeconds() noexcept;
+    // Page faults (minor and major) the calling thread has taken so far.
+    static long long threadPageFaults() noexcept;
 
     // Nearest-rank percentile (0 < fraction <= 1) of the values.
     static double percentile (std::vector<double> values, double fraction);
@@ -45,6 +49,7 @@ private:
     const int maxBlocks;
     const bool countAllocations;
     double cpuStart = 0.0, wallStart = 0.0;
+    long long faultsStart = 0, pageFaults = 0;
     std::vector<double> cpuTimes, wallTimes;
     std::size_t allocations = 0;
 };

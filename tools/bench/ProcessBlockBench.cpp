@@ -7,6 +7,8 @@
 
 #include "core/PluginProcessor.h"
 
+#include <malloc.h>
+
 namespace processblockbench
 {
 BlockTimer::Figures runPassThroughFloor (const ReportTable& table)
@@ -25,11 +27,32 @@ void runHeldChord (const ReportTable& table, const BlockTimer::Figures& floor)
     table.printRatio ("   ratio to pass-through floor", result.figures, floor);
 }
 
+void runFreshInstance (const ReportTable& table)
+{
+    PassThroughProcessor passThrough;
+    const auto floor = ProcessorDriver (passThrough, benchprocessor::addHeldChord).run (bench::measuredBlocks, {}, 0);
+
+    // The memory the rows before gave back goes back to the system, as in a host that
+    // loads its first instance: nothing of the new instance is resident by chance.
+    malloc_trim (0);
+    auto processor = benchprocessor::create();
+    // Prepared here, on the message thread; the blocks run on a thread of their own.
+    ProcessorDriver driver (*processor, benchprocessor::addHeldChord);
+    const auto result = driver.run (bench::measuredBlocks, {}, 0);
+
+    table.printRow ("fresh instance: as 1 from its first block", result.figures, result.midiOutPerBlock);
+    table.printRow ("   floor: pass-through plug-in from its first block", floor.figures, floor.midiOutPerBlock);
+    table.printRatio ("   ratio to that floor", result.figures, floor.figures);
+    table.printNote ("   page faults on the block thread in %d blocks: fresh instance %lld, pass-through floor %lld",
+                     result.figures.blocks, result.figures.pageFaults, floor.figures.pageFaults);
+}
+
 void runPageSwitchEveryBlock (const ReportTable& table, const BlockTimer::Figures& floor)
 {
     auto processor = benchprocessor::create();
     const auto result = ProcessorDriver (*processor, benchprocessor::addHeldChordAndPageSwitch).run (bench::measuredBlocks);
     table.printRow ("3. as 1, page switch by note in every block", result.figures, result.midiOutPerBlock);
     table.printRatio ("   ratio to pass-through floor", result.figures, floor);
+    table.printNote ("   page faults on the block thread: %lld", result.figures.pageFaults);
 }
 }

@@ -12,6 +12,9 @@ namespace processblockbench
 BlockTimer::Figures runPassThroughFloor (const ReportTable& table);
 // All thirty patterns of the page over a held four-note chord.
 void runHeldChord (const ReportTable& table, const BlockTimer::Figures& floor);
+// As the held chord, on a newly made instance from its first block, without warm-up: the
+// page faults its blocks take, beside the pass-through plug-in's from its first block.
+void runFreshInstance (const ReportTable& table);
 // The same with a page switch by note in every block.
 void runPageSwitchEveryBlock (const ReportTable& table, const BlockTimer::Figures& floor);
 }

@@ -4,7 +4,14 @@
 ProcessorDriver::ProcessorDriver (juce::AudioProcessor& p, InputFn in)
     : processor (p), input (std::move (in)), audio (2, bench::blockSize)
 {
+    // A host's buffers have been written before: their pages are resident.
     midi.ensureSize (8192);
+    midi.data.insertMultiple (0, 0, 8192);
+    midi.clear();
+
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::fill (audio.getWritePointer (channel), 0.0f, audio.getNumSamples());
+
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (bench::sampleRate, bench::blockSize);
     processor.prepareToPlay (bench::sampleRate, bench::blockSize);
@@ -46,9 +53,10 @@ double ProcessorDriver::midiOutPerBlock() const noexcept
     return recordedBlocks > 0 ? (double) midiOut / (double) recordedBlocks : 0.0;
 }
 
-ProcessorDriver::Result ProcessorDriver::run (int measuredBlocks, BlockThread::AfterFn after)
+ProcessorDriver::Result ProcessorDriver::run (int measuredBlocks, BlockThread::AfterFn after, int warmUpBlocks)
 {
-    BlockThread thread ([this] (int block) { processBlock (block); }, bench::warmUpBlocks, measuredBlocks);
+    BlockThread thread ([this] (int block) { processBlock (block); },
+                        warmUpBlocks >= 0 ? warmUpBlocks : bench::warmUpBlocks, measuredBlocks);
     thread.setAfterBlock ([this, &after] (int block, bool recorded)
     {
         countOutput (recorded);

@@ -34,9 +34,9 @@ public:
     // Wall seconds the last block waited to take the callback lock.
     double lastLockWait() const noexcept { return lockWait; }
 
-    // The benchmark's warm-up blocks and then measuredBlocks on a thread of their own;
-    // after, when given, runs after each block (untimed), when output() holds its MIDI.
-    Result run (int measuredBlocks, BlockThread::AfterFn after = {});
+    // warmUpBlocks (the benchmark's by default) and then measuredBlocks on a thread of their
+    // own; after, when given, runs after each block (untimed), when output() holds its MIDI.
+    Result run (int measuredBlocks, BlockThread::AfterFn after = {}, int warmUpBlocks = -1);
 
 private:
     juce::AudioProcessor& processor;

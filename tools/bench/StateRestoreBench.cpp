@@ -80,7 +80,8 @@ void run (const ReportTable& table, const BlockTimer::Figures& floor)
     table.printWallRow ("   the restores themselves, wall clock", restoreFigures);
     table.printRow ("   the restores themselves, message thread CPU", restoreFigures);
     table.printNote ("   %d restores of a %d-byte state in %.1f s; the chord struck again every 86 blocks (a restore\n"
-                     "   releases held notes); blocks run back to back, not paced to real time",
-                     restoreFigures.blocks, (int) state.getSize(), elapsed);
+                     "   releases held notes); blocks run back to back, not paced to real time; page faults on the\n"
+                     "   block thread: %lld",
+                     restoreFigures.blocks, (int) state.getSize(), elapsed, blocks.pageFaults);
 }
 }
