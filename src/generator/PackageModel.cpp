@@ -45,7 +45,7 @@ juce::Colour bandColourFor (juce::Colour c)
 
 juce::Image loadImageIfFile (const juce::File& file)
 {
-    return file.existsAsFile() ? PictureFile::load (file) : juce::Image();
+    return file.existsAsFile() ? PictureFile::loadCached (file) : juce::Image();
 }
 }
 
@@ -120,7 +120,7 @@ juce::Image PackageModel::getImage() const
         for (const auto& file : { SafePaths::childOf (folder, name + ".jpg"), inPresetsSubFolder ("cover.jpg"),
                                   inPresetsSubFolder ("cover.png") })
             if (file.existsAsFile())
-                return PictureFile::load (file);
+                return PictureFile::loadCached (file);   // decoded once for every view that shows it
 
     return drawCover (name, folder.getSiblingFile ("img"));
 }

@@ -26,7 +26,7 @@ public:
 
     // "name.jpg" in folder, else "cover.jpg" then "cover.png" in the package's folder of
     // the presets folder, else the drawn cover. A cover file that cannot be decoded gives
-    // an invalid image.
+    // an invalid image. A cover file is decoded once and shared (PictureFile::loadCached).
     juce::Image getImage() const;
     // The cover drawn from the name alone, with the overlay "packageOverlay_<h mod 10>.png"
     // from overlayFolder when there is one.

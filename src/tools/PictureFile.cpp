@@ -1,5 +1,7 @@
 #include "tools/PictureFile.h"
 
+#include <atomic>
+
 #include "tools/FileBytes.h"
 #include "tools/FileStamp.h"
 #include "tools/PictureHeader.h"
@@ -271,8 +273,20 @@ bool PictureFile::isAcceptable (const void* data, size_t numBytes)
         && info->width <= (std::uint32_t) maxSide && info->height <= (std::uint32_t) maxSide;
 }
 
+namespace
+{
+std::atomic<int> decodes { 0 };
+}
+
+int PictureFile::decodeCount()
+{
+    return decodes.load();
+}
+
 juce::Image PictureFile::decode (const void* data, size_t numBytes)
 {
+    ++decodes;
+
     if (! isAcceptable (data, numBytes))
         return {};
 

@@ -35,4 +35,7 @@ public:
     // load through the framework's image cache, keyed by the file's path, time and size:
     // the same file is decoded once for all who show it, and again when it was replaced.
     static juce::Image loadCached (const juce::File& file);
+
+    // How many pictures decode has been asked to decode in this process (any thread).
+    static int decodeCount();
 };

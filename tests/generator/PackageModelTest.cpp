@@ -6,6 +6,7 @@
 #include "storage/LoadSave.h"
 #include "support/ViewHarness.h"
 #include "tools/CityHash64.h"
+#include "tools/PictureFile.h"
 
 #include <cstdlib>
 #include <memory>
@@ -126,6 +127,31 @@ TEST_F (PackageModelTest, CoverComesFromTheFirstFileThatExists)
         const auto image = package.getImage();
 
         EXPECT_EQ (image.isValid() ? image.getWidth() : 0, c.expectedWidth) << name;
+    }
+}
+
+// The package tiles, the side bar and the browser all show a package's cover: its file is
+// decoded once for all of them, however many models and views ask.
+TEST_F (PackageModelTest, ACoverFileIsDecodedOnceForEveryoneWhoShowsIt)
+{
+    writeSolidImage (packagesFolder().getChildFile ("Shared.jpg"), 10, 10);
+    writeSolidImage (presetsFolderOf ("Own").getChildFile ("cover.png"), 14, 14);
+
+    for (const char* name : { "Shared", "Own" })
+    {
+        SCOPED_TRACE (name);
+        PackageModel package (name, browser.get());
+        PackageModel sameName (name, browser.get());
+
+        const int before = PictureFile::decodeCount();
+        const auto first = package.getImage();
+        const auto second = sameName.getImage();
+        const auto third = package.getImage();
+
+        EXPECT_EQ (PictureFile::decodeCount() - before, 1);
+        ASSERT_TRUE (first.isValid());
+        EXPECT_EQ (first.getPixelData(), second.getPixelData());
+        EXPECT_EQ (first.getPixelData(), third.getPixelData());
     }
 }
 

@@ -18,14 +18,29 @@
 #include "SynthBench.h"
 #include "WaitsBench.h"
 
+namespace
+{
+BuildConfig& benchBuildConfig()
+{
+    static BuildConfig config { "Tonalyx", "0" };
+    return config;
+}
+}
+
 const BuildConfig& tonalyxBuildConfig()
 {
-    static const BuildConfig config { "Tonalyx", "0" };
-    return config;
+    return benchBuildConfig();
 }
 
 int main (int argc, char** argv)
 {
+    // One first opening of a flavour's window in this fresh process (see runFirstOpens).
+    if (argc == 3 && juce::String (argv[1]) == "--first-open")
+    {
+        benchBuildConfig().buildFlavour = argv[2];
+        return editoropenbench::firstOpenChild (argv[2]);
+    }
+
     if (argc > 1)
     {
         const bool help = juce::String (argv[1]) == "--help";
@@ -34,7 +49,8 @@ int main (int argc, char** argv)
                       "Times the plug-in's block processing, preview sound, generator previews, state restores, window opening,\n"
                       "preset database scan, preset runs, chord-progression generation, preset renders, the preset library load,\n"
                       "large and hostile input, and cancels, ends and loads beside the threads they concern\n"
-                      "in one run and prints every figure with the floors it is compared against.\n");
+                      "in one run and prints every figure with the floors it is compared against.\n"
+                      "(\"tonalyx-bench --first-open FLAVOUR\" is the child process of the first-open rows.)\n");
         return help ? 0 : 2;
     }
 
@@ -68,6 +84,7 @@ int main (int argc, char** argv)
 
     table.printSection ("Opening the plug-in's window, message thread");
     editoropenbench::run (table);
+    editoropenbench::runFirstOpens (table);
 
     table.printSection ("Preset database scan, message thread");
     presetscanbench::run (table);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 class ReportTable;
 
 // Opening the plug-in's window on the message thread: the editor built, laid out, painted
@@ -8,4 +10,12 @@ class ReportTable;
 namespace editoropenbench
 {
 void run (const ReportTable& table);
+
+// The first and the second opening of each flavour's window in a process of its own (as
+// `tonalyx ui --time` times them): this program run again with "--first-open FLAVOUR".
+void runFirstOpens (const ReportTable& table);
+
+// The child's side: opens the flavour's window twice in a fresh home and prints the two
+// times in milliseconds on one line. Returns the exit code.
+int firstOpenChild (const juce::String& flavour);
 }

@@ -37,6 +37,17 @@ public:
 
     ArdentixAudioProcessor* pluginProcessor = nullptr;
     PluginLookAndFeel lookAndFeel;
+
+private:
+    // Makes the look and feel the framework's default before the frame is built: text that
+    // the views measure while they are built then takes its typeface, the one they draw with.
+    struct DefaultLookAndFeel
+    {
+        explicit DefaultLookAndFeel (juce::LookAndFeel& l) { juce::LookAndFeel::setDefaultLookAndFeel (&l); }
+    };
+    DefaultLookAndFeel defaultLookAndFeel { lookAndFeel };
+
+public:
     FullScreenComponent fullScreen;
     DelayedTooltipWindow tooltipWindow { 700 };
 

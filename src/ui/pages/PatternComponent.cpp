@@ -42,17 +42,16 @@ int shownModeId (int mode, bool singleNotes)
     }
 }
 
+// Tinted once per process; the button keeps copies of its own.
 void setIcon (juce::DrawableButton& button, const char* resourceName)
 {
-    auto off = EmbeddedIcons::create (resourceName);
-    auto on = EmbeddedIcons::create (resourceName);
+    const auto* off = EmbeddedIcons::tinted (resourceName, Palette::patternIconOff);
+    const auto* on = EmbeddedIcons::tinted (resourceName, Palette::patternIconOn);
 
     if (off == nullptr || on == nullptr)
         return;
 
-    off->replaceColour (juce::Colours::white, Palette::patternIconOff);
-    on->replaceColour (juce::Colours::white, Palette::patternIconOn);
-    button.setImages (off.get(), nullptr, nullptr, nullptr, on.get());
+    button.setImages (off, nullptr, nullptr, nullptr, on);
 }
 
 // The icon at twice the button's size: halved on screen it stays crisp, and it has

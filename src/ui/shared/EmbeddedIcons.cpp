@@ -14,7 +14,9 @@ struct IconCache : juce::DeletedAtShutdown
     ~IconCache() override { clearSingletonInstance(); }
 
     std::map<juce::String, std::unique_ptr<juce::Drawable>> parsed;
+    std::map<juce::String, std::unique_ptr<juce::Drawable>> tinted;
     std::map<juce::String, juce::Image> drawn;
+    int parses = 0;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (IconCache)
 };
@@ -41,9 +43,30 @@ std::unique_ptr<juce::Drawable> EmbeddedIcons::create (const char* resourceName)
     auto& drawable = IconCache::getInstance()->parsed[juce::String (resourceName)];
 
     if (drawable == nullptr)
+    {
         drawable = parse (resourceName);
+        ++IconCache::getInstance()->parses;
+    }
 
     return drawable != nullptr ? drawable->createCopy() : nullptr;
+}
+
+const juce::Drawable* EmbeddedIcons::tinted (const char* resourceName, juce::Colour colour)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& drawable = IconCache::getInstance()->tinted[juce::String (resourceName) + " " + colour.toString()];
+
+    if (drawable == nullptr)
+        if ((drawable = create (resourceName)) != nullptr)
+            drawable->replaceColour (juce::Colours::white, colour);
+
+    return drawable.get();
+}
+
+int EmbeddedIcons::parseCount()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return IconCache::getInstance()->parses;
 }
 
 std::unique_ptr<juce::Drawable> EmbeddedIcons::createWhite (const char* resourceName)

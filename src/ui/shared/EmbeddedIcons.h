@@ -35,6 +35,13 @@ public:
     // The same with black replaced by white (for the icons drawn in black).
     static std::unique_ptr<juce::Drawable> createWhite (const char* resourceName);
 
+    // The icon with its white replaced by colour, made once per icon and colour and kept
+    // until shutdown; for buttons that copy what they are given. Null as for create.
+    static const juce::Drawable* tinted (const char* resourceName, juce::Colour colour);
+
+    // How many times an icon's SVG has been parsed in this process.
+    static int parseCount();
+
     // The icon drawn to fill an image of width x height times scale (an invalid image
     // when the icon cannot be read). For image buttons, which tint it as they draw it.
     static juce::Image createImage (const char* resourceName, int width, int height, int scale);

@@ -4,6 +4,7 @@
 #include "BinaryData.h"
 #include "storage/LoadSave.h"
 #include "tools/GraphicTools.h"
+#include "ui/shared/EmbeddedTypeface.h"
 #include "ui/shared/Palette.h"
 
 namespace
@@ -429,4 +430,13 @@ juce::Rectangle<int> PluginLookAndFeel::getPropertyComponentContentPosition (juc
 PluginLookAndFeel* PluginLookAndFeel::registeredWith (const PluginModel& model)
 {
     return dynamic_cast<PluginLookAndFeel*> (model.lookAndFeel);
+}
+
+juce::Typeface::Ptr PluginLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName() && ! font.isItalic())
+        if (auto typeface = EmbeddedTypeface::get (font.isBold()))
+            return typeface;
+
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
 }

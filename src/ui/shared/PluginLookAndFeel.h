@@ -66,6 +66,9 @@ public:
 
     juce::Rectangle<int> getPropertyComponentContentPosition (juce::PropertyComponent&) override;
 
+    // The built-in typeface for the default sans-serif font, plain or bold.
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
     ThemeManager themeManager;
 
     void readThemeFromSettings() override { themeManager.setThemeFromSettings(); }

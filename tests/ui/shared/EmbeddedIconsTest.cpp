@@ -130,3 +130,26 @@ TEST (EmbeddedIcons, EveryDrawableIsACopyOfItsOwn)
     EXPECT_EQ (c.getWidth(), 24);
     EXPECT_EQ (a.getWidth(), 48);
 }
+
+// A pattern row's buttons take copies of the tinted icons: each icon is parsed and tinted
+// once per colour, and every later use gets the same one back.
+TEST (EmbeddedIcons, ATintedIconIsMadeOnceAndShared)
+{
+    const auto* red = EmbeddedIcons::tinted (EmbeddedIcons::power, juce::Colours::red);
+    ASSERT_NE (red, nullptr);
+    const int parses = EmbeddedIcons::parseCount();
+
+    EXPECT_EQ (EmbeddedIcons::tinted (EmbeddedIcons::power, juce::Colours::red), red);
+    const auto* blue = EmbeddedIcons::tinted (EmbeddedIcons::power, juce::Colours::blue);
+    ASSERT_NE (blue, nullptr);
+    EXPECT_NE (blue, red);
+    EXPECT_EQ (EmbeddedIcons::tinted (EmbeddedIcons::power, juce::Colours::blue), blue);
+    EXPECT_EQ (EmbeddedIcons::parseCount(), parses) << "the SVG is not parsed again";
+
+    int inkPixels = 0;
+    EXPECT_TRUE (inkIsAll (drawIcon (*red, 32, 32), juce::Colours::red, inkPixels));
+    EXPECT_GT (inkPixels, 20);
+    EXPECT_TRUE (inkIsAll (drawIcon (*blue, 32, 32), juce::Colours::blue, inkPixels));
+    EXPECT_GT (inkPixels, 20);
+    EXPECT_EQ (EmbeddedIcons::tinted ("no_such_icon_svg", juce::Colours::red), nullptr);
+}

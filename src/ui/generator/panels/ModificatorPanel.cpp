@@ -21,8 +21,19 @@ ModificatorPanel::ModificatorPanel (PluginModel* model, const juce::String& titl
     if (content != nullptr)
     {
         content->setWidthForCalculation (width - 2 * sideMargin);
-        addAndMakeVisible (*content);
         contentHeight = content->getHeightCalculated();
+
+        if (title.isNotEmpty())
+        {
+            contentArea.setScrollBarsShown (true, false);
+            contentArea.setScrollBarThickness (scrollBarThickness);
+            contentArea.setViewedComponent (content.get(), false);
+            addAndMakeVisible (contentArea);
+        }
+        else
+        {
+            addAndMakeVisible (*content);
+        }
     }
 
     setWantsKeyboardFocus (true);
@@ -31,7 +42,10 @@ ModificatorPanel::ModificatorPanel (PluginModel* model, const juce::String& titl
         content->setDisplayFromModel ({});
 }
 
-ModificatorPanel::~ModificatorPanel() = default;
+ModificatorPanel::~ModificatorPanel()
+{
+    contentArea.setViewedComponent (nullptr, false);
+}
 
 void ModificatorPanel::paint (juce::Graphics& g)
 {
@@ -66,7 +80,13 @@ void ModificatorPanel::resized()
     const int w = getWidth() - 2 * sideMargin;
 
     if (title.isNotEmpty())
-        content->setBounds (sideMargin, topMarginTitled, w, contentHeight);
+    {
+        // The whole content when the frame has room for it (as the side bar sizes it),
+        // else what fits above the bottom margin.
+        const int visible = juce::jmax (0, juce::jmin (contentHeight, getHeight() - topMarginTitled - bottomMarginTitled));
+        content->setBounds (0, 0, w, contentHeight);
+        contentArea.setBounds (sideMargin, topMarginTitled, w + scrollBarGap + scrollBarThickness, visible);
+    }
     else
         content->setBounds (sideMargin, topMarginUntitled, w,
                             getHeight() >= 17 ? getHeight() - 2 * topMarginUntitled : contentHeight);

@@ -11,7 +11,9 @@ class PluginModel;
 // The frame around one side-panel content: an optional title strip, margins and the
 // panel background. The owner sizes it from title and contentHeight (a titled frame
 // is contentHeight + 38 high in the side bar, an untitled one contentHeight + 16) and
-// passes the generator's messages on to the content. Message thread only.
+// passes the generator's messages on to the content. Under a title the content sits in
+// a scroll area: a frame lower than its content needs (the search frame of the bottom
+// bar) scrolls it, with a bar in the right margin. Message thread only.
 class ModificatorPanel : public juce::Component
 {
 public:
@@ -27,6 +29,10 @@ public:
     static constexpr int sideMargin = 20;
     static constexpr int topMarginTitled = 30;
     static constexpr int topMarginUntitled = 8;
+    static constexpr int bottomMarginTitled = 8;
+    static constexpr int scrollBarThickness = 8;
+    // From the content's right edge to the scroll bar.
+    static constexpr int scrollBarGap = 4;
 
     PluginModel* const pluginModel;
     GeneratorModel* const generatorModel;
@@ -38,6 +44,8 @@ public:
     // Marks where the title strip lies, named "titleStrip:" and the title; it takes no
     // clicks, so that they reach the frame and whoever listens to it.
     juce::Component titleStrip;
+    // Holds the content under a title; its bar shows only when the content does not fit.
+    juce::Viewport contentArea;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModificatorPanel)

@@ -2,6 +2,7 @@
 
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
+#include "ui/shared/EmbeddedTypeface.h"
 #include "ui/shared/Palette.h"
 
 namespace
@@ -45,7 +46,13 @@ TagLabel::TagLabel (PluginModel* model, const juce::String& tagName, juce::Colou
 
 int TagLabel::widthFor (const juce::String& tag)
 {
-    const float textWidth = tag == favouriteTag ? 82.0f : juce::Font (fontHeight).getStringWidthFloat (tag);
+    if (tag == favouriteTag)
+        return (int) (82.0f + 14.0f);
+
+    // In the typeface the chip is drawn with, without asking the framework for the system's.
+    const auto typeface = EmbeddedTypeface::get (false);
+    const auto font = typeface != nullptr ? juce::Font (typeface).withHeight (fontHeight) : juce::Font (fontHeight);
+    const float textWidth = font.getStringWidthFloat (tag);
     return (int) (textWidth + 14.0f);
 }
 

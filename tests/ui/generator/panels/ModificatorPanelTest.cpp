@@ -33,7 +33,7 @@ TEST_F (ModificatorPanelTest, TheContentGetsTheWidthLessTheMarginsAndOneRefresh)
     EXPECT_EQ (content->widthForCalculation, 395);
     EXPECT_EQ (panel.contentHeight, 111);
     EXPECT_EQ (panel.panelWidth, 435);
-    EXPECT_EQ (content->getParentComponent(), &panel);
+    EXPECT_EQ (content->findParentComponentOfClass<ModificatorPanel>(), &panel);
     EXPECT_TRUE (content->isVisible());
     EXPECT_EQ (content->refreshes, juce::StringArray { "" });
     EXPECT_TRUE (panel.getWantsKeyboardFocus());
@@ -41,23 +41,56 @@ TEST_F (ModificatorPanelTest, TheContentGetsTheWidthLessTheMarginsAndOneRefresh)
 
 TEST_F (ModificatorPanelTest, ContentBoundsByTitleAndFrameHeight)
 {
-    struct Case { const char* title; int width, height, needed; juce::Rectangle<int> expected; };
+    // expected: where the content lies in the frame; shown: the part of it on view.
+    struct Case { const char* title; int width, height, needed; juce::Rectangle<int> expected, shown; };
     const Case cases[] = {
-        { "Search", 435, 500, 111, { 20, 30, 395, 111 } },   // a titled frame ignores its height
-        { "Search", 435, 40, 111, { 20, 30, 395, 111 } },
-        { "", 300, 60, 30, { 20, 8, 260, 44 } },              // untitled: the height less the margins
-        { "", 300, 17, 30, { 20, 8, 260, 1 } },
-        { "", 300, 16, 30, { 20, 8, 260, 30 } },              // too low: the content's own height
-        { "", 300, 12, 30, { 20, 8, 260, 30 } },
+        { "Search", 435, 500, 111, { 20, 30, 395, 111 }, { 20, 30, 395, 111 } },   // room for all of it
+        { "Search", 435, 149, 111, { 20, 30, 395, 111 }, { 20, 30, 395, 111 } },
+        { "Search", 435, 148, 111, { 20, 30, 395, 111 }, { 20, 30, 395, 110 } },   // lower: it scrolls
+        { "Search", 435, 40, 111, { 20, 30, 395, 111 }, { 20, 30, 395, 2 } },
+        { "", 300, 60, 30, { 20, 8, 260, 44 }, { 20, 8, 260, 44 } },              // untitled: the height less the margins
+        { "", 300, 17, 30, { 20, 8, 260, 1 }, { 20, 8, 260, 1 } },
+        { "", 300, 16, 30, { 20, 8, 260, 30 }, { 20, 8, 260, 8 } },               // too low: the content's own height
+        { "", 300, 12, 30, { 20, 8, 260, 30 }, { 20, 8, 260, 4 } },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (juce::String ("'") + c.title + "' " + juce::String (c.height));
         auto* content = new FixedContent (plugin.get(), c.needed);
         ModificatorPanel panel (plugin.get(), c.title, c.width, content);
         panel.setSize (c.width, c.height);
-        EXPECT_EQ (content->getBounds(), c.expected) << "'" << c.title << "' " << c.height;
+        EXPECT_EQ (panel.getLocalArea (content, content->getLocalBounds()), c.expected);
+
+        // What of the content a click can reach: clipped by every parent up to the frame.
+        auto shown = panel.getLocalArea (content, content->getLocalBounds());
+        for (auto* p = content->getParentComponent(); p != &panel; p = p->getParentComponent())
+            shown = shown.getIntersection (panel.getLocalArea (p, p->getLocalBounds()));
+        EXPECT_EQ (shown.getIntersection (panel.getLocalBounds()), c.shown);
     }
+}
+
+TEST_F (ModificatorPanelTest, ContentTallerThanATitledFrameScrollsIntoView)
+{
+    auto* content = new FixedContent (plugin.get(), 300);
+    ModificatorPanel panel (plugin.get(), "Search", 435, content);
+    panel.setSize (435, 157);
+
+    auto* area = content->findParentComponentOfClass<juce::Viewport>();
+    ASSERT_NE (area, nullptr);
+    EXPECT_TRUE (area->getVerticalScrollBar().isVisible());
+    // The bar lies in the right margin: the content keeps its width.
+    EXPECT_EQ (content->getWidth(), 395);
+    EXPECT_LE (panel.getLocalArea (area, area->getLocalBounds()).getRight(), 435);
+
+    area->setViewPosition (0, 300);
+    EXPECT_EQ (panel.getLocalPoint (content, juce::Point<int> (0, 299)).y, 30 + 119 - 1) << "the last row shows at the bottom";
+
+    // In the side bar a frame has room for its content: no bar.
+    auto* fitting = new FixedContent (plugin.get(), 111);
+    ModificatorPanel sideBarFrame (plugin.get(), "Search", 435, fitting);
+    sideBarFrame.setSize (435, 111 + 38);
+    EXPECT_FALSE (fitting->findParentComponentOfClass<juce::Viewport>()->getVerticalScrollBar().isVisible());
 }
 
 TEST_F (ModificatorPanelTest, TheContentHeightIsFixedAtConstruction)

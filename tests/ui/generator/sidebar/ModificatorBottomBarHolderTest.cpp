@@ -7,6 +7,7 @@
 #include "tonalyx/EditorClicker.h"
 #include "ui/generator/panels/ModificatorPanel.h"
 #include "ui/generator/panels/SwingAndOctavePanel.h"
+#include "ui/generator/panels/TagSearchPanel.h"
 #include "ui/generator/sidebar/ModificatorBottomBarHolder.h"
 
 using testenv::MessageRecorder;
@@ -233,4 +234,62 @@ TEST_F (ModificatorBottomBarHolderTest, EveryGeneratorMessageReachesTheContents)
     generator.sendActionMessage (GeneratorModel::setSearchStringMessage);
     MessageRecorder::pump();
     EXPECT_EQ (field->getText(), "warm pads");
+}
+
+// The bar as the other identity's 1100 x 660 editor lays it out, with the shipped library's
+// tags: every chip can be brought into view in the search frame, lies whole inside it and
+// the bar, and a click there reaches it and selects its tag.
+TEST_F (ModificatorBottomBarHolderTest, EveryTagChipCanBeShownAndClicked)
+{
+    auto& b = make (*alverine, 1100 - 225, ModificatorBottomBarHolder::fullHeight);
+    b.setVisible (true);   // as the preset page frame shows it: hit tests look at visibility
+    auto* search = dynamic_cast<TagSearchPanel*> (b.searchPanel->content.get());
+    ASSERT_NE (search, nullptr);
+    auto& generator = *alverine->generatorModel;
+
+    juce::Array<TagLabel*> chips;
+    for (const auto& cluster : search->getClusterNames())
+        chips.addArray (search->getClusterChips (cluster));
+    ASSERT_GT (chips.size(), 30) << "the shipped library's tags";
+
+    int scrolled = 0;
+
+    for (auto* chip : chips)
+    {
+        SCOPED_TRACE (chip->tag);
+        const auto chipArea = [&] { return b.getLocalArea (chip, chip->getLocalBounds()); };
+
+        // What of the chip shows: clipped by each parent up to the bar.
+        const auto shownArea = [&]
+        {
+            auto shown = chipArea().getIntersection (b.getLocalBounds());
+            for (auto* p = chip->getParentComponent(); p != &b && p != nullptr; p = p->getParentComponent())
+                shown = shown.getIntersection (b.getLocalArea (p, p->getLocalBounds()));
+            return shown;
+        };
+
+        // Brought into view as the scroll bar does it.
+        if (shownArea() != chipArea())
+            if (auto* area = chip->findParentComponentOfClass<juce::Viewport>())
+            {
+                const auto inView = area->getViewedComponent()->getLocalArea (chip, chip->getLocalBounds());
+                area->setViewPosition (0, inView.getBottom() - area->getViewHeight());
+                ++scrolled;
+            }
+
+        ASSERT_EQ (shownArea(), chipArea()) << "the chip lies whole in view";
+        const auto centre = chipArea().getCentre();
+        ASSERT_EQ (b.getComponentAt (centre), chip) << "a click there reaches the chip";
+
+        viewharness::clickAt (b, centre);
+        MessageRecorder::pump();
+        EXPECT_TRUE (generator.selectedTags.contains (chip->tag));
+        EXPECT_TRUE (chip->selected);
+
+        viewharness::clickAt (b, centre);
+        MessageRecorder::pump();
+        EXPECT_FALSE (generator.selectedTags.contains (chip->tag));
+    }
+
+    EXPECT_GT (scrolled, 0) << "the lower rows are reached by scrolling";
 }
