@@ -1,7 +1,11 @@
 #include "chords/ChordProgressionLimits.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "chords/ChordProgressionModel.h"
 #include "tools/LeadingNumbers.h"
@@ -42,10 +46,7 @@ public:
             return refuse ("The chord progression is longer than " + juce::String (ChordProgressionModel::maxBars) + " bars.");
 
         if (! noteOn)
-        {
-            ++noteOffs;
             return true;
-        }
 
         ++noteOns;
         auto& atTick = noteOnsAt[tick];
@@ -63,10 +64,12 @@ public:
 
     bool isRefused() const { return reason.isNotEmpty(); }
 
-    juce::String finish()
+    // The reason, once the note-offs that end no note are known: a pitch twice in a chord
+    // leaves one for each, a chord's worth more is allowed.
+    juce::String finish (juce::int64 strayNoteOffs)
     {
-        if (reason.isEmpty() && noteOffs > noteOns + ChordProgressionLimits::maxNotesAtOneTick)
-            refuse ("The chord progression ends more notes than it starts.");
+        if (reason.isEmpty() && strayNoteOffs > noteOns + ChordProgressionLimits::maxNotesAtOneTick)
+            refuse ("The chord progression has more note-offs that end no note than notes.");
 
         return reason;
     }
@@ -82,9 +85,41 @@ private:
     const double end;
     const size_t chordLimit;
     std::unordered_map<double, int> noteOnsAt;
-    juce::int64 noteOns = 0, noteOffs = 0;
+    juce::int64 noteOns = 0;
     juce::String reason;
 };
+
+// A note event of a text as the pairing sees it: its tick, and its pitch with the note-on
+// flag above it.
+struct NoteEvent
+{
+    int tick;
+    int pitchAndOn;
+};
+
+// The note-offs that end no note once the events are in time order (events of one tick in
+// text order) and paired as MidiTools::withMatchedPairs pairs them: per pitch, a note-off
+// ends the sounding note; a note-on while one sounds ends it too.
+juce::int64 strayNoteOffs (std::vector<NoteEvent>& events)
+{
+    std::stable_sort (events.begin(), events.end(), [] (const NoteEvent& a, const NoteEvent& b) { return a.tick < b.tick; });
+
+    bool sounding[128] {};
+    juce::int64 stray = 0;
+
+    for (const auto& event : events)
+    {
+        auto& pitch = sounding[event.pitchAndOn & 0x7f];
+        const bool on = (event.pitchAndOn & 0x80) != 0;
+
+        if (! on && ! pitch)
+            ++stray;
+
+        pitch = on;
+    }
+
+    return stray;
+}
 
 // What MidiDataModel::setFromString reads from a text, walked in place: the text of a key,
 // a value or an event token is taken with its line feeds removed and then trimmed, and a
@@ -141,7 +176,7 @@ int leadingInt (Char p, Char end)
 
 // One "|"-separated token of a "data" value: an event when it starts with N or n and holds
 // a colon. A note-on ("N") whose velocity byte reads as 0 is read as a note-off.
-void readToken (Char begin, Char end, Tally& tally)
+void readToken (Char begin, Char end, Tally& tally, std::vector<NoteEvent>& events)
 {
     const auto start = skipBlanks (begin, end);
 
@@ -154,52 +189,74 @@ void readToken (Char begin, Char end, Tally& tally)
         return;
 
     bool noteOn = false;
+    int note = 0;
+    auto rest = start;
+    ++rest;
 
     if (*start == 'N')
     {
-        auto rest = start;
-        ++rest;
         const auto comma = find (rest, colon, ',');
 
         if (comma != colon)
         {
+            note = leadingInt (skipBlanks (rest, comma), comma);
             auto velocityText = comma;
             ++velocityText;
             const int velocity = leadingInt (skipBlanks (velocityText, colon), colon);
             noteOn = juce::jmin (127, velocity & 0xff) > 0;
         }
     }
+    else
+    {
+        // Not trimmed: only the blanks LeadingNumbers::readInt passes over.
+        while (rest != colon && (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n' || *rest == '\f' || *rest == '\v'))
+            ++rest;
+
+        note = leadingInt (rest, colon);
+    }
 
     auto tickText = colon;
     ++tickText;
-    tally.add ((double) leadingInt (skipBlanks (tickText, end), end), noteOn);
+    const int tick = leadingInt (skipBlanks (tickText, end), end);
+
+    if (tally.add ((double) tick, noteOn))
+        events.push_back ({ tick, (note & 0x7f) | (noteOn ? 0x80 : 0) });
 }
 
-// Calls f (key, value begin, value end) for each ";"-separated piece with a colon; the
-// key without line feeds, trimmed.
+// The first of the characters stops from p on, or the text's end.
+Char findAny (Char p, const char* stops)
+{
+    while (! p.isEmpty() && juce::CharPointer_ASCII (stops).indexOf (*p) < 0)
+        ++p;
+
+    return p;
+}
+
+// Calls f (key, value) for each ";"-separated piece with a colon, the key without line
+// feeds, trimmed; f returns where the value ends (its ";" or the text's end), or nothing
+// to stop. Nothing looks past what f reads, so a check that stops early stops the walk.
 template <typename Function>
 void forEachPiece (const juce::String& text, Function&& f)
 {
-    auto p = text.getCharPointer();
-    const auto end = p.findTerminatingNull();
-
-    while (p != end)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        const auto pieceEnd = find (p, end, ';');
-        const auto colon = find (p, pieceEnd, ':');
+        auto q = findAny (p, ";:");
 
-        if (colon != pieceEnd)
+        if (*q == ':')
         {
-            auto value = colon;
+            auto value = q;
             ++value;
+            const auto valueEnd = f (juce::String (p, q).removeCharacters ("\n").trim(), value);
 
-            if (! f (juce::String (p, colon).removeCharacters ("\n").trim(), value, pieceEnd))
+            if (! valueEnd.has_value())
                 return;
+
+            q = *valueEnd;
         }
 
-        p = pieceEnd;
+        p = q;
 
-        if (p != end)
+        if (! p.isEmpty())
             ++p;
     }
 }
@@ -220,53 +277,69 @@ void ChordProgressionLimits::readTimeSignatureOfText (const juce::String& text, 
     numerator = 4;
     denominator = 4;
 
-    forEachPiece (text, [&] (const juce::String& key, Char value, Char valueEnd)
+    forEachPiece (text, [&] (const juce::String& key, Char value) -> std::optional<Char>
     {
+        const auto valueEnd = findAny (value, ";");
+
         if (key == "mt" || key == "mb")
             (key == "mt" ? numerator : denominator) = leadingInt (skipBlanks (value, valueEnd), valueEnd);
 
-        return true;
+        return valueEnd;
     });
 }
 
 juce::String ChordProgressionLimits::refusalOfText (const juce::String& text, int numerator, int denominator)
 {
     Tally tally (numerator, denominator);
-    bool going = true;
+    std::vector<NoteEvent> events;
 
-    forEachPiece (text, [&] (const juce::String& key, Char value, Char valueEnd)
+    forEachPiece (text, [&] (const juce::String& key, Char value) -> std::optional<Char>
     {
         if (key != "data")
-            return true;
+            return findAny (value, ";");
 
-        for (auto p = value; going && p != valueEnd;)
+        for (auto p = value;;)
         {
-            const auto tokenEnd = find (p, valueEnd, '|');
-            readToken (p, tokenEnd, tally);
-            going = ! tally.isRefused();
+            const auto tokenEnd = findAny (p, "|;");
+            readToken (p, tokenEnd, tally, events);
+
+            if (tally.isRefused())
+                return std::nullopt;
+
+            if (*tokenEnd != '|')
+                return tokenEnd;
+
             p = tokenEnd;
-
-            if (p != valueEnd)
-                ++p;
+            ++p;
         }
-
-        return going;
     });
 
-    return tally.finish();
+    return tally.isRefused() ? tally.finish (0) : tally.finish (strayNoteOffs (events));
 }
 
 juce::String ChordProgressionLimits::refusalOf (const juce::MidiMessageSequence& sequence, int numerator, int denominator)
 {
     Tally tally (numerator, denominator);
+    std::unordered_set<const juce::MidiMessageSequence::MidiEventHolder*> endings;
+
+    for (const auto* holder : sequence)
+        if (holder->message.isNoteOn() && holder->noteOffObject != nullptr)
+            endings.insert (holder->noteOffObject);
+
+    juce::int64 stray = 0;
 
     for (const auto* holder : sequence)
     {
         const auto& m = holder->message;
 
-        if (m.isNoteOnOrOff() && ! tally.add (m.getTimeStamp(), m.isNoteOn()))
+        if (! m.isNoteOnOrOff())
+            continue;
+
+        if (! tally.add (m.getTimeStamp(), m.isNoteOn()))
             break;
+
+        stray += ! m.isNoteOn() && endings.count (holder) == 0 ? 1 : 0;
     }
 
-    return tally.finish();
+    return tally.finish (stray);
 }

@@ -4,6 +4,7 @@
 #include "chords/ChordModelFixture.h"
 #include "chords/ChordProgressionLimits.h"
 #include "storage/MidiDataModel.h"
+#include "tools/MidiTools.h"
 #include "support/ThreadCpuTime.h"
 
 namespace
@@ -68,7 +69,7 @@ TEST_F (ChordProgressionLimitsTest, TheLongestProgressionIsTakenAndOneBeyondItRe
     const auto tooLong = "The chord progression is longer than 1024 bars.";
     const auto tooManyChords = "The chord progression has more than 8192 chords, one for every eighth note of 1024 bars.";
     const auto tooManyNotes = "The chord progression has more than 256 notes starting at one time.";
-    const auto tooManyEnds = "The chord progression ends more notes than it starts.";
+    const auto tooManyEnds = "The chord progression has more note-offs that end no note than notes.";
 
     struct Row
     {
@@ -88,8 +89,9 @@ TEST_F (ChordProgressionLimitsTest, TheLongestProgressionIsTakenAndOneBeyondItRe
         { "256 notes at one time", repeated ("N60,100:0|", 128) + repeated ("N61,100:0|", 128) + repeated ("n60:48|", 256), {} },
         { "257 notes at one time", repeated ("N60,100:0|", 257) + repeated ("n60:48|", 257), tooManyNotes },
         { "sixty thousand notes in one bar", repeated ("N60,100:0|N64,100:1|N67,100:2|", 20000), tooManyNotes },
-        { "a chord's worth of note-offs more than notes", chordTokens (2) + repeated ("n60:96|", 256), {} },
-        { "one note-off more", chordTokens (2) + repeated ("n60:96|", 257), tooManyEnds },
+        { "as many note-offs that end no note as notes, and a chord's worth", chordTokens (2) + repeated ("n60:96|", 6 + 256), {} },
+        { "one note-off more", chordTokens (2) + repeated ("n60:96|", 6 + 257), tooManyEnds },
+        { "note-offs before their notes", repeated ("n60:0|", 258) + "N60,100:0|n60:48|", tooManyEnds },
     };
 
     struct Source
@@ -167,6 +169,11 @@ TEST_F (ChordProgressionLimitsTest, ATextIsJudgedAsTheReaderReadsIt)
         repeated ("N60:0|", 300) + "N60,100:0|",                        // no velocity: note-offs
         repeated ("N60,100:0|", 257),
         repeated (" \t N60 , 100 :  0 |", 257),
+        repeated ("n61:0|", 258) + "N61,100:0|",                       // note-offs before their note: none ends it
+        repeated ("N61,100:0|n 61:0|", 257),                            // each ends the note before it
+        repeated ("N61,100:0|n\t61:0|n61 :0|n61:0|", 129),
+        repeated ("N62,100:0|n190:0|n62:0|n62:0|", 129),               // pitches as bytes: 190 is 62
+        repeated ("N62,100:5|n62:4|n62:4|", 129),                       // in time order the note-offs come first
         repeated ("N60,1\n00:0|", 257),                                 // line feeds vanish before reading
         repeated ("x N60,100:0|", 300),                                 // not an event
         repeated ("N60,100|", 300),                                     // no colon: not an event
@@ -183,8 +190,10 @@ TEST_F (ChordProgressionLimitsTest, ATextIsJudgedAsTheReaderReadsIt)
         for (const auto& signature : { std::pair<int, int> { 1, 32 }, std::pair<int, int> { 4, 4 } })
         {
             const auto text = textOf (tokens, signature.first, signature.second);
+            // Read and paired as the model holds a progression.
             MidiDataModel read;
             read.setFromString (text);
+            read.sequence = MidiTools::withMatchedPairs (std::move (read.sequence));
 
             int numerator = 0, denominator = 0;
             ChordProgressionLimits::readTimeSignatureOfText (text, numerator, denominator);

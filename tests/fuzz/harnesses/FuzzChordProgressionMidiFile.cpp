@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "chords/ChordProgressionModel.h"
 #include "chords/ChordProgressionOwner.h"
@@ -42,11 +43,12 @@ public:
     void setHashCodeForChordsAndScale (int value) override { generator.setHashCodeForChordsAndScale (value); }
 
     // Every note as it was, and below each chord its lowest pitch class in the octave from
-    // 36, for as long as that note sounds.
+    // 36, for as long as that note sounds, unless the chord holds that pitch already.
     juce::MidiMessageSequence renderDedicatedBass (const juce::MidiFile&, const juce::MidiMessageSequence& chords) override
     {
         juce::MidiMessageSequence result;
         std::map<double, std::pair<int, double>> lowest;
+        std::map<double, std::set<int>> pitches;
 
         for (const auto* h : chords)
         {
@@ -55,6 +57,7 @@ public:
 
             const double start = h->message.getTimeStamp(), end = h->noteOffObject->message.getTimeStamp();
             ChordProgressionModel::addNote (result, h->message.getNoteNumber(), start, end);
+            pitches[start].insert (h->message.getNoteNumber());
 
             auto found = lowest.find (start);
 
@@ -63,7 +66,8 @@ public:
         }
 
         for (const auto& [start, note] : lowest)
-            ChordProgressionModel::addNote (result, 36 + note.first % 12, start, note.second);
+            if (const int bass = 36 + note.first % 12; pitches[start].count (bass) == 0)
+                ChordProgressionModel::addNote (result, bass, start, note.second);
 
         result.sort();
         result.updateMatchedPairs();
