@@ -6,6 +6,7 @@
 #include <vector>
 #include <cmath>
 
+#include "chords/ChordProgressionLimits.h"
 #include "core/PluginModel.h"
 #include "storage/MidiDataModel.h"
 #include "tools/StringTools.h"
@@ -52,22 +53,33 @@ bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::Stri
     if (parts.size() < 2 || parts[0].isEmpty() || parts[1].isEmpty())
         return false;
 
+    // The text keeps the progression's time signature (one out of range reads as 4/4), so
+    // that a progression comes back with the bars it was saved with.
+    int textNumerator = 4, textDenominator = 4;
+    ChordProgressionLimits::readTimeSignatureOfText (parts[0], textNumerator, textDenominator);
+
+    if (! isValidTimeSignature (textNumerator, textDenominator))
+        textNumerator = textDenominator = 4;
+
+    // Held to the longest progression a user can make in bars of that signature, before
+    // either part is read: chords before the start or past the end would render nothing,
+    // and a text far beyond it would fill the memory.
+    for (const auto& part : { parts[0], parts[1] })
+    {
+        if (const auto why = ChordProgressionLimits::refusalOfText (part, textNumerator, textDenominator); why.isNotEmpty())
+        {
+            showError (pluginModel, why);
+            return false;
+        }
+    }
+
     // Both parts are read before anything changes: a transformed part without notes
     // leaves the model as it was.
     MidiDataModel original, transformed;
     original.setFromString (parts[0]);
     transformed.setFromString (parts[1]);
 
-    // The text keeps the progression's time signature (one out of range reads as 4/4), so
-    // that a progression comes back with the bars it was saved with.
-    const bool validSignature = isValidTimeSignature (original.numerator, original.denominator);
-    const int textNumerator = validSignature ? original.numerator : 4;
-    const int textDenominator = validSignature ? original.denominator : 4;
-
-    // Held to what a MIDI file may bring, in bars of that signature: chords before the
-    // start or past the longest progression would render nothing.
-    if (! hasNoteOn (transformed.sequence) || ! isWithinLongestProgression (original.sequence, textNumerator, textDenominator)
-        || ! isWithinLongestProgression (transformed.sequence, textNumerator, textDenominator))
+    if (! hasNoteOn (transformed.sequence))
         return false;
 
     appliedChanges.clear();

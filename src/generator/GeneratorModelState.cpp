@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "chords/ChordProgressionLimits.h"
 #include "core/PluginModel.h"
 #include "sound/SynthAudioSource.h"
 #include "tools/LeadingNumbers.h"
@@ -12,6 +13,8 @@
 namespace
 {
 constexpr int ticksPerQuarter = 96;
+// After the reason a restored state's chord progression was refused.
+constexpr const char* progressionLeftOutText = "The generator was restored without it.";
 
 juce::String progressionText (const juce::MidiMessageSequence& sequence, double bpm, int numerator, int denominator)
 {
@@ -114,7 +117,13 @@ void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
         activePatchModel->setIsShowing (true);
     }
 
-    generatePatchesOutput (false, true, false, {});
+    // The active preset renders on the workers, as the preset page's tiles do: a restore
+    // never waits for a render. Not on the chord editor, whose preview is the chords: a
+    // run that ends meanwhile would put the preset there instead (its renders follow the
+    // editor's OK).
+    if (pageToShow != 1)
+        generatePatchesOutput (true, true, false, {});
+
     messagesEnabled = true;
 
     if (pageToShow == 2)
@@ -193,17 +202,26 @@ void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
     chords.clearProgressions();
     chords.chordProgressionAvailable = false;
 
-    // A sequence outside the longest progression is left out, as a text load refuses it.
-    auto readInto = [&element, &chords] (const char* name, juce::MidiMessageSequence& sequence)
+    // A sequence beyond the longest progression is left out, as a text load refuses it,
+    // before it is read: what it would take grows with the text, not with the progression.
+    juce::String refusal;
+
+    auto readInto = [&element, &chords, &refusal] (const char* name, juce::MidiMessageSequence& sequence)
     {
         if (! element.hasAttribute (name))
             return;
 
-        MidiDataModel data;
-        data.setFromString (element.getStringAttribute (name));
+        const auto text = element.getStringAttribute (name);
 
-        if (ChordProgressionModel::isWithinLongestProgression (data.sequence, chords.numerator, chords.denominator))
-            sequence = std::move (data.sequence);
+        if (const auto why = ChordProgressionLimits::refusalOfText (text, chords.numerator, chords.denominator); why.isNotEmpty())
+        {
+            refusal = why;
+            return;
+        }
+
+        MidiDataModel data;
+        data.setFromString (text);
+        sequence = std::move (data.sequence);
     };
 
     readInto ("midiFile", chords.transformedSequence);
@@ -212,6 +230,11 @@ void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
 
     chords.setTransformedTrack();
     chords.setOriginal (std::move (original));
+
+    if (refusal.isNotEmpty())
+        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
+                                                    refusal + " " + progressionLeftOutText, "OK",
+                                                    pluginModel != nullptr ? pluginModel->editor : nullptr);
 
     chords.sendMessageIfEnabled (ChordProgressionModel::setModelFromXmlMessage);
 }

@@ -9,6 +9,7 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "tools/LeadingNumbers.h"
+#include "tools/MidiBufferFill.h"
 #include "tools/MidiTools.h"
 #include "tools/StringTools.h"
 
@@ -198,7 +199,9 @@ juce::MidiMessageSequence withVelocity (const juce::MidiMessageSequence& sequenc
 // positions that the offline block processing visits.
 juce::MidiBuffer inputBuffer (const juce::MidiMessageSequence& sequence, double samplesPerFileTick)
 {
-    juce::MidiBuffer buffer;
+    // In one pass: a progression of thousands of chords filled event by event took seconds.
+    MidiBufferFill buffer;
+    buffer.reserve ((size_t) sequence.getNumEvents());
 
     for (const auto* holder : sequence)
     {
@@ -206,14 +209,14 @@ juce::MidiBuffer inputBuffer (const juce::MidiMessageSequence& sequence, double 
         const double time = m.getTimeStamp();
 
         if (m.isNoteOn (false))
-            buffer.addEvent (juce::MidiMessage::noteOn (1, m.getNoteNumber(), (juce::uint8) juce::jmin (127, (int) m.getVelocity())),
-                             (int) (time * samplesPerFileTick));
+            buffer.add (juce::MidiMessage::noteOn (1, m.getNoteNumber(), (juce::uint8) juce::jmin (127, (int) m.getVelocity())),
+                        (int) (time * samplesPerFileTick));
         else if (m.isNoteOff (true))
-            buffer.addEvent (juce::MidiMessage::noteOff (1, m.getNoteNumber(), (juce::uint8) 0),
-                             juce::jmax (0, (int) ((time - 1.0) * samplesPerFileTick)));
+            buffer.add (juce::MidiMessage::noteOff (1, m.getNoteNumber(), (juce::uint8) 0),
+                        juce::jmax (0, (int) ((time - 1.0) * samplesPerFileTick)));
     }
 
-    return buffer;
+    return buffer.take();
 }
 
 // Two events at the last two ticks keep the file's length at whole bars in the hosts;

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "chords/ChordEditList.h"
+#include "chords/ChordProgressionLimits.h"
 #include "chords/ChordProgressionModel.h"
 #include "harmony/ScaleModel.h"
 #include "core/PluginProcessor.h"
 #include "fuzz/FuzzSupport.h"
 #include "generator/GeneratorModel.h"
+#include "generator/RenderExecutor.h"
 
 namespace chordchecks
 {
@@ -70,10 +72,34 @@ int pickPitch (const std::vector<int>& pitches, uint8_t byte)
 }
 }
 
-ChordProgressionModel& modelWithTestProgression()
+GeneratorModel& freshGenerator()
 {
     auto& generator = *fuzzsupport::generatorProcessor().pluginModel.generatorModel;
-    generator.init (false);
+    generator.renderExecutor->cancelAndWait();
+    generator.init (true);
+
+    auto& chords = generator.chordProgressionModel;
+    chords.init();
+    chords.appliedChanges.clear();
+    chords.referenceStringForEdit = {};
+    chords.generator.lastAlgorithmName = {};
+
+    generator.filterPatches();
+
+    // As a freshly loaded library has them.
+    for (auto* patch : generator.patchModels)
+    {
+        patch->isShowing = true;
+        patch->isDataGenerated = true;
+    }
+
+    fuzzsupport::deliverMessages();
+    return generator;
+}
+
+ChordProgressionModel& modelWithTestProgression()
+{
+    auto& generator = freshGenerator();
     generator.chordProgressionModel.loadTestChordProgression (false);
     fuzzsupport::deliverMessages();
     return generator.chordProgressionModel;
@@ -96,10 +122,16 @@ void checkWithinLongestProgression (const char* harness, const ChordProgressionM
     const double end = (double) ChordProgressionModel::maxBars * 384.0 * model.numerator / model.denominator;
 
     for (const auto* sequence : { &model.originalSequence, &model.transformedSequence })
+    {
         for (auto* h : *sequence)
             if (! (h->message.getTimeStamp() >= 0.0 && h->message.getTimeStamp() <= end))
                 fuzzsupport::fail (harness, "an event at " + timeText (h->message.getTimeStamp()) + ", outside the longest progression: "
                                                 + stateOf (model));
+
+        // No more chords than grid steps, nor notes at one time than a chord holds.
+        if (const auto why = ChordProgressionLimits::refusalOf (*sequence, model.numerator, model.denominator); why.isNotEmpty())
+            fuzzsupport::fail (harness, "a progression beyond the longest one was taken (" + why + "): " + stateOf (model));
+    }
 }
 
 juce::String notesOf (const juce::MidiMessageSequence& sequence)

@@ -5,13 +5,19 @@
 #include <cstdint>
 
 class ChordProgressionModel;
+class GeneratorModel;
 
 // What the chord-progression harnesses check on the generator's progression model. Each
 // check ends the process through fuzzsupport::fail when it does not hold.
 namespace chordchecks
 {
-// The progression model of fuzzsupport::generatorProcessor(), its generator reset and
-// the test progression loaded: every input starts from it.
+// The generator of fuzzsupport::generatorProcessor() with a fresh instance's settings and
+// no progression, its renders stopped and its presets' flags as a fresh library has them. Its preset library, loaded once with the instance, is not loaded again: the
+// harnesses never change it.
+GeneratorModel& freshGenerator();
+
+// That generator's progression model with the test progression loaded: every input
+// starts from it.
 ChordProgressionModel& modelWithTestProgression();
 
 // A refused input left the model as stateOf described it before; an accepted one left
@@ -20,7 +26,8 @@ void checkRefused (const char* harness, const ChordProgressionModel& model, cons
 void checkAccepted (const char* harness, const ChordProgressionModel& model);
 
 // Both progressions lie within the longest progression the model takes: no event before
-// tick 0 or past the end of bar maxBars of the model's time signature.
+// tick 0 or past the end of bar maxBars of the model's time signature, no more chords
+// than grid steps and no more notes at one time than ChordProgressionLimits allows.
 void checkWithinLongestProgression (const char* harness, const ChordProgressionModel& model);
 
 // The notes of a sequence, sorted, one "pitch velocity start-end" per note-on ("start-"

@@ -7,29 +7,37 @@
 
 namespace
 {
-// count notes of a quarter, one starting every two ticks, cycling through an octave.
+// Chords of sixteen notes, one on every eighth note (as many as a progression may hold).
+constexpr int notesPerChord = 16;
+
+double startOfNote (int i)
+{
+    return 48.0 * (i / notesPerChord);
+}
+
+// count notes of a quarter in such chords, cycling through sixteen pitches.
 juce::MidiMessageSequence manyNotes (int count)
 {
     juce::MidiMessageSequence s;
 
     for (int i = 0; i < count; ++i)
     {
-        s.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100).withTimeStamp (2.0 * i));
-        s.addEvent (juce::MidiMessage::noteOff (1, 60 + i % 12, (juce::uint8) 0).withTimeStamp (2.0 * i + 96));
+        s.addEvent (juce::MidiMessage::noteOn (1, 60 + i % notesPerChord, (juce::uint8) 100).withTimeStamp (startOfNote (i)));
+        s.addEvent (juce::MidiMessage::noteOff (1, 60 + i % notesPerChord, (juce::uint8) 0).withTimeStamp (startOfNote (i) + 96));
     }
 
     return s;
 }
 
-// A "cps1" data string of count note-ons without note-offs, both parts alike; in the text
-// they come latest first.
+// A "cps1" data string of count note-ons without note-offs in such chords, cycling through
+// 24 pitches, both parts alike; in the text they come latest first.
 juce::String noteOnsDataString (int count)
 {
     juce::MemoryOutputStream data;
     data << "bpm:120;mt:4;mb:4;tpq:96;data:";
 
     for (int i = count; --i >= 0;)
-        data << "N" << 48 + i % 24 << ",100:" << 2 * i << "|";
+        data << "N" << 48 + i % 24 << ",100:" << (int) startOfNote (i) << "|";
 
     data << ";";
     const auto part = data.toString();

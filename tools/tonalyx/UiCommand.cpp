@@ -61,7 +61,7 @@ bool waitForGeneratorRenders (GeneratorModel& generator, double timeoutMs)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
-        if (! executor.isRunning() && ! executor.isRequestPending())
+        if (! executor.isRunning() && ! executor.isRequestPending() && ! executor.isPreviewRendering())
             return true;
     }
     while (millisecondsSince (start) < timeoutMs);

@@ -4,8 +4,11 @@
 // (at most 32); the bytes after those are the file.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "chords/ChordProgressionModel.h"
+#include "chords/ChordProgressionOwner.h"
 #include "fuzz/ChordProgressionChecks.h"
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
@@ -14,9 +17,77 @@
 namespace
 {
 constexpr const char* harness = "chordProgressionMidiFile";
-// Reading grows with the file; the cap keeps one input (with its render and edits) fast.
+// Reading grows with the file; the cap keeps one input (with its edits) fast.
 constexpr size_t maxInputBytes = 256 * 1024;
 constexpr size_t maxEditBytes = 32;
+
+// The generator as the chord model sees it, except that the bass of chords without one is
+// added at once instead of through a render of the built-in chord page: the file's reading,
+// tidying and voicing are what is fuzzed here, and a render per input would keep the
+// harness slow.
+class QuickBassOwner : public ChordProgressionOwner
+{
+public:
+    explicit QuickBassOwner (ChordProgressionOwner& owner) : generator (owner) {}
+
+    bool areMessagesEnabled() const noexcept override { return generator.areMessagesEnabled(); }
+    ScaleModel& getScaleModel() noexcept override { return generator.getScaleModel(); }
+    const ScaleModel& getScaleModel() const noexcept override { return generator.getScaleModel(); }
+    double getBpm() const noexcept override { return generator.getBpm(); }
+
+    void setMidiFileForDawPlay (juce::MidiFile file, int loopLength, const juce::String& soundName, float gain) override
+    {
+        generator.setMidiFileForDawPlay (std::move (file), loopLength, soundName, gain);
+    }
+
+    void setHashCodeForChordsAndScale (int value) override { generator.setHashCodeForChordsAndScale (value); }
+
+    // Every note as it was, and below each chord its lowest pitch class in the octave from
+    // 36, for as long as that note sounds, unless the chord holds that pitch already.
+    juce::MidiMessageSequence renderDedicatedBass (const juce::MidiFile&, const juce::MidiMessageSequence& chords) override
+    {
+        juce::MidiMessageSequence result;
+        std::map<double, std::pair<int, double>> lowest;
+        std::map<double, std::set<int>> pitches;
+
+        for (const auto* h : chords)
+        {
+            if (! h->message.isNoteOn() || h->noteOffObject == nullptr)
+                continue;
+
+            const double start = h->message.getTimeStamp(), end = h->noteOffObject->message.getTimeStamp();
+            ChordProgressionModel::addNote (result, h->message.getNoteNumber(), start, end);
+            pitches[start].insert (h->message.getNoteNumber());
+
+            auto found = lowest.find (start);
+
+            if (found == lowest.end() || h->message.getNoteNumber() < found->second.first)
+                lowest[start] = { h->message.getNoteNumber(), end };
+        }
+
+        for (const auto& [start, note] : lowest)
+            if (const int bass = 36 + note.first % 12; pitches[start].count (bass) == 0)
+                ChordProgressionModel::addNote (result, bass, start, note.second);
+
+        result.sort();
+        result.updateMatchedPairs();
+        return result;
+    }
+
+private:
+    ChordProgressionOwner& generator;
+};
+
+// While it lives, the model's owner is the quick one.
+struct QuickBass
+{
+    explicit QuickBass (ChordProgressionModel& m) : model (m), owner (*m.generatorModel) { model.generatorModel = &quick; }
+    ~QuickBass() { model.generatorModel = &owner; }
+
+    ChordProgressionModel& model;
+    ChordProgressionOwner& owner;
+    QuickBassOwner quick { owner };
+};
 
 void checkTidied (const ChordProgressionModel& model)
 {
@@ -71,6 +142,7 @@ int fuzzChordProgressionMidiFile (const uint8_t* data, size_t size)
 
     testenv::ScriptedUserInteraction ui;
     auto& model = chordchecks::modelWithTestProgression();
+    const QuickBass quickBass (model);
 
     const auto before = chordchecks::stateOf (model);
     model.loadChordProgressionFromMidiFile (file.getFullPathName());

@@ -6,6 +6,7 @@
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
 #include "generator/GeneratorModel.h"
+#include "generator/RenderExecutor.h"
 #include "support/ScriptedUserInteraction.h"
 #include "tools/XmlInput.h"
 
@@ -45,10 +46,13 @@ juce::String savedText (ArdentixAudioProcessor& p)
     return xml->toString();
 }
 
+// The restore and its messages; the render it asks for is dropped: the state's reading is
+// what is fuzzed here, and a render per input would keep the harness slow.
 void restore (ArdentixAudioProcessor& p, const juce::MemoryBlock& block)
 {
     p.setStateInformation (block.getData(), (int) block.getSize());
     fuzzsupport::deliverMessages();
+    p.pluginModel.generatorModel->renderExecutor->cancelAndWait();
 }
 
 void checkSettings (const GeneratorModel& g)
@@ -79,11 +83,10 @@ int fuzzGeneratorState (const uint8_t* data, size_t size)
         return 0;
 
     auto& p = fuzzsupport::generatorProcessor();
-    auto& generator = *p.pluginModel.generatorModel;
     testenv::ScriptedUserInteraction ui;
 
     // Every input starts from the defaults: a block the instance refuses changes nothing.
-    generator.init (false);
+    auto& generator = chordchecks::freshGenerator();
     restore (p, stateBlockOf (data, size));
 
     checkSettings (generator);

@@ -174,7 +174,15 @@ TEST_F (GeneratorViewWrapperComponentTest, EditChordsWhileARenderRunsReturnsAtOn
                });
 
     executor().setNumThreads (1);
-    const int rendersBefore = log.total();
+    // Renders of the presets only: the chord editor's "Chords" preset renders on the same workers.
+    const auto presetRenders = [&]
+    {
+        int count = 0;
+        for (auto* p : presets)
+            count += log.count (p);
+        return count;
+    };
+    const int rendersBefore = presetRenders();
     gen().invalidateRenders();
     for (auto* p : presets)
         p->setIsShowing (true);
@@ -199,5 +207,5 @@ TEST_F (GeneratorViewWrapperComponentTest, EditChordsWhileARenderRunsReturnsAtOn
     EXPECT_EQ (view.getViewedComponent(), &view.editorPage);
     // One worker renders; a render the click started anywhere else would overlap it.
     EXPECT_EQ (mostAtOnce.load(), 1);
-    EXPECT_EQ (log.total() - rendersBefore, presets.size()) << "each preset once, in one run";
+    EXPECT_EQ (presetRenders() - rendersBefore, presets.size()) << "each preset once, in one run";
 }

@@ -141,12 +141,14 @@ void ChordProgressionDisplayComponent::requestDragFieldData()
         return;
 
     // The worker renders a preset of its own, made from the same script: the page's one
-    // may go while the render runs.
-    auto copy = std::make_shared<PatchModel> (pluginModel, generatorModel);
+    // may go while the render runs. It takes the name after the script (which would give
+    // it a new one): the name is the MIDI's track name and seeds the render's draws. It
+    // knows no generator, so it takes no name from the library's counts and sends nothing.
+    auto copy = std::make_shared<PatchModel> (pluginModel, nullptr);
+    copy->setModelFromScript (dragFieldPatch->script);
     copy->name = dragFieldPatch->name;
     copy->nameBase = dragFieldPatch->nameBase;
     copy->soundName = dragFieldPatch->soundName;
-    copy->setModelFromScript (dragFieldPatch->script);
 
     auto settings = generatorModel->makeRenderSettings();
     settings.chordFile = chordProgressionModel->transformedMidiFile;

@@ -70,10 +70,11 @@ ChordProgressionEditComponent::ChordProgressionEditComponent (PluginModel* model
     chordsPatch->setModelFromScript ("simple: " + BuiltInPages::chords());
     chordLane.dragFieldPatch = chordsPatch.get();
     addAndMakeVisible (chordLane);
-    chordLane.calculateChordProgressionDragAndDropFieldData();
 
     chordsDragField = std::make_unique<PatchModelMidiDragDropComponent> (chordsPatch.get(), true);
     addAndMakeVisible (*chordsDragField);
+    chordsPatch->addActionListener (this);
+    refreshDragField();
 
     addAndMakeVisible (scaleChooser);
 
@@ -85,6 +86,7 @@ ChordProgressionEditComponent::ChordProgressionEditComponent (PluginModel* model
 ChordProgressionEditComponent::~ChordProgressionEditComponent()
 {
     chordProgressionModel->removeActionListener (this);
+    chordsPatch->removeActionListener (this);
     chordLane.stopTimer();
     chordsDragField.reset();
     chordLane.dragFieldPatch = nullptr;
@@ -137,11 +139,41 @@ void ChordProgressionEditComponent::setDisplayFromModel (bool buttonsOnly, const
 
     // While a drag is under way the field keeps what it offers.
     if (! chordLane.hasChanged)
+        refreshDragField();
+}
+
+void ChordProgressionEditComponent::refreshDragField()
+{
+    // Without workers (a generator of no plug-in model) it renders at once.
+    if (generatorModel->renderExecutor == nullptr)
+    {
         chordLane.calculateChordProgressionDragAndDropFieldData();
+        showDragFieldState();
+        return;
+    }
+
+    // On a worker, as the preset tiles render: the field shows "(calculating)" until the
+    // result arrives, and the message thread never waits for it.
+    chordsPatch->setIsDataGenerated (false, true);
+    showDragFieldState();
+    chordLane.requestDragFieldData();
+}
+
+void ChordProgressionEditComponent::showDragFieldState()
+{
+    chordsDragField->setEnabled (chordsPatch->isDataGenerated);
 }
 
 void ChordProgressionEditComponent::actionListenerCallback (const juce::String& message)
 {
+    // The "Chords" preset's own messages ("pm..."), among them the arrival of its render,
+    // only change the field; the rest come from the chord progression.
+    if (message.startsWith ("pm"))
+    {
+        showDragFieldState();
+        return;
+    }
+
     setDisplayFromModel (false, message);
 }
 

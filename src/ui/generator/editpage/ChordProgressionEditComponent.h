@@ -79,7 +79,12 @@ public:
     // The clock the recent-list file is named by.
     std::function<juce::Time()> currentTime { [] { return juce::Time::getCurrentTime(); } };
 
+    // The "Chords" preset rendered again over the transformed progression for the drag field.
+    void refreshDragField();
+
 private:
+    // The field is enabled once the preset's MIDI is rendered.
+    void showDragFieldState();
     // Keeps a confirmed progression in the recent list unless the newest entry holds it.
     void addToRecentList();
     juce::PopupMenu::Options menuOptions();

@@ -35,6 +35,14 @@ juce::String shapeOf (const std::vector<MenuItem>& items)
     return parts.joinIntoString (" | ");
 }
 
+// The bytes of a file as written to disk.
+juce::MemoryBlock bytesOf (const juce::MidiFile& file)
+{
+    juce::MemoryOutputStream out;
+    file.writeTo (out);
+    return out.getMemoryBlock();
+}
+
 // A fixed local time for the recent-list names.
 juce::Time fixedTime() { return juce::Time (2026, 11, 14, 3, 5, 9, 0, true); }
 }
@@ -154,6 +162,58 @@ TEST_F (ChordProgressionEditComponentTest, TheChordsPresetRendersHeldChordsForTh
     EXPECT_EQ (page->chordsDragField->getParentComponent(), page.get());
     EXPECT_TRUE (page->chordLane.isTimerRunning());
     EXPECT_EQ (page->chordLane.getTimerInterval(), ChordProgressionEditComponent::laneTimerMs);
+}
+
+TEST_F (ChordProgressionEditComponentTest, TheDragFieldRendersOnAWorkerAndShowsItsMidiWhenItArrives)
+{
+    loadChords (8);
+
+    std::atomic<bool> onMessageThread { false }, started { false };
+    juce::WaitableEvent release (true);
+    executor().setRenderFunction ([&] (RenderContext& context, PatchModel& patch, const RenderSettings& settings,
+                                       const CancellationToken& cancel, RenderResult& result)
+                                  {
+                                      // Never waits on the message thread: that would hold the test.
+                                      if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                                      {
+                                          onMessageThread = true;
+                                      }
+                                      else
+                                      {
+                                          started = true;
+                                          release.wait (renderruns::giveUpMs);
+                                      }
+
+                                      return context.render (patch, settings, cancel, result);
+                                  });
+
+    // The page is there before the render has run; its field shows it is calculating.
+    auto page = makePage();
+    ASSERT_FALSE (page->chordsDragField->isEnabled());
+    ASSERT_FALSE (onMessageThread.load());
+    ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
+    EXPECT_FALSE (page->chordsDragField->isEnabled());
+
+    release.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return page->chordsPatch->isDataGenerated.load(); }));
+    EXPECT_FALSE (onMessageThread.load());
+    EXPECT_TRUE (page->chordsDragField->isEnabled());
+
+    // The same MIDI, byte for byte, as the preset rendered at once on the message thread.
+    const auto rendered = bytesOf (page->chordsPatch->midiFile);
+    page->chordLane.calculateChordProgressionDragAndDropFieldData();
+    ASSERT_GT (page->chordsPatch->midiFile.getNumTracks(), 0);
+    EXPECT_TRUE (rendered == bytesOf (page->chordsPatch->midiFile));
+    const auto eightBars = bytesOf (page->chordsPatch->midiFile);
+
+    // A new progression makes it calculate again, and the new MIDI comes.
+    loadChords (4);
+    page->actionListenerCallback (ChordProgressionModel::updateMessage);
+    EXPECT_FALSE (page->chordsDragField->isEnabled());
+    ASSERT_TRUE (pumpUntil ([&] { return page->chordsPatch->isDataGenerated.load(); }));
+    EXPECT_TRUE (page->chordsDragField->isEnabled());
+    EXPECT_FALSE (bytesOf (page->chordsPatch->midiFile) == eightBars);
+    EXPECT_FALSE (onMessageThread.load());
 }
 
 TEST_F (ChordProgressionEditComponentTest, TheDiceShowsOnlyWhileAnAlgorithmIsCurrentAndJoinsMore)
@@ -472,6 +532,8 @@ TEST_F (ChordProgressionEditComponentTest, WithoutTheRecentFolderOkStillConfirms
 {
     loadFourChords();
     auto page = makePage();
+    // The field's render is done first: the render context it makes makes the user's folders.
+    ASSERT_TRUE (pumpUntil ([&] { return page->chordsPatch->isDataGenerated.load(); }));
     ASSERT_TRUE (recentFolder().deleteRecursively());
     MessageRecorder messages (cpm());
 
@@ -501,7 +563,11 @@ TEST_F (ChordProgressionEditComponentTest, OkInTheGeneratorViewShowsTheRenderedP
     // The new hash made every preset stale; the visible ones were rendered again.
     for (auto* p : presets)
         EXPECT_TRUE (p->isDataGenerated) << p->name;
-    EXPECT_EQ (log.total(), presets.size());
+    // (The chord editor's "Chords" preset renders on the same workers; only the library's count.)
+    int presetRenders = 0;
+    for (auto* p : presets)
+        presetRenders += log.count (p);
+    EXPECT_EQ (presetRenders, presets.size());
 }
 
 TEST_F (ChordProgressionEditComponentTest, ModelMessagesRefreshTheLaneAndOnlyAnUpdateClearsItsCursor)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The longest chord progression a user can make, and the refusal of anything beyond it.
+// Every source of a progression (generator, MIDI file, chord edits) tidies it onto a grid
+// of eighth notes (48 ticks at 96 per quarter) within ChordProgressionModel::maxBars bars
+// of its time signature, each chord holding a pitch once (and perhaps a bass added below).
+// So a progression has at most one chord per grid step of those bars, at most
+// maxNotesAtOneTick note-ons at one tick, and (paired as the model pairs them) no more
+// note-offs that end no note than note-ons and a chord's worth (a pitch twice in a chord
+// leaves one).
+//
+// A progression's text is checked before it is read: the check keeps no events, so what
+// is refused costs no more memory than its text, and what is read stays within the
+// limits above.
+class ChordProgressionLimits
+{
+public:
+    static constexpr int gridTicks = 48;
+    // Each of the 128 pitches, and room for a bass added to a chord that holds them all.
+    static constexpr int maxNotesAtOneTick = 256;
+
+    // The ticks of ChordProgressionModel::maxBars bars of numerator / denominator (4/4
+    // when the signature is not one the model keeps).
+    static juce::int64 longestTicks (int numerator, int denominator);
+    // One chord for each grid step of those bars.
+    static int maxChords (int numerator, int denominator);
+
+    // Why the events of a progression's text (a MidiDataModel text, as the model's text
+    // form, ".cps" files and the generator's state hold it) make no progression of
+    // numerator / denominator; empty when they do. Read as MidiDataModel::setFromString
+    // reads them and paired as MidiTools::withMatchedPairs pairs them, keeping no more than
+    // a tick and a pitch of each; it stops at the first event beyond the limits.
+    static juce::String refusalOfText (const juce::String& text, int numerator, int denominator);
+    // The time signature MidiDataModel::setFromString reads from the text ("mt", "mb";
+    // 4/4 when a key is missing).
+    static void readTimeSignatureOfText (const juce::String& text, int& numerator, int& denominator);
+    // The same check for a sequence already read whose pairs are matched (as the model
+    // holds its progressions): a note-off ends no note when no note-on points to it.
+    static juce::String refusalOf (const juce::MidiMessageSequence& sequence, int numerator, int denominator);
+};
