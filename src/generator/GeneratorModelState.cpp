@@ -117,12 +117,10 @@ void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
         activePatchModel->setIsShowing (true);
     }
 
-    // The active preset renders on the workers, as the preset page's tiles do: a restore
-    // never waits for a render. Not on the chord editor, whose preview is the chords: a
-    // run that ends meanwhile would put the preset there instead (its renders follow the
-    // editor's OK).
-    if (pageToShow != 1)
-        generatePatchesOutput (true, true, false, {});
+    // The active preset is rendered before the restore returns, so that its preview plays
+    // from the transport's first tick whenever the host starts it; the render costs in
+    // proportion to the chords, which the limits above bound.
+    generatePatchesOutput (false, true, false, {});
 
     messagesEnabled = true;
 

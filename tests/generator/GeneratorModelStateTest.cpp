@@ -238,13 +238,8 @@ TEST_F (GeneratorState, TheActivePresetIsFoundByItsExactName)
     ASSERT_EQ (first->midiFile.getNumTracks(), 0);
     g.setModelFromXml (*stateWith ("activePatchModelName", "Pad 2"));
     EXPECT_EQ (g.activePatchModel, first);
-    // Marked stale and showing; rendered on the workers after the restore.
+    // Marked stale and showing, then rendered before the restore went on.
     EXPECT_TRUE (first->isShowing);
-    EXPECT_FALSE (first->isDataGenerated);
-
-    for (int i = 0; i < 1500 && ! first->isDataGenerated; ++i)
-        MessageRecorder::pump (20);
-
     EXPECT_TRUE (first->isDataGenerated);
     EXPECT_GT (first->midiFile.getNumTracks(), 0);
     EXPECT_EQ (g.activePackageName, GeneratorModel::generalCollection);

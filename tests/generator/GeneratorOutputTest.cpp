@@ -270,7 +270,7 @@ TEST_F (GeneratorOutputTest, PresetsShownDuringARunAreRenderedWhenTheRunReachesT
     EXPECT_TRUE (presets[2]->isDataGenerated);
 }
 
-TEST_F (GeneratorOutputTest, ARestoreRendersTheActivePresetOnTheWorkersWithoutWaitingForIt)
+TEST_F (GeneratorOutputTest, ARestoreRendersTheActivePresetBeforeItGoesOn)
 {
     auto presets = addPresets (2);
     presets[0]->isDataGenerated = true;
@@ -279,41 +279,20 @@ TEST_F (GeneratorOutputTest, ARestoreRendersTheActivePresetOnTheWorkersWithoutWa
     gen().activePatchModel = presets[1];
     const auto state = gen().createStateXml();
 
-    std::atomic<bool> onMessageThread { false }, started { false };
-    juce::WaitableEvent release;
-    useRender ([&] (PatchModel&, const CancellationToken&)
+    bool renderedDuringRestore = false;
+    useRender ([&] (PatchModel& patch, const CancellationToken&)
                {
-                   // Never waits on the message thread: that would hold the test.
-                   if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-                   {
-                       onMessageThread = true;
-                       return true;
-                   }
-
-                   started = true;
-                   release.wait (renderruns::giveUpMs);
+                   renderedDuringRestore = &patch == presets[1] && ! gen().messagesEnabled;
                    return true;
                });
 
-    MessageRecorder recorder (*presets[1]);
     gen().setModelFromXml (*state);
 
-    // The restore is back; the active preset shows as being rendered.
-    ASSERT_FALSE (onMessageThread.load());
-    EXPECT_FALSE (presets[1]->isDataGenerated);
-    EXPECT_TRUE (presets[1]->isShowing);
-
-    // Its render runs while the message loop goes on, and arrives with its messages.
-    ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
-    EXPECT_FALSE (presets[1]->isDataGenerated);
-    release.signal();
-    ASSERT_TRUE (pumpUntil ([&] { return presets[1]->isDataGenerated.load(); }));
-    EXPECT_GT (recorder.count (PatchModel::newMidiFileMessage), 0);
-    EXPECT_GT (recorder.count (PatchModel::generatedDataChangedMessage), 0);
-    EXPECT_GT (presets[1]->midiFile.getNumTracks(), 0);
+    EXPECT_TRUE (renderedDuringRestore);
     EXPECT_EQ (log.count (presets[1]), 1);
     EXPECT_EQ (log.count (presets[0]), 0);
-    EXPECT_FALSE (onMessageThread.load());
+    EXPECT_TRUE (presets[1]->isDataGenerated);
+    EXPECT_FALSE (gen().renderTaskRunning.load());
 }
 
 TEST_F (GeneratorOutputTest, TheActivePresetsPreviewIsRefreshedOnceAtTheEndOfARun)

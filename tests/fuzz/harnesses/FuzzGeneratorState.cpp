@@ -46,13 +46,16 @@ juce::String savedText (ArdentixAudioProcessor& p)
     return xml->toString();
 }
 
-// The restore and its messages; the render it asks for is dropped: the state's reading is
-// what is fuzzed here, and a render per input would keep the harness slow.
+// The restore and its messages; the render of its active preset is left out: the state's
+// reading is what is fuzzed here, and a render per input would keep the harness slow.
 void restore (ArdentixAudioProcessor& p, const juce::MemoryBlock& block)
 {
+    auto& executor = *p.pluginModel.generatorModel->renderExecutor;
+    executor.setRenderFunction ([] (RenderContext&, PatchModel&, const RenderSettings&,
+                                    const CancellationToken&, RenderResult&) { return false; });
     p.setStateInformation (block.getData(), (int) block.getSize());
     fuzzsupport::deliverMessages();
-    p.pluginModel.generatorModel->renderExecutor->cancelAndWait();
+    executor.cancelAndWait();
 }
 
 void checkSettings (const GeneratorModel& g)
