@@ -1,3 +1,4 @@
+#include "generator/BuiltInPages.h"
 #include "generator/GeneratorFixture.h"
 #include "harmony/ScaleModel.h"
 #include "storage/MidiDataModel.h"
@@ -249,6 +250,41 @@ TEST_F (GeneratorState, TheActivePresetIsFoundByItsExactName)
         g.setModelFromXml (*stateWith ("activePatchModelName", name));
         EXPECT_EQ (g.activePatchModel, nullptr) << name;
     }
+}
+
+// A restore renders its active preset over the restored chords before it returns: twice
+// the chords cost at most two and a half times as much.
+TEST_F (GeneratorState, ARestoreWithAnActivePresetCostsInProportionToItsChords)
+{
+    auto& g = gen();
+    addPatch ("Chords")->setModelFromScript ("simple: " + BuiltInPages::chords());
+    const int counts[] = { 1500, 3000 };
+    double seconds[2] {};
+    int noteOns[2] {};
+
+    for (int i = 0; i < 2; ++i)
+    {
+        // Three-note chords on eighth notes, changing each time.
+        juce::String data ("bpm:120;mt:4;mb:4;tpq:96;data:");
+        for (int c = 0; c < counts[i]; ++c)
+            for (int note : { 48 + c % 5, 53 + c % 3, 57 + c % 4 })
+                data << "N" << note << ",100:" << c * 48 << "|n" << note << ":" << (c + 1) * 48 - 1 << "|";
+        data << ";";
+
+        auto state = stateWith ("activePatchModelName", "Chords");
+        state->createNewChildElement ("chordProgression")->setAttribute ("midiFile", data);
+        seconds[i] = testenv::leastThreadCpuSeconds (3, [&] { g.setModelFromXml (*state); });
+
+        ASSERT_NE (g.activePatchModel, nullptr);
+        ASSERT_TRUE (g.activePatchModel->isDataGenerated);
+        ASSERT_GT (g.activePatchModel->midiFile.getNumTracks(), 0);
+        for (const auto* holder : *g.activePatchModel->midiFile.getTrack (0))
+            noteOns[i] += holder->message.isNoteOn() ? 1 : 0;
+    }
+
+    EXPECT_GT (noteOns[0], 2 * counts[0]);
+    EXPECT_GT (noteOns[1], 2 * counts[1]);
+    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), 2.5) << seconds[0] << " s and " << seconds[1] << " s";
 }
 
 TEST_F (GeneratorState, TheRestoredSoundNameLeavesTheSynthesiserAlone)
