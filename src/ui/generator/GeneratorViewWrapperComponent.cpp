@@ -13,7 +13,7 @@ GeneratorViewWrapperComponent::GeneratorViewWrapperComponent (PluginModel* model
       chooserPage (model),
       editorPage (model),
       presetPage (model),
-      packageBrowser (model, model->generatorModel->packageBrowserModel.get())
+      packageBrowser (model, model->generatorModel->packageBrowserModel.get(), false)
 {
     jassert (generatorModel != nullptr);
 

@@ -45,7 +45,7 @@ public:
     ChordProgressionChooseComponent chooserPage;
     ChordProgressionEditComponent editorPage;
     GeneratorMainWrapperComponent presetPage;
-    GeneralPackageBrowserComponent packageBrowser;
+    GeneralPackageBrowserComponent packageBrowser;   // its covers taken when first shown
 
 private:
     void showPresetPage();

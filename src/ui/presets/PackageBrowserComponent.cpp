@@ -35,17 +35,32 @@ juce::ImageButton* PackageBrowserComponent::addButton (const juce::Image& pictur
                                                        const juce::String& info)
 {
     auto* button = new juce::ImageButton();
-    const auto none = juce::Colours::transparentBlack;
-    button->setImages (true, true, true, picture, 1.0f, none, picture, 1.0f, none, picture, 1.0f, none, 0.0f);
-    button->onClick = [this, picture, tag, info]
+    showPicture (*button, picture, true);
+    button->onClick = [this, button, tag, info]
     {
-        clickedImage = picture;
+        showPendingCovers();
+        clickedImage = button->getNormalImage();
         clickedTag = tag;
         clickedInfo = info;
         sendActionMessage (packageClickedMessage);
     };
     addAndMakeVisible (button);
     return button;
+}
+
+void PackageBrowserComponent::showPicture (juce::ImageButton& button, const juce::Image& picture, bool resizeToPicture)
+{
+    const auto none = juce::Colours::transparentBlack;
+    button.setImages (resizeToPicture, true, true, picture, 1.0f, none, picture, 1.0f, none, picture, 1.0f, none, 0.0f);
+}
+
+void PackageBrowserComponent::showPendingCovers()
+{
+    // The buttons have their bounds by now: only the pictures change.
+    for (auto& [button, folder] : pendingCovers)
+        showPicture (*button, coverOf (folder), false);
+
+    pendingCovers.clear();
 }
 
 int PackageBrowserComponent::initAndReturnHeight (const juce::File& folder, TagGenerator* tagGenerator)
@@ -62,7 +77,16 @@ int PackageBrowserComponent::initAndReturnHeight (const juce::File& folder, TagG
         juce::String info;
         TextInput::readFile (packageFolder.getChildFile ("info.txt"), info, maxInfoBytes);
 
-        packageButtons[packageFolder.getFileName()].reset (addButton (coverOf (packageFolder), tag, info));
+        if (coversWhenPainted)
+        {
+            auto* button = addButton ({}, tag, info);
+            packageButtons[packageFolder.getFileName()].reset (button);
+            pendingCovers.emplace_back (button, packageFolder);
+        }
+        else
+        {
+            packageButtons[packageFolder.getFileName()].reset (addButton (coverOf (packageFolder), tag, info));
+        }
     }
 
     const auto rows = (int) std::ceil ((double) (packageButtons.size() + 1) / 2.0);
@@ -71,6 +95,8 @@ int PackageBrowserComponent::initAndReturnHeight (const juce::File& folder, TagG
 
 void PackageBrowserComponent::deleteDisplayedImages()
 {
+    pendingCovers.clear();
+
     for (auto& [name, button] : packageButtons)
         removeChildComponent (button.get());
 
@@ -85,7 +111,8 @@ void PackageBrowserComponent::deleteDisplayedImages()
 
 void PackageBrowserComponent::paint (juce::Graphics&)
 {
-    // The buttons and the browser's background show.
+    // The buttons, painted after this, and the browser's background show.
+    showPendingCovers();
 }
 
 void PackageBrowserComponent::resized()

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TagGenerator;
 
@@ -23,8 +25,11 @@ public:
     ~PackageBrowserComponent() override;
 
     // Builds the buttons from the sub-folders of folder and returns the height they need.
-    // Without a tag generator the package buttons carry empty tags.
+    // Without a tag generator the package buttons carry empty tags. With
+    // coversWhenPainted, the covers are decoded when the strip is first painted (or a
+    // button clicked) rather than here: a browser built hidden decodes none.
     int initAndReturnHeight (const juce::File& folder, TagGenerator* tagGenerator);
+    bool coversWhenPainted = false;
     // Removes and deletes every button.
     void deleteDisplayedImages();
 
@@ -60,6 +65,11 @@ public:
 
 private:
     juce::ImageButton* addButton (const juce::Image& picture, const juce::String& tag, const juce::String& info);
+    static void showPicture (juce::ImageButton& button, const juce::Image& picture, bool resizeToPicture);
+    // Gives the buttons built with coversWhenPainted their covers.
+    void showPendingCovers();
+
+    std::vector<std::pair<juce::ImageButton*, juce::File>> pendingCovers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PackageBrowserComponent)
 };

@@ -42,6 +42,8 @@ TagBrowserComponent::TagBrowserComponent (TagBrowserDataModel& m, juce::Componen
 
     packageStrip.addActionListener (this);
     packageViewport.setViewedComponent (&packageStrip, false);
+    // A browser opened hidden decodes its covers only when it shows.
+    packageStrip.coversWhenPainted = true;
     packageStripHeight = packageStrip.initAndReturnHeight (model.baseDirectory, model.tagGenerator);
     addAndMakeVisible (packageViewport);
 

@@ -8,6 +8,7 @@
 #include "support/ViewHarness.h"
 #include "ui/presets/PackageBrowserComponent.h"
 #include "ui/presets/PresetCover.h"
+#include "tools/PictureFile.h"
 
 #include <functional>
 #include <sys/stat.h>
@@ -237,6 +238,48 @@ TEST_F (PackageBrowserComponentTest, ButtonsShowTheCovers)
     covered.getChildFile ("cover.png").setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10));
     build (&tags);
     EXPECT_EQ (centreOf (shown ("Covered")), juce::Colours::yellow);
+}
+
+// A strip built to decode its covers when painted (a browser built hidden) decodes none
+// until it is painted; then each cover once, however often it is painted again, and a
+// click before any paint still gives the package's cover.
+TEST_F (PackageBrowserComponentTest, CoversWhenPaintedAreDecodedAtTheFirstPaintOnly)
+{
+    const juce::Colour colours[] = { juce::Colours::red, juce::Colours::green, juce::Colours::blue };
+    const char* names[] = { "First", "Second", "Third" };
+    for (int i = 0; i < 3; ++i)
+        writeCover (package (names[i]), colours[i]);
+    package ("Bare");
+
+    strip.coversWhenPainted = true;
+    const auto before = PictureFile::decodeCount();
+    EXPECT_EQ (build (&tags), 3 * 86);
+    EXPECT_EQ (PictureFile::decodeCount(), before);
+    EXPECT_FALSE (strip.packageButtons.at ("First")->getNormalImage().isValid());
+
+    const auto picture = viewharness::paintComponent (strip);
+    EXPECT_EQ (PictureFile::decodeCount(), before + 3);
+    // By name: "Bare" beside the all-packages button, then "First", "Second", "Third".
+    EXPECT_EQ (picture.getPixelAt (186 + 75, 9 + 38), centreOf (PackageBrowserComponent::noCoverPicture()));
+    EXPECT_EQ (picture.getPixelAt (27 + 75, 95 + 38), juce::Colours::red);
+    EXPECT_EQ (picture.getPixelAt (186 + 75, 95 + 38), juce::Colours::green);
+    EXPECT_EQ (picture.getPixelAt (27 + 75, 181 + 38), juce::Colours::blue);
+    EXPECT_EQ (strip.packageButtons.at ("Third")->getBounds(), at (27, 181));
+
+    viewharness::paintComponent (strip);
+    EXPECT_EQ (PictureFile::decodeCount(), before + 3);
+
+    // Built again (a rescan) and clicked before it was painted: the click shows the cover.
+    writeCover (presets.getChildFile ("First"), juce::Colours::yellow);
+    presets.getChildFile ("First").getChildFile ("cover.png")
+        .setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10));
+    build (&tags);
+    EXPECT_EQ (PictureFile::decodeCount(), before + 3);
+    strip.packageButtons.at ("First")->triggerClick();
+    MessageRecorder::pump();
+    EXPECT_EQ (PictureFile::decodeCount(), before + 4);
+    EXPECT_EQ (centreOf (strip.clickedImage), juce::Colours::yellow);
+    EXPECT_EQ (strip.clickedTag, "Package:First");
 }
 
 TEST_F (PackageBrowserComponentTest, AnUnreadableCoverGivesAnEmptyPicture)

@@ -30,9 +30,15 @@ PatchModel* presetToPreview (const GeneratorModel& generator, const juce::String
 }
 }
 
-AlverinePackageItem::AlverinePackageItem (PluginModel* model, PackageModel* packageModel)
-    : pluginModel (model), package (packageModel), cover (packageModel->getImage())
+AlverinePackageItem::AlverinePackageItem (PluginModel* model, PackageModel* packageModel, bool coverNow)
+    : pluginModel (model), package (packageModel)
 {
+    if (coverNow)
+    {
+        cover = package->getImage();
+        coverTaken = true;
+    }
+
     setName ("packageCover:" + package->name);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     package->addActionListener (this);
@@ -74,6 +80,12 @@ void AlverinePackageItem::mouseDown (const juce::MouseEvent&)
 
 void AlverinePackageItem::paint (juce::Graphics& g)
 {
+    if (! coverTaken)
+    {
+        cover = package->getImage();
+        coverTaken = true;
+    }
+
     if (cover.isValid())
         g.drawImage (cover, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 

@@ -15,8 +15,9 @@ AlverinePackagesComponent::AlverinePackagesComponent (PluginModel* model)
     if (packageBrowserModel->packages.isEmpty())
         fillPackagesFromPresets();
 
+    // Only the identity that shows the side list takes every cover at once.
     for (auto* package : packageBrowserModel->packages)
-        addAndMakeVisible (items.add (new AlverinePackageItem (pluginModel, package)));
+        addAndMakeVisible (items.add (new AlverinePackageItem (pluginModel, package, pluginModel->isAlverineIdentity)));
 
     packageBrowserModel->addActionListener (this);
 }

@@ -9,10 +9,11 @@
 #include "ui/shared/Palette.h"
 #include "ui/shared/EmbeddedIcons.h"
 
-GeneralPackageBrowserComponent::GeneralPackageBrowserComponent (PluginModel* model, PackageBrowserModel* browserModel)
+GeneralPackageBrowserComponent::GeneralPackageBrowserComponent (PluginModel* model, PackageBrowserModel* browserModel,
+                                                                bool coversNow)
     : pluginModel (model),
       packageBrowserModel (browserModel),
-      packagesComponent (model, browserModel, this),
+      packagesComponent (model, browserModel, this, coversNow),
       infoComponent (model, browserModel, this)
 {
     borderSize = pluginModel->getIntVariable ("packageBrowserBorderSize", defaultBorderSize);
@@ -84,6 +85,8 @@ bool GeneralPackageBrowserComponent::showBackground (juce::DrawableButton& butto
 
 void GeneralPackageBrowserComponent::setDisplayFromModel()
 {
+    packagesComponent.takeCovers();
+
     if (scrollToFocusedPending)
     {
         if (auto* tile = packagesComponent.findFocusedTile())

@@ -30,7 +30,10 @@ public:
     // Background pictures are a page's size: small files.
     static constexpr const char* backgroundFileNames[3] = { "bgBrowser0.png", "bgBrowser1.png", "bgBrowser2.png" };
 
-    GeneralPackageBrowserComponent (PluginModel* pluginModel, PackageBrowserModel* packageBrowserModel);
+    // With coversNow false the covers are taken by the first setDisplayFromModel: a page
+    // built hidden decodes none.
+    GeneralPackageBrowserComponent (PluginModel* pluginModel, PackageBrowserModel* packageBrowserModel,
+                                    bool coversNow = true);
     ~GeneralPackageBrowserComponent() override;
 
     // Scrolls the column to the focused cover when scrollToFocusedPending (then clears it),

@@ -5,9 +5,13 @@
 #include "ui/generator/packages/GeneralPackageBrowserComponent.h"
 #include "ui/shared/Palette.h"
 
-GeneralPackageComponent::GeneralPackageComponent (PackageModel* packageModel, GeneralPackageBrowserComponent* owner)
-    : package (packageModel), browser (owner), cover (packageModel->getImage())
+GeneralPackageComponent::GeneralPackageComponent (PackageModel* packageModel, GeneralPackageBrowserComponent* owner,
+                                                  bool coverNow)
+    : package (packageModel), browser (owner)
 {
+    if (coverNow)
+        takeCover();
+
     setName ("packageCover:" + package->name);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     package->addActionListener (this);
@@ -18,8 +22,20 @@ GeneralPackageComponent::~GeneralPackageComponent()
     package->removeActionListener (this);
 }
 
+void GeneralPackageComponent::takeCover()
+{
+    if (coverTaken)
+        return;
+
+    cover = package->getImage();
+    coverTaken = true;
+}
+
 void GeneralPackageComponent::paint (juce::Graphics& g)
 {
+    // Taken when the page was shown; this only covers a page painted without that.
+    takeCover();
+
     g.fillAll (Palette::PackageViews::coverMissing);
 
     if (cover.isValid() && cover.getWidth() >= 1 && cover.getHeight() >= 1)

@@ -6,13 +6,14 @@ class GeneralPackageBrowserComponent;
 class PackageModel;
 
 // One cover of the package browser's column. A click focuses its package, a double click
-// opens the package's presets. The cover is taken once, at construction; paint only draws
-// it. Message thread only.
+// opens the package's presets. The cover is taken once: at construction, or with coverNow
+// false when takeCover is first called (the page being shown); paint only draws it.
+// Message thread only.
 class GeneralPackageComponent : public juce::Component,
                                 public juce::ActionListener
 {
 public:
-    GeneralPackageComponent (PackageModel* package, GeneralPackageBrowserComponent* browser);
+    GeneralPackageComponent (PackageModel* package, GeneralPackageBrowserComponent* browser, bool coverNow = true);
     ~GeneralPackageComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -23,7 +24,10 @@ public:
     void actionListenerCallback (const juce::String&) override;
 
     PackageModel* getPackage() const { return package; }
+    // Invalid while the cover is not taken yet.
     const juce::Image& getCover() const { return cover; }
+    // Takes the cover unless it was taken already.
+    void takeCover();
 
     // The bounds the column's layout gave this cover.
     juce::Rectangle<int> storedBounds;
@@ -32,6 +36,7 @@ private:
     PackageModel* package = nullptr;
     GeneralPackageBrowserComponent* browser = nullptr;
     juce::Image cover;
+    bool coverTaken = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GeneralPackageComponent)
 };

@@ -6,14 +6,14 @@
 #include "ui/shared/Palette.h"
 
 GeneralPackagesComponent::GeneralPackagesComponent (PluginModel* model, PackageBrowserModel* browserModel,
-                                                    GeneralPackageBrowserComponent* browser)
+                                                    GeneralPackageBrowserComponent* browser, bool coversNow)
     : pluginModel (model), packageBrowserModel (browserModel)
 {
     packageWidth = pluginModel->getIntVariable ("packageWidth", 267);
     packageHeight = pluginModel->getIntVariable ("packageHeight", 96);
 
     for (auto* package : packageBrowserModel->packages)
-        addChildComponent (tiles.add (new GeneralPackageComponent (package, browser)));
+        addChildComponent (tiles.add (new GeneralPackageComponent (package, browser, coversNow)));
 
     resetButton.onClick = [this]
     {
@@ -28,6 +28,12 @@ GeneralPackagesComponent::GeneralPackagesComponent (PluginModel* model, PackageB
 }
 
 GeneralPackagesComponent::~GeneralPackagesComponent() = default;
+
+void GeneralPackagesComponent::takeCovers()
+{
+    for (auto* tile : tiles)
+        tile->takeCover();
+}
 
 int GeneralPackagesComponent::layoutTiles (int listWidth)
 {

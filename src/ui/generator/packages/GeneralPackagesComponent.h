@@ -21,9 +21,11 @@ public:
     // The first cover's top: below the reset button.
     static constexpr int firstTileTop = 65;
 
-    // One cover per package of the list (visible or not), in list order.
+    // One cover per package of the list (visible or not), in list order; the pictures taken
+    // now, or with coversNow false at takeCovers.
     GeneralPackagesComponent (PluginModel* pluginModel, PackageBrowserModel* packageBrowserModel,
-                              GeneralPackageBrowserComponent* browser);
+                              GeneralPackageBrowserComponent* browser, bool coversNow = true);
+    void takeCovers();
     ~GeneralPackagesComponent() override;
 
     // Places the reset button and the visible packages' covers for a column of width

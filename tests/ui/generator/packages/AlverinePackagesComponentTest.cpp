@@ -1,6 +1,7 @@
 #include "PackagesFixture.h"
 
 #include "ui/generator/packages/AlverinePackagesComponent.h"
+#include "tools/PictureFile.h"
 #include "ui/shared/Palette.h"
 
 #include <functional>
@@ -334,4 +335,29 @@ TEST_F (PackageSideList, ItemsPaintTheirCoverAndFrameTheFocusedOne)
     browser().setFocusedPackageName ("Blue");
     settle();
     EXPECT_GE (blueRepaints.count, 1);
+}
+
+// The product without the side list builds it hidden: its items decode no cover until
+// they are painted, then each once, however often they are painted again.
+TEST_F (PackageSideList, AListOfAProductThatHidesItDecodesCoversOnlyWhenPainted)
+{
+    list.reset();
+    makePlugin();
+    ASSERT_FALSE (plugin->isAlverineIdentity);
+    addPackage ("Blue", blue);
+    addPackage ("Green", green);
+
+    const auto before = PictureFile::decodeCount();
+    makeList();
+    layOut (311);
+    EXPECT_EQ (PictureFile::decodeCount(), before);
+    EXPECT_FALSE (itemOf ("Blue")->getCover().isValid());
+
+    const auto image = viewharness::paintComponent (*list);
+    EXPECT_EQ (PictureFile::decodeCount(), before + 2);
+    EXPECT_EQ (image.getPixelAt (itemOf ("Blue")->getBounds().getCentreX(), itemOf ("Blue")->getBounds().getCentreY()), blue);
+    EXPECT_EQ (image.getPixelAt (itemOf ("Green")->getBounds().getCentreX(), itemOf ("Green")->getBounds().getCentreY()), green);
+
+    viewharness::paintComponent (*list);
+    EXPECT_EQ (PictureFile::decodeCount(), before + 2);
 }

@@ -2,6 +2,7 @@
 
 #include "support/HangWatchdog.h"
 #include "ui/generator/packages/GeneralPackageBrowserComponent.h"
+#include "tools/PictureFile.h"
 #include "ui/shared/Palette.h"
 
 #include <sys/stat.h>
@@ -454,6 +455,37 @@ TEST_F (PackageBrowserPage, CoversAreReadOnceNotWhenPainting)
     const auto image = viewharness::paintComponent (p);
 
     EXPECT_EQ (pixelAt (image, onPage (*tileOf ("Keys")).getCentre()), blue);
+}
+
+// The generator view builds the page hidden: it decodes no cover until it is shown
+// (setDisplayFromModel), then each once, however often it is shown and painted again.
+TEST_F (PackageBrowserPage, APageBuiltHiddenDecodesCoversOnlyWhenShown)
+{
+    // A first page takes what every page shares, decoded once per process.
+    makePage();
+
+    addPackage ("Keys", blue);
+    addPackage ("Pads", green);
+
+    const auto before = PictureFile::decodeCount();
+    page = std::make_unique<GeneralPackageBrowserComponent> (plugin.get(), &browser(), false);
+    page->setVisible (true);
+    page->setSize (900, 510);
+    EXPECT_EQ (PictureFile::decodeCount(), before);
+    EXPECT_FALSE (tileOf ("Keys")->getCover().isValid());
+
+    page->setDisplayFromModel();
+    EXPECT_EQ (PictureFile::decodeCount(), before + 2);
+
+    // Read when shown, not when painted.
+    writePicture (packagesFolder().getChildFile ("Keys.jpg"), orange);
+    const auto image = viewharness::paintComponent (*page);
+    EXPECT_EQ (pixelAt (image, onPage (*tileOf ("Keys")).getCentre()), blue);
+    EXPECT_EQ (pixelAt (image, onPage (*tileOf ("Pads")).getCentre()), green);
+
+    page->setDisplayFromModel();
+    viewharness::paintComponent (*page);
+    EXPECT_EQ (PictureFile::decodeCount(), before + 2);
 }
 
 TEST_F (PackageBrowserPage, TheColumnsScrollBarTakesItsColoursFromTheProduct)
