@@ -4,8 +4,16 @@
 #include "generator/PatchPageModel.h"
 #include "model/PageModel.h"
 
-RenderScratchPage::RenderScratchPage (PluginModel& renderModel) : model (renderModel)
+#include <utility>
+
+// Made with its context, so that no render pays for it.
+RenderScratchPage::RenderScratchPage (PluginModel& renderModel)
+    : page (std::make_unique<PageModel> (&renderModel, PatchPageModel::scratchPageIndex))
 {
+    const auto& p = *page;
+    newPage = { p.muted, p.subProjectGeneratedDataBefore, p.patternTriggerType, p.arpType, p.swing, p.swingType,
+                p.octaveShift, p.presetName, p.deterministicFactor, p.tags, p.speedModificator };
+    newScale.copyValuesFrom (p.scaleModel);
 }
 
 // The page goes before its model: its patterns leave the registry with it.
@@ -13,17 +21,9 @@ RenderScratchPage::~RenderScratchPage() = default;
 
 PageModel& RenderScratchPage::fresh()
 {
-    if (page != nullptr)
-    {
+    if (std::exchange (used, true))
         reset (*page);
-        return *page;
-    }
 
-    page = std::make_unique<PageModel> (&model, PatchPageModel::scratchPageIndex);
-    const auto& p = *page;
-    newPage = { p.muted, p.subProjectGeneratedDataBefore, p.patternTriggerType, p.arpType, p.swing, p.swingType,
-                p.octaveShift, p.presetName, p.deterministicFactor, p.tags, p.speedModificator };
-    newScale.copyValuesFrom (p.scaleModel);
     return *page;
 }
 

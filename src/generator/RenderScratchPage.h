@@ -26,8 +26,8 @@ public:
 private:
     void reset (PageModel& scratch);
 
-    PluginModel& model;
     std::unique_ptr<PageModel> page;
+    bool used = false;
 
     // What a new page and its patterns hold, taken from new ones outside the registry.
     struct PageSettings
