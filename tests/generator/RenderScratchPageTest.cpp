@@ -1,5 +1,9 @@
 #include "generator/RenderFixture.h"
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "generator/PatchPageModel.h"
 #include "generator/RenderScratchPage.h"
 #include "model/PageModel.h"
@@ -166,14 +170,12 @@ TEST_F (RenderScratchPageTest, PresetsRenderAsInFreshContextsInAnyOrder)
         alone[preset] = outcome (fresh, *preset);
     }
 
-    std::vector<PatchModel*> reversed (presets.rbegin(), presets.rend()), strided;
-
-    for (size_t i = 0; i < presets.size(); ++i)
-        strided.push_back (presets[(i * 7) % presets.size()]);
+    std::vector<PatchModel*> reversed (presets.rbegin(), presets.rend()), shuffled (presets);
+    std::shuffle (shuffled.begin(), shuffled.end(), std::mt19937 (7));
 
     RenderContext shared (*model);
 
-    for (const auto* order : { &presets, &reversed, &strided })
+    for (const auto* order : { &presets, &reversed, &shuffled })
         for (auto* preset : *order)
             EXPECT_EQ (outcome (shared, *preset), alone[preset]) << preset->name;
 }
