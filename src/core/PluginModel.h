@@ -128,6 +128,9 @@ public:
     static constexpr size_t maxRenderParsedPages = 256;
     std::vector<RenderParsedPage> renderParsedPages;
     juce::uint64 renderParsedPagesUses = 0;
+    // The scratch page of a render context's page-script runs, given as a new page would
+    // be (set by the render context; null: each run makes a page of its own).
+    std::function<PageModel& ()> renderScratchPage;
     // The cancellation of the render in progress (a render context sets it around its
     // block); the block ends early once it is cancelled. Null outside renders.
     const CancellationToken* renderCancellation = nullptr;

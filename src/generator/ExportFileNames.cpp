@@ -1,7 +1,9 @@
 #include "generator/ExportFileNames.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tools/SafePaths.h"
@@ -109,17 +111,54 @@ juce::String ExportFileNames::safeComponent (const juce::String& text, const juc
     return result.isEmpty() ? juce::String ("_") : result;
 }
 
+const std::set<juce::String>& ExportFileNames::linksIn (const juce::File& inFolder)
+{
+    const auto path = inFolder.getFullPathName();
+
+    if (const auto known = links.find (path); known != links.end())
+        return known->second;
+
+    auto& names = links[path];
+
+    if (auto* dir = ::opendir (path.toRawUTF8()))
+    {
+        while (const auto* entry = ::readdir (dir))
+        {
+            bool isLink = entry->d_type == DT_LNK;
+
+            if (entry->d_type == DT_UNKNOWN)
+            {
+                struct stat info;
+                isLink = ::fstatat (::dirfd (dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK (info.st_mode);
+            }
+
+            if (isLink)
+                names.insert (juce::String::fromUTF8 (entry->d_name));
+        }
+
+        ::closedir (dir);
+    }
+
+    return names;
+}
+
+// Each subfolder is checked and made once per export. It lies directly in the export
+// folder (childOf takes one safe component only), so it is inside it unless it is a link.
 juce::File ExportFileNames::subfolder (const juce::String& component)
 {
+    if (const auto known = subfolders.find (component); known != subfolders.end())
+        return known->second;
+
+    auto& result = subfolders[component];
     const auto candidate = SafePaths::childOf (folder, component);
 
-    if (candidate == juce::File() || ! SafePaths::isInsideWithoutLinks (folder, candidate))
-        return {};
+    if (candidate == juce::File() || linksIn (folder).count (candidate.getFileName()) > 0)
+        return result;
 
     if (candidate.isDirectory() || candidate.createDirectory().wasOk())
-        return candidate;
+        result = candidate;
 
-    return {};
+    return result;
 }
 
 juce::File ExportFileNames::unused (const juce::File& inFolder, const juce::String& stem)
@@ -130,9 +169,11 @@ juce::File ExportFileNames::unused (const juce::File& inFolder, const juce::Stri
         // stems that differ only after the cut apart.
         const auto suffix = (n == 1 ? juce::String() : " (" + juce::String (n) + ")") + ".mid";
         const auto name = fitted (stem, maxNameBytes - suffix.getNumBytesAsUTF8()) + suffix;
+        // inFolder is the export folder or one of its subfolders, checked already: a file
+        // named in it lies inside the export folder unless it is a link.
         auto candidate = SafePaths::childOf (inFolder, name);
 
-        if (candidate == juce::File() || ! SafePaths::isInsideWithoutLinks (folder, candidate))
+        if (candidate == juce::File() || linksIn (inFolder).count (candidate.getFileName()) > 0)
         {
             if (inFolder == folder)
                 return {};
@@ -141,11 +182,8 @@ juce::File ExportFileNames::unused (const juce::File& inFolder, const juce::Stri
         }
 
         // Compared ignoring case: on some systems "Pad" and "pad" are one file.
-        if (! used.contains (candidate.getFullPathName(), true))
-        {
-            used.add (candidate.getFullPathName());
+        if (used.insert (candidate.getFullPathName().toUpperCase()).second)
             return candidate;
-        }
     }
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <map>
+#include <set>
 
 // Where an export writes a preset's MIDI file. Every folder and file name made from a
 // preset's package and name is one safe path component inside the export folder, cut to
 // the 255 bytes a name may have between two characters; a name already used in this
 // export gets a numbered suffix. Failed writes are collected for a summary. Used by one
 // thread at a time, except writeFile, which any thread may call.
+// Naming looks at the disc once per folder: what lies in the export folder and in each
+// subfolder is listed the first time a name goes there, not path part by path part for
+// every name; writeFile checks its target on the disc again.
 class ExportFileNames
 {
 public:
@@ -36,8 +41,12 @@ public:
 private:
     juce::File subfolder (const juce::String& component);
     juce::File unused (const juce::File& inFolder, const juce::String& stem);
+    // The names of the symbolic links directly in a folder of this export, listed once.
+    const std::set<juce::String>& linksIn (const juce::File& inFolder);
 
     juce::File folder;
-    juce::StringArray used;   // full paths handed out in this export
+    std::set<juce::String> used;   // full paths handed out in this export, in upper case
+    std::map<juce::String, juce::File> subfolders;   // by component; none where it could not be used
+    std::map<juce::String, std::set<juce::String>> links;   // by folder path
     juce::StringArray failures;
 };

@@ -27,18 +27,29 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
     if (isFixed || patchModel == nullptr || renderModel.loadSave == nullptr)
         return;
 
-    // The scratch page lives for this run only: its patterns leave renderModel's registry
-    // with it, on this thread.
-    pageModel = std::make_unique<PageModel> (&renderModel, scratchPageIndex);
+    // A render context lends its scratch page, as new, for the run; elsewhere the scratch
+    // page lives for this run only: its patterns leave renderModel's registry with it, on
+    // this thread.
+    PageModel* page = nullptr;
+
+    if (renderModel.renderScratchPage != nullptr)
+    {
+        page = &renderModel.renderScratchPage();
+    }
+    else
+    {
+        pageModel = std::make_unique<PageModel> (&renderModel, scratchPageIndex);
+        page = pageModel.get();
+    }
 
     if (! renderModel.isRenderContext)
-        LoadSave::loadFirstPageDataString (pageModel.get(), originalScript);
+        LoadSave::loadFirstPageDataString (page, originalScript);
     else if (const auto& start = startPageFor (renderModel))
-        LoadSave::loadPageXml (pageModel.get(), *start);
+        LoadSave::loadPageXml (page, *start);
 
     {
         PageScriptState state (*this, renderModel, settings);
-        state.page = pageModel.get();
+        state.page = page;
         state.pageSeed = state.seedFromText (patchModel->name + juce::String (pageIndex));
         PageScriptInterpreter::runScript (state, originalScript);
         isFixed = state.fixedResult;
@@ -46,7 +57,7 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
         errorLine = state.errorLine;
     }
 
-    if (auto xml = renderModel.loadSave->getXmlForPageModel (pageModel.get(), 0, true))
+    if (auto xml = renderModel.loadSave->getXmlForPageModel (page, 0, true))
     {
         pageXml = std::move (xml);
         dataString = {};

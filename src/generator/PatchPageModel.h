@@ -38,7 +38,7 @@ public:
     int pitch = 0;
     juce::String velocity { "fixed 100" };
     juce::String input { "chords" };
-    std::unique_ptr<PageModel> pageModel;   // the scratch page while a run lasts, else none
+    std::unique_ptr<PageModel> pageModel;   // the scratch page while a run outside a render context lasts, else none
     bool isFixed = false;
     // Why the last run stopped before the script's end (empty when it did not), and the
     // line of the script, from 1, at which it stopped (0 when it did not).

@@ -5,6 +5,7 @@
 #include "core/PluginModel.h"
 #include "generator/ChordInputTransformation.h"
 #include "generator/PatchModel.h"
+#include "generator/RenderScratchPage.h"
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
@@ -303,14 +304,27 @@ void applyTiming (PluginModel& model, const RenderSettings& settings)
 RenderContext::RenderContext (const PluginModel& owner)
     : model (std::make_unique<PluginModel> (PluginModel::RenderContextTag {}, owner))
 {
+    lendScratchPage();
 }
 
 RenderContext::RenderContext (const RenderContextOrigin& origin)
     : model (std::make_unique<PluginModel> (PluginModel::RenderContextTag {}, origin))
 {
+    lendScratchPage();
 }
 
-RenderContext::~RenderContext() = default;
+RenderContext::~RenderContext()
+{
+    model->renderScratchPage = nullptr;
+    scratchPage.reset();
+}
+
+// The page-script runs of this context's renders share one scratch page.
+void RenderContext::lendScratchPage()
+{
+    scratchPage = std::make_unique<RenderScratchPage> (*model);
+    model->renderScratchPage = [page = scratchPage.get()]() -> PageModel& { return page->fresh(); };
+}
 
 bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, const CancellationToken& cancel,
                             RenderResult& result)

@@ -8,6 +8,7 @@
 
 class PluginModel;
 class PatchModel;
+class RenderScratchPage;
 struct RenderContextOrigin;
 
 // One place to render presets offline: a quiet plug-in model of its own (pages, pattern
@@ -35,7 +36,10 @@ public:
     PluginModel& getModel() noexcept { return *model; }
 
 private:
+    void lendScratchPage();
+
     std::unique_ptr<PluginModel> model;
+    std::unique_ptr<RenderScratchPage> scratchPage;   // goes first: its patterns leave model's registry
 
     JUCE_DECLARE_NON_COPYABLE (RenderContext)
 };

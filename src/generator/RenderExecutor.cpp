@@ -24,6 +24,8 @@ namespace
 // Window titles: the instance's product identity goes before them.
 constexpr const char* progressTitle = ": Generating new content...";
 constexpr const char* exportSummaryTitle = ": Export";
+// While a run is in progress the message thread takes the rendered presets this often.
+constexpr int deliveryIntervalMs = 20;
 
 bool isSelected (const PatchModel& patch, bool all)
 {
@@ -49,7 +51,7 @@ void lowerThisThreadsPriority()
 //==============================================================================
 // One run. Fields above the line are fixed when it starts; the workers share the atomics;
 // the rest belongs to the message thread.
-struct RenderExecutor::Run
+struct RenderExecutor::Run : std::enable_shared_from_this<Run>
 {
     bool all = false;
     bool withProgress = false;
@@ -72,9 +74,9 @@ struct RenderExecutor::Run
     juce::WaitableEvent workersDone { true };
     std::vector<std::thread> threads;
 
-    // Rendered presets on their way to the message thread, newest first. The worker that
-    // finds the list empty posts the message that applies it, so results that arrive close
-    // together go over in one message, without a lock on the workers' side.
+    // Rendered presets on their way to the message thread, newest first, added without a
+    // lock. The message thread takes them in batches (see Impl::collect), so a worker never
+    // wakes it for a preset.
     struct Delivery
     {
         int index = 0;
@@ -85,17 +87,16 @@ struct RenderExecutor::Run
     };
     std::atomic<Delivery*> delivered { nullptr };
 
-    // Adds one; true when the list was empty.
-    bool deliver (Delivery* delivery) noexcept
+    void deliver (Delivery* delivery) noexcept
     {
         auto* head = delivered.load (std::memory_order_relaxed);
 
         do
             delivery->next = head;
         while (! delivered.compare_exchange_weak (head, delivery, std::memory_order_release, std::memory_order_relaxed));
-
-        return head == nullptr;
     }
+
+    bool hasDelivered() const noexcept { return delivered.load (std::memory_order_relaxed) != nullptr; }
 
     // Takes every delivery, oldest first; the caller deletes them.
     Delivery* takeDelivered() noexcept
@@ -180,6 +181,15 @@ struct RenderExecutor::Impl : private juce::Timer
     }
 
     RenderFunction render = renderInContext;
+
+    // Applies what the workers delivered, one batch per tick, while a run is in progress.
+    struct DeliveryTimer : juce::Timer
+    {
+        explicit DeliveryTimer (Impl& i) : impl (i) {}
+        void timerCallback() override { impl.collect(); }
+        Impl& impl;
+    };
+    DeliveryTimer deliveryTimer { *this };
 
     int countdown = idle;
     bool pendingAll = false;
@@ -335,16 +345,41 @@ struct RenderExecutor::Impl : private juce::Timer
         }
     }
 
-    void finish (Run& run)
+    void collect()
+    {
+        if (current != nullptr)
+            applyDelivered (*current);
+        else
+            deliveryTimer.stopTimer();
+    }
+
+    // applyDeliveredFirst: the presets delivered and not yet applied are applied before the
+    // run ends (its workers ended on their own); otherwise (a run ended at once) they
+    // arrive after it, in a message of their own.
+    void finish (Run& run, bool applyDeliveredFirst = true)
     {
         if (run.finished)
             return;
 
-        run.finished = true;
         run.joinWorkers();
 
+        if (applyDeliveredFirst)
+            applyDelivered (run);
+
+        run.finished = true;
+
         if (current.get() == &run)
+        {
             current.reset();
+            deliveryTimer.stopTimer();
+        }
+
+        if (run.hasDelivered())
+            juce::MessageManager::callAsync ([this, late = run.shared_from_this(), weakAlive = std::weak_ptr<bool> (alive)]
+                                             {
+                                                 if (weakAlive.lock() != nullptr)
+                                                     applyDelivered (*late);
+                                             });
 
         generator.renderTaskRunning = false;
 
@@ -440,6 +475,7 @@ struct RenderExecutor::Impl : private juce::Timer
         run->background = background;
         current = run;
         run->activeWorkers = numThreads;
+        deliveryTimer.startTimer (deliveryIntervalMs);
 
         for (int w = 0; w < numThreads; ++w)
             run->threads.emplace_back ([this, run, slot = slots[(size_t) w].get(), maker = std::move (slots[(size_t) w]->maker),
@@ -513,13 +549,7 @@ struct RenderExecutor::Impl : private juce::Timer
                 continue;
 
             writeNamedFile (*run, *delivery);
-
-            if (run->deliver (delivery.release()))
-                juce::MessageManager::callAsync ([this, run, weakAlive]
-                                                 {
-                                                     if (weakAlive.lock() != nullptr)
-                                                         applyDelivered (*run);
-                                                 });
+            run->deliver (delivery.release());
         }
 
         if (run->activeWorkers.fetch_sub (1) != 1)
@@ -714,7 +744,7 @@ struct RenderExecutor::Impl : private juce::Timer
             abandon (*run);
             run->task.reset();   // waits for the progress task's work
             run->joinWorkers();
-            finish (*run);
+            finish (*run, false);
         }
     }
 };

@@ -187,3 +187,28 @@ TEST_F (ExportFileNamesTest, ANameOverTheLengthOfAFileNameIsCutBetweenCharacters
     EXPECT_TRUE (names.getFailures().isEmpty());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true, "*.mid").size(), 4);
 }
+
+// Links in the export folder, listed once for the whole export: a link where a subfolder
+// would go sends the file to the export folder, as a folder that cannot be made does; a
+// link at a file's name in a subfolder does too; one at a name in the export folder gives
+// no target, so that nothing is written through it.
+TEST_F (ExportFileNamesTest, LinksAreNeverFollowed)
+{
+    const auto outside = folder.getSiblingFile (folder.getFileName() + "-elsewhere");
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    const juce::ScopeGuard removeOutside { [&] { outside.deleteRecursively(); } };
+    ASSERT_TRUE (outside.createSymbolicLink (folder.getChildFile ("Pad"), true));
+    ASSERT_TRUE (outside.getChildFile ("x.mid").createSymbolicLink (folder.getChildFile ("Keys.mid"), true));
+    ASSERT_TRUE (folder.getChildFile ("Bass").createDirectory().wasOk());
+    ASSERT_TRUE (outside.getChildFile ("y.mid").createSymbolicLink (folder.getChildFile ("Bass").getChildFile ("Bass 002.mid"), true));
+
+    ExportFileNames names (folder);
+    EXPECT_EQ (relative (names.targetFor (true, "", "Pad 002", "Pad", "General Collection", 2)), "Pad 002.mid");
+    EXPECT_EQ (relative (names.targetFor (true, "", "Pad 003", "Pad", "General Collection", 2)), "Pad 003.mid");
+    EXPECT_EQ (names.targetFor (false, "", "Keys", "Keys", "General Collection", 1), juce::File());
+    EXPECT_EQ (relative (names.targetFor (true, "", "Bass 002", "Bass", "General Collection", 2)), "Bass 002.mid");
+    EXPECT_EQ (relative (names.targetFor (true, "", "Bass 003", "Bass", "General Collection", 2)), "Bass/Bass 003.mid");
+
+    EXPECT_FALSE (names.write (oneNote(), folder.getChildFile ("Keys.mid")));
+    EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}

@@ -186,6 +186,32 @@ TEST_F (RenderExecutorTest, ACancelBetweenPresetsIsNeverLost)
     EXPECT_FALSE (presets.getLast()->isDataGenerated);
 }
 
+// Presets reach the message thread in batches, but a finished one never waits for the
+// preset after it: the first is applied while the second is still in hand.
+TEST_F (RenderExecutorTest, AFinishedPresetArrivesWhileTheNextRenders)
+{
+    auto presets = addPresets (2);
+    juce::WaitableEvent firstApplied;
+    const juce::ScopeGuard releaseAtEnd { [&] { firstApplied.signal(); executor().cancelAndWait(); } };
+    std::atomic<bool> sawFirstApplied { false };
+    useRender ([&] (PatchModel& patch, const CancellationToken&)
+               {
+                   if (&patch == presets[1])
+                       sawFirstApplied = firstApplied.wait (giveUpMs);
+
+                   return true;
+               });
+    executor().setNumThreads (1);
+    executor().startRun (false, {}, false);
+
+    ASSERT_TRUE (pumpUntil ([&] { return presets[0]->isDataGenerated.load(); }));
+    EXPECT_FALSE (presets[1]->isDataGenerated);
+    firstApplied.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+    EXPECT_TRUE (sawFirstApplied.load());
+    EXPECT_TRUE (allGenerated());
+}
+
 TEST_F (RenderExecutorTest, ResultsOfAnOlderGenerationAreDropped)
 {
     auto presets = addPresets (8);
@@ -317,10 +343,26 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksWhilePresetsRender)
         }
     });
 
+    // However quick the renders, the run lasts until the audio thread has had two blocks
+    // beside it (or gives up waiting for them).
+    std::atomic<int> blocksAtStart { 0 };
+    executor().setRenderFunction ([&] (RenderContext& context, PatchModel& patch, const RenderSettings& settings,
+                                       const CancellationToken& cancel, RenderResult& result)
+                                  {
+                                      const bool rendered = context.render (patch, settings, cancel, result);
+                                      const auto end = nowMs() + giveUpMs;
+
+                                      while (&patch == presets[0] && blocks.load() < blocksAtStart.load() + 2 && nowMs() < end)
+                                          std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+                                      return rendered;
+                                  });
+
+    blocksAtStart = blocks.load();
     executor().startRun (false, {}, false);
-    const int blocksAtStart = blocks.load();
     const bool ended = pumpUntil ([&] { return ! executor().isRunning(); });
     const int blocksDuringRun = blocks.load() - blocksAtStart;
+    executor().setRenderFunction (nullptr);
     testenv::MessageRecorder::pump (20);
     stop = true;
     audio.join();

@@ -140,6 +140,79 @@ bool sameFiles (const juce::File& a, const juce::File& b, int& compared)
 
 namespace
 {
+constexpr int commandLineRuns = 3;
+
+// One `tonalyx render --library-all` run of the tool beside this program, exporting into
+// folder: the presets per second of its summary ("rendered N of M presets on T threads in
+// X ms"), 0 when the tool could not be run or printed no summary.
+double commandLinePresetsPerSecond (const juce::File& tool, int threads, const juce::File& folder)
+{
+    folder.deleteRecursively();
+    juce::ChildProcess process;
+
+    if (! process.start (juce::StringArray { tool.getFullPathName(), "render", "--library-all", "--out",
+                                             folder.getFullPathName(), "--threads", juce::String (threads) }))
+        return 0.0;
+
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    folder.deleteRecursively();
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("rendered "))
+        {
+            const int rendered = line.fromFirstOccurrenceOf ("rendered ", false, false).getIntValue();
+            const double ms = line.fromFirstOccurrenceOf (" in ", false, false).getDoubleValue();
+            return ms > 0.0 ? rendered * 1000.0 / ms : 0.0;
+        }
+
+    return 0.0;
+}
+
+juce::String listed (const std::vector<double>& values)
+{
+    juce::StringArray texts;
+
+    for (auto v : values)
+        texts.add (juce::String (juce::roundToInt (v)));
+
+    return texts.joinIntoString (", ");
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The command-line path as a user runs it: a process of the tool per run, its own summary
+// figure, the thread counts taking turns so that both see the same load.
+void runCommandLine (const ReportTable& table, const juce::File& folder)
+{
+    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("tonalyx");
+
+    if (! tool.existsAsFile())
+    {
+        table.printNote ("`tonalyx` is not beside this program: no command-line figures");
+        return;
+    }
+
+    std::vector<double> one, four;
+
+    for (int i = 0; i < commandLineRuns; ++i)
+    {
+        one.push_back (commandLinePresetsPerSecond (tool, 1, folder.getChildFile ("command-line")));
+        four.push_back (commandLinePresetsPerSecond (tool, 4, folder.getChildFile ("command-line")));
+    }
+
+    const double medianOne = median (one), medianFour = median (four);
+    table.printNote ("`tonalyx render --library-all` (a process per run, its own summary), median of %d runs:",
+                     commandLineRuns);
+    table.printNote ("1 render thread:  %8.0f presets/s (runs %s), aim at least 1000", medianOne, listed (one).toRawUTF8());
+    table.printNote ("4 render threads: %8.0f presets/s (runs %s)", medianFour, listed (four).toRawUTF8());
+    table.printNote ("speed-up 4 / 1:   %8.2f x, aim at least 2", medianOne > 0.0 ? medianFour / medianOne : 0.0);
+}
+
 // The shipped library as `tonalyx render --library-all` renders it: every preset the
 // generator loaded, over that command's default progression, exported into a folder.
 void runShippedLibrary (const ReportTable& table, GeneratorModel& generator, const juce::File& folder)
@@ -185,6 +258,7 @@ void run (const ReportTable& table)
 
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonalyx-bench-export");
     folder.deleteRecursively();
+    runCommandLine (table, folder);
     runShippedLibrary (table, generator, folder);
 
     if (! generator.chordProgressionModel.loadChordProgressionFromDataString (eightBars(), false))
