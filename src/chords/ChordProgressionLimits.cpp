@@ -274,11 +274,24 @@ int ChordProgressionLimits::maxChords (int numerator, int denominator)
 
 void ChordProgressionLimits::readTimeSignatureOfText (const juce::String& text, int& numerator, int& denominator)
 {
+    readSignature (text, numerator, denominator, false);
+}
+
+void ChordProgressionLimits::readLeadingTimeSignatureOfText (const juce::String& text, int& numerator, int& denominator)
+{
+    readSignature (text, numerator, denominator, true);
+}
+
+void ChordProgressionLimits::readSignature (const juce::String& text, int& numerator, int& denominator, bool beforeEvents)
+{
     numerator = 4;
     denominator = 4;
 
     forEachPiece (text, [&] (const juce::String& key, Char value) -> std::optional<Char>
     {
+        if (beforeEvents && key == "data")
+            return std::nullopt;
+
         const auto valueEnd = findAny (value, ";");
 
         if (key == "mt" || key == "mb")

@@ -36,7 +36,13 @@ public:
     // The time signature MidiDataModel::setFromString reads from the text ("mt", "mb";
     // 4/4 when a key is missing).
     static void readTimeSignatureOfText (const juce::String& text, int& numerator, int& denominator);
+    // The same from the keys before the events ("data"), as the texts we write give it:
+    // it costs nothing however many events follow.
+    static void readLeadingTimeSignatureOfText (const juce::String& text, int& numerator, int& denominator);
     // The same check for a sequence already read whose pairs are matched (as the model
     // holds its progressions): a note-off ends no note when no note-on points to it.
     static juce::String refusalOf (const juce::MidiMessageSequence& sequence, int numerator, int denominator);
+
+private:
+    static void readSignature (const juce::String& text, int& numerator, int& denominator, bool beforeEvents);
 };

@@ -200,6 +200,17 @@ void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
     chords.clearProgressions();
     chords.chordProgressionAvailable = false;
 
+    // The texts keep the progression's time signature before their events (one out of
+    // range reads as 4/4), so that a restored progression keeps the bars it was saved with.
+    const char* signatureSource = element.hasAttribute ("midiFile") ? "midiFile" : "originalMidiFile";
+
+    if (element.hasAttribute (signatureSource))
+    {
+        int numerator = 4, denominator = 4;
+        ChordProgressionLimits::readLeadingTimeSignatureOfText (element.getStringAttribute (signatureSource), numerator, denominator);
+        chords.setTimeSignature (numerator, denominator);
+    }
+
     // A sequence beyond the longest progression is left out, as a text load refuses it,
     // before it is read: what it would take grows with the text, not with the progression.
     juce::String refusal;

@@ -81,8 +81,10 @@ TEST_F (GeneratorState, AFullElementComesBackAsItWasWritten)
     ASSERT_EQ (h.chordProgressionModel.transformedMidiFile.getNumTracks(), 1);
     EXPECT_EQ (notesOf (*h.chordProgressionModel.transformedMidiFile.getTrack (0)), notesOf (g.chordProgressionModel.transformedSequence));
     EXPECT_EQ (h.chordProgressionModel.transformedMidiFile.getTimeFormat(), 96);
-    // Only the sequences are taken; the progression waits to be confirmed again.
-    EXPECT_EQ (h.chordProgressionModel.numerator, 4);
+    // The sequences and their time signature are taken; the progression waits to be
+    // confirmed again.
+    EXPECT_EQ (h.chordProgressionModel.numerator, 3);
+    EXPECT_EQ (h.chordProgressionModel.denominator, 4);
     EXPECT_FALSE (h.chordProgressionModel.chordProgressionAvailable);
 }
 
