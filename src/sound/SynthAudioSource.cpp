@@ -233,7 +233,7 @@ void SynthAudioSource::updateOutputGainTarget()
 void SynthAudioSource::updateHighPassCoefficients()
 {
     highPassCoefficients.publish (std::make_unique<juce::IIRCoefficients> (
-        juce::IIRCoefficients::makeHighPass (currentSampleRate, (float) highPassCutoff.load(), (float) highPassQ)));
+        juce::IIRCoefficients::makeHighPass (currentSampleRate.load(), (float) highPassCutoff.load(), (float) highPassQ)));
 }
 
 void SynthAudioSource::prepareToPlay (int samplesPerBlockExpected, double sampleRate)

@@ -68,7 +68,7 @@ public:
     // prepared sample rate. Call after changing either. The audio thread takes them over
     // at its next block, by atomic exchange.
     void updateHighPassCoefficients();
-    double getSampleRate() const noexcept { return currentSampleRate; }
+    double getSampleRate() const noexcept { return currentSampleRate.load(); }
 
     juce::MidiMessageCollector midiCollector;
     juce::StringArray soundFontNames;
@@ -143,7 +143,8 @@ private:
     void noteOffToSine (const juce::uint8* data);
 
     SoundFontFolders folders;
-    double currentSampleRate = 44100.0;
+    // Set by prepareToPlay on the host's thread; read by the message thread's coefficients.
+    std::atomic<double> currentSampleRate { 44100.0 };
     std::atomic<float> outputGainTarget { 0.0f };
     LockFreeHandover<juce::IIRCoefficients> highPassCoefficients;
     juce::MidiBuffer blockMidi;
