@@ -227,13 +227,13 @@ juce::StringArray SynthAudioSource::getAvailableSoundFontNames()
 
 void SynthAudioSource::updateOutputGainTarget()
 {
-    outputGainTarget.store (volumeGain * previewGain);
+    outputGainTarget.store (volumeGain.load() * previewGain.load());
 }
 
 void SynthAudioSource::updateHighPassCoefficients()
 {
     highPassCoefficients.publish (std::make_unique<juce::IIRCoefficients> (
-        juce::IIRCoefficients::makeHighPass (currentSampleRate.load(), (float) highPassCutoff.load(), (float) highPassQ)));
+        juce::IIRCoefficients::makeHighPass (currentSampleRate.load(), (float) highPassCutoff.load(), (float) highPassQ.load())));
 }
 
 void SynthAudioSource::prepareToPlay (int samplesPerBlockExpected, double sampleRate)

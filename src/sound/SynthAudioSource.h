@@ -81,10 +81,11 @@ public:
     std::atomic<bool> suspended { true };
     std::atomic<int> soundMode { 0 };
     int subProjectKind = 0;
-    float volumeGain = 1.0f;
-    float previewGain = 1.0f;
+    // Set on the message thread; read by prepareToPlay, which a host may call from its own.
+    std::atomic<float> volumeGain { 1.0f };
+    std::atomic<float> previewGain { 1.0f };
     std::atomic<double> highPassCutoff { 71.0 };
-    double highPassQ = 0.42;
+    std::atomic<double> highPassQ { 0.42 };
 
     static constexpr int numSineVoices = 12;
 
