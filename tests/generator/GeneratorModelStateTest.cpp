@@ -160,14 +160,14 @@ TEST_F (GeneratorState, ALongScaleJumpArrayRestoresTheJumpsAScaleHolds)
 {
     constexpr double maxGrowthForTwiceTheText = 2.5;
     const int lengths[] = { 200000, 400000 };
-    double seconds[2] {};
+    double cost[2] {};
     auto& g = gen();
 
     for (int i = 0; i < 2; ++i)
     {
         const auto text = juce::String::repeatedString ("0212212", lengths[i] / 7);
         const auto state = stateWith ("scaleNoteJumpArray", text);
-        seconds[i] = testenv::leastThreadCpuSeconds (2, [&]
+        cost[i] = testenv::leastThreadCpuSeconds (2, [&]
         {
             g.scaleModel.setScaleNoteJumpArrayFromString ("0");
             g.setModelFromXml (*state);
@@ -180,7 +180,7 @@ TEST_F (GeneratorState, ALongScaleJumpArrayRestoresTheJumpsAScaleHolds)
         EXPECT_TRUE (text.startsWith (jumps));
     }
 
-    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), maxGrowthForTwiceTheText);
+    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), maxGrowthForTwiceTheText);
 }
 
 TEST_F (GeneratorState, AnEmptyElementGivesTheDefaultsAndAnotherTagNothing)
@@ -261,7 +261,7 @@ TEST_F (GeneratorState, ARestoreWithAnActivePresetCostsInProportionToItsChords)
     auto& g = gen();
     addPatch ("Chords")->setModelFromScript ("simple: " + BuiltInPages::chords());
     const int counts[] = { 1500, 3000 };
-    double seconds[2] {};
+    double cost[2] {};
     int noteOns[2] {};
 
     for (int i = 0; i < 2; ++i)
@@ -275,7 +275,7 @@ TEST_F (GeneratorState, ARestoreWithAnActivePresetCostsInProportionToItsChords)
 
         auto state = stateWith ("activePatchModelName", "Chords");
         state->createNewChildElement ("chordProgression")->setAttribute ("midiFile", data);
-        seconds[i] = testenv::leastThreadCpuSeconds (3, [&] { g.setModelFromXml (*state); });
+        cost[i] = testenv::leastThreadCpuSeconds (3, [&] { g.setModelFromXml (*state); });
 
         ASSERT_NE (g.activePatchModel, nullptr);
         ASSERT_TRUE (g.activePatchModel->isDataGenerated);
@@ -286,7 +286,7 @@ TEST_F (GeneratorState, ARestoreWithAnActivePresetCostsInProportionToItsChords)
 
     EXPECT_GT (noteOns[0], 2 * counts[0]);
     EXPECT_GT (noteOns[1], 2 * counts[1]);
-    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), 2.5) << seconds[0] << " s and " << seconds[1] << " s";
+    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), 2.5) << cost[0] << " and " << cost[1];
 }
 
 TEST_F (GeneratorState, TheRestoredSoundNameLeavesTheSynthesiserAlone)

@@ -219,13 +219,13 @@ TEST (ScaleModel, ALongJumpTextCostsNoMoreThanTheJumpsKept)
 {
     constexpr double maxGrowthForTwiceTheText = 2.5;
     const int lengths[] = { 200000, 400000 };
-    double seconds[2] {};
+    double cost[2] {};
 
     for (int i = 0; i < 2; ++i)
     {
         const auto text = juce::String::repeatedString ("0221222", lengths[i] / 7);
         ScaleModel scale;
-        seconds[i] = testenv::leastThreadCpuSeconds (2, [&]
+        cost[i] = testenv::leastThreadCpuSeconds (2, [&]
         {
             scale.setScaleNoteJumpArrayFromString ("0");
             scale.setScaleNoteJumpArrayFromString (text);
@@ -233,7 +233,7 @@ TEST (ScaleModel, ALongJumpTextCostsNoMoreThanTheJumpsKept)
         EXPECT_EQ (scale.scaleNoteJumpArray.size(), ScaleModel::maxJumps);
     }
 
-    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), maxGrowthForTwiceTheText);
+    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), maxGrowthForTwiceTheText);
 }
 
 TEST (ScaleModel, ScaleWithoutDegreesGivesDefinedResults)

@@ -368,7 +368,7 @@ TEST_F (TagBrowserDatabase, AFolderChainDeeperThanTheListingIsScannedToItAndRepo
 {
     constexpr double maxGrowthForTwiceTheDepth = 2.5;
     const int depths[] = { 250, 500 };
-    double seconds[2] {};
+    double cost[2] {};
     const auto reached = juce::String::repeatedString ("d/", FolderListing::maxDepth) + "reached.pge";
     const auto leftOut = juce::String::repeatedString ("d/", FolderListing::maxDepth) + "d";
 
@@ -380,7 +380,7 @@ TEST_F (TagBrowserDatabase, AFolderChainDeeperThanTheListingIsScannedToItAndRepo
         preset (reached, "Mood:dark");
         preset (juce::String::repeatedString ("d/", depths[i]) + "deep.pge", "Mood:lost");
 
-        seconds[i] = testenv::leastThreadCpuSeconds (2, [&]
+        cost[i] = testenv::leastThreadCpuSeconds (2, [&]
         {
             databaseFile().deleteFile();
             makeModel()->scanBaseDirectoryNonThreaded (nullptr);
@@ -393,7 +393,7 @@ TEST_F (TagBrowserDatabase, AFolderChainDeeperThanTheListingIsScannedToItAndRepo
                    juce::String (TagBrowserDataModel::unfinishedScanText).replace ("%", leftOut.substring (0, 120) + "..."));
     }
 
-    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), maxGrowthForTwiceTheDepth);
+    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), maxGrowthForTwiceTheDepth);
 
     // A tree within reach is scanned whole, and nothing is reported.
     folder.getChildFile (leftOut).deleteRecursively();

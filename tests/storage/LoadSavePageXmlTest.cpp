@@ -89,7 +89,7 @@ TEST_F (LoadSavePageXml, ALongScaleJumpArrayGivesThePageTheJumpsAScaleHolds)
 {
     constexpr double maxGrowthForTwiceTheText = 2.5;
     const int lengths[] = { 200000, 400000 };
-    double seconds[2] {};
+    double cost[2] {};
     fillPage (page (2), 0);
 
     for (int i = 0; i < 2; ++i)
@@ -98,7 +98,7 @@ TEST_F (LoadSavePageXml, ALongScaleJumpArrayGivesThePageTheJumpsAScaleHolds)
         auto xml = loadSave->getXmlForPageModel (&page (2), 1, true);
         xml->setAttribute ("scaleNoteJumpArray", text);
 
-        seconds[i] = testenv::leastThreadCpuSeconds (2, [&]
+        cost[i] = testenv::leastThreadCpuSeconds (2, [&]
         {
             page (1).scaleModel.setScaleNoteJumpArrayFromString ("0");
             ASSERT_TRUE (loadSave->setPageModelFromXml (&page (1), xml.get(), true, true));
@@ -109,7 +109,7 @@ TEST_F (LoadSavePageXml, ALongScaleJumpArrayGivesThePageTheJumpsAScaleHolds)
         EXPECT_TRUE (text.startsWith (jumps));
     }
 
-    EXPECT_LT (testenv::costGrowth (seconds[0], seconds[1]), maxGrowthForTwiceTheText);
+    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), maxGrowthForTwiceTheText);
 }
 
 TEST_F (LoadSavePageXml, PageElementHasItsAttributesInOrderAndDoublesInTheFrameworksForm)
