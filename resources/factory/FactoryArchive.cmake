@@ -53,14 +53,7 @@ function(tonalyx_add_factory_archive archive content stage)
         COMMENT "Packing ${archive}"
         VERBATIM)
 
-    # juce_add_binary_data wants the file to exist when the project is configured. Until
-    # the first build packs it, an empty stand-in dated 1970 takes its place; being older
-    # than everything it depends on, it is replaced by the first build.
-    if(NOT EXISTS "${archive}")
-        file(MAKE_DIRECTORY "${TONALYX_FACTORY_BUILD_DIR}")
-        file(WRITE "${archive}" "")
-        execute_process(COMMAND touch -d @0 "${archive}")
-    endif()
+    tonalyx_stand_in_for_built_file("${archive}")
 endfunction()
 
 # The product's archive from content/, and the page player's (flavour "0", which has no

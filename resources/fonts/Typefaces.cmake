@@ -23,14 +23,8 @@ target_link_libraries(tonalyx-typefaces PRIVATE tonalyx_juce)
 set_target_properties(tonalyx-typefaces PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${TONALYX_TYPEFACES_DIR}")
 
-# As for the pictures: juce_add_binary_data wants the files when the project is
-# configured, and a stand-in dated 1970 is replaced by the first build.
 foreach(typeface IN LISTS TONALYX_TYPEFACE_FILES)
-    if(NOT EXISTS "${typeface}")
-        file(MAKE_DIRECTORY "${TONALYX_TYPEFACES_DIR}")
-        file(WRITE "${typeface}" "")
-        execute_process(COMMAND touch -d @0 "${typeface}")
-    endif()
+    tonalyx_stand_in_for_built_file("${typeface}")
 endforeach()
 
 add_custom_command(OUTPUT ${TONALYX_TYPEFACE_FILES}

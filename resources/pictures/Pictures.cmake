@@ -17,14 +17,7 @@ foreach(line IN LISTS picture_lines)
     string(REGEX REPLACE "^[ \t]*([^|]*[^| \t])[ \t]*\\|.*$" "\\1" path "${line}")
     set(picture "${TONALYX_PICTURES_DIR}/${path}")
     list(APPEND TONALYX_PICTURE_FILES "${picture}")
-
-    # As for the factory archives: juce_add_binary_data wants the file when the project
-    # is configured, and a stand-in dated 1970 is replaced by the first build.
-    if(NOT EXISTS "${picture}")
-        file(MAKE_DIRECTORY "${TONALYX_PICTURES_DIR}")
-        file(WRITE "${picture}" "")
-        execute_process(COMMAND touch -d @0 "${picture}")
-    endif()
+    tonalyx_stand_in_for_built_file("${picture}")
 endforeach()
 
 add_custom_command(OUTPUT ${TONALYX_PICTURE_FILES}
