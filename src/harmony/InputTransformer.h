@@ -117,8 +117,6 @@ private:
 
     void runChain (const Snapshot& snap, const juce::Array<int>& input, const juce::Array<int>* degrees,
                    int tonic, juce::Array<int>& work);
-    void applyStep (int stepId, const juce::Array<int>& input, const juce::Array<int>* degrees, int tonic,
-                    juce::Array<int>& w, int* list, int& listLength, int position);
     void rememberChords (const juce::Array<int>& input, const juce::Array<int>& output);
 
     mutable juce::SpinLock valuesLock;   // fxValues, the texts and the flags
