@@ -103,5 +103,152 @@ class CheckLayersTest(unittest.TestCase):
         self.assertIn("no folder", result.stderr)
 
 
+# The further rules. file -> its lines; a planted line is (text, rule, what the check names).
+FURTHER = {
+    "tools/Strings.h": ["#pragma once"],
+    "model/Relative.cpp": ['#include "../tools/Strings.h"',                                    # lower: allowed
+                           ('#include "../ui/Editor.h"', "relative-include", "../ui/Editor.h"),
+                           '#include "./Relative.h"'],
+    "ui/Relative.cpp": ['#include "../core/Owner.h"', '#include "../generator/Library.h"'],  # allowed
+    "sound/Knob.h": ["#pragma once", "",
+                     ("class Knob : public juce::Slider,", "component", "Knob derives from juce::Slider"),
+                     "             private juce::Timer", "{", "};"],
+    "tools/Round.h": [("struct Round final : private juce::Timer, public TextButton {};", "component",
+                       "Round derives from juce::TextButton"),
+                      "enum class Shape : int { round, square };",
+                      "class Holder : public juce::ActionBroadcaster, public std::vector<juce::Component*> {};"],
+    "core/Fancy.h": [("class Fancy : public Knob", "component", "Fancy derives from Knob"), "{", "};",
+                     "// class Commented : public juce::Component {};"],
+    "tools/Paint.cpp": ['#include "tools/Paint.h"', "",
+                        ("void paintIt (juce::Graphics& g, int)", "component", "draws with juce::Graphics"),
+                        "{", "    // juce::Graphics in a comment", '    auto s = "juce::Graphics";', "}"],
+    "ui/View.h": ["class View : public juce::Component, public Knob", "{",
+                  "    void paint (juce::Graphics& g) override;", "};"],                              # allowed
+    "generator/Gen.cpp": [('#include "core/PluginModel.h"', "plugin-model", "core/PluginModel.h"),
+                          '#include "core/ModelMessages.h"'],
+    "chords/Chords.cpp": [('#include "../core/PluginModel.h"', "plugin-model", "../core/PluginModel.h")],
+    "core/Other.cpp": ['#include "core/PluginModel.h"'],                                              # allowed
+    "model/Model.cpp": [
+        "void Model::send (ModelMessageList& messages, juce::PopupMenu& menu)", "{",
+        ('    sendActionMessage ("reset");', "message-literal", 'sendActionMessage ("reset")'),
+        "    sendActionMessage (ModelMessages::reset);",
+        ('    addMessage (messages, "lengthChange");', "message-literal", 'addMessage ("lengthChange")'),
+        ('    postMessage ("page" + juce::String (3));', "message-literal", 'postMessage ("page")'),
+        ('    sendActionMessage (juce::String ("wrapped"));', "message-literal", 'sendActionMessage ("wrapped")'),
+        ('    messages.add (this, "modeChange");', "message-literal", 'messages.add ("modeChange")'),
+        "    messages.add (this, ModelMessages::modeChange);",
+        '    menu.add (1, "Item");',
+        '    // sendActionMessage ("commented");',
+        '    log ("sendActionMessage (\\"quoted\\")");',
+        "}", "",
+        "void Model::actionListenerCallback (const juce::String& text)", "{",
+        ('    if (text == "activeChange")', "message-literal", 'text == "activeChange"'),
+        "        return;",
+        ('    if ("modeChange" != text || text.startsWith ("pm"))', "message-literal", '"modeChange" != text'),
+        "        return;",
+        "    if (text == ModelMessages::reset)",
+        "        return;",
+        "}", "",
+        "void Model::onMessage (const juce::String& message, int from) const", "{",
+        ('    handled = message.equalsIgnoreCase ("doReset");', "message-literal",
+         'message.equalsIgnoreCase ("doReset")'),
+        "}", "",
+        "bool Model::parse (const juce::String& text)", "{",
+        '    return text == "on";',                                                                  # not a listener
+        "}", "",
+        "void Model::listen()", "{",
+        ("    broadcaster.onMessage = [this] (const juce::String& message) { return message == \"x\"; };",
+         "message-literal", 'message == "x"'),
+        "}",
+    ],
+}
+FURTHER_PLANTED = {(f"src/{file}", number, rule, what)
+                   for file, lines in FURTHER.items()
+                   for number, line in enumerate(lines, 1) if isinstance(line, tuple)
+                   for text, rule, what in [line]}
+# A line may break two rules: the second finding of a planted line.
+FURTHER_PLANTED.add(("src/model/Model.cpp", 19, "message-literal", 'text.startsWith ("pm")'))
+
+
+class CheckFurtherRulesTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.src = os.path.join(self.folder.name, "src")
+        self.known = os.path.join(self.folder.name, "known-violations")
+        self.pending = os.path.join(self.folder.name, "pending-violations")
+        self.write(self.known, [])
+        self.write(self.pending, [])
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def write(self, path, lines):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as text:
+            text.write("".join(line + "\n" for line in lines))
+
+    def plant(self, with_findings=True):
+        for name, lines in FURTHER.items():
+            self.write(os.path.join(self.src, name),
+                       [(line[0] if with_findings else "") if isinstance(line, tuple) else line for line in lines])
+
+    def run_check(self, *options):
+        return subprocess.run([sys.executable, SCRIPT, *options, self.src], capture_output=True, text=True,
+                              cwd=self.folder.name)
+
+    def check(self):
+        return self.run_check("--known", self.known, "--pending", self.pending)
+
+    def test_names_every_planted_finding_and_nothing_else(self):
+        self.plant()
+        result = self.check()
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        named = [line.split(": ", 1) for line in result.stdout.splitlines() if line.startswith("src/")]
+        self.assertEqual(sorted(place for place, _ in named),
+                         sorted(f"{file}:{number}" for file, number, _, _ in FURTHER_PLANTED))
+        for file, number, _, what in FURTHER_PLANTED:
+            self.assertTrue(any(place == f"{file}:{number}" and what in rest for place, rest in named), what)
+        self.assertIn('src/model/Relative.cpp:2: "../ui/Editor.h": a relative include reaches ui/Editor.h', result.stdout)
+        self.assertIn('src/generator/Gen.cpp:1: "core/PluginModel.h": a subsystem includes the plug-in model', result.stdout)
+
+    def test_passes_without_the_planted_lines(self):
+        self.plant(with_findings=False)
+        result = self.check()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_list_by_rule_and_counts(self):
+        self.plant()
+        for rule in ("relative-include", "component", "plugin-model", "message-literal"):
+            result = self.run_check("--list", "--rule", rule)
+            self.assertEqual(result.stdout.splitlines(),
+                             sorted({f"{file}: {what}" for file, _, r, what in FURTHER_PLANTED if r == rule}), rule)
+        result = self.run_check("--counts")
+        self.assertEqual(result.stdout.splitlines(), ["layers: 0", "relative-include: 1", "component: 4",
+                                                      "plugin-model: 2", "message-literal: 10"])
+
+    def test_pending_findings_pass_and_a_gone_one_is_no_error(self):
+        self.plant()
+        entries = self.run_check("--list").stdout.splitlines()
+        self.write(self.pending, ["# being mended"] + entries + ["src/model/Gone.cpp: sendActionMessage (\"gone\")"])
+        result = self.check()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+        # One entry left out: only its finding is named.
+        self.write(self.pending, [entry for entry in entries if "Knob derives" not in entry])
+        result = self.check()
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual([line.split(": ", 1)[0] for line in result.stdout.splitlines()], ["src/sound/Knob.h:3"])
+
+    def test_the_pending_list_does_not_excuse_the_include_layers(self):
+        self.plant()
+        self.write(os.path.join(self.src, "model/Page.cpp"), ['#include "core/Owner.h"'])
+        entries = self.run_check("--list").stdout.splitlines()
+        self.assertIn("src/model/Page.cpp: core/Owner.h", entries)
+        self.write(self.pending, entries)
+        result = self.check()
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual([line.split(": ", 1)[0] for line in result.stdout.splitlines()], ["src/model/Page.cpp:1"])
+
+
 if __name__ == "__main__":
     unittest.main()
