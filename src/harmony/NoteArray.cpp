@@ -67,114 +67,112 @@ namespace
     }
 }
 
-void NoteArray::compute (int patternTriggerType, int rootNote, const juce::Array<int>& degrees,
-                         const juce::Array<int>& chord, int mode, int arpType, NoteArray& result)
+namespace
 {
-    result.notes.clearQuick();
-    result.offset = 0;
-
-    const int f = chord.isEmpty() ? 0 : chord.getFirst();
-    const int fPc = pitchClass (f);
-    const int r = rootNote;
-
-    juce::Array<int> base;
-    base.ensureStorageAllocated (degrees.size() + chord.size() + 1);
-
-    auto addFolded = [&]
+    // The pitches a voicing is spread from (sorted), after the safe-note filter of the
+    // modes that have one.
+    void collectBase (int patternTriggerType, int rootNote, const juce::Array<int>& degrees,
+                      const juce::Array<int>& chord, int mode, juce::Array<int>& base)
     {
-        for (auto d : degrees)
-            base.addIfNotAlreadyThere ((juce::int64) d >= (juce::int64) fPc + 12 ? d - 12 : d);
-    };
+        const int f = chord.isEmpty() ? 0 : chord.getFirst();
+        const int fPc = pitchClass (f);
+        const int r = rootNote;
 
-    juce::Array<int> safe;
-    int reference = 0;
-    bool useSafe = false;
+        base.ensureStorageAllocated (degrees.size() + chord.size() + 1);
 
-    if (patternTriggerType == 0)
-    {
-        addFolded();
-        if (mode != 3 && mode != 4)
-            base.addIfNotAlreadyThere (fPc);
+        auto addFolded = [&]
+        {
+            for (auto d : degrees)
+                base.addIfNotAlreadyThere ((juce::int64) d >= (juce::int64) fPc + 12 ? d - 12 : d);
+        };
 
-        if (mode == 4)
+        juce::Array<int> safe;
+        int reference = 0;
+        bool useSafe = false;
+
+        if (patternTriggerType == 0)
         {
-            safe.add (r);
-            reference = r;
-            useSafe = true;
-        }
-        else if (mode == 6 || mode == 8)
-        {
-            safe.add (r);
-            if (fPc != r)
-                safe.add (fPc);
-            reference = f;
-            useSafe = true;
-        }
-    }
-    else
-    {
-        switch (mode)
-        {
-            case 3:
-                for (auto d : degrees)
-                    base.addIfNotAlreadyThere (d);
-                break;
-            case 4:
-                for (auto d : degrees)
-                    base.addIfNotAlreadyThere (d);
+            addFolded();
+            if (mode != 3 && mode != 4)
+                base.addIfNotAlreadyThere (fPc);
+
+            if (mode == 4)
+            {
                 safe.add (r);
                 reference = r;
                 useSafe = true;
-                break;
-            case 5:
-            case 6:
-                addFolded();
-                for (auto n : chord)
-                    base.addIfNotAlreadyThere (pitchClass (n));
-                if (mode == 6)
-                {
-                    safe.add (r);
-                    for (auto n : chord)
-                        safe.add (pitchClass (n));
-                    reference = f;
-                    useSafe = true;
-                }
-                break;
-            case 7:
-            case 8:
-                addFolded();
-                base.addIfNotAlreadyThere (fPc);
-                if (mode == 8)
-                {
-                    safe.add (r);
-                    if (fPc != r)
-                        safe.add (fPc);
-                    reference = fPc;
-                    useSafe = true;
-                }
-                break;
-            default:  // 1, 2 and unknown modes: the chord's own notes
-                for (auto n : chord)
-                    base.addIfNotAlreadyThere (n);
-                break;
+            }
+            else if (mode == 6 || mode == 8)
+            {
+                safe.add (r);
+                if (fPc != r)
+                    safe.add (fPc);
+                reference = f;
+                useSafe = true;
+            }
         }
+        else
+        {
+            switch (mode)
+            {
+                case 3:
+                    for (auto d : degrees)
+                        base.addIfNotAlreadyThere (d);
+                    break;
+                case 4:
+                    for (auto d : degrees)
+                        base.addIfNotAlreadyThere (d);
+                    safe.add (r);
+                    reference = r;
+                    useSafe = true;
+                    break;
+                case 5:
+                case 6:
+                    addFolded();
+                    for (auto n : chord)
+                        base.addIfNotAlreadyThere (pitchClass (n));
+                    if (mode == 6)
+                    {
+                        safe.add (r);
+                        for (auto n : chord)
+                            safe.add (pitchClass (n));
+                        reference = f;
+                        useSafe = true;
+                    }
+                    break;
+                case 7:
+                case 8:
+                    addFolded();
+                    base.addIfNotAlreadyThere (fPc);
+                    if (mode == 8)
+                    {
+                        safe.add (r);
+                        if (fPc != r)
+                            safe.add (fPc);
+                        reference = fPc;
+                        useSafe = true;
+                    }
+                    break;
+                default:  // 1, 2 and unknown modes: the chord's own notes
+                    for (auto n : chord)
+                        base.addIfNotAlreadyThere (n);
+                    break;
+            }
+        }
+
+        base.sort();
+        if (useSafe)
+            applySafeFilter (base, safe, reference);
     }
 
-    base.sort();
-    if (useSafe)
-        applySafeFilter (base, safe, reference);
-
-    const int n = base.size();
-    if (n == 0)
-        return;
-
-    auto& out = result.notes;
-    out.ensureStorageAllocated (2 * maxPerDirection);
-
-    // Values outside 0..127 are left out, so the array only holds playable notes.
-    if (arpType == 1)
+    // Arpeggio type 1: up cycle by cycle keeping the voicing's shape, then down, each new
+    // value in front of the previous one; the offset points at f. Values outside 0..127
+    // are left out.
+    void spreadByCycles (const juce::Array<int>& base, int f, NoteArray& result)
     {
-        // Up, cycle by cycle, keeping the voicing's shape.
+        const int n = base.size();
+        auto& out = result.notes;
+
         int added = 0;
         bool done = false;
         for (juce::int64 cycle = 0; ! done; ++cycle)
@@ -191,7 +189,6 @@ void NoteArray::compute (int patternTriggerType, int rootNote, const juce::Array
                 ++added;
             }
 
-        // Down, each new value in front of the previous one.
         int front = 0, putInFront = 0;
         done = false;
         for (juce::int64 cycle = 1; ! done; ++cycle)
@@ -226,43 +223,70 @@ void NoteArray::compute (int patternTriggerType, int rootNote, const juce::Array
                     best = i;
             result.offset = best;
         }
+    }
+
+    // Every other arpeggio type: the base repeated by its own period (whole octaves that
+    // hold its span) up and down, sorted, without repeats; the offset is the note nearest
+    // to f, the earlier one on ties. Values outside 0..127 are left out.
+    void spreadByPeriod (const juce::Array<int>& base, int f, NoteArray& result)
+    {
+        const int n = base.size();
+        auto& out = result.notes;
+
+        const juce::int64 span = (juce::int64) base.getLast() - base.getFirst();
+        const juce::int64 period = n < 2 ? 12 : (span / 12 + 1) * 12;
+
+        for (int j = 0; j < maxPerDirection; ++j)
+        {
+            const juce::int64 v = base.getUnchecked (j % n) + period * (j / n);
+            if (v > 127)
+                break;
+            if (v >= 0 && ! out.contains ((int) v))
+                out.add ((int) v);
+        }
+        for (int j = n; j < maxPerDirection; ++j)
+        {
+            const juce::int64 v = base.getUnchecked (j % n) - period * (j / n);
+            if (v < 0)
+                break;
+            if (v <= 127 && ! out.contains ((int) v))
+                out.add ((int) v);
+        }
+        out.sort();
+
+        if (out.isEmpty())
+            return;
+
+        int best = 0;
+        for (int i = 1; i < out.size(); ++i)
+        {
+            if (std::llabs ((juce::int64) out.getUnchecked (i) - f) < std::llabs ((juce::int64) out.getUnchecked (best) - f))
+                best = i;
+            else
+                break;
+        }
+        result.offset = best;
+    }
+}
+
+void NoteArray::compute (int patternTriggerType, int rootNote, const juce::Array<int>& degrees,
+                         const juce::Array<int>& chord, int mode, int arpType, NoteArray& result)
+{
+    result.notes.clearQuick();
+    result.offset = 0;
+
+    juce::Array<int> base;
+    collectBase (patternTriggerType, rootNote, degrees, chord, mode, base);
+    if (base.isEmpty())
         return;
-    }
 
-    const juce::int64 span = (juce::int64) base.getLast() - base.getFirst();
-    const juce::int64 period = n < 2 ? 12 : (span / 12 + 1) * 12;
+    result.notes.ensureStorageAllocated (2 * maxPerDirection);
 
-    for (int j = 0; j < maxPerDirection; ++j)
-    {
-        const juce::int64 v = base.getUnchecked (j % n) + period * (j / n);
-        if (v > 127)
-            break;
-        if (v >= 0 && ! out.contains ((int) v))
-            out.add ((int) v);
-    }
-    for (int j = n; j < maxPerDirection; ++j)
-    {
-        const juce::int64 v = base.getUnchecked (j % n) - period * (j / n);
-        if (v < 0)
-            break;
-        if (v <= 127 && ! out.contains ((int) v))
-            out.add ((int) v);
-    }
-    out.sort();
-
-    if (out.isEmpty())
-        return;
-
-    // Nearest to f, the earlier one on ties.
-    int best = 0;
-    for (int i = 1; i < out.size(); ++i)
-    {
-        if (std::llabs ((juce::int64) out.getUnchecked (i) - f) < std::llabs ((juce::int64) out.getUnchecked (best) - f))
-            best = i;
-        else
-            break;
-    }
-    result.offset = best;
+    const int f = chord.isEmpty() ? 0 : chord.getFirst();
+    if (arpType == 1)
+        spreadByCycles (base, f, result);
+    else
+        spreadByPeriod (base, f, result);
 }
 
 void NoteArray::calculate (int patternTriggerType, const ScaleModel& scale, const juce::Array<int>& chord,

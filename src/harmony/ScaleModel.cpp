@@ -477,6 +477,119 @@ juce::Array<juce::Array<int>> ScaleModel::getChordsForScaleIndex (int index, con
     return result;
 }
 
+namespace
+{
+    // The pitch-class sets a scale suggestion must contain, most telling first, each of
+    // three or more classes: every note of the chords; the first chord's notes with the
+    // outer notes of the other chords in close root position; the outer notes of every
+    // chord in close root position.
+    juce::Array<juce::Array<int>> pitchClassSetsForSuggestions (int m, const juce::Array<juce::Array<int>>& chords)
+    {
+        auto chordAt = [&] (int i) { return i >= 0 && i < m && i < chords.size() ? chords.getReference (i) : juce::Array<int>(); };
+        auto addIfMissing = [] (juce::Array<int>& set, int pc) { if (! set.contains (pc)) set.add (pc); };
+
+        auto closedRootEnds = [&] (const juce::Array<int>& chord, juce::Array<int>& set)
+        {
+            juce::Array<int> distinct;
+            for (auto n : chord)
+                if (! distinct.contains (n % 12))
+                    distinct.add (n % 12);
+            distinct.sort();
+
+            const auto closed = InputTransformer::getCalculatedClosedRootChord (distinct, 24, 24);
+            if (closed.isEmpty())
+                return;
+            set.add (closed.getFirst() % 12);
+            set.add (closed.getLast() % 12);
+        };
+
+        auto normalise = [] (juce::Array<int>& set)
+        {
+            juce::Array<int> out;
+            for (auto v : set)
+                if (! out.contains (v))
+                    out.add (v);
+            out.sort();
+            set.swapWith (out);
+        };
+
+        juce::Array<juce::Array<int>> sets;
+        {
+            juce::Array<int> all;
+            for (int i = 0; i < m; ++i)
+                for (auto n : chordAt (i))
+                    addIfMissing (all, n % 12);
+
+            juce::Array<int> second;
+            for (auto n : chordAt (0))
+                addIfMissing (second, n % 12);
+            for (int i = 1; i < m; ++i)
+                closedRootEnds (chordAt (i), second);
+
+            juce::Array<int> third;
+            for (int i = 0; i < m; ++i)
+                closedRootEnds (chordAt (i), third);
+
+            for (auto* s : { &all, &second, &third })
+            {
+                normalise (*s);
+                if (s->size() >= 3)
+                    sets.add (*s);
+            }
+        }
+
+        return sets;
+    }
+
+    // The keys with the tonic triad or seventh chord as the first or last chord come first.
+    juce::StringArray keysRankedByTonicAtEdges (const juce::StringArray& keys, const juce::Array<int>& firstChordNotes,
+                                                const juce::Array<int>& lastChordNotes)
+    {
+        auto sortedPitchClasses = [] (const juce::Array<int>& chord)
+        {
+            juce::Array<int> pcs;
+            for (auto n : chord)
+                if (! pcs.contains (n % 12))
+                    pcs.add (n % 12);
+            pcs.sort();
+            return pcs;
+        };
+
+        const auto firstChord = sortedPitchClasses (firstChordNotes);
+        const auto lastChord = sortedPitchClasses (lastChordNotes);
+
+        juce::StringArray ranked;
+        for (auto& key : keys)
+        {
+            const int t = ScaleModel::getRootNames().indexOf (baseNoteOfScaleText (key), false);
+            const auto scaleName = scaleOfScaleText (key);
+
+            juce::Array<int> triad, seventh;
+            if (scaleName.contains ("Major"))
+            {
+                triad = { t % 12, (t + 4) % 12, (t + 7) % 12 };
+                seventh = { t % 12, (t + 4) % 12, (t + 7) % 12, (t + 11) % 12 };
+            }
+            else if (scaleName.contains ("Minor"))
+            {
+                triad = { t % 12, (t + 3) % 12, (t + 7) % 12 };
+                seventh = { t % 12, (t + 3) % 12, (t + 7) % 12, (t + 10) % 12 };
+            }
+            triad.sort();
+            seventh.sort();
+
+            const bool tonicAtEdge = (! triad.isEmpty() && (firstChord == triad || lastChord == triad))
+                                  || (! seventh.isEmpty() && (firstChord == seventh || lastChord == seventh));
+            if (tonicAtEdge)
+                ranked.insert (0, key);
+            else
+                ranked.add (key);
+        }
+
+        return ranked;
+    }
+}
+
 juce::StringArray ScaleModel::getSuggestedScalesForChords (const juce::Array<int>& positions,
                                                            const juce::Array<juce::Array<int>>& chords,
                                                            bool withFullList) const
@@ -485,57 +598,7 @@ juce::StringArray ScaleModel::getSuggestedScalesForChords (const juce::Array<int
     // Chord i exists for i from 0 to m - 1 (empty when chords has fewer entries).
     auto chordAt = [&] (int i) { return i >= 0 && i < m && i < chords.size() ? chords.getReference (i) : juce::Array<int>(); };
 
-    auto addIfMissing = [] (juce::Array<int>& set, int pc) { if (! set.contains (pc)) set.add (pc); };
-
-    auto closedRootEnds = [&] (const juce::Array<int>& chord, juce::Array<int>& set)
-    {
-        juce::Array<int> distinct;
-        for (auto n : chord)
-            if (! distinct.contains (n % 12))
-                distinct.add (n % 12);
-        distinct.sort();
-
-        const auto closed = InputTransformer::getCalculatedClosedRootChord (distinct, 24, 24);
-        if (closed.isEmpty())
-            return;
-        set.add (closed.getFirst() % 12);
-        set.add (closed.getLast() % 12);
-    };
-
-    auto normalise = [] (juce::Array<int>& set)
-    {
-        juce::Array<int> out;
-        for (auto v : set)
-            if (! out.contains (v))
-                out.add (v);
-        out.sort();
-        set.swapWith (out);
-    };
-
-    juce::Array<juce::Array<int>> sets;
-    {
-        juce::Array<int> all;
-        for (int i = 0; i < m; ++i)
-            for (auto n : chordAt (i))
-                addIfMissing (all, n % 12);
-
-        juce::Array<int> second;
-        for (auto n : chordAt (0))
-            addIfMissing (second, n % 12);
-        for (int i = 1; i < m; ++i)
-            closedRootEnds (chordAt (i), second);
-
-        juce::Array<int> third;
-        for (int i = 0; i < m; ++i)
-            closedRootEnds (chordAt (i), third);
-
-        for (auto* s : { &all, &second, &third })
-        {
-            normalise (*s);
-            if (s->size() >= 3)
-                sets.add (*s);
-        }
-    }
+    const auto sets = pitchClassSetsForSuggestions (m, chords);
 
     static const juce::StringArray keyNames { "Major", "Minor", "Harmonic Minor" };
     static const juce::StringArray modeNames { "Ionian", "Dorian", "Phrygian", "Lydian", "Mixolydian", "Aeolian", "Locrian" };
@@ -587,46 +650,7 @@ juce::StringArray ScaleModel::getSuggestedScalesForChords (const juce::Array<int
     if (keys.isEmpty())
         return result;
 
-    auto sortedPitchClasses = [] (const juce::Array<int>& chord)
-    {
-        juce::Array<int> pcs;
-        for (auto n : chord)
-            if (! pcs.contains (n % 12))
-                pcs.add (n % 12);
-        pcs.sort();
-        return pcs;
-    };
-
-    const auto firstChord = sortedPitchClasses (chordAt (0));
-    const auto lastChord = sortedPitchClasses (chordAt (m - 1));
-
-    juce::StringArray ranked;
-    for (auto& key : keys)
-    {
-        const int t = getRootNames().indexOf (baseNoteOfScaleText (key), false);
-        const auto scaleName = scaleOfScaleText (key);
-
-        juce::Array<int> triad, seventh;
-        if (scaleName.contains ("Major"))
-        {
-            triad = { t % 12, (t + 4) % 12, (t + 7) % 12 };
-            seventh = { t % 12, (t + 4) % 12, (t + 7) % 12, (t + 11) % 12 };
-        }
-        else if (scaleName.contains ("Minor"))
-        {
-            triad = { t % 12, (t + 3) % 12, (t + 7) % 12 };
-            seventh = { t % 12, (t + 3) % 12, (t + 7) % 12, (t + 10) % 12 };
-        }
-        triad.sort();
-        seventh.sort();
-
-        const bool tonicAtEdge = (! triad.isEmpty() && (firstChord == triad || lastChord == triad))
-                              || (! seventh.isEmpty() && (firstChord == seventh || lastChord == seventh));
-        if (tonicAtEdge)
-            ranked.insert (0, key);
-        else
-            ranked.add (key);
-    }
+    const auto ranked = keysRankedByTonicAtEdges (keys, chordAt (0), chordAt (m - 1));
 
     result.addArray (ranked);
     result.add ("------------");
