@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "generator/CancellationToken.h"
+#include "generator/RenderModel.h"
 #include "generator/RenderResult.h"
 #include "generator/RenderSettings.h"
 
-class PluginModel;
 class PatchModel;
 class RenderScratchPage;
 struct RenderContextOrigin;
@@ -18,10 +18,9 @@ struct RenderContextOrigin;
 class RenderContext
 {
 public:
-    // Made on the message thread from the instance's model (identity, variables, host).
-    explicit RenderContext (const PluginModel& owner);
-    // Made on any thread from what was copied from the instance's model.
-    explicit RenderContext (const RenderContextOrigin& origin);
+    // Made on any thread from what was copied from the instance's model, with a quiet
+    // model that makeModel makes from it.
+    RenderContext (const RenderContextOrigin& origin, RenderModelFactory makeModel);
     ~RenderContext();
 
     // Renders the preset over settings.chords: lays the progression out, prepares the
@@ -33,12 +32,12 @@ public:
     bool render (PatchModel& patch, const RenderSettings& settings, const CancellationToken& cancel,
                  RenderResult& result);
 
-    PluginModel& getModel() noexcept { return *model; }
+    RenderModel& getModel() noexcept { return *model; }
 
 private:
     void lendScratchPage();
 
-    std::unique_ptr<PluginModel> model;
+    std::unique_ptr<RenderModel> model;
     std::unique_ptr<RenderScratchPage> scratchPage;   // goes first: its patterns leave model's registry
 
     JUCE_DECLARE_NON_COPYABLE (RenderContext)
