@@ -61,7 +61,7 @@ RenderContext& GeneratorModel::getRenderContext()
     jassert (pluginModel != nullptr);
 
     if (renderContext == nullptr)
-        renderContext = std::make_unique<RenderContext> (pluginModel->renderContextOrigin(), PluginModel::makeRenderModel);
+        renderContext = std::make_unique<RenderContext> (pluginModel->getRenderOwner());
 
     return *renderContext;
 }

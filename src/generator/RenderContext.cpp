@@ -6,6 +6,7 @@
 #include "storage/StorageOwner.h"
 #include "generator/ChordInputTransformation.h"
 #include "generator/PatchModel.h"
+#include "generator/RenderOwner.h"
 #include "generator/RenderScratchPage.h"
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
@@ -304,6 +305,11 @@ RenderContext::RenderContext (const RenderContextOrigin& origin, RenderModelFact
     : model (makeModel (origin))
 {
     lendScratchPage();
+}
+
+RenderContext::RenderContext (const RenderOwner& owner)
+    : RenderContext (owner.renderContextOrigin(), owner.getRenderModelFactory())
+{
 }
 
 RenderContext::~RenderContext()

@@ -8,11 +8,13 @@
 #include "generator/RenderSettings.h"
 
 class PatchModel;
+class RenderOwner;
 class RenderScratchPage;
 struct RenderContextOrigin;
 
-// One place to render presets offline: a quiet plug-in model of its own (pages, pattern
-// registry, sequencers, recorder, input transformation; no synthesiser, no messages), so
+// One place to render presets offline: a quiet model of its own, made by the owner's
+// factory (pages, pattern registry, sequencers, recorder, input transformation; no
+// synthesiser, no messages), so
 // that a render never touches the instance's model or its audio callback lock. A context
 // is used by one thread at a time; each render worker owns one.
 class RenderContext
@@ -21,6 +23,8 @@ public:
     // Made on any thread from what was copied from the instance's model, with a quiet
     // model that makeModel makes from it.
     RenderContext (const RenderContextOrigin& origin, RenderModelFactory makeModel);
+    // Made on the message thread from what the owner gives now.
+    explicit RenderContext (const RenderOwner& owner);
     ~RenderContext();
 
     // Renders the preset over settings.chords: lays the progression out, prepares the

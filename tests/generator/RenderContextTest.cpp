@@ -73,7 +73,7 @@ protected:
     // The pages a fresh context prepares for the preset.
     juce::String freshPagesOf (PatchModel& preset, const RenderSettings& settings)
     {
-        RenderContext context (model->renderContextOrigin(), PluginModel::makeRenderModel);
+        RenderContext context (model->getRenderOwner());
         preset.preparePages (context.getModel(), &settings);
         return pagesOf (PluginModel::of (context.getModel()));
     }
@@ -224,7 +224,7 @@ TEST_F (RenderContextTest, RendersWhileTheCallbackLockIsHeld)
 {
     juce::CriticalSection callbackLock;
     PluginModel owner (BuildConfig { "Tonalyx", "2" }, &callbackLock);
-    RenderContext context (owner.renderContextOrigin(), PluginModel::makeRenderModel);
+    RenderContext context (owner.getRenderOwner());
     auto settings = owner.generatorModel->makeRenderSettings();
     settings.chords = sequenceOf (bars (8));
     settings.chordFile = fileOf (settings.chords);
@@ -377,7 +377,7 @@ TEST_F (RenderContextTest, RendersAreRepeatableAcrossContextsAndThreads)
         return preset;
     };
 
-    RenderContext first (model->renderContextOrigin(), PluginModel::makeRenderModel), second (model->renderContextOrigin(), PluginModel::makeRenderModel);
+    RenderContext first (model->getRenderOwner()), second (model->getRenderOwner());
     auto presetA = makeLivelyPreset(), presetB = makeLivelyPreset();
     RenderResult a, b, again;
 
@@ -401,7 +401,7 @@ TEST_F (RenderContextTest, RendersAreRepeatableAcrossContextsAndThreads)
 TEST_F (RenderContextTest, SequencersAreMadeAsTheRendersNeedThem)
 {
     const auto settings = settingsFor (sequenceOf (bars (8)));
-    RenderContext lazy (model->renderContextOrigin(), PluginModel::makeRenderModel), upFront (model->renderContextOrigin(), PluginModel::makeRenderModel);
+    RenderContext lazy (model->getRenderOwner()), upFront (model->getRenderOwner());
     EXPECT_EQ (PluginModel::of (lazy.getModel()).sequencerPool->getNumMade(), 0);
     PluginModel::of (upFront.getModel()).sequencerPool = std::make_unique<SequencerPool>();
 
@@ -518,7 +518,7 @@ TEST_F (RenderContextTest, RandomPatternChoicesAreRepeatableAcrossContexts)
     const auto page = pagescripttest::makePageDataString (*model, { { 0, "0|-|-|-", true, 24 }, { 1, "1|-|-|-", true, 24 } });
     auto settings = settingsFor (sequenceOf (bars (8)));
 
-    RenderContext first (model->renderContextOrigin(), PluginModel::makeRenderModel), second (model->renderContextOrigin(), PluginModel::makeRenderModel);
+    RenderContext first (model->getRenderOwner()), second (model->getRenderOwner());
     RenderResult warmUp, a, b;
 
     // The second context hands out other pattern ids for the same pages.
@@ -561,7 +561,7 @@ TEST_F (RenderContextTest, DecodedPagesAreReusedWithoutCarryingState)
 
     auto fresh = [&] (PatchModel& preset)
     {
-        RenderContext context (model->renderContextOrigin(), PluginModel::makeRenderModel);
+        RenderContext context (model->getRenderOwner());
         RenderResult result;
         EXPECT_TRUE (context.render (preset, settings, CancellationToken(), result));
         return bytesOf (result.midiFile);
@@ -570,7 +570,7 @@ TEST_F (RenderContextTest, DecodedPagesAreReusedWithoutCarryingState)
     const auto chordsAlone = fresh (*chords), withoutBassAlone = fresh (*withoutBass);
     ASSERT_FALSE (chordsAlone == withoutBassAlone);
 
-    RenderContext shared (model->renderContextOrigin(), PluginModel::makeRenderModel);
+    RenderContext shared (model->getRenderOwner());
     for (int round = 0; round < 3; ++round)
         for (auto* preset : { chords.get(), withoutBass.get() })
         {
@@ -597,7 +597,7 @@ TEST_F (RenderContextTest, PageElementsLoadAsTheirDataStrings)
     for (auto* preset : generator().patchModels)
     {
         ASSERT_FALSE (preset->pages.isEmpty()) << preset->name;
-        RenderContext fromElements (model->renderContextOrigin(), PluginModel::makeRenderModel), fromTexts (model->renderContextOrigin(), PluginModel::makeRenderModel);
+        RenderContext fromElements (model->getRenderOwner()), fromTexts (model->getRenderOwner());
         preset->preparePages (fromElements.getModel(), &settings);
         const auto expected = pagesOf (PluginModel::of (fromElements.getModel()));
         distinct.insert (expected);
@@ -629,7 +629,7 @@ TEST_F (RenderContextTest, PreparedPagesFollowEachPreset)
     auto& third = *generator().patchModels[2];
     auto simple = makePreset (BuiltInPages::chordsWithoutBass(), "Pads");
 
-    RenderContext shared (model->renderContextOrigin(), PluginModel::makeRenderModel);
+    RenderContext shared (model->getRenderOwner());
     const auto check = [&] (PatchModel& preset, const char* step)
     {
         const auto expected = freshPagesOf (preset, settings);
@@ -658,7 +658,7 @@ TEST_F (RenderContextTest, PreparedPagesFollowEachPreset)
 // loads the page the plain decoder gives, also after it made room for others.
 TEST_F (RenderContextTest, DecodedPageTextsAreKeptPerTextAndBounded)
 {
-    RenderContext context (model->renderContextOrigin(), PluginModel::makeRenderModel);
+    RenderContext context (model->getRenderOwner());
     auto& m = PluginModel::of (context.getModel());
     PageModel plain (model.get(), 1234), cached (&m, PatchPageModel::scratchPageIndex);
 
