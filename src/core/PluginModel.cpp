@@ -212,7 +212,7 @@ PluginModel::PluginModel (RenderContextTag, const RenderContextOrigin& origin)
     variables = origin.variables;
     hostType = origin.hostType;
     devMode = origin.devMode;
-    sampleRate = origin.sampleRate;
+    tickClock.sampleRate = origin.sampleRate;
     offlineRenderActive = 1;
     pageSwitchingEnabled = true;
 
@@ -244,13 +244,13 @@ RenderContextOrigin PluginModel::renderContextOrigin() const
     origin.variables = variables;
     origin.hostType = hostType;
     origin.devMode = devMode;
-    origin.sampleRate = sampleRate;
+    origin.sampleRate = tickClock.sampleRate;
     return origin;
 }
 
 void PluginModel::preallocateBlockState()
 {
-    hostPosition = defaultHostPosition();
+    tickClock.hostPosition = defaultHostPosition();
     deferredNoteOns.fill (-1);
     deferredNoteOnKeys.ensureStorageAllocated (16 * 128);
     tickMessages.ensureStorageAllocated (4096);
@@ -263,12 +263,11 @@ void PluginModel::preallocateBlockState()
 void PluginModel::recomputeTimingValues()
 {
     const double generatorTempo = generatorModel != nullptr ? generatorModel->bpm.load() : 0.0;
-    effectiveTempo = generatorModel != nullptr ? generatorTempo : 120.0;
-    if (effectiveTempo <= 0.0)
-        effectiveTempo = 120.0;
-    samplesPerTick = sampleRate * 60.0 / effectiveTempo / ticksPerQuarter;
-    quartersPerSample = effectiveTempo / (sampleRate * 60.0);
-    samplesPerGeneratorTick = generatorTempo > 0.0 ? sampleRate * 60.0 / generatorTempo / ticksPerQuarter : 0.0;
+    double tempo = generatorModel != nullptr ? generatorTempo : 120.0;
+    if (tempo <= 0.0)
+        tempo = 120.0;
+    tickClock.setTempo (tempo);
+    tickClock.samplesPerGeneratorTick = generatorTempo > 0.0 ? tickClock.sampleRate * 60.0 / generatorTempo / tickClock.ticksPerQuarter : 0.0;
 }
 
 PluginModel::~PluginModel()

@@ -14,8 +14,10 @@
 #include "core/PluginSettings.h"
 #include "core/PluginStateXml.h"
 #include "core/ProductVariables.h"
+#include "core/RenderCaches.h"
 #include "core/RenderContextOrigin.h"
 #include "core/SettingsHelper.h"
+#include "core/TickClock.h"
 #include "storage/StorageOwner.h"
 #include "tools/UserInteraction.h"
 
@@ -38,6 +40,8 @@ class TvlUpdatesAndMessages;
 class CallBackReceiver;
 struct ChordChangeInfo;
 class CancellationToken;
+class RenderModel;
+class RenderOwner;
 
 // A held input note with the sequencer it started or joined.
 struct InputNote
@@ -95,45 +99,16 @@ public:
     // What a render context copies from this model (taken on the message thread).
     RenderContextOrigin renderContextOrigin() const;
     // isRenderContext (ModelOwner) is set for a render context.
-    // The generator's hash code of chords and scale as the sequencers of a render context
-    // see it (set for each render).
-    int renderHashCodeForChordsAndScale = 0;
-    // The seed of a render's random draws (from the preset and the chords) and the number
-    // of sequencers started in it: a render context's sequencers draw repeatably from
-    // both, so the same preset and chords render the same file in any context.
-    juce::uint64 renderSeed = 0;
-    juce::uint32 renderSequencersStarted = 0;
-    // What each page of a render context was last loaded from (a data text, or a page
-    // element), with the octave shift that data carries: loading the same page data
-    // again is skipped.
-    struct RenderPageSource
-    {
-        juce::String dataString;
-        std::shared_ptr<const juce::XmlElement> xml;
-        int octaveShift = 0;
-        bool valid = false;
-    };
-    std::array<RenderPageSource, 12> renderPageSources {};
-    // Page data texts a render context decoded (the text, its hash, its page element, null
-    // when it held none, and when it was last used): presets share pages, and decoding
-    // goes through the framework's process-wide name pool, which render threads would
-    // queue for. The least recently used entry makes room.
-    struct RenderParsedPage
-    {
-        juce::String text;
-        juce::int64 hash = 0;
-        std::shared_ptr<const juce::XmlElement> xml;
-        juce::uint64 lastUse = 0;
-    };
-    static constexpr size_t maxRenderParsedPages = 256;
-    std::vector<RenderParsedPage> renderParsedPages;
-    juce::uint64 renderParsedPagesUses = 0;
-    // The scratch page of a render context's page-script runs, given as a new page would
-    // be (set by the render context; null: each run makes a page of its own).
-    std::function<PageModel& ()> renderScratchPage;
-    // The cancellation of the render in progress (a render context sets it around its
-    // block); the block ends early once it is cancelled. Null outside renders.
-    const CancellationToken* renderCancellation = nullptr;
+    // What a render context's renders keep on it and lend it.
+    RenderCaches renderCaches;
+    // This model as the generator's renders see it: the model they play pages through,
+    // and the owner they take render contexts from.
+    RenderModel& getRenderModel() noexcept;
+    RenderOwner& getRenderOwner() noexcept;
+    // A quiet model made from origin, as a render context uses it (any thread).
+    static std::unique_ptr<RenderModel> makeRenderModel (const RenderContextOrigin& origin);
+    // The model behind a render model that a plug-in model made.
+    static PluginModel& of (RenderModel& renderModel) noexcept;
 
     //==============================================================================
     // Identity
@@ -435,27 +410,12 @@ public:
 
     //==============================================================================
     // Tick clock
-    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
-    int ticksPerQuarter = 96;
+    TickClock tickClock;
     double lastInputNoteEventMs = 0.0;
     double constructionTimeMs = 0.0;
     std::atomic<bool> hostNotificationArmed { false };
-    double startPpq = -1.0;
-    juce::uint64 sampleCounter = 0;
-    double nextTickSample = 0.0;
-    double samplesPerTick = 229.6875;
-    double quartersPerSample = 120.0 / (44100.0 * 60.0);
-    juce::int64 currentTick = -1;
-    juce::int64 ticksSinceNoteOn = -1;
-    int loopCount = 0;
-    double sampleRate = 44100.0;
-    double effectiveTempo = 120.0;
-    double samplesPerGeneratorTick = 0.0;
-    bool playStarted = false;
-    bool startNotOnQuarter = false;
 
     static juce::AudioPlayHead::CurrentPositionInfo defaultHostPosition();
-    bool hostIsPlaying() const noexcept { return hostPosition.isPlaying; }
 
     // Messages made by the sequencers during one tick (reused; never shrinks).
     juce::Array<MidiMessageOwner> tickMessages;
@@ -506,6 +466,10 @@ private:
 
     class MessagePump;
     std::unique_ptr<MessagePump> messagePump;
+    // Made when first asked for (message thread).
+    class RenderSide;
+    struct RenderSideDeleter { void operator() (RenderSide*) const noexcept; };
+    std::unique_ptr<RenderSide, RenderSideDeleter> renderSide;
     ModelMessageQueue messageQueue;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginModel)

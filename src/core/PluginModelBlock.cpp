@@ -80,31 +80,31 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
     }
 
-    const bool hostPlays = hostIsPlaying();
+    const bool hostPlays = tickClock.hostIsPlaying();
 
-    if ((hostPlays || offline) && ! playStarted)
+    if ((hostPlays || offline) && ! tickClock.playStarted)
     {
-        loopCount = 0;
-        currentTick = -1;
+        tickClock.loopCount = 0;
+        tickClock.currentTick = -1;
         if (messagePump != nullptr)
             messagePump->idleTimerWanted = false;
         if (offline)
             midiFileRecorder->startRecording (true, 0, 0);
         else
-            midiFileRecorder->startRecording (true, hostPosition.timeSigNumerator, hostPosition.timeSigDenominator);
-        playStarted = true;
+            midiFileRecorder->startRecording (true, tickClock.hostPosition.timeSigNumerator, tickClock.hostPosition.timeSigDenominator);
+        tickClock.playStarted = true;
     }
 
     const bool hostDriven = hostPlays && ! offline;
-    const double rel = hostPosition.ppqPosition - startPpq;
-    const int step = offline ? juce::jmax (1, (int) samplesPerTick) : 1;
+    const double rel = tickClock.hostPosition.ppqPosition - tickClock.startPpq;
+    const int step = offline ? juce::jmax (1, (int) tickClock.samplesPerTick) : 1;
 
     auto eventIt = midi.cbegin();
     const auto eventEnd = midi.cend();
 
     for (int i = 0; i < n;)
     {
-        const int pos = offline ? (int) ((double) (i / step) * samplesPerTick) : i;
+        const int pos = offline ? (int) ((double) (i / step) * tickClock.samplesPerTick) : i;
 
         // The input events at this position (events at positions never visited are not seen)
         while (eventIt != eventEnd && (*eventIt).samplePosition < pos)
@@ -153,23 +153,23 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
 
         // Tick
-        const juce::uint64 absSample = sampleCounter + (juce::uint64) pos;
+        const juce::uint64 absSample = tickClock.sampleCounter + (juce::uint64) pos;
         bool newTick = false;
 
         if (hostDriven)
         {
-            const auto t = (juce::int64) ((quartersPerSample * pos + rel) / (1.0 / 96.0));
-            newTick = t != currentTick;
+            const auto t = (juce::int64) ((tickClock.quartersPerSample * pos + rel) / (1.0 / 96.0));
+            newTick = t != tickClock.currentTick;
             if (newTick)
-                currentTick = t;
-            if (absSample >= (juce::uint64) juce::jmax (0.0, nextTickSample))
-                nextTickSample += samplesPerTick;
+                tickClock.currentTick = t;
+            if (absSample >= (juce::uint64) juce::jmax (0.0, tickClock.nextTickSample))
+                tickClock.nextTickSample += tickClock.samplesPerTick;
         }
-        else if (absSample >= (juce::uint64) juce::jmax (0.0, nextTickSample))
+        else if (absSample >= (juce::uint64) juce::jmax (0.0, tickClock.nextTickSample))
         {
-            ++currentTick;
+            ++tickClock.currentTick;
             newTick = true;
-            nextTickSample += samplesPerTick;
+            tickClock.nextTickSample += tickClock.samplesPerTick;
         }
 
         if (hasEvents)
@@ -213,8 +213,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                     && nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)
                 {
                     clockReset();
-                    loopCount = 0;
-                    currentTick = -1;
+                    tickClock.loopCount = 0;
+                    tickClock.currentTick = -1;
                     midiFileRecorder->startRecording (false, 0, 0);
                     if (messagePump != nullptr)
                         messagePump->idleTimerWanted = true;
@@ -226,14 +226,14 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                     holdInputNote (note, m.getVelocity());
 
                 recomputePendingInputNotes();
-                ticksSinceNoteOn = 0;
+                tickClock.ticksSinceNoteOn = 0;
             }
         }
 
         if (newTick)
         {
             bool aborted = false;
-            processTick (pos, currentTick, i, step, n, outBuffer, preset, aborted);
+            processTick (pos, tickClock.currentTick, i, step, n, outBuffer, preset, aborted);
 
             if (aborted)
             {
@@ -249,13 +249,13 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
     }
 
-    sampleCounter += (juce::uint64) n;
+    tickClock.sampleCounter += (juce::uint64) n;
     midi.clear();
 
     if (audio != nullptr && synthAudioSource != nullptr)
         synthAudioSource->getNextAudioBlock (juce::AudioSourceChannelInfo (audio, 0, audio->getNumSamples()));
 
-    if (! hostPlays && ! offline && playStarted)
+    if (! hostPlays && ! offline && tickClock.playStarted)
         hostStopsPlaying();
 
     return outBuffer;
@@ -264,7 +264,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int n,
                                juce::MidiBuffer& out, PatchModel* preset, bool& aborted)
 {
-    if (abortOfflineRender.load() || (renderCancellation != nullptr && renderCancellation->isCancelled()))
+    if (abortOfflineRender.load() || (renderCaches.cancellation != nullptr && renderCaches.cancellation->isCancelled()))
     {
         sched_yield();
         aborted = true;
@@ -274,8 +274,8 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
     if (preset != nullptr && tick == 0)
         setCurrentPageNumber (currentPageNumber, true);
 
-    if (ticksSinceNoteOn != -1)
-        ++ticksSinceNoteOn;
+    if (tickClock.ticksSinceNoteOn != -1)
+        ++tickClock.ticksSinceNoteOn;
 
     auto* page = getCurrentPage();
     const int trigger = page->patternTriggerType;
@@ -310,7 +310,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
     }
 
     if (midiFileRecorder->isRecording)
-        midiFileRecorder->tickHasHappened (tick, hostPosition.timeSigNumerator, hostPosition.timeSigDenominator);
+        midiFileRecorder->tickHasHappened (tick, tickClock.hostPosition.timeSigNumerator, tickClock.hostPosition.timeSigDenominator);
 
     // Note-ons held back from the previous tick
     for (int key : deferredNoteOnKeys)
@@ -354,7 +354,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
 
         ccTickManager->processTick (offline ? offlineScratch : out, pos, midiFileRecorder.get(),
                                     offline || synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
-                                    sampleRate, offline ? 0.0 : nowMs());
+                                    tickClock.sampleRate, offline ? 0.0 : nowMs());
     }
 }
 
@@ -525,7 +525,7 @@ void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
     }
 
     const bool offline = offlineRendering.load();
-    const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / sampleRate;
+    const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / tickClock.sampleRate;
     auto* recorder = midiFileRecorder.get();
     const bool recording = recorder->isRecording;
 

@@ -10,14 +10,14 @@
 
 void PluginModel::clockReset()
 {
-    if (ticksSinceNoteOn >= 0 && ticksSinceNoteOn <= 4)
+    if (tickClock.ticksSinceNoteOn >= 0 && tickClock.ticksSinceNoteOn <= 4)
         hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
 
-    sampleCounter = 0;
-    currentTick = -1;
-    ticksSinceNoteOn = -1;
-    nextTickSample = 0.0;
-    startPpq = -1.0;
+    tickClock.sampleCounter = 0;
+    tickClock.currentTick = -1;
+    tickClock.ticksSinceNoteOn = -1;
+    tickClock.nextTickSample = 0.0;
+    tickClock.startPpq = -1.0;
 
     for (auto* s : sequencers)
         if (s->patternTriggerType == 2)
@@ -33,9 +33,9 @@ void PluginModel::resetClock()
 void PluginModel::prepare (double newSampleRate, int samplesPerBlock)
 {
     const juce::ScopedLock sl (getCallbackLock());
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    tickClock.sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     if (synthAudioSource != nullptr)
-        synthAudioSource->prepareToPlay (samplesPerBlock, sampleRate);
+        synthAudioSource->prepareToPlay (samplesPerBlock, tickClock.sampleRate);
     clockReset();
 
     // Everything the blocks write is made resident here, on the caller's thread: fresh
@@ -51,57 +51,55 @@ void PluginModel::prepare (double newSampleRate, int samplesPerBlock)
 
 void PluginModel::updateTimingFromHost (bool gotPosition, const juce::AudioPlayHead::CurrentPositionInfo& info)
 {
-    hostPosition = gotPosition ? info : defaultHostPosition();
+    tickClock.hostPosition = gotPosition ? info : defaultHostPosition();
 
-    effectiveTempo = (gotPosition && info.bpm > 0.0) ? info.bpm : 120.0;
-    samplesPerTick = sampleRate * 60.0 / effectiveTempo / ticksPerQuarter;
-    quartersPerSample = effectiveTempo / (sampleRate * 60.0);
+    tickClock.setTempo ((gotPosition && info.bpm > 0.0) ? info.bpm : 120.0);
 
-    if (! gotPosition || ! hostPosition.isPlaying || offlineRendering.load())
+    if (! gotPosition || ! tickClock.hostPosition.isPlaying || offlineRendering.load())
         return;
 
-    const double ppq = hostPosition.ppqPosition;
+    const double ppq = tickClock.hostPosition.ppqPosition;
     constexpr double oneTick = 1.0 / 96.0;
 
     auto applyStartPoint = [this, ppq, oneTick]
     {
         if (ppq >= 0.0 && ppq == std::floor (ppq))
         {
-            startPpq = ppq;
+            tickClock.startPpq = ppq;
         }
         else if (ppq >= 0.0)
         {
-            startNotOnQuarter = true;
-            startPpq = loopCount < 1 ? std::floor (ppq) + 1.0 + oneTick : ppq;
+            tickClock.startNotOnQuarter = true;
+            tickClock.startPpq = tickClock.loopCount < 1 ? std::floor (ppq) + 1.0 + oneTick : ppq;
         }
         else
         {
-            startNotOnQuarter = true;
-            startPpq = loopCount < 1 ? oneTick : ppq;
+            tickClock.startNotOnQuarter = true;
+            tickClock.startPpq = tickClock.loopCount < 1 ? oneTick : ppq;
         }
     };
 
-    if (startPpq < 0.0)
+    if (tickClock.startPpq < 0.0)
         applyStartPoint();
 
-    const double rel = ppq - startPpq;
+    const double rel = ppq - tickClock.startPpq;
 
-    if ((double) (juce::int32) currentTick / 96.0 - 0.5 > rel)
+    if ((double) (juce::int32) tickClock.currentTick / 96.0 - 0.5 > rel)
     {
-        loopCount = playStarted ? loopCount + 1 : 0;
+        tickClock.loopCount = tickClock.playStarted ? tickClock.loopCount + 1 : 0;
         clockReset();
         applyStartPoint();
         cleanUpPreviousNotesInTransformers();
         return;
     }
 
-    if (currentTick >= 0)
+    if (tickClock.currentTick >= 0)
     {
-        const juce::int64 d = (juce::int64) (rel * 96.0) - (nextTickSample == 0.0 ? 1 : 0) - currentTick;
+        const juce::int64 d = (juce::int64) (rel * 96.0) - (tickClock.nextTickSample == 0.0 ? 1 : 0) - tickClock.currentTick;
         if (d > 0)
-            nextTickSample = (double) sampleCounter;
+            tickClock.nextTickSample = (double) tickClock.sampleCounter;
         else if (d < 0)
-            nextTickSample += samplesPerTick;
+            tickClock.nextTickSample += tickClock.samplesPerTick;
     }
 }
 
@@ -115,13 +113,13 @@ void PluginModel::hostStopsPlaying()
 
     ccTickManager->reset();
     midiFileRecorder->finalize();
-    playStarted = false;
+    tickClock.playStarted = false;
     if (messagePump != nullptr)
         messagePump->idleTimerWanted = false;
     lastInputNoteEventMs = nowMs() - 2000.0;
-    ticksSinceNoteOn = -1;
-    loopCount = 0;
-    startNotOnQuarter = false;
+    tickClock.ticksSinceNoteOn = -1;
+    tickClock.loopCount = 0;
+    tickClock.startNotOnQuarter = false;
     cleanUpPreviousNotesInTransformers();
 }
 
@@ -129,7 +127,7 @@ void PluginModel::nonHostStopsPlaying()
 {
     const juce::ScopedLock sl (getCallbackLock());
 
-    if (playStarted)
+    if (tickClock.playStarted)
         return;
 
     midiFileRecorder->finalize();
@@ -143,9 +141,9 @@ void PluginModel::nonHostStopsPlaying()
     if (messagePump != nullptr)
         messagePump->idleTimerWanted = false;
     stopTimer();
-    ticksSinceNoteOn = -1;
-    loopCount = 0;
-    startNotOnQuarter = false;
+    tickClock.ticksSinceNoteOn = -1;
+    tickClock.loopCount = 0;
+    tickClock.startNotOnQuarter = false;
     cleanUpPreviousNotesInTransformers();
 }
 
@@ -153,7 +151,7 @@ void PluginModel::timerCallback()
 {
     const juce::ScopedLock sl (getCallbackLock());
 
-    if (getNumHeldInputNotes() > 0 || hostIsPlaying() || offlineRendering.load())
+    if (getNumHeldInputNotes() > 0 || tickClock.hostIsPlaying() || offlineRendering.load())
         return;
 
     if (nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)

@@ -128,11 +128,11 @@ void PluginModel::addSequencer (Sequencer* sequencer)
     sequencers.add (sequencer);
 
     double shift = 0.0;
-    if (startNotOnQuarter)
+    if (tickClock.startNotOnQuarter)
     {
-        if ((currentTick + 1) % 12 == 0)
+        if ((tickClock.currentTick + 1) % 12 == 0)
             shift = -1.0;
-        else if ((currentTick + 2) % 12 == 0)
+        else if ((tickClock.currentTick + 2) % 12 == 0)
             shift = -2.0;
     }
     midiFileRecorder->gridShift = shift;

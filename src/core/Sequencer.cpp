@@ -74,7 +74,7 @@ void Sequencer::reset (PluginModel* model, PageModel* page, int triggerType, juc
     const bool repeatable = model != nullptr && model->isRenderContext;
 
     if (repeatable)
-        random.setSeed ((juce::int64) (model->renderSeed * 31u + model->renderSequencersStarted++));
+        random.setSeed ((juce::int64) (model->renderCaches.seed * 31u + model->renderCaches.sequencersStarted++));
     else
         random.setSeedRandomly();
 

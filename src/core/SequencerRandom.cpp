@@ -14,7 +14,7 @@ int Sequencer::getGeneratorChecksum() const
 
     // A render context has no generator; the render gives it the generator's value.
     if (pluginModel->isRenderContext)
-        return pluginModel->renderHashCodeForChordsAndScale;
+        return pluginModel->renderCaches.hashCodeForChordsAndScale;
 
     return pluginModel->generatorModel != nullptr ? pluginModel->generatorModel->hashCodeForChordsAndScale : 0;
 }
@@ -41,7 +41,7 @@ void Sequencer::seedStepGenerator (juce::Random& r, juce::int64 relativeTick, in
 juce::int64 Sequencer::renderDrawSeed (juce::int64 relativeTick, int salt) const
 {
     return (juce::int64) ((juce::uint64) relativeTick * 9257u + (juce::uint64) (juce::uint32) salt * 9859u
-                          + (juce::uint64) randomId * 7919u + pluginModel->renderSeed);
+                          + (juce::uint64) randomId * 7919u + pluginModel->renderCaches.seed);
 }
 
 juce::uint8 Sequencer::getPseudoRandomNumber (int stepIndex, int randomIdToUse, int salt)

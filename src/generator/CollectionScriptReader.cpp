@@ -1,6 +1,5 @@
 #include "generator/CollectionScriptReader.h"
 
-#include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
 #include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
@@ -91,9 +90,8 @@ struct CollectionScriptReader::Action
     bool multiString = false;
 };
 
-CollectionScriptReader::CollectionScriptReader (GeneratorModel& g, bool tags, bool alverine)
-    : generator (g), generateTags (tags), isAlverineIdentity (alverine),
-      devMode (g.pluginModel != nullptr && g.pluginModel->devMode)
+CollectionScriptReader::CollectionScriptReader (GeneratorModel& g, bool tags, bool alverine, bool developerMode)
+    : generator (g), generateTags (tags), isAlverineIdentity (alverine), devMode (developerMode)
 {
 }
 

@@ -20,7 +20,8 @@ public:
     // A template that grows beyond this makes no preset (its other lines still count).
     static constexpr int maxTemplateLength = 1024 * 1024;
 
-    CollectionScriptReader (GeneratorModel& generator, bool generateTags, bool isAlverineIdentity);
+    // devMode: the plug-in runs in developer mode.
+    CollectionScriptReader (GeneratorModel& generator, bool generateTags, bool isAlverineIdentity, bool devMode);
     ~CollectionScriptReader();
 
     void read (const juce::String& text);

@@ -55,7 +55,7 @@ GeneratorModel::GeneratorModel (PluginModel* model)
 
     init (false);
 
-    renderExecutor = std::make_unique<RenderExecutor> (*this, 0);
+    renderExecutor = std::make_unique<RenderExecutor> (*this, pluginModel != nullptr ? &pluginModel->getRenderOwner() : nullptr, 0);
 
     if (pluginModel == nullptr)
         return;

@@ -108,7 +108,7 @@ void GeneratorModel::loadFullListOfPatches (const juce::String& collectionText)
     }
     else
     {
-        CollectionScriptReader (*this, generateTags, isAlverine).read (collectionText);
+        CollectionScriptReader (*this, generateTags, isAlverine, pluginModel != nullptr && pluginModel->devMode).read (collectionText);
         sortByName (patchModels);
     }
 

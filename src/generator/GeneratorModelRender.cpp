@@ -11,7 +11,7 @@ RenderSettings GeneratorModel::makeRenderSettings() const
 
     if (pluginModel != nullptr)
     {
-        settings.sampleRate = pluginModel->sampleRate;
+        settings.sampleRate = pluginModel->tickClock.sampleRate;
         settings.hostType = pluginModel->hostType;
         settings.devMode = pluginModel->devMode;
         settings.alwaysCalculateNumberOfBeatsAutomatically = pluginModel->getIntVariable ("alwaysCalculateNumberOfBeatsAutomatically", 0);
@@ -61,7 +61,7 @@ RenderContext& GeneratorModel::getRenderContext()
     jassert (pluginModel != nullptr);
 
     if (renderContext == nullptr)
-        renderContext = std::make_unique<RenderContext> (*pluginModel);
+        renderContext = std::make_unique<RenderContext> (pluginModel->getRenderOwner());
 
     return *renderContext;
 }

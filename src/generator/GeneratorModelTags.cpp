@@ -178,7 +178,7 @@ void GeneratorModel::addAutomaticPatternTags (PatchModel& patch)
         // Loaded the way a render loads it: the data string with its own octave shift,
         // then the record's pitch on top.
         if (record->getDataString().isEmpty())
-            record->generateTvlStringEtcFromOriginalScript (model, nullptr);
+            record->generateTvlStringEtcFromOriginalScript (model.getRenderModel(), nullptr);
 
         LoadSave::loadFirstPageDataString (page, record->getDataString());
 

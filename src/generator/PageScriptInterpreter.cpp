@@ -1,12 +1,13 @@
 #include "generator/PageScriptInterpreter.h"
 
-#include "core/PluginModel.h"
 #include "generator/PageScriptActions.h"
 #include "generator/PageScriptState.h"
 #include "generator/PatchModel.h"
 #include "generator/PatchPageModel.h"
+#include "generator/RenderModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
+#include "storage/StorageOwner.h"
 #include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
 
@@ -523,11 +524,11 @@ void chooseTarget (PageScriptState& s, const juce::String& statement)
 
     for (int id : s.page->patternIds)
     {
-        auto* pattern = s.model.getPatternModelForId (id);
+        auto* pattern = s.model.getOwner().getPatternModelForId (id);
 
         if (pattern != nullptr && pattern->active != 0 && ++found == n)
         {
-            s.target = std::make_unique<PatternTransformer> (&s.model, pattern, s.pageSeed);
+            s.target = std::make_unique<PatternTransformer> (&s.model.getOwner(), pattern, s.pageSeed);
             return;
         }
     }

@@ -3,11 +3,11 @@
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
 #include "generator/PatchPageModel.h"
+#include "generator/RenderModel.h"
 #include "generator/RenderSettings.h"
-#include "core/PluginModel.h"
 #include "model/PatternModel.h"
 
-PageScriptState::PageScriptState (PatchPageModel& r, PluginModel& m, const RenderSettings* s)
+PageScriptState::PageScriptState (PatchPageModel& r, RenderModel& m, const RenderSettings* s)
     : record (r),
       preset (*r.patchModel),
       model (m),
@@ -50,7 +50,7 @@ const juce::StringPairArray* PageScriptState::developerMap() const
 
 bool PageScriptState::devMode() const
 {
-    return settings != nullptr ? settings->devMode : model.devMode;
+    return settings != nullptr ? settings->devMode : model.isDevMode();
 }
 
 int PageScriptState::generationLength() const

@@ -6,7 +6,7 @@
 
 #include "model/PatternTransformer.h"
 
-class PluginModel;
+class RenderModel;
 class GeneratorModel;
 class PatchModel;
 class PatchPageModel;
@@ -26,12 +26,12 @@ struct PageScriptState
     static constexpr int maxTextLength = 64 * 1024;
     static constexpr int maxFilledInGrowth = 2 * maxTextLength;
 
-    PageScriptState (PatchPageModel& record, PluginModel& model, const RenderSettings* settings);
+    PageScriptState (PatchPageModel& record, RenderModel& model, const RenderSettings* settings);
     ~PageScriptState();
 
     PatchPageModel& record;
     PatchModel& preset;
-    PluginModel& model;                   // owns the scratch page's patterns
+    RenderModel& model;                   // owns the scratch page's patterns
     GeneratorModel* generator = nullptr;  // may be null (tools, tests)
     const RenderSettings* settings = nullptr;
 

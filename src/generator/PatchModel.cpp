@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "core/PluginModel.h"
+#include "core/RenderCaches.h"
 #include "generator/GeneratorModel.h"
+#include "generator/RenderModel.h"
 #include "generator/RenderSettings.h"
 #include "model/PageModel.h"
 #include "tools/LeadingNumbers.h"
@@ -175,21 +177,24 @@ void PatchModel::readPagesFromScript()
 void PatchModel::preparePages()
 {
     if (pluginModel != nullptr)
-        preparePages (*pluginModel, nullptr);
+        preparePages (pluginModel->getRenderModel(), nullptr);
 }
 
 // A page data text decoded into its page element (null when it holds none). A render
 // context keeps what it decoded lately: presets share pages, pages are prepared twice a
 // render, and decoding builds XML, whose names go through a process-wide pool that
 // render threads would queue for.
-std::shared_ptr<const juce::XmlElement> PatchModel::parsedPageDataText (PluginModel& model, const juce::String& text)
+std::shared_ptr<const juce::XmlElement> PatchModel::parsedPageDataText (RenderModel& model, const juce::String& text)
 {
-    if (! model.isRenderContext)
-        return LoadSave::parseFirstPageDataString (model.buildConfig, text);
+    auto& owner = model.getOwner();
 
-    auto& parsed = model.renderParsedPages;
+    if (! owner.isRenderContext)
+        return LoadSave::parseFirstPageDataString (owner.getBuildConfig(), text);
+
+    auto& caches = model.getRenderCaches();
+    auto& parsed = caches.parsedPages;
     const auto hash = text.hashCode64();
-    const auto use = ++model.renderParsedPagesUses;
+    const auto use = ++caches.parsedPagesUses;
 
     for (auto& entry : parsed)
         if (entry.hash == hash && entry.text == text)
@@ -198,10 +203,10 @@ std::shared_ptr<const juce::XmlElement> PatchModel::parsedPageDataText (PluginMo
             return entry.xml;
         }
 
-    std::shared_ptr<const juce::XmlElement> xml = LoadSave::parseFirstPageDataString (model.buildConfig, text);
-    PluginModel::RenderParsedPage entry { text, hash, xml, use };
+    std::shared_ptr<const juce::XmlElement> xml = LoadSave::parseFirstPageDataString (owner.getBuildConfig(), text);
+    RenderCaches::ParsedPage entry { text, hash, xml, use };
 
-    if (parsed.size() < PluginModel::maxRenderParsedPages)
+    if (parsed.size() < RenderCaches::maxParsedPages)
         parsed.push_back (std::move (entry));
     else
         *std::min_element (parsed.begin(), parsed.end(),
@@ -210,7 +215,7 @@ std::shared_ptr<const juce::XmlElement> PatchModel::parsedPageDataText (PluginMo
     return xml;
 }
 
-bool PatchModel::loadPageDataText (PluginModel& model, PageModel* page, const juce::String& text)
+bool PatchModel::loadPageDataText (RenderModel& model, PageModel* page, const juce::String& text)
 {
     const auto xml = parsedPageDataText (model, text);
     return xml != nullptr && LoadSave::loadPageXml (page, *xml);
@@ -218,7 +223,7 @@ bool PatchModel::loadPageDataText (PluginModel& model, PageModel* page, const ju
 
 // Keyed by the stretch that holds the data strings, so that presets differing only in
 // their other lines share one entry.
-bool PatchModel::loadParsedRenderPage (PluginModel& model, PageModel* page, const juce::String& text)
+bool PatchModel::loadParsedRenderPage (RenderModel& model, PageModel* page, const juce::String& text)
 {
     const int first = text.indexOf ("tvls"), last = text.lastIndexOf ("tvle");
     return loadPageDataText (model, page, first >= 0 && last > first ? text.substring (first, last + 4) : text);
@@ -228,9 +233,9 @@ namespace
 {
 // True when a page element's data string, made and decoded again, would load on the
 // model's pages: the model takes generated pages, and the decoder can name the entry.
-bool takesGeneratedPages (const PluginModel& model)
+bool takesGeneratedPages (RenderModel& model)
 {
-    return LoadSave::getAcceptedPageTypeIds (model.buildConfig).contains (PatchPageModel::generatedTypeId)
+    return LoadSave::getAcceptedPageTypeIds (model.getOwner().getBuildConfig()).contains (PatchPageModel::generatedTypeId)
         && LoadSave::presetsDirectory().getFullPathName().isNotEmpty();
 }
 
@@ -248,7 +253,7 @@ juce::String dataStringOf (const juce::XmlElement& xml)
     return LoadSave::convertStringToDatastring (xml.toString(), PatchPageModel::generatedTypeId);
 }
 
-bool holds (const PluginModel::RenderPageSource& source, const juce::String& text)
+bool holds (const RenderCaches::PageSource& source, const juce::String& text)
 {
     if (source.xml == nullptr)
         return source.dataString == text;
@@ -256,7 +261,7 @@ bool holds (const PluginModel::RenderPageSource& source, const juce::String& tex
     return isGeneratedDataString (text) && dataStringOf (*source.xml) == text;
 }
 
-bool holds (const PluginModel::RenderPageSource& source, const std::shared_ptr<const juce::XmlElement>& xml)
+bool holds (const RenderCaches::PageSource& source, const std::shared_ptr<const juce::XmlElement>& xml)
 {
     if (source.xml != nullptr)
         return source.xml == xml || source.xml->isEquivalentTo (xml.get(), false);
@@ -269,14 +274,15 @@ bool holds (const PluginModel::RenderPageSource& source, const std::shared_ptr<c
 // octave shift it carries (0 when nothing loaded). A render context remembers what each of
 // its pages was last loaded from, so the same data again (a fixed page, a "simple:"
 // preset, the second preparation of a render) is not loaded again.
-int PatchModel::loadRenderPage (PluginModel& model, int index, const juce::String& text)
+int PatchModel::loadRenderPage (RenderModel& model, int index, const juce::String& text)
 {
-    auto* page = model.pages[index];
+    auto* page = model.getPage (index);
+    auto& sources = model.getRenderCaches().pageSources;
 
-    if (! model.isRenderContext || index >= (int) model.renderPageSources.size())
+    if (! model.getOwner().isRenderContext || index >= (int) sources.size())
         return LoadSave::loadFirstPageDataString (page, text) ? page->octaveShift : 0;
 
-    auto& source = model.renderPageSources[(size_t) index];
+    auto& source = sources[(size_t) index];
 
     if (source.valid && holds (source, text))
         return source.octaveShift;
@@ -290,19 +296,20 @@ int PatchModel::loadRenderPage (PluginModel& model, int index, const juce::Strin
 
 // The same for what a page record holds: its page element is loaded as it is, which is
 // what its data string would give, without making and decoding that string.
-int PatchModel::loadRenderPage (PluginModel& model, int index, const PatchPageModel& record)
+int PatchModel::loadRenderPage (RenderModel& model, int index, const PatchPageModel& record)
 {
     const auto& xml = record.getPageXml();
 
     if (xml == nullptr || ! takesGeneratedPages (model))
         return loadRenderPage (model, index, record.getDataString());
 
-    auto* page = model.pages[index];
+    auto* page = model.getPage (index);
+    auto& sources = model.getRenderCaches().pageSources;
 
-    if (! model.isRenderContext || index >= (int) model.renderPageSources.size())
+    if (! model.getOwner().isRenderContext || index >= (int) sources.size())
         return LoadSave::loadPageXml (page, *xml) ? page->octaveShift : 0;
 
-    auto& source = model.renderPageSources[(size_t) index];
+    auto& source = sources[(size_t) index];
 
     if (source.valid && holds (source, xml))
         return source.octaveShift;
@@ -322,17 +329,17 @@ int PatchModel::renderOctaveShift (const RenderSettings* settings) const
     return generatorModel != nullptr ? generatorModel->octaveShift : 0;
 }
 
-void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* settings)
+void PatchModel::preparePages (RenderModel& renderModel, const RenderSettings* settings)
 {
-    if (renderModel.pages.isEmpty())
+    if (renderModel.getNumPages() == 0)
         return;
 
     if (! pages.isEmpty())
     {
-        for (int i = 0; i < pages.size() && i < renderModel.pages.size(); ++i)
+        for (int i = 0; i < pages.size() && i < renderModel.getNumPages(); ++i)
         {
             renderModel.setCurrentPageNumber (i, false);
-            auto* page = renderModel.pages[i];
+            auto* page = renderModel.getPage (i);
             auto* record = pages[i];
 
             if (! record->isFixed)
@@ -362,19 +369,19 @@ void PatchModel::preparePages (PluginModel& renderModel, const RenderSettings* s
         // The script carries one page data string; the loader finds it inside the text.
         renderModel.setCurrentPageNumber (0, false);
         const int octave = loadRenderPage (renderModel, 0, script);
-        renderModel.pages[0]->setOctaveShift (octave + renderOctaveShift (settings));
+        renderModel.getPage (0)->setOctaveShift (octave + renderOctaveShift (settings));
     }
     else if (script.contains ("FromFile:"))
     {
         renderModel.setCurrentPageNumber (0, false);
-        renderModel.renderPageSources[0] = {};
+        renderModel.getRenderCaches().pageSources[0] = {};
         loadPageFromFile (renderModel);
     }
 }
 
 // Only a regular ".pge" file of at most maxPageFileBytes inside the presets folder, or
 // inside the product's own preset folder, with no link on the way, is read.
-void PatchModel::loadPageFromFile (PluginModel& renderModel)
+void PatchModel::loadPageFromFile (RenderModel& renderModel)
 {
     juce::String path;
 
@@ -384,7 +391,9 @@ void PatchModel::loadPageFromFile (PluginModel& renderModel)
 
     const auto file = SafePaths::absolute (path);
 
-    if (file == juce::File() || renderModel.loadSave == nullptr)
+    auto* loadSave = renderModel.getOwner().getLoadSave();
+
+    if (file == juce::File() || loadSave == nullptr)
         return;
 
     if (! file.hasFileExtension ("pge"))
@@ -392,7 +401,7 @@ void PatchModel::loadPageFromFile (PluginModel& renderModel)
 
     juce::Array<juce::File> folders { LoadSave::presetsDirectory() };
 
-    if (const auto productFolder = renderModel.getStringVariable ("loadPatchesInTvlDirectory", {}); productFolder.isNotEmpty())
+    if (const auto productFolder = renderModel.getStringVariable ("loadPatchesInTvlDirectory"); productFolder.isNotEmpty())
         folders.add (LoadSave::getSubFolderFromTavernelDirectory (productFolder));
 
     bool allowed = false;
@@ -409,7 +418,7 @@ void PatchModel::loadPageFromFile (PluginModel& renderModel)
         return;
 
     if (auto xml = XmlInput::parse (text))
-        renderModel.loadSave->setPageModelFromXml (renderModel.pages[0], xml.get(), false, true);
+        loadSave->setPageModelFromXml (renderModel.getPage (0), xml.get(), false, true);
 }
 
 //==============================================================================

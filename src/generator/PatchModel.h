@@ -10,6 +10,7 @@
 
 class PluginModel;
 class GeneratorModel;
+class RenderModel;
 struct RenderSettings;
 
 // One preset of the generator: a named patch script whose pages are rendered through the
@@ -45,14 +46,14 @@ public:
     void setModelFromScript (const juce::String& newScript);
     // Applies the preset's pages to renderModel's pages before a render (running the page
     // scripts that are not fixed); settings are the render's inputs (null outside one).
-    void preparePages (PluginModel& renderModel, const RenderSettings* settings);
+    void preparePages (RenderModel& renderModel, const RenderSettings* settings);
     // The same on the preset's own plug-in model (message thread, outside a render).
     void preparePages();
     // The page records of the script's "Page " sections (at most twelve), made afresh.
     void readPagesFromScript();
     // Loads the first page data string of text into page, as LoadSave::loadFirstPageDataString
     // does; a render context decodes each text once and keeps the element.
-    static bool loadPageDataText (PluginModel& model, PageModel* page, const juce::String& text);
+    static bool loadPageDataText (RenderModel& model, PageModel* page, const juce::String& text);
 
     void addTags (const juce::String& commaSeparatedTags);
     void removeTags (const juce::String& commaSeparatedTags);
@@ -122,13 +123,13 @@ public:
 private:
     // The octave shift a render gives every page before the records' pitch is added.
     int renderOctaveShift (const RenderSettings* settings) const;
-    static int loadRenderPage (PluginModel& model, int index, const juce::String& text);
-    static int loadRenderPage (PluginModel& model, int index, const PatchPageModel& record);
-    static std::shared_ptr<const juce::XmlElement> parsedPageDataText (PluginModel& model, const juce::String& text);
-    static bool loadParsedRenderPage (PluginModel& model, PageModel* page, const juce::String& text);
+    static int loadRenderPage (RenderModel& model, int index, const juce::String& text);
+    static int loadRenderPage (RenderModel& model, int index, const PatchPageModel& record);
+    static std::shared_ptr<const juce::XmlElement> parsedPageDataText (RenderModel& model, const juce::String& text);
+    static bool loadParsedRenderPage (RenderModel& model, PageModel* page, const juce::String& text);
     void sendIfEnabled (const juce::String& message);
     void readScript();
-    void loadPageFromFile (PluginModel& renderModel);
+    void loadPageFromFile (RenderModel& renderModel);
     juce::String getFavoriteText() const;
     // The file of that name directly in folder; juce::File() when the name cannot be one.
     static juce::File favoriteFileIn (const juce::File& folder, const juce::String& fileName);

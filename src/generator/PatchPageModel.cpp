@@ -1,11 +1,14 @@
 #include "generator/PatchPageModel.h"
 
 #include "core/PluginModel.h"
+#include "core/RenderCaches.h"
 #include "generator/PageScriptInterpreter.h"
 #include "generator/PageScriptState.h"
 #include "generator/PatchModel.h"
+#include "generator/RenderModel.h"
 #include "model/PageModel.h"
 #include "storage/LoadSave.h"
+#include "storage/StorageOwner.h"
 
 PatchPageModel::PatchPageModel (PatchModel* patch, int index, const juce::String& script)
     : pageIndex (index),
@@ -17,14 +20,17 @@ PatchPageModel::PatchPageModel (PatchModel* patch, int index, const juce::String
     // Decoded once, here: the render workers then share the page read-only instead of
     // each parsing it, and parsing takes a process-wide lock for every name it reads.
     if (pluginModel != nullptr && ! pluginModel->isRenderContext)
-        startPageFor (*pluginModel);
+        startPageFor (pluginModel->buildConfig);
 }
 
 PatchPageModel::~PatchPageModel() = default;
 
-void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& renderModel, const RenderSettings* settings)
+void PatchPageModel::generateTvlStringEtcFromOriginalScript (RenderModel& renderModel, const RenderSettings* settings)
 {
-    if (isFixed || patchModel == nullptr || renderModel.loadSave == nullptr)
+    auto& owner = renderModel.getOwner();
+    auto* loadSave = owner.getLoadSave();
+
+    if (isFixed || patchModel == nullptr || loadSave == nullptr)
         return;
 
     // A render context lends its scratch page, as new, for the run; elsewhere the scratch
@@ -32,19 +38,19 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
     // this thread.
     PageModel* page = nullptr;
 
-    if (renderModel.renderScratchPage != nullptr)
+    if (const auto& scratchPage = renderModel.getRenderCaches().scratchPage)
     {
-        page = &renderModel.renderScratchPage();
+        page = &scratchPage();
     }
     else
     {
-        pageModel = std::make_unique<PageModel> (&renderModel, scratchPageIndex);
+        pageModel = std::make_unique<PageModel> (&owner, scratchPageIndex);
         page = pageModel.get();
     }
 
-    if (! renderModel.isRenderContext)
+    if (! owner.isRenderContext)
         LoadSave::loadFirstPageDataString (page, originalScript);
-    else if (const auto& start = startPageFor (renderModel))
+    else if (const auto& start = startPageFor (owner.getBuildConfig()))
         LoadSave::loadPageXml (page, *start);
 
     {
@@ -57,7 +63,7 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
         errorLine = state.errorLine;
     }
 
-    if (auto xml = renderModel.loadSave->getXmlForPageModel (page, 0, true))
+    if (auto xml = loadSave->getXmlForPageModel (page, 0, true))
     {
         pageXml = std::move (xml);
         dataString = {};
@@ -69,16 +75,16 @@ void PatchPageModel::generateTvlStringEtcFromOriginalScript (PluginModel& render
 
 // What decoding the script's text gives depends on the text, the page types the model
 // takes and whether the presets folder is known (the decoder names each entry in it).
-const std::shared_ptr<const juce::XmlElement>& PatchPageModel::startPageFor (const PluginModel& renderModel)
+const std::shared_ptr<const juce::XmlElement>& PatchPageModel::startPageFor (const BuildConfig& buildConfig)
 {
-    auto decoderKey = LoadSave::getAcceptedPageTypeIds (renderModel.buildConfig).joinIntoString (",");
+    auto decoderKey = LoadSave::getAcceptedPageTypeIds (buildConfig).joinIntoString (",");
 
     if (LoadSave::presetsDirectory().getFullPathName().isEmpty())
         decoderKey << ",-";
 
     if (! startPage.decoded || startPage.decoderKey != decoderKey || startPage.text != originalScript)
     {
-        startPage.xml = LoadSave::parseFirstPageDataString (renderModel.buildConfig, originalScript);
+        startPage.xml = LoadSave::parseFirstPageDataString (buildConfig, originalScript);
         startPage.text = originalScript;
         startPage.decoderKey = decoderKey;
         startPage.decoded = true;
@@ -108,5 +114,5 @@ void PatchPageModel::setDataString (const juce::String& text)
 void PatchPageModel::generateTvlStringEtcFromOriginalScript()
 {
     if (pluginModel != nullptr)
-        generateTvlStringEtcFromOriginalScript (*pluginModel, nullptr);
+        generateTvlStringEtcFromOriginalScript (pluginModel->getRenderModel(), nullptr);
 }

@@ -4,6 +4,8 @@
 #include <memory>
 
 class PluginModel;
+class RenderModel;
+struct BuildConfig;
 class GeneratorModel;
 class PatchModel;
 class PageModel;
@@ -24,7 +26,7 @@ public:
     // Runs the page script (unless fixed) on a scratch page of renderModel and stores the
     // page element (its data string follows from it when asked for). settings: the render's inputs; null outside a render (the
     // generator's own fields are read then, message thread only).
-    void generateTvlStringEtcFromOriginalScript (PluginModel& renderModel, const RenderSettings* settings);
+    void generateTvlStringEtcFromOriginalScript (RenderModel& renderModel, const RenderSettings* settings);
     // The same on the preset's own plug-in model, outside a render.
     void generateTvlStringEtcFromOriginalScript();
 
@@ -62,7 +64,7 @@ private:
         bool decoded = false;
     };
 
-    const std::shared_ptr<const juce::XmlElement>& startPageFor (const PluginModel& renderModel);
+    const std::shared_ptr<const juce::XmlElement>& startPageFor (const BuildConfig& buildConfig);
 
     StartPage startPage;
     std::shared_ptr<const juce::XmlElement> pageXml;

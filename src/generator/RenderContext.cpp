@@ -2,9 +2,11 @@
 
 #include "chords/ChordProgressionModel.h"
 #include "core/MidiFileRecorder.h"
-#include "core/PluginModel.h"
+#include "core/RenderCaches.h"
+#include "storage/StorageOwner.h"
 #include "generator/ChordInputTransformation.h"
 #include "generator/PatchModel.h"
+#include "generator/RenderOwner.h"
 #include "generator/RenderScratchPage.h"
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
@@ -14,6 +16,7 @@
 #include "tools/MidiTools.h"
 #include "tools/StringTools.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
 #include <limits>
 
@@ -28,11 +31,11 @@ constexpr int renderTicksPerQuarter = 96;
 constexpr juce::int64 maxRepeatedBars = 64;
 
 // The longest active pattern of the current page, in whole quarter notes (at least 1).
-int quartersOfLongestActivePattern (PluginModel& model)
+int quartersOfLongestActivePattern (RenderModel& model)
 {
     juce::int64 longest = 0;
 
-    if (auto* page = model.getCurrentPage())
+    if (auto* page = model.getOwner().getCurrentPage())
         for (auto* pattern : page->getPatternModels())
             if (pattern != nullptr && pattern->active != 0)
                 longest = juce::jmax (longest, (juce::int64) pattern->length * pattern->noteLength);
@@ -42,7 +45,7 @@ int quartersOfLongestActivePattern (PluginModel& model)
 
 // The quarter notes the preset needs: its "NumberOfBeats", or measured from its pages
 // (rounded up to whole bars of four when the product asks for that).
-int beatsNeededBy (PatchModel& patch, PluginModel& model, const RenderSettings& settings)
+int beatsNeededBy (PatchModel& patch, RenderModel& model, const RenderSettings& settings)
 {
     int beats = patch.getNumberOfBeats();
     bool measure = false;
@@ -274,12 +277,13 @@ juce::MidiFile withAfterEffects (juce::MidiFile file, const PatchModel& patch, j
 
 // What a render run sets on the model before each preset: the plug-in-wide input
 // transformation and the generator's page settings on all twelve pages.
-void applyPageSettings (PluginModel& model, const RenderSettings& settings)
+void applyPageSettings (RenderModel& model, const RenderSettings& settings)
 {
-    model.inputTransformer->setValuesFromString (settings.inputTransformation);
+    model.getInputTransformer().setValuesFromString (settings.inputTransformation);
 
-    for (auto* page : model.pages)
+    for (int i = 0; i < model.getNumPages(); ++i)
     {
+        auto* page = model.getPage (i);
         page->setOctaveShift (settings.octaveShift);
         page->setSwing (settings.swing);
         page->setSwingType (settings.swingType);
@@ -290,40 +294,35 @@ void applyPageSettings (PluginModel& model, const RenderSettings& settings)
 }
 
 // The render plays at the generator's tempo (0 counts as 120, as from a host).
-void applyTiming (PluginModel& model, const RenderSettings& settings)
+void applyTiming (RenderModel& model, const RenderSettings& settings)
 {
     const double tempo = settings.bpm > 0.0 ? settings.bpm : 120.0;
-    model.sampleRate = settings.sampleRate > 0.0 ? settings.sampleRate : 44100.0;
-    model.effectiveTempo = tempo;
-    model.samplesPerTick = model.sampleRate * 60.0 / tempo / model.ticksPerQuarter;
-    model.samplesPerGeneratorTick = model.samplesPerTick;
-    model.quartersPerSample = tempo / (model.sampleRate * 60.0);
+    model.setRenderTiming (settings.sampleRate > 0.0 ? settings.sampleRate : 44100.0, tempo);
 }
 }
 
-RenderContext::RenderContext (const PluginModel& owner)
-    : model (std::make_unique<PluginModel> (PluginModel::RenderContextTag {}, owner))
+RenderContext::RenderContext (const RenderContextOrigin& origin, RenderModelFactory makeModel)
+    : model (makeModel (origin))
 {
     lendScratchPage();
 }
 
-RenderContext::RenderContext (const RenderContextOrigin& origin)
-    : model (std::make_unique<PluginModel> (PluginModel::RenderContextTag {}, origin))
+RenderContext::RenderContext (const RenderOwner& owner)
+    : RenderContext (owner.renderContextOrigin(), owner.getRenderModelFactory())
 {
-    lendScratchPage();
 }
 
 RenderContext::~RenderContext()
 {
-    model->renderScratchPage = nullptr;
+    model->getRenderCaches().scratchPage = nullptr;
     scratchPage.reset();
 }
 
 // The page-script runs of this context's renders share one scratch page.
 void RenderContext::lendScratchPage()
 {
-    scratchPage = std::make_unique<RenderScratchPage> (*model);
-    model->renderScratchPage = [page = scratchPage.get()]() -> PageModel& { return page->fresh(); };
+    scratchPage = std::make_unique<RenderScratchPage> (model->getOwner());
+    model->getRenderCaches().scratchPage = [page = scratchPage.get()]() -> PageModel& { return page->fresh(); };
 }
 
 bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, const CancellationToken& cancel,
@@ -338,9 +337,10 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     auto& m = *model;
     const bool isChords = patch.nameBase == chordsNameBase;
     patch.octaveShiftApplied = false;
-    m.renderHashCodeForChordsAndScale = settings.hashCodeForChordsAndScale;
-    m.renderSeed = renderSeedFor (patch, settings);
-    m.renderSequencersStarted = 0;
+    auto& caches = m.getRenderCaches();
+    caches.hashCodeForChordsAndScale = settings.hashCodeForChordsAndScale;
+    caches.seed = renderSeedFor (patch, settings);
+    caches.sequencersStarted = 0;
     applyTiming (m, settings);
     applyPageSettings (m, settings);
 
@@ -353,7 +353,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     const bool validSignature = settings.numerator > 0 && settings.denominator > 0;
     const int numerator = validSignature ? settings.numerator : 4;
     const int denominator = validSignature ? settings.denominator : 4;
-    const double samplesPerFileTick = m.samplesPerTick;
+    const double samplesPerFileTick = m.getSamplesPerTick();
     const juce::int64 ticksPerBar = juce::jmax ((juce::int64) 1,
                                                 (juce::int64) (denominator * numerator * 24 * std::pow (4.0 / denominator, 2.0)));
     // A render never runs past the longest progression (longer ones are rendered for their
@@ -430,13 +430,13 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
         return false;
 
     // One block over the whole length, recorded from its first sample.
-    auto& recorder = *m.midiFileRecorder;
+    auto& recorder = m.getRecorder();
     recorder.trackName = patch.name.replaceCharacter ('\\', ' ').replaceCharacter ('/', ' ');
-    m.offlineRendering = true;
+    m.setOfflineRendering (true);
     m.resetClock();
-    m.renderCancellation = &cancel;
-    m.processBlock (totalSamples, input, nullptr, &patch, &newestFirst);
-    m.renderCancellation = nullptr;
+    caches.cancellation = &cancel;
+    m.processBlock (totalSamples, input, patch, newestFirst);
+    caches.cancellation = nullptr;
 
     const bool cancelled = cancel.isCancelled();
 
@@ -444,7 +444,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
         addEndMarkers (recorder, settings.hostType, totalTicks);
 
     m.hostStopsPlaying();
-    m.offlineRendering = false;
+    m.setOfflineRendering (false);
 
     if (cancelled)
         return false;

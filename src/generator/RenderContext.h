@@ -3,25 +3,28 @@
 #include <memory>
 
 #include "generator/CancellationToken.h"
+#include "generator/RenderModel.h"
 #include "generator/RenderResult.h"
 #include "generator/RenderSettings.h"
 
-class PluginModel;
 class PatchModel;
+class RenderOwner;
 class RenderScratchPage;
 struct RenderContextOrigin;
 
-// One place to render presets offline: a quiet plug-in model of its own (pages, pattern
-// registry, sequencers, recorder, input transformation; no synthesiser, no messages), so
+// One place to render presets offline: a quiet model of its own, made by the owner's
+// factory (pages, pattern registry, sequencers, recorder, input transformation; no
+// synthesiser, no messages), so
 // that a render never touches the instance's model or its audio callback lock. A context
 // is used by one thread at a time; each render worker owns one.
 class RenderContext
 {
 public:
-    // Made on the message thread from the instance's model (identity, variables, host).
-    explicit RenderContext (const PluginModel& owner);
-    // Made on any thread from what was copied from the instance's model.
-    explicit RenderContext (const RenderContextOrigin& origin);
+    // Made on any thread from what was copied from the instance's model, with a quiet
+    // model that makeModel makes from it.
+    RenderContext (const RenderContextOrigin& origin, RenderModelFactory makeModel);
+    // Made on the message thread from what the owner gives now.
+    explicit RenderContext (const RenderOwner& owner);
     ~RenderContext();
 
     // Renders the preset over settings.chords: lays the progression out, prepares the
@@ -33,12 +36,12 @@ public:
     bool render (PatchModel& patch, const RenderSettings& settings, const CancellationToken& cancel,
                  RenderResult& result);
 
-    PluginModel& getModel() noexcept { return *model; }
+    RenderModel& getModel() noexcept { return *model; }
 
 private:
     void lendScratchPage();
 
-    std::unique_ptr<PluginModel> model;
+    std::unique_ptr<RenderModel> model;
     std::unique_ptr<RenderScratchPage> scratchPage;   // goes first: its patterns leave model's registry
 
     JUCE_DECLARE_NON_COPYABLE (RenderContext)

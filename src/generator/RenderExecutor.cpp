@@ -12,11 +12,12 @@
  #include <unistd.h>
 #endif
 
-#include "core/PluginModel.h"
 #include "core/RenderContextOrigin.h"
 #include "generator/ExportFileNames.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderContext.h"
+#include "generator/RenderOwner.h"
+#include "tools/BuildConfig.h"
 #include "tools/SafePaths.h"
 
 namespace
@@ -141,7 +142,10 @@ struct RenderExecutor::Run : std::enable_shared_from_this<Run>
 //==============================================================================
 struct RenderExecutor::Impl : private juce::Timer
 {
-    Impl (GeneratorModel& g, int n) : generator (g), numThreads (n) {}
+    Impl (GeneratorModel& g, RenderOwner* o, int n)
+        : generator (g), owner (o), makeModel (o != nullptr ? o->getRenderModelFactory() : nullptr), numThreads (n)
+    {
+    }
 
     ~Impl() override
     {
@@ -159,6 +163,8 @@ struct RenderExecutor::Impl : private juce::Timer
     static constexpr int idle = 10000;
 
     GeneratorModel& generator;
+    RenderOwner* const owner;
+    const RenderModelFactory makeModel;   // read by the workers too
     int numThreads;
 
     // A worker's place: its render context, made once and kept for the later runs, and
@@ -413,14 +419,13 @@ struct RenderExecutor::Impl : private juce::Timer
 
     juce::String titled (const char* title) const
     {
-        const auto& identity = generator.pluginModel != nullptr ? generator.pluginModel->productIdentity()
-                                                                : BuildConfig::current().productIdentity;
+        const auto& identity = owner != nullptr ? owner->productIdentity() : BuildConfig::current().productIdentity;
         return identity + title;
     }
 
     juce::Component* centreComponent() const
     {
-        return generator.pluginModel != nullptr ? generator.pluginModel->mainContentComponent : nullptr;
+        return owner != nullptr ? owner->getCentreComponent() : nullptr;
     }
 
     // The slots of the workers of a run; what those without a context and without a maker
@@ -432,7 +437,7 @@ struct RenderExecutor::Impl : private juce::Timer
 
         for (int w = 0; w < count; ++w)
             if (const auto& slot = *slots[(size_t) w]; ! slot.maker.joinable() && slot.context == nullptr)
-                return std::make_shared<const RenderContextOrigin> (generator.pluginModel->renderContextOrigin());
+                return std::make_shared<const RenderContextOrigin> (owner->renderContextOrigin());
 
         return {};
     }
@@ -441,18 +446,18 @@ struct RenderExecutor::Impl : private juce::Timer
     // Not while a run is in progress: its workers make what is missing.
     void prepare (bool wait, bool background)
     {
-        if (current != nullptr || closing || generator.pluginModel == nullptr)
+        if (current != nullptr || closing || owner == nullptr)
             return;
 
         if (const auto origin = slotsFor (numThreads))
             for (int w = 0; w < numThreads; ++w)
                 if (auto& slot = *slots[(size_t) w]; ! slot.maker.joinable() && slot.context == nullptr)
-                    slot.maker = std::thread ([&slot, origin, background]
+                    slot.maker = std::thread ([&slot, origin, background, makeModel = makeModel]
                                               {
                                                   if (background)
                                                       lowerThisThreadsPriority();
 
-                                                  slot.context = std::make_unique<RenderContext> (*origin);
+                                                  slot.context = std::make_unique<RenderContext> (*origin, makeModel);
                                               });
 
         if (wait)
@@ -467,7 +472,7 @@ struct RenderExecutor::Impl : private juce::Timer
         cancelAndWait (false);
         stopPreview();
 
-        if (generator.pluginModel == nullptr)
+        if (owner == nullptr)
             return;
 
         const auto origin = slotsFor (numThreads);
@@ -538,7 +543,7 @@ struct RenderExecutor::Impl : private juce::Timer
                 continue;
 
             if (context == nullptr)
-                context = std::make_unique<RenderContext> (*origin);
+                context = std::make_unique<RenderContext> (*origin, makeModel);
 
             run->started.fetch_add (1);
             auto delivery = std::make_unique<Run::Delivery>();
@@ -575,7 +580,7 @@ struct RenderExecutor::Impl : private juce::Timer
         cancelAndWait (false);
         stopPreview();
 
-        if (generator.pluginModel == nullptr)
+        if (owner == nullptr)
             return 0;
 
         auto run = begin (all, exportFolder, progress != nullptr);
@@ -652,7 +657,7 @@ struct RenderExecutor::Impl : private juce::Timer
 
     void startPreview()
     {
-        if (closing || previewBusy || current != nullptr || pendingPreview == nullptr || generator.pluginModel == nullptr)
+        if (closing || previewBusy || current != nullptr || pendingPreview == nullptr || owner == nullptr)
             return;
 
         if (previewThread.joinable())
@@ -661,17 +666,17 @@ struct RenderExecutor::Impl : private juce::Timer
         std::shared_ptr<const RenderContextOrigin> origin;
 
         if (previewContext == nullptr)
-            origin = std::make_shared<const RenderContextOrigin> (generator.pluginModel->renderContextOrigin());
+            origin = std::make_shared<const RenderContextOrigin> (owner->renderContextOrigin());
 
         runningPreview = std::move (pendingPreview);
         previewBusy = true;
         generator.renderTaskRunning = true;
 
-        previewThread = std::thread ([this, preview = runningPreview, context = &previewContext, origin,
+        previewThread = std::thread ([this, preview = runningPreview, context = &previewContext, origin, makeModel = makeModel,
                                       renderFunction = render, weakAlive = std::weak_ptr<bool> (alive)]
         {
             if (*context == nullptr)
-                *context = std::make_unique<RenderContext> (*origin);
+                *context = std::make_unique<RenderContext> (*origin, makeModel);
 
             auto result = std::make_shared<RenderResult>();
             const bool rendered = renderFunction (**context, *preview->patch, *preview->settings, preview->cancel, *result);
@@ -750,8 +755,8 @@ struct RenderExecutor::Impl : private juce::Timer
 };
 
 //==============================================================================
-RenderExecutor::RenderExecutor (GeneratorModel& generator, int numThreads)
-    : impl (std::make_unique<Impl> (generator, numThreads >= 1 ? juce::jmin (numThreads, maxThreads) : defaultNumThreads()))
+RenderExecutor::RenderExecutor (GeneratorModel& generator, RenderOwner* owner, int numThreads)
+    : impl (std::make_unique<Impl> (generator, owner, numThreads >= 1 ? juce::jmin (numThreads, maxThreads) : defaultNumThreads()))
 {
 }
 

@@ -12,6 +12,7 @@
 class GeneratorModel;
 class PatchModel;
 class RenderContext;
+class RenderOwner;
 struct RenderResult;
 
 // Runs the generator's render runs, one at a time: debounced requests from the views, and
@@ -32,8 +33,9 @@ public:
     // this much (Linux; at most to 19). Other runs render at the caller's priority.
     static constexpr int backgroundNiceIncrement = 10;
 
+    // owner: the plug-in model the runs render for; without one no run starts.
     // numThreads below 1: defaultNumThreads().
-    RenderExecutor (GeneratorModel& generator, int numThreads);
+    RenderExecutor (GeneratorModel& generator, RenderOwner* owner, int numThreads);
     // Cancels the run in progress and waits for its workers.
     ~RenderExecutor();
 

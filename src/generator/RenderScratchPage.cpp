@@ -1,13 +1,12 @@
 #include "generator/RenderScratchPage.h"
 
-#include "core/PluginModel.h"
 #include "generator/PatchPageModel.h"
 #include "model/PageModel.h"
 
 #include <utility>
 
 // Made with its context, so that no render pays for it.
-RenderScratchPage::RenderScratchPage (PluginModel& renderModel)
+RenderScratchPage::RenderScratchPage (ModelOwner& renderModel)
     : page (std::make_unique<PageModel> (&renderModel, PatchPageModel::scratchPageIndex))
 {
     const auto& p = *page;

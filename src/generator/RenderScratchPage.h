@@ -6,7 +6,7 @@
 #include "model/PatternModel.h"
 #include "model/StepData.h"
 
-class PluginModel;
+class ModelOwner;
 class PageModel;
 
 // The scratch page of a render context's page-script runs, made once and kept from run to
@@ -17,7 +17,7 @@ class PageModel;
 class RenderScratchPage
 {
 public:
-    explicit RenderScratchPage (PluginModel& renderModel);
+    explicit RenderScratchPage (ModelOwner& renderModel);
     ~RenderScratchPage();
 
     // The page as a new one holds it.

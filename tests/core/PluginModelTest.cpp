@@ -269,16 +269,16 @@ TEST (PluginModel, TickClockFollowsTheHostAt96TicksPerQuarter)
     BlockDriver driver (model, 512);
 
     driver.run (BlockDriver::playing (4.0));
-    EXPECT_DOUBLE_EQ (model.startPpq, 4.0);
-    EXPECT_FALSE (model.startNotOnQuarter);
-    EXPECT_DOUBLE_EQ (model.samplesPerTick, 229.6875);
+    EXPECT_DOUBLE_EQ (model.tickClock.startPpq, 4.0);
+    EXPECT_FALSE (model.tickClock.startNotOnQuarter);
+    EXPECT_DOUBLE_EQ (model.tickClock.samplesPerTick, 229.6875);
     // last sample 511: 511 / 229.6875 = 2.22 ticks
-    EXPECT_EQ (model.currentTick, 2);
+    EXPECT_EQ (model.tickClock.currentTick, 2);
 
     driver.run (BlockDriver::playing (4.0 + 512.0 / 22050.0));
     // last sample of the second block: 1023 / 229.6875 = 4.45 ticks
-    EXPECT_EQ (model.currentTick, 4);
-    EXPECT_TRUE (model.playStarted);
+    EXPECT_EQ (model.tickClock.currentTick, 4);
+    EXPECT_TRUE (model.tickClock.playStarted);
 }
 
 TEST (PluginModel, TickLengthFollowsTheHostTempo)
@@ -287,11 +287,11 @@ TEST (PluginModel, TickLengthFollowsTheHostTempo)
     BlockDriver driver (model, 512);
 
     driver.run (BlockDriver::playing (0.0, 90.0));
-    EXPECT_DOUBLE_EQ (model.samplesPerTick, 306.25);
-    EXPECT_EQ (model.currentTick, 1); // 511 / 306.25
+    EXPECT_DOUBLE_EQ (model.tickClock.samplesPerTick, 306.25);
+    EXPECT_EQ (model.tickClock.currentTick, 1); // 511 / 306.25
 
     driver.run (BlockDriver::playing (512.0 * 90.0 / (60.0 * 44100.0), 0.0)); // tempo 0 counts as 120
-    EXPECT_DOUBLE_EQ (model.samplesPerTick, 229.6875);
+    EXPECT_DOUBLE_EQ (model.tickClock.samplesPerTick, 229.6875);
 }
 
 TEST (PluginModel, StartPointRulesTable)
@@ -309,9 +309,9 @@ TEST (PluginModel, StartPointRulesTable)
         PluginModel model (plainPlayer);
         BlockDriver driver (model);
         driver.run (BlockDriver::playing (c.ppq));
-        EXPECT_NEAR (model.startPpq, c.startPpq, 1e-12) << c.ppq;
-        EXPECT_EQ (model.startNotOnQuarter, c.notOnQuarter) << c.ppq;
-        EXPECT_EQ (model.loopCount, 0) << c.ppq;
+        EXPECT_NEAR (model.tickClock.startPpq, c.startPpq, 1e-12) << c.ppq;
+        EXPECT_EQ (model.tickClock.startNotOnQuarter, c.notOnQuarter) << c.ppq;
+        EXPECT_EQ (model.tickClock.loopCount, 0) << c.ppq;
     }
 }
 
@@ -322,26 +322,26 @@ TEST (PluginModel, JumpBackRestartsTheClockAndCountsLoopPasses)
 
     for (int b = 0; b < 400; ++b) // from 16.0 to 24.0
         driver.run (BlockDriver::playing (16.0 + b * 0.02));
-    ASSERT_GT (model.currentTick, 760);
-    EXPECT_EQ (model.loopCount, 0);
+    ASSERT_GT (model.tickClock.currentTick, 760);
+    EXPECT_EQ (model.tickClock.loopCount, 0);
 
     driver.run (BlockDriver::playing (8.0));
-    EXPECT_EQ (model.loopCount, 1);
-    EXPECT_DOUBLE_EQ (model.startPpq, 8.0);
-    EXPECT_LE (model.currentTick, 2);
+    EXPECT_EQ (model.tickClock.loopCount, 1);
+    EXPECT_DOUBLE_EQ (model.tickClock.startPpq, 8.0);
+    EXPECT_LE (model.tickClock.currentTick, 2);
 
     // moving back by less than half a quarter note is not a jump
     for (int b = 1; b < 100; ++b)
         driver.run (BlockDriver::playing (8.0 + b * 0.02));
-    const auto before = model.currentTick;
+    const auto before = model.tickClock.currentTick;
     driver.run (BlockDriver::playing (8.0 + 99 * 0.02 - 0.4));
-    EXPECT_EQ (model.loopCount, 1);
-    EXPECT_LT (model.currentTick, before);
+    EXPECT_EQ (model.tickClock.loopCount, 1);
+    EXPECT_LT (model.tickClock.currentTick, before);
 
     // a second pass of the loop starting between two quarter notes keeps the host's position
     driver.run (BlockDriver::playing (7.5));
-    EXPECT_EQ (model.loopCount, 2);
-    EXPECT_DOUBLE_EQ (model.startPpq, 7.5);
+    EXPECT_EQ (model.tickClock.loopCount, 2);
+    EXPECT_DOUBLE_EQ (model.tickClock.startPpq, 7.5);
 }
 
 TEST (PluginModel, HostStopEndsTheRunButTheSampleClockGoesOn)
@@ -351,13 +351,13 @@ TEST (PluginModel, HostStopEndsTheRunButTheSampleClockGoesOn)
 
     driver.run (BlockDriver::playing (0.0));
     driver.run (BlockDriver::playing (512.0 / 22050.0));
-    const auto tickAtStop = model.currentTick;
-    ASSERT_TRUE (model.playStarted);
+    const auto tickAtStop = model.tickClock.currentTick;
+    ASSERT_TRUE (model.tickClock.playStarted);
 
     driver.run (BlockDriver::stopped());
-    EXPECT_FALSE (model.playStarted);
+    EXPECT_FALSE (model.tickClock.playStarted);
     EXPECT_TRUE (model.midiFileRecorder->isFinalized);
-    EXPECT_GT (model.currentTick, tickAtStop);
+    EXPECT_GT (model.tickClock.currentTick, tickAtStop);
 }
 
 TEST (PluginModel, FreeRunningClockStartsWithANoteAndStops1500msAfterTheLast)
@@ -368,7 +368,7 @@ TEST (PluginModel, FreeRunningClockStartsWithANoteAndStops1500msAfterTheLast)
 
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0 } }));
     // the run's clock starts at the note: ticks at samples 1, 229 and 459
-    EXPECT_EQ (model.currentTick, 2);
+    EXPECT_EQ (model.tickClock.currentTick, 2);
     EXPECT_TRUE (model.midiFileRecorder->isRecording);
     EXPECT_FALSE (model.midiFileRecorder->followsHost);
 
@@ -376,7 +376,7 @@ TEST (PluginModel, FreeRunningClockStartsWithANoteAndStops1500msAfterTheLast)
     EXPECT_TRUE (model.isTimerRunning());
 
     driver.run (BlockDriver::stopped());
-    EXPECT_EQ (model.currentTick, 4); // 689 and 918
+    EXPECT_EQ (model.tickClock.currentTick, 4); // 689 and 918
 
     m.now += 300.0;
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOff (1, 60), 0 } }));

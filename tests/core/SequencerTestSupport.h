@@ -46,7 +46,7 @@ struct Fixture
         page = model.pages[0];
         for (int slot = 0; slot < PageModel::numPatterns; ++slot)
             pattern (slot)->setActive (0, true);
-        model.hostPosition.isPlaying = true;   // no start delay unless a test wants one
+        model.tickClock.hostPosition.isPlaying = true;   // no start delay unless a test wants one
         output.ensureStorageAllocated (4096);
     }
 

@@ -106,8 +106,8 @@ TEST (SequencerTiming, StartDelayWaitsForTheRestOfTheChord)
     for (auto c : { Case { 120.0, 12 }, Case { 80.0, 8 } })
     {
         Fixture f;
-        f.model.hostPosition.isPlaying = false;
-        f.model.effectiveTempo = c.tempo;
+        f.model.tickClock.hostPosition.isPlaying = false;
+        f.model.tickClock.effectiveTempo = c.tempo;
         f.setPattern (0, "0|1|2|3");
         f.start (1, { 60 });
 
@@ -131,7 +131,7 @@ TEST (SequencerTiming, StartDelayWaitsForTheRestOfTheChord)
 TEST (SequencerTiming, StartDelayEndsWhenTheClockJumpsPastIt)
 {
     Fixture f;
-    f.model.hostPosition.isPlaying = false;
+    f.model.tickClock.hostPosition.isPlaying = false;
     f.setPattern (0, "0|1");
     f.start (1, { 60 });
 
@@ -146,7 +146,7 @@ TEST (SequencerTiming, StartDelayEndsWhenTheClockJumpsPastIt)
 TEST (SequencerTiming, NoStartDelayForSingleNoteSequencers)
 {
     Fixture f;
-    f.model.hostPosition.isPlaying = false;
+    f.model.tickClock.hostPosition.isPlaying = false;
     f.setPattern (0, "0|1");
     f.start (0, { 64 });
 

@@ -100,7 +100,7 @@ TEST_P (PageScriptBounds, TextStaysWithinItsBound)
 
     {
         RenderSettings settings;
-        PageScriptState state (record, *plugin, &settings);
+        PageScriptState state (record, plugin->getRenderModel(), &settings);
         state.page = record.pageModel.get();
         PageScriptInterpreter::runScript (state, script);
 
@@ -126,7 +126,7 @@ TEST_F (PageScriptBoundsRecord, RecordKeepsTheReason)
     PatchModel preset (plugin.get(), plugin->generatorModel.get());
     preset.name = "Keys";
     PatchPageModel record (&preset, 0, "setTmpVarA: 12345678\n" + lines ("setTmpVarA: tmpVarAtmpVarA", 40) + "Input: late");
-    record.generateTvlStringEtcFromOriginalScript (*plugin, nullptr);
+    record.generateTvlStringEtcFromOriginalScript (plugin->getRenderModel(), nullptr);
 
     EXPECT_EQ (record.errorLine, 15);
     EXPECT_TRUE (record.errorText.contains ("TmpVarA")) << record.errorText;
@@ -136,7 +136,7 @@ TEST_F (PageScriptBoundsRecord, RecordKeepsTheReason)
     // The next run starts without the reason of the last one.
     record.originalScript = "setTmpVarA: x";
     record.isFixed = false;
-    record.generateTvlStringEtcFromOriginalScript (*plugin, nullptr);
+    record.generateTvlStringEtcFromOriginalScript (plugin->getRenderModel(), nullptr);
     EXPECT_TRUE (record.errorText.isEmpty());
     EXPECT_EQ (record.errorLine, 0);
 }
@@ -183,7 +183,7 @@ TEST_P (PageScriptGrowth, TenTimesTheLineCostsAboutTenTimes)
         cost[i] = testenv::leastThreadCpuSeconds (3, [&]
         {
             PatchPageModel record (&preset, 0, script);
-            record.generateTvlStringEtcFromOriginalScript (*plugin, nullptr);
+            record.generateTvlStringEtcFromOriginalScript (plugin->getRenderModel(), nullptr);
             EXPECT_TRUE (record.errorText.isEmpty()) << record.errorText;
         });
     }

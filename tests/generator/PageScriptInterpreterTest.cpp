@@ -366,7 +366,7 @@ std::string expectRunsAsTheRulesSay (PluginModel& plugin, const Row& row)
 
     RenderSettings settings;
     settings.hashCodeForChordsAndScale = row.hash;
-    record.generateTvlStringEtcFromOriginalScript (plugin, &settings);
+    record.generateTvlStringEtcFromOriginalScript (plugin.getRenderModel(), &settings);
 
     EXPECT_EQ (record.pageModel, nullptr);
     const auto decoded = pagescripttest::decodePage (plugin, record.getDataString());

@@ -46,7 +46,7 @@ protected:
     {
         state.reset();
         record->pageModel = std::make_unique<PageModel> (plugin.get(), PatchPageModel::scratchPageIndex);
-        state = std::make_unique<PageScriptState> (*record, *plugin, settings);
+        state = std::make_unique<PageScriptState> (*record, plugin->getRenderModel(), settings);
         state->page = record->pageModel.get();
         state->pageSeed = state->seedFromText (preset->name + juce::String (record->pageIndex));
     }

@@ -117,7 +117,7 @@ TEST_F (PatchPageModelRuns, WorkingStateDoesNotPassBetweenRuns)
 // text is decoded anew.
 TEST_F (PatchPageModelRuns, RenderRunsDecodeTheStartingPageOncePerText)
 {
-    RenderContext context (*plugin);
+    RenderContext context (plugin->getRenderOwner());
     const auto settings = gen().makeRenderSettings();
     const auto actions = juce::String ("\nAction target: 1 THEN Action setPatternLength: 8\n");
     const auto first = pagescripttest::makePageDataString (*plugin, { { 0, "0|-|1|-", true, 24 } }) + actions;

@@ -73,9 +73,9 @@ protected:
     // The pages a fresh context prepares for the preset.
     juce::String freshPagesOf (PatchModel& preset, const RenderSettings& settings)
     {
-        RenderContext context (*model);
+        RenderContext context (model->getRenderOwner());
         preset.preparePages (context.getModel(), &settings);
-        return pagesOf (context.getModel());
+        return pagesOf (PluginModel::of (context.getModel()));
     }
 
     // The "Chords" page with its one-quarter pattern stretched to the given quarters.
@@ -224,7 +224,7 @@ TEST_F (RenderContextTest, RendersWhileTheCallbackLockIsHeld)
 {
     juce::CriticalSection callbackLock;
     PluginModel owner (BuildConfig { "Tonalyx", "2" }, &callbackLock);
-    RenderContext context (owner);
+    RenderContext context (owner.getRenderOwner());
     auto settings = owner.generatorModel->makeRenderSettings();
     settings.chords = sequenceOf (bars (8));
     settings.chordFile = fileOf (settings.chords);
@@ -299,7 +299,7 @@ TEST_F (RenderContextTest, LeavesTheInstanceAloneAndSendsNothing)
 
     auto& context = generator().getRenderContext();
     MessageRecorder instance (*model), page0 (*model->pages[0]), page3 (*model->pages[3]),
-                    contextModel (context.getModel()), contextPage (*context.getModel().pages[0]);
+                    contextModel (PluginModel::of (context.getModel())), contextPage (*PluginModel::of (context.getModel()).pages[0]);
 
     auto preset = makePreset (BuiltInPages::chords(), "Keys 2");
     MessageRecorder presetMessages (*preset);
@@ -312,7 +312,7 @@ TEST_F (RenderContextTest, LeavesTheInstanceAloneAndSendsNothing)
     ASSERT_FALSE (notesOf (result.midiFile).isEmpty());
 
     // The context's pages got the generator's settings.
-    for (auto* page : context.getModel().pages)
+    for (auto* page : PluginModel::of (context.getModel()).pages)
     {
         EXPECT_DOUBLE_EQ (page->speedModificator, 2.0);
         EXPECT_DOUBLE_EQ (page->swing, 0.6);
@@ -352,12 +352,12 @@ TEST_F (RenderContextTest, RegistryStaysFlatOverManyRenders)
 
     RenderResult result;
     ASSERT_TRUE (context.render (*preset, settings, CancellationToken(), result));
-    const auto size = context.getModel().patternRegistry.size();
+    const auto size = PluginModel::of (context.getModel()).patternRegistry.size();
 
     for (int i = 0; i < 1000; ++i)
         context.render (*preset, settings, CancellationToken(), result);
 
-    EXPECT_EQ (context.getModel().patternRegistry.size(), size);
+    EXPECT_EQ (PluginModel::of (context.getModel()).patternRegistry.size(), size);
     EXPECT_TRUE (result.rendered);
 }
 
@@ -377,7 +377,7 @@ TEST_F (RenderContextTest, RendersAreRepeatableAcrossContextsAndThreads)
         return preset;
     };
 
-    RenderContext first (*model), second (*model);
+    RenderContext first (model->getRenderOwner()), second (model->getRenderOwner());
     auto presetA = makeLivelyPreset(), presetB = makeLivelyPreset();
     RenderResult a, b, again;
 
@@ -401,9 +401,9 @@ TEST_F (RenderContextTest, RendersAreRepeatableAcrossContextsAndThreads)
 TEST_F (RenderContextTest, SequencersAreMadeAsTheRendersNeedThem)
 {
     const auto settings = settingsFor (sequenceOf (bars (8)));
-    RenderContext lazy (*model), upFront (*model);
-    EXPECT_EQ (lazy.getModel().sequencerPool->getNumMade(), 0);
-    upFront.getModel().sequencerPool = std::make_unique<SequencerPool>();
+    RenderContext lazy (model->getRenderOwner()), upFront (model->getRenderOwner());
+    EXPECT_EQ (PluginModel::of (lazy.getModel()).sequencerPool->getNumMade(), 0);
+    PluginModel::of (upFront.getModel()).sequencerPool = std::make_unique<SequencerPool>();
 
     for (const auto& page : { BuiltInPages::chords(), BuiltInPages::chordsWithoutBass() })
     {
@@ -419,7 +419,7 @@ TEST_F (RenderContextTest, SequencersAreMadeAsTheRendersNeedThem)
         EXPECT_GT (a.midiFile.getTrack (0)->getNumEvents(), 8);
     }
 
-    const int made = lazy.getModel().sequencerPool->getNumMade();
+    const int made = PluginModel::of (lazy.getModel()).sequencerPool->getNumMade();
     EXPECT_GT (made, 0);
     EXPECT_LT (made, SequencerPool::capacity);
 
@@ -429,7 +429,7 @@ TEST_F (RenderContextTest, SequencersAreMadeAsTheRendersNeedThem)
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE (lazy.render (*preset, settings, CancellationToken(), result));
 
-    EXPECT_EQ (lazy.getModel().sequencerPool->getNumMade(), made);
+    EXPECT_EQ (PluginModel::of (lazy.getModel()).sequencerPool->getNumMade(), made);
 }
 
 // A cancelled token stops the render (before it or inside the block); the token stays
@@ -452,13 +452,13 @@ TEST_F (RenderContextTest, CancellationStopsTheRenderAndIsNeverReset)
     // Cancelled by the first input note the block reads.
     CancellationToken during;
     int calls = 0;
-    context.getModel().clock = [&] { if (++calls == 1) during.cancel(); return 1.0e6; };
+    PluginModel::of (context.getModel()).clock = [&] { if (++calls == 1) during.cancel(); return 1.0e6; };
     EXPECT_FALSE (context.render (*preset, settings, during, result));
     EXPECT_FALSE (result.rendered);
     EXPECT_GT (calls, 0);
     EXPECT_TRUE (during.isCancelled());
-    EXPECT_FALSE (context.getModel().offlineRendering.load());
-    context.getModel().clock = nullptr;
+    EXPECT_FALSE (PluginModel::of (context.getModel()).offlineRendering.load());
+    PluginModel::of (context.getModel()).clock = nullptr;
 
     RenderResult next;
     ASSERT_TRUE (context.render (*preset, settings, CancellationToken(), next));
@@ -473,15 +473,15 @@ TEST_F (RenderContextTest, OfflineBlockDoesNotFillItsOutput)
     RenderResult result;
     ASSERT_TRUE (context.render (*preset, settingsFor (sequenceOf (bars (2))), CancellationToken(), result));
 
-    auto& m = context.getModel();
+    auto& m = PluginModel::of (context.getModel());
     juce::MidiBuffer input;
     input.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
     input.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
     input.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 10);
-    input.addEvent (juce::MidiMessage::noteOff (1, 48), (int) (m.samplesPerTick * 300));
+    input.addEvent (juce::MidiMessage::noteOff (1, 48), (int) (m.tickClock.samplesPerTick * 300));
     m.offlineRendering = true;
     m.resetClock();
-    const auto& out = m.processBlock ((int) (m.samplesPerTick * 384), input, nullptr, preset.get());
+    const auto& out = m.processBlock ((int) (m.tickClock.samplesPerTick * 384), input, nullptr, preset.get());
     const int outEvents = out.getNumEvents();
     const int recorded = m.midiFileRecorder->events.getNumEvents();
     m.hostStopsPlaying();
@@ -503,7 +503,7 @@ TEST_F (RenderContextTest, SequencersSeeTheRendersHashCode)
     RenderResult result;
     ASSERT_TRUE (context.render (*preset, settings, CancellationToken(), result));
 
-    auto& m = context.getModel();
+    auto& m = PluginModel::of (context.getModel());
     auto* sequencer = m.sequencerPool->acquire (&m, m.pages[0], 0, 0, 100);
     ASSERT_NE (sequencer, nullptr);
     EXPECT_EQ (sequencer->getGeneratorChecksum(), 777);
@@ -518,7 +518,7 @@ TEST_F (RenderContextTest, RandomPatternChoicesAreRepeatableAcrossContexts)
     const auto page = pagescripttest::makePageDataString (*model, { { 0, "0|-|-|-", true, 24 }, { 1, "1|-|-|-", true, 24 } });
     auto settings = settingsFor (sequenceOf (bars (8)));
 
-    RenderContext first (*model), second (*model);
+    RenderContext first (model->getRenderOwner()), second (model->getRenderOwner());
     RenderResult warmUp, a, b;
 
     // The second context hands out other pattern ids for the same pages.
@@ -561,7 +561,7 @@ TEST_F (RenderContextTest, DecodedPagesAreReusedWithoutCarryingState)
 
     auto fresh = [&] (PatchModel& preset)
     {
-        RenderContext context (*model);
+        RenderContext context (model->getRenderOwner());
         RenderResult result;
         EXPECT_TRUE (context.render (preset, settings, CancellationToken(), result));
         return bytesOf (result.midiFile);
@@ -570,7 +570,7 @@ TEST_F (RenderContextTest, DecodedPagesAreReusedWithoutCarryingState)
     const auto chordsAlone = fresh (*chords), withoutBassAlone = fresh (*withoutBass);
     ASSERT_FALSE (chordsAlone == withoutBassAlone);
 
-    RenderContext shared (*model);
+    RenderContext shared (model->getRenderOwner());
     for (int round = 0; round < 3; ++round)
         for (auto* preset : { chords.get(), withoutBass.get() })
         {
@@ -578,10 +578,10 @@ TEST_F (RenderContextTest, DecodedPagesAreReusedWithoutCarryingState)
             ASSERT_TRUE (shared.render (*preset, settings, CancellationToken(), result));
             EXPECT_TRUE (bytesOf (result.midiFile) == (preset == chords.get() ? chordsAlone : withoutBassAlone))
                 << "round " << round << ", " << preset->name;
-            EXPECT_EQ (shared.getModel().pages[0]->octaveShift, 1);
+            EXPECT_EQ (PluginModel::of (shared.getModel()).pages[0]->octaveShift, 1);
         }
 
-    EXPECT_LE (shared.getModel().renderParsedPages.size(), 2u);
+    EXPECT_LE (PluginModel::of (shared.getModel()).renderCaches.parsedPages.size(), 2u);
 }
 
 // A render loads the page element a record's run made, never its data string: for every
@@ -597,9 +597,9 @@ TEST_F (RenderContextTest, PageElementsLoadAsTheirDataStrings)
     for (auto* preset : generator().patchModels)
     {
         ASSERT_FALSE (preset->pages.isEmpty()) << preset->name;
-        RenderContext fromElements (*model), fromTexts (*model);
+        RenderContext fromElements (model->getRenderOwner()), fromTexts (model->getRenderOwner());
         preset->preparePages (fromElements.getModel(), &settings);
-        const auto expected = pagesOf (fromElements.getModel());
+        const auto expected = pagesOf (PluginModel::of (fromElements.getModel()));
         distinct.insert (expected);
 
         for (auto* record : preset->pages)
@@ -611,7 +611,7 @@ TEST_F (RenderContextTest, PageElementsLoadAsTheirDataStrings)
         }
 
         preset->preparePages (fromTexts.getModel(), &settings);
-        EXPECT_EQ (pagesOf (fromTexts.getModel()), expected) << preset->name;
+        EXPECT_EQ (pagesOf (PluginModel::of (fromTexts.getModel())), expected) << preset->name;
     }
 
     EXPECT_GT (distinct.size(), generator().patchModels.size() / 2);   // the presets do differ
@@ -629,12 +629,12 @@ TEST_F (RenderContextTest, PreparedPagesFollowEachPreset)
     auto& third = *generator().patchModels[2];
     auto simple = makePreset (BuiltInPages::chordsWithoutBass(), "Pads");
 
-    RenderContext shared (*model);
+    RenderContext shared (model->getRenderOwner());
     const auto check = [&] (PatchModel& preset, const char* step)
     {
         const auto expected = freshPagesOf (preset, settings);
         preset.preparePages (shared.getModel(), &settings);
-        EXPECT_EQ (pagesOf (shared.getModel()), expected) << step;
+        EXPECT_EQ (pagesOf (PluginModel::of (shared.getModel())), expected) << step;
         return expected;
     };
 
@@ -654,12 +654,12 @@ TEST_F (RenderContextTest, PreparedPagesFollowEachPreset)
     check (first, "first at the end");
 }
 
-// Decoded page texts are kept per text, at most maxRenderParsedPages of them; each text
+// Decoded page texts are kept per text, at most maxParsedPages of them; each text
 // loads the page the plain decoder gives, also after it made room for others.
 TEST_F (RenderContextTest, DecodedPageTextsAreKeptPerTextAndBounded)
 {
-    RenderContext context (*model);
-    auto& m = context.getModel();
+    RenderContext context (model->getRenderOwner());
+    auto& m = PluginModel::of (context.getModel());
     PageModel plain (model.get(), 1234), cached (&m, PatchPageModel::scratchPageIndex);
 
     const auto textFor = [&] (int i)
@@ -671,20 +671,20 @@ TEST_F (RenderContextTest, DecodedPageTextsAreKeptPerTextAndBounded)
     const auto matches = [&] (const juce::String& text)
     {
         const bool loaded = LoadSave::loadFirstPageDataString (&plain, text);
-        return loaded == PatchModel::loadPageDataText (m, &cached, text)
+        return loaded == PatchModel::loadPageDataText (context.getModel(), &cached, text)
             && model->loadSave->getXmlForPageModel (&plain, 0, true)->isEquivalentTo (
                    m.loadSave->getXmlForPageModel (&cached, 0, true).get(), false)
             && plain.octaveShift == cached.octaveShift;
     };
 
-    const int count = (int) PluginModel::maxRenderParsedPages + 20;
+    const int count = (int) RenderCaches::maxParsedPages + 20;
 
     for (int i = 0; i < count; ++i)
         ASSERT_TRUE (matches (textFor (i))) << i;
 
-    EXPECT_EQ (m.renderParsedPages.size(), PluginModel::maxRenderParsedPages);
+    EXPECT_EQ (m.renderCaches.parsedPages.size(), RenderCaches::maxParsedPages);
     EXPECT_TRUE (matches (textFor (0)));            // made room for the others, decoded again
     EXPECT_TRUE (matches (textFor (count - 1)));    // still kept
     EXPECT_TRUE (matches ("Page 1\nno page here"));  // nothing to load: both pages stay as they were
-    EXPECT_EQ (m.renderParsedPages.size(), PluginModel::maxRenderParsedPages);
+    EXPECT_EQ (m.renderCaches.parsedPages.size(), RenderCaches::maxParsedPages);
 }

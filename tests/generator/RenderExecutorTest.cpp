@@ -487,8 +487,8 @@ struct ContextLog
                                         {
                                             const std::lock_guard<std::mutex> lock (mutex);
                                             contextsOfRun[(size_t) run.load()].insert (&context);
-                                            probes.insert (context.getModel().isRenderContext
-                                                               ? context.getModel().getStringVariable ("contextProbe")
+                                            probes.insert (PluginModel::of (context.getModel()).isRenderContext
+                                                               ? PluginModel::of (context.getModel()).getStringVariable ("contextProbe")
                                                                : juce::String ("not a render context"));
                                         }
 

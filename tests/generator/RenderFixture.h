@@ -108,7 +108,7 @@ protected:
     }
 
     // The model the generator's renders run on.
-    PluginModel& renderModel() { return generator().getRenderContext().getModel(); }
+    PluginModel& renderModel() { return PluginModel::of (generator().getRenderContext().getModel()); }
 
     // The notes of the first track of a file, by start, then pitch.
     static juce::Array<Note> notesOf (const juce::MidiFile& file)

@@ -105,8 +105,8 @@ using RenderScratchPageTest = RenderFixture;
 // under the same pattern ids and without growing the registry.
 TEST_F (RenderScratchPageTest, ComesBackAsANewPage)
 {
-    RenderContext context (*model);
-    auto& m = context.getModel();
+    RenderContext context (model->getRenderOwner());
+    auto& m = PluginModel::of (context.getModel());
     PageModel newPage (&m, PatchPageModel::scratchPageIndex);
     const auto expected = everythingOf (newPage);
 
@@ -166,14 +166,14 @@ TEST_F (RenderScratchPageTest, PresetsRenderAsInFreshContextsInAnyOrder)
 
     for (auto* preset : presets)
     {
-        RenderContext fresh (*model);
+        RenderContext fresh (model->getRenderOwner());
         alone[preset] = outcome (fresh, *preset);
     }
 
     std::vector<PatchModel*> reversed (presets.rbegin(), presets.rend()), shuffled (presets);
     std::shuffle (shuffled.begin(), shuffled.end(), std::mt19937 (7));
 
-    RenderContext shared (*model);
+    RenderContext shared (model->getRenderOwner());
 
     for (const auto* order : { &presets, &reversed, &shuffled })
         for (auto* preset : *order)

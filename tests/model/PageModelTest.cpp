@@ -257,33 +257,33 @@ TEST (PageModel, TriggerTypeTwoRestartsTheClock)
     ModelFixture f;
     auto& page = *f.model.pages[0];
 
-    f.model.currentTick = 500;
-    f.model.ticksSinceNoteOn = 2;
-    f.model.sampleCounter = 12345;
-    f.model.nextTickSample = 999.0;
-    f.model.startPpq = 4.0;
-    f.model.loopCount = 3;
+    f.model.tickClock.currentTick = 500;
+    f.model.tickClock.ticksSinceNoteOn = 2;
+    f.model.tickClock.sampleCounter = 12345;
+    f.model.tickClock.nextTickSample = 999.0;
+    f.model.tickClock.startPpq = 4.0;
+    f.model.tickClock.loopCount = 3;
     f.model.holdInputNote (60, 100);
 
     page.setPatternTriggerType (2);
 
     EXPECT_EQ (page.patternTriggerType, 2);
-    EXPECT_EQ (f.model.currentTick, -1);
-    EXPECT_EQ (f.model.ticksSinceNoteOn, -1);
-    EXPECT_EQ (f.model.sampleCounter, 0u);
-    EXPECT_DOUBLE_EQ (f.model.nextTickSample, 0.0);
-    EXPECT_DOUBLE_EQ (f.model.startPpq, -1.0);
-    EXPECT_EQ (f.model.loopCount, 0);
+    EXPECT_EQ (f.model.tickClock.currentTick, -1);
+    EXPECT_EQ (f.model.tickClock.ticksSinceNoteOn, -1);
+    EXPECT_EQ (f.model.tickClock.sampleCounter, 0u);
+    EXPECT_DOUBLE_EQ (f.model.tickClock.nextTickSample, 0.0);
+    EXPECT_DOUBLE_EQ (f.model.tickClock.startPpq, -1.0);
+    EXPECT_EQ (f.model.tickClock.loopCount, 0);
     EXPECT_EQ (f.model.getNumHeldInputNotes(), 0);
 
     // Setting the current value again does nothing.
-    f.model.currentTick = 77;
+    f.model.tickClock.currentTick = 77;
     page.setPatternTriggerType (2);
-    EXPECT_EQ (f.model.currentTick, 77);
+    EXPECT_EQ (f.model.tickClock.currentTick, 77);
 
     // Other trigger types leave the clock alone.
     page.setPatternTriggerType (1);
-    EXPECT_EQ (f.model.currentTick, 77);
+    EXPECT_EQ (f.model.tickClock.currentTick, 77);
 }
 
 TEST (PageModel, InitKeepsOrResetsTheSettings)

@@ -24,7 +24,7 @@ void timeRun (PluginModel& model, PatchModel& preset, const juce::String& script
 {
     PatchPageModel record (&preset, 0, script);
     timer.begin();
-    record.generateTvlStringEtcFromOriginalScript (model, nullptr);
+    record.generateTvlStringEtcFromOriginalScript (model.getRenderModel(), nullptr);
     timer.end();
 }
 }

@@ -113,7 +113,7 @@ Timed timeRenders (PluginModel& owner, RenderContext& context, const juce::MidiM
 void run (const ReportTable& table)
 {
     PluginModel owner (BuildConfig { "Tonalyx", "2" });
-    RenderContext context (owner);
+    RenderContext context (owner.getRenderOwner());
 
     const auto eight = timeRenders (owner, context, progression (8), 2000);
     const auto sixtyFour = timeRenders (owner, context, progression (64), 300);

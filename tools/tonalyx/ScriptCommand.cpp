@@ -177,7 +177,7 @@ int ScriptCommand::run()
     settings.collections = generator.patternCollections;
     settings.developerMap = generator.developerMap;
     settings.devMode = model.devMode;
-    record->generateTvlStringEtcFromOriginalScript (model, &settings);
+    record->generateTvlStringEtcFromOriginalScript (model.getRenderModel(), &settings);
 
     // The script's own lines follow the page data string's line.
     if (record->errorLine != 0)

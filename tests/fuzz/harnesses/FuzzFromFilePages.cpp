@@ -80,7 +80,7 @@ int fuzzFromFilePages (const uint8_t* data, size_t size)
 
     auto& p = fuzzsupport::generatorProcessor();
     auto& generator = *p.pluginModel.generatorModel;
-    auto& model = generator.getRenderContext().getModel();
+    auto& model = PluginModel::of (generator.getRenderContext().getModel());
     const auto& f = folders (model);
 
     const auto split = fuzzsupport::splitAtFirstLineEnd (data, size);
@@ -98,7 +98,7 @@ int fuzzFromFilePages (const uint8_t* data, size_t size)
     generator.resetNameCounts();
     preset.setModelFromScript ("FromFile: " + path);
     const auto settings = generator.makeRenderSettings();
-    preset.preparePages (model, &settings);
+    preset.preparePages (model.getRenderModel(), &settings);
 
     if (holdsOutsidePage (model, *model.pages[0]))
         fuzzsupport::fail (harness, "the path " + path.quoted() + " read the page outside the presets folder");

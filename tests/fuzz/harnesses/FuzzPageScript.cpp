@@ -131,7 +131,7 @@ int fuzzPageScript (const uint8_t* data, size_t size)
 
     auto& p = fuzzsupport::generatorProcessor();
     auto& generator = *p.pluginModel.generatorModel;
-    auto& model = generator.getRenderContext().getModel();
+    auto& model = PluginModel::of (generator.getRenderContext().getModel());
     const auto script = fixturePage (model) + "\n" + fuzzsupport::textOf (data, size);
 
     PatchModel preset (&p.pluginModel, &generator);
@@ -148,7 +148,7 @@ int fuzzPageScript (const uint8_t* data, size_t size)
         PatchPageModel record (&preset, 1, script);
         record.pageModel = std::make_unique<PageModel> (&model, PatchPageModel::scratchPageIndex);
         LoadSave::loadFirstPageDataString (record.pageModel.get(), script);
-        PageScriptState state (record, model, &settings);
+        PageScriptState state (record, model.getRenderModel(), &settings);
         state.page = record.pageModel.get();
         state.pageSeed = state.seedFromText (preset.name + juce::String (record.pageIndex));
         PageScriptInterpreter::runScript (state, script);
@@ -168,7 +168,7 @@ int fuzzPageScript (const uint8_t* data, size_t size)
     {
         PatchPageModel record (&preset, 1, script);
         const auto start = testenv::threadCpuSeconds();
-        record.generateTvlStringEtcFromOriginalScript (model, &settings);
+        record.generateTvlStringEtcFromOriginalScript (model.getRenderModel(), &settings);
         const auto cpuSeconds = testenv::threadCpuSeconds() - start;
 
         if (cpuSeconds > maxCpuSecondsPerRun)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The plug-in model's tick clock: where the host stands, the tempo in use and the lengths
+// that follow from it, and how far the blocks have counted. The block processing writes
+// it (a render sets its timing before its one block); the sequencers read it.
+struct TickClock
+{
+    bool hostIsPlaying() const noexcept { return hostPosition.isPlaying; }
+
+    // Plays at tempo (quarter notes per minute) at the current sample rate.
+    void setTempo (double tempo) noexcept
+    {
+        effectiveTempo = tempo;
+        samplesPerTick = sampleRate * 60.0 / effectiveTempo / ticksPerQuarter;
+        quartersPerSample = effectiveTempo / (sampleRate * 60.0);
+    }
+
+    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
+    int ticksPerQuarter = 96;
+    double startPpq = -1.0;
+    juce::uint64 sampleCounter = 0;
+    double nextTickSample = 0.0;
+    double samplesPerTick = 229.6875;
+    double quartersPerSample = 120.0 / (44100.0 * 60.0);
+    juce::int64 currentTick = -1;
+    juce::int64 ticksSinceNoteOn = -1;
+    int loopCount = 0;
+    double sampleRate = 44100.0;
+    double effectiveTempo = 120.0;
+    double samplesPerGeneratorTick = 0.0;
+    bool playStarted = false;
+    bool startNotOnQuarter = false;
+};
