@@ -292,7 +292,7 @@ void InputTransformer::reset()
         isCacheable = true;
         publishChainFlag();
     }
-    broadcast ("setInputTransformerValues");
+    broadcast (setValuesMessage);
 }
 
 void InputTransformer::clearPreviousChord()
@@ -359,7 +359,7 @@ void InputTransformer::setValuesFromString (const juce::String& text)
     }
 
     calculateNeedsAScale();
-    broadcast ("setInputTransformerValues");
+    broadcast (setValuesMessage);
 }
 
 void InputTransformer::recalculateDataStrings()
@@ -433,7 +433,7 @@ void InputTransformer::setFxValue (int slot, int stepId)
         fxValues[slot] = stepId;
     }
     recalculateDataStrings();
-    broadcast ("setInputTransformerValues");
+    broadcast (setValuesMessage);
 }
 
 void InputTransformer::setChordChangeValue (int value)
@@ -445,7 +445,7 @@ void InputTransformer::setChordChangeValue (int value)
         chordChangeValue = value;
     }
     recalculateDataStrings();
-    broadcast ("setInputTransformerValues");
+    broadcast (setValuesMessage);
 }
 
 InputTransformer::Snapshot InputTransformer::takeSnapshot() const
