@@ -219,8 +219,9 @@ void PageBorderComponent::actionListenerCallback (const juce::String& message)
         if (pageModel != nullptr)
             pageModel->sendNewMessageToAllPatterns (PageModel::patternTriggerTypeChangeMessage);
     }
-    else if (message == PageModel::swingChangeMessage || message == PageModel::swingTypeChangeMessage || message == PageModel::presetNameChangeMessage
-             || message == PatternModel::octShiftChangeMessage || message == PatternModel::modeChangeMessage || message == InputTransformer::setValuesMessage
+    else if (message == PageModel::swingChangeMessage || message == PageModel::swingTypeChangeMessage
+             || message == PageModel::presetNameChangeMessage || message == PatternModel::octShiftChangeMessage
+             || message == PatternModel::modeChangeMessage || message == InputTransformer::setValuesMessage
              || message == pageModelSetDisplayFromModelMessage)
     {
         setDisplayFromModel();

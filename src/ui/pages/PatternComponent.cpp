@@ -375,8 +375,8 @@ void PatternComponent::actionListenerCallback (const juce::String& message)
 
     setDisplayFromModel();
 
-    if (message == PatternModel::activeChangeMessage || message == PatternModel::doResetMessage || message == PatternModel::inputSourceChangeMessage
-        || message == PluginModel::repaintEverythingMessage)
+    if (message == PatternModel::activeChangeMessage || message == PatternModel::doResetMessage
+        || message == PatternModel::inputSourceChangeMessage || message == PluginModel::repaintEverythingMessage)
         repaint();
 
     if (message == PatternModel::modeChangeMessage || message == InputTransformer::setValuesMessage)

@@ -186,7 +186,8 @@ void PatternPageComponent::actionListenerCallback (const juce::String& message)
     else if (message != PluginModel::pastePatternIsPossibleMessage)
         setDisplayFromModel();
 
-    if (message == PatternModel::activeChangeMessage || message == PatternModel::doResetMessage || message == PatternModel::inputSourceChangeMessage)
+    if (message == PatternModel::activeChangeMessage || message == PatternModel::doResetMessage
+        || message == PatternModel::inputSourceChangeMessage)
         repaint();
 }
 
