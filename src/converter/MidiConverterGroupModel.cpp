@@ -12,14 +12,14 @@ void store (juce::ActionBroadcaster& sender, int& field, int value, const char* 
 }
 }
 
-void MidiConverterGroupModel::setOctave (int value)     { store (*this, octave, value, "mcgmSetOctave"); }
-void MidiConverterGroupModel::setInputMode (int value)  { store (*this, inputMode, value, "mcgmSetInputMode"); }
-void MidiConverterGroupModel::setRunMode (int value)    { store (*this, runMode, value, "mcgmSetRunMode"); }
+void MidiConverterGroupModel::setOctave (int value)     { store (*this, octave, value, setOctaveMessage); }
+void MidiConverterGroupModel::setInputMode (int value)  { store (*this, inputMode, value, setInputModeMessage); }
+void MidiConverterGroupModel::setRunMode (int value)    { store (*this, runMode, value, setRunModeMessage); }
 
 void MidiConverterGroupModel::reset()
 {
     octave = 0;
     inputMode = 1;
     runMode = 0;
-    sendActionMessage ("mcgmReset");
+    sendActionMessage (resetMessage);
 }

@@ -8,12 +8,17 @@
 class MidiConverterGroupModel : public juce::ActionBroadcaster
 {
 public:
+    static constexpr const char* setOctaveMessage = "mcgmSetOctave";
+    static constexpr const char* setInputModeMessage = "mcgmSetInputMode";
+    static constexpr const char* setRunModeMessage = "mcgmSetRunMode";
+    static constexpr const char* resetMessage = "mcgmReset";
+
     explicit MidiConverterGroupModel (int index) : groupIndex (index) {}
 
-    void setOctave (int value);      // "mcgmSetOctave"
-    void setInputMode (int value);   // "mcgmSetInputMode"
-    void setRunMode (int value);     // "mcgmSetRunMode"
-    // Octave 0, input mode 1, run mode 0; always sends "mcgmReset".
+    void setOctave (int value);      // setOctaveMessage
+    void setInputMode (int value);   // setInputModeMessage
+    void setRunMode (int value);     // setRunModeMessage
+    // Octave 0, input mode 1, run mode 0; always sends resetMessage.
     void reset();
 
     int octave = 0;

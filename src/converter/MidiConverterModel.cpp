@@ -134,7 +134,7 @@ bool MidiConverterModel::loadMidiFile (const juce::File& file, bool reportErrors
     lowestNoteShown = reader.lowestNoteShown;
     highestNoteShown = reader.highestNoteShown;
     midiFileName = file.getFileName();
-    send ("mcmLoadMidiFile");
+    send (loadMidiFileMessage);
     return true;
 }
 
@@ -160,7 +160,7 @@ void MidiConverterModel::setStartPositionInTicks (int ticks)
     if (s != startPositionInTicks)
     {
         startPositionInTicks = (int) s;
-        send ("mcmSetStartPositionInTicks");
+        send (setStartPositionMessage);
     }
 }
 
@@ -190,7 +190,7 @@ void MidiConverterModel::storeEnd (int ticks)
     if (ticks != endPositionInTicks)
     {
         endPositionInTicks = ticks;
-        send ("mcmSetEndPositionInTicks");
+        send (setEndPositionMessage);
     }
 }
 
@@ -202,7 +202,7 @@ void MidiConverterModel::setTicksPerStep (int ticks)
     ticksPerStep = ticks;
     setStartPositionInTicks (startPositionInTicks);
     storeEnd (clampWindowEnd (nearestStepBoundary (endPositionInTicks, ticks), *this, ticks));
-    send ("mcgmSetTicksPerStep");
+    send (setTicksPerStepMessage);
 }
 
 void MidiConverterModel::setCurrentGroupId (int id)
@@ -210,7 +210,7 @@ void MidiConverterModel::setCurrentGroupId (int id)
     if (id != currentGroupId)
     {
         currentGroupId = id;
-        send ("mcmSetCurrentGroupId");
+        send (setCurrentGroupIdMessage);
     }
 }
 
@@ -219,7 +219,7 @@ void MidiConverterModel::setCurrentlySelectedNote (MidiConverterNoteModel* note)
     if (note != currentlySelectedNote)
     {
         currentlySelectedNote = note;
-        send ("mcmSetCurrentlySelectedNote");
+        send (setCurrentlySelectedNoteMessage);
     }
 }
 
@@ -228,7 +228,7 @@ void MidiConverterModel::setConsiderSustainCCs (bool shouldConsider)
     if (shouldConsider != considerSustainCCs)
     {
         considerSustainCCs = shouldConsider;
-        send ("mcmSustainHandlingChanged");
+        send (sustainHandlingChangedMessage);
     }
 }
 
@@ -237,7 +237,7 @@ void MidiConverterModel::setNormalizeVelocity (bool shouldNormalize)
     if (shouldNormalize != normalizeVelocity)
     {
         normalizeVelocity = shouldNormalize;
-        send ("mcmNormalizeHandlingChanged");
+        send (normalizeHandlingChangedMessage);
     }
 }
 
@@ -247,7 +247,7 @@ void MidiConverterModel::moveSustainCCsToTheLeft()
         if (event->controller == MidiConverterCcAndPitchModel::sustainController)
             event->tick = event->tick <= 12 ? 0 : event->tick - 12;
 
-    send ("mcmMoveSustainCCsToTheLeft");
+    send (moveSustainCCsToTheLeftMessage);
 }
 
 void MidiConverterModel::copyNoteData (MidiConverterNoteModel* note)
@@ -270,7 +270,7 @@ void MidiConverterModel::selectAllNotes()
         note->setGroupId (currentGroupId);
 
     sendMessages = true;
-    send ("mcmSelectAllNotes");
+    send (selectAllNotesMessage);
 }
 
 void MidiConverterModel::setSelectedNotesToCorrespondingTriggerNumbers()
@@ -282,7 +282,7 @@ void MidiConverterModel::setSelectedNotesToCorrespondingTriggerNumbers()
             note->setTriggerValue (note->note - 60);
 
     sendMessages = true;
-    send ("mcmSetSelectedNotesToCorrespondingTriggerNumbers");
+    send (setSelectedNotesToTriggerNumbersMessage);
 }
 
 juce::String MidiConverterModel::getPatternStringForGroupId (int groupId) const

@@ -21,6 +21,18 @@ class MidiConverterModel : public juce::ActionBroadcaster,
 public:
     static constexpr int numGroups = 6;
 
+    static constexpr const char* loadMidiFileMessage = "mcmLoadMidiFile";
+    static constexpr const char* setStartPositionMessage = "mcmSetStartPositionInTicks";
+    static constexpr const char* setEndPositionMessage = "mcmSetEndPositionInTicks";
+    static constexpr const char* setTicksPerStepMessage = "mcgmSetTicksPerStep";
+    static constexpr const char* setCurrentGroupIdMessage = "mcmSetCurrentGroupId";
+    static constexpr const char* setCurrentlySelectedNoteMessage = "mcmSetCurrentlySelectedNote";
+    static constexpr const char* sustainHandlingChangedMessage = "mcmSustainHandlingChanged";
+    static constexpr const char* normalizeHandlingChangedMessage = "mcmNormalizeHandlingChanged";
+    static constexpr const char* moveSustainCCsToTheLeftMessage = "mcmMoveSustainCCsToTheLeft";
+    static constexpr const char* selectAllNotesMessage = "mcmSelectAllNotes";
+    static constexpr const char* setSelectedNotesToTriggerNumbersMessage = "mcmSetSelectedNotesToCorrespondingTriggerNumbers";
+
     // model may be null (the command-line tool): failures are then shown on the desktop.
     explicit MidiConverterModel (PluginModel* model);
     ~MidiConverterModel() override;
@@ -41,9 +53,9 @@ public:
     void setTicksPerStep (int ticks);
     void setCurrentGroupId (int id);
     void setCurrentlySelectedNote (MidiConverterNoteModel* note);
-    void setConsiderSustainCCs (bool shouldConsider);   // "mcmSustainHandlingChanged"
-    void setNormalizeVelocity (bool shouldNormalize);   // "mcmNormalizeHandlingChanged"
-    // Every sustain event 12 ticks earlier, not below 0; "mcmMoveSustainCCsToTheLeft".
+    void setConsiderSustainCCs (bool shouldConsider);   // sustainHandlingChangedMessage
+    void setNormalizeVelocity (bool shouldNormalize);   // normalizeHandlingChangedMessage
+    // Every sustain event 12 ticks earlier, not below 0; moveSustainCCsToTheLeftMessage.
     void moveSustainCCsToTheLeft();
 
     void copyNoteData (MidiConverterNoteModel* note);

@@ -10,13 +10,13 @@ void MidiConverterNoteModel::store (T& field, T value, const char* message)
     sendActionMessage (message);
 }
 
-void MidiConverterNoteModel::setGroupId (int id)                 { store (groupId, id, "mcnmSetGroupId"); }
-void MidiConverterNoteModel::setTriggerValue (int value)         { store (triggerValue, value, "mcnmSetTriggerValue"); }
-void MidiConverterNoteModel::setStrum (int value)                { store (strum, value, "mcnmSetStrum"); }
-void MidiConverterNoteModel::setOctave (int value)               { store (octave, value, "mcnmSetOctave"); }
-void MidiConverterNoteModel::setResumePlayingNotes (bool value)  { store (resumePlayingNotes, value, "mcnmSetResumePlayingNotes"); }
-void MidiConverterNoteModel::setAddExtraNotes (int code)         { store (addExtraNotes, code, "mcnmSetAddExtraNotes"); }
-void MidiConverterNoteModel::setMoveNote (int code)              { store (moveNote, code, "mcnmSetMoveNote"); }
+void MidiConverterNoteModel::setGroupId (int id)                 { store (groupId, id, setGroupIdMessage); }
+void MidiConverterNoteModel::setTriggerValue (int value)         { store (triggerValue, value, setTriggerValueMessage); }
+void MidiConverterNoteModel::setStrum (int value)                { store (strum, value, setStrumMessage); }
+void MidiConverterNoteModel::setOctave (int value)               { store (octave, value, setOctaveMessage); }
+void MidiConverterNoteModel::setResumePlayingNotes (bool value)  { store (resumePlayingNotes, value, setResumePlayingNotesMessage); }
+void MidiConverterNoteModel::setAddExtraNotes (int code)         { store (addExtraNotes, code, setAddExtraNotesMessage); }
+void MidiConverterNoteModel::setMoveNote (int code)              { store (moveNote, code, setMoveNoteMessage); }
 
 void MidiConverterNoteModel::reset()
 {
@@ -27,7 +27,7 @@ void MidiConverterNoteModel::reset()
     resumePlayingNotes = false;
     addExtraNotes = 0;
     moveNote = 0;
-    sendActionMessage ("mcnmReset");
+    sendActionMessage (resetMessage);
 }
 
 void MidiConverterNoteModel::copySettingsFrom (const MidiConverterNoteModel& other)
@@ -39,7 +39,7 @@ void MidiConverterNoteModel::copySettingsFrom (const MidiConverterNoteModel& oth
     resumePlayingNotes = other.resumePlayingNotes;
     addExtraNotes = other.addExtraNotes;
     moveNote = other.moveNote;
-    sendActionMessage ("mcnmCopySettingsFromOtherNote");
+    sendActionMessage (copySettingsMessage);
 }
 
 juce::String MidiConverterNoteModel::getString (int includeVelocity, int velocityReference) const

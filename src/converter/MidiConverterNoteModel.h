@@ -8,21 +8,31 @@
 class MidiConverterNoteModel : public juce::ActionBroadcaster
 {
 public:
+    static constexpr const char* setGroupIdMessage = "mcnmSetGroupId";
+    static constexpr const char* setTriggerValueMessage = "mcnmSetTriggerValue";
+    static constexpr const char* setStrumMessage = "mcnmSetStrum";
+    static constexpr const char* setOctaveMessage = "mcnmSetOctave";
+    static constexpr const char* setResumePlayingNotesMessage = "mcnmSetResumePlayingNotes";
+    static constexpr const char* setAddExtraNotesMessage = "mcnmSetAddExtraNotes";
+    static constexpr const char* setMoveNoteMessage = "mcnmSetMoveNote";
+    static constexpr const char* resetMessage = "mcnmReset";
+    static constexpr const char* copySettingsMessage = "mcnmCopySettingsFromOtherNote";
+
     MidiConverterNoteModel() = default;
 
-    void setGroupId (int id);                  // "mcnmSetGroupId"
-    void setTriggerValue (int value);          // "mcnmSetTriggerValue"
-    void setStrum (int value);                 // "mcnmSetStrum"
-    void setOctave (int value);                // "mcnmSetOctave"
-    void setResumePlayingNotes (bool value);   // "mcnmSetResumePlayingNotes"
-    void setAddExtraNotes (int code);          // "mcnmSetAddExtraNotes"
-    void setMoveNote (int code);               // "mcnmSetMoveNote"
+    void setGroupId (int id);                  // setGroupIdMessage
+    void setTriggerValue (int value);          // setTriggerValueMessage
+    void setStrum (int value);                 // setStrumMessage
+    void setOctave (int value);                // setOctaveMessage
+    void setResumePlayingNotes (bool value);   // setResumePlayingNotesMessage
+    void setAddExtraNotes (int code);          // setAddExtraNotesMessage
+    void setMoveNote (int code);               // setMoveNoteMessage
 
-    // No group and no modifiers; always sends "mcnmReset".
+    // No group and no modifiers; always sends resetMessage.
     void reset();
 
     // Takes the group and the six modifiers of other (note, velocity and times stay) and
-    // sends "mcnmCopySettingsFromOtherNote".
+    // sends copySettingsMessage.
     void copySettingsFrom (const MidiConverterNoteModel& other);
 
     // The step token of this note: trigger value, octave, strum, velocity (only with

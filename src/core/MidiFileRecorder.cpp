@@ -112,7 +112,7 @@ void MidiFileRecorder::reset (int)
     noteOffCount = 0;
     storageFull = false;
 
-    post ("midiFileRecorderReset");
+    post (resetMessage);
 }
 
 void MidiFileRecorder::startRecording (bool shouldFollowHost, int newNumerator, int newDenominator)
@@ -222,7 +222,7 @@ void MidiFileRecorder::addMessage (const juce::MidiMessage& message)
     }
 
     if (events.addEvent (message.withTimeStamp (juce::jmax (0.0, (double) getPosition() - gridShift))))
-        post ("addMessage");
+        post (eventAddedMessage);
 }
 
 //==============================================================================
@@ -369,5 +369,5 @@ void MidiFileRecorder::finalize (bool)
 
     // 6.
     isFinalized = true;
-    post ("midiFileRecorderFinalize");
+    post (finalizeMessage);
 }

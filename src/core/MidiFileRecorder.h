@@ -26,6 +26,9 @@ class MidiFileRecorder : public juce::ActionBroadcaster
 {
 public:
     static constexpr const char* noteChangeMessage = "noteChange";
+    static constexpr const char* resetMessage = "midiFileRecorderReset";
+    static constexpr const char* eventAddedMessage = "addMessage";
+    static constexpr const char* finalizeMessage = "midiFileRecorderFinalize";
     // Sends one of the recorder's messages to its listeners from whatever thread records.
     // Empty: the recorder sends them itself with sendActionMessage (message thread only).
     using MessagePoster = std::function<void (juce::ActionBroadcaster&, ModelMessage)>;

@@ -4,8 +4,9 @@
 #include <array>
 #include <atomic>
 
-// A model message is the text of a string literal ("pageChange"): it has static
-// storage, so queuing it copies a pointer and nothing else.
+// A model message is one of the message constants beside the models
+// (PluginModel::pageChangeMessage): it has static storage, so queuing it copies a
+// pointer and nothing else.
 using ModelMessage = const char*;
 
 // Bounded multi-producer, single-consumer queue of (broadcaster, message) pairs.

@@ -122,7 +122,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
 
     // 10. preset database (reads its file)
     tagBrowserDataModel = std::make_unique<TagBrowserDataModel> (LoadSave::presetsDirectory(), "*.pge",
-                                                                 "newPresetSelected", loadSave.get());
+                                                                 newPresetSelectedMessage, loadSave.get());
 
     // 11. recorder
     midiFileRecorder = std::make_unique<MidiFileRecorder> (

@@ -172,6 +172,11 @@ public:
     static constexpr const char* repaintEverythingMessage = "repaintEverything";
     // Sent through the model by the editor's frame each time it has been laid out.
     static constexpr const char* calledByFullscreenPaintMessage = "calledByFullscreenPaint";
+    static constexpr const char* internalChangeNumberChangeMessage = "internalChangeNumberChange";
+    static constexpr const char* pastePageIsPossibleMessage = "pastePageIsPossibleNow";
+    static constexpr const char* pastePatternIsPossibleMessage = "pastePatternIsPossibleNow";
+    // The preset database's selection message: the model loads the selected preset.
+    static constexpr const char* newPresetSelectedMessage = "newPresetSelected";
 
     // A page of the maker's web site: its address followed by path.
     static juce::String makerSiteUrl (const juce::String& path);

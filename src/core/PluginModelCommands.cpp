@@ -101,7 +101,7 @@ void PluginModel::copyPage (PageModel* page, int index, bool internal)
     }
 
     pageCopyString = text;
-    sendActionMessage ("pastePageIsPossibleNow");
+    sendActionMessage (pastePageIsPossibleMessage);
 }
 
 void PluginModel::pasteToPage (PageModel* page, bool internal)
@@ -128,7 +128,7 @@ void PluginModel::copyPattern (PatternModel* pattern)
         return;
 
     patternCopyString = documentText (loadSave->getXmlForPatternModel (pattern, 0));
-    sendActionMessage ("pastePatternIsPossibleNow");
+    sendActionMessage (pastePatternIsPossibleMessage);
 }
 
 void PluginModel::pasteToPattern (PatternModel* pattern)
@@ -260,7 +260,7 @@ void PluginModel::savePage (PageModel* page, int index)
         if (auto* current = getCurrentPage(); current != nullptr && current->mayNotify())
         {
             informHostAboutChanges();
-            current->sendActionMessage ("thePresetListHasChanged");
+            current->sendActionMessage (PageModel::presetListHasChangedMessage);
         }
 
         // Lets the preset list settle before the name changes.

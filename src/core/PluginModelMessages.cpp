@@ -1,10 +1,12 @@
 // The plug-in model's messages: posting them from any thread, delivering the queued ones,
 // and what the model does with the messages it listens to.
 #include "core/PluginModel.h"
+#include "core/SettingsHelper.h"
 #include "core/ThemedLook.h"
 #include "library/TagBrowserDataModel.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
+#include "storage/VersionManager.h"
 #include "tools/SafePaths.h"
 #include "tools/UserInteraction.h"
 
@@ -37,7 +39,7 @@ void PluginModel::deliverQueuedMessages()
 //==============================================================================
 void PluginModel::actionListenerCallback (const juce::String& message)
 {
-    if (message == "newPresetSelected")
+    if (message == newPresetSelectedMessage)
     {
         if (loadSave != nullptr && tagBrowserDataModel != nullptr)
         {
@@ -51,7 +53,7 @@ void PluginModel::actionListenerCallback (const juce::String& message)
         }
         sendActionMessage (scrollSequencerPageToTopMessage);
     }
-    else if (message == "tagBrowserDoubleclick")
+    else if (message == TagBrowserDataModel::doubleClickMessage)
     {
         if (mainScreenPage != 0)
         {
@@ -59,14 +61,14 @@ void PluginModel::actionListenerCallback (const juce::String& message)
             sendActionMessage (mainScreenPageChangeMessage);
         }
     }
-    else if (message == "versionManagerTestWriteDidntWork")
+    else if (message == VersionManager::testWriteFailedMessage)
     {
         const auto text = juce::String ("Error: It is not possible to write to the settings directory.\n"
                                         "This is a severe error that means that the product cannot be used properly.")
                         + "\n\nSettings directory:\n" + LoadSave::settingsDirectory().getFullPathName();
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention", text, "OK", editor);
     }
-    else if (message == "updateSettingsInAllInstances")
+    else if (message == SettingsHelper::updateSettingsMessage)
     {
         if (editor != nullptr)
             if (auto* look = dynamic_cast<ThemedLook*> (lookAndFeel))

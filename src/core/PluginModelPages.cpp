@@ -113,7 +113,7 @@ void PluginModel::informHostAboutChanges()
 
     // A counter restored from a state may stand anywhere in the int range.
     internalChangeNumber = (int) (((juce::int64) internalChangeNumber + 1) % 998);
-    postMessage ("internalChangeNumberChange");
+    postMessage (internalChangeNumberChangeMessage);
 }
 
 void PluginModel::setInternalChangeNumber (int n)
@@ -122,7 +122,7 @@ void PluginModel::setInternalChangeNumber (int n)
         return;
 
     internalChangeNumber = n;
-    postMessage ("internalChangeNumberChange");
+    postMessage (internalChangeNumberChangeMessage);
 }
 
 bool PluginModel::loadPageFromFilename (const juce::String& fileName)

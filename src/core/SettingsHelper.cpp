@@ -6,5 +6,5 @@ int SettingsHelper::listenerCounter = 0;
 void SettingsHelper::updateSettingsInAllInstances()
 {
     if (settingsHelper != nullptr)
-        settingsHelper->sendActionMessage ("updateSettingsInAllInstances");
+        settingsHelper->sendActionMessage (updateSettingsMessage);
 }

@@ -7,6 +7,8 @@
 class SettingsHelper : public juce::ActionBroadcaster
 {
 public:
+    static constexpr const char* updateSettingsMessage = "updateSettingsInAllInstances";
+
     static SettingsHelper* settingsHelper;
     static int listenerCounter;
     static void updateSettingsInAllInstances();

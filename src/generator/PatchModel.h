@@ -26,6 +26,9 @@ public:
     static constexpr const char* availabilityChangedMessage = "pmAvailabilityChanged";
     static constexpr const char* newMidiFileMessage = "pmNewMidiFile";
     static constexpr const char* favoriteChangedMessage = "pmFavoriteChanged";
+    // Every message of a preset starts with this.
+    static constexpr const char* messagePrefix = "pm";
+    static bool isOwnMessage (const juce::String& message) { return message.startsWith (messagePrefix); }
     // The tag a favourite carries.
     static constexpr const char* favoriteTag = "favorite";
     static constexpr int maxPages = 12;

@@ -211,7 +211,7 @@ void InputTransformer::reset()
         isCacheable = true;
         publishChainFlag();
     }
-    broadcast ("setInputTransformerValues");
+    broadcast (setValuesMessage);
 }
 
 void InputTransformer::clearPreviousChord()
@@ -278,7 +278,7 @@ void InputTransformer::setValuesFromString (const juce::String& text)
     }
 
     calculateNeedsAScale();
-    broadcast ("setInputTransformerValues");
+    broadcast (setValuesMessage);
 }
 
 void InputTransformer::recalculateDataStrings()
@@ -352,7 +352,7 @@ void InputTransformer::setFxValue (int slot, int stepId)
         fxValues[slot] = stepId;
     }
     recalculateDataStrings();
-    broadcast ("setInputTransformerValues");
+    broadcast (setValuesMessage);
 }
 
 void InputTransformer::setChordChangeValue (int value)
@@ -364,7 +364,7 @@ void InputTransformer::setChordChangeValue (int value)
         chordChangeValue = value;
     }
     recalculateDataStrings();
-    broadcast ("setInputTransformerValues");
+    broadcast (setValuesMessage);
 }
 
 InputTransformer::Snapshot InputTransformer::takeSnapshot() const

@@ -26,6 +26,9 @@ public:
     InputTransformer();
     ~InputTransformer() override;
 
+    // Sent by reset, and by the setters when they change a value.
+    static constexpr const char* setValuesMessage = "setInputTransformerValues";
+
     static constexpr int numSlots = 7;
 
     //==============================================================================

@@ -129,7 +129,7 @@ void ScaleModel::broadcastRootNoteChangeIfNeeded (int newRoot)
         rootNote = newRoot;
     }
     calculateStringID();
-    broadcast ("rootNoteChange");
+    broadcast (rootNoteChangeMessage);
 }
 
 void ScaleModel::broadcast (const char* message)
@@ -154,7 +154,7 @@ void ScaleModel::setScaleNumber (int number)
 
     scaleNumber = number;
     setScaleNoteJumpArray (scaleNamesAndJumpArrays[number]->second);
-    broadcast ("scaleNumberChange");
+    broadcast (scaleNumberChangeMessage);
 }
 
 void ScaleModel::setScaleNoteJumpArray (const juce::Array<int>& jumps)
@@ -174,7 +174,7 @@ void ScaleModel::setScaleNoteJumpArray (const juce::Array<int>& jumps)
         scaleNoteJumpArray.swapWith (replacement);
     }
     calculateStringID();
-    broadcast ("scaleNoteJumpArrayChange");
+    broadcast (scaleNoteJumpArrayChangeMessage);
 }
 
 void ScaleModel::setScaleNoteJumpArrayFromString (const juce::String& text)

@@ -11,8 +11,8 @@ class BroadcastSink;
 // from degree i - 1 up to degree i). Also carries the chord vocabulary, the chords that
 // fit a degree and the scale suggestion for a chord progression.
 //
-// Messages (each only on a real change): "rootNoteChange", "scaleNoteJumpArrayChange",
-// "scaleNumberChange".
+// Messages (each only on a real change): rootNoteChangeMessage, scaleNoteJumpArrayChangeMessage,
+// scaleNumberChangeMessage.
 //
 // Threads: setters run on the message thread. The audio thread may read the scale
 // while it is edited; it should use getInitialArray(), getInitialArray (dest) and
@@ -27,6 +27,10 @@ public:
     // The most jumps a scale holds: the note arrays and the input transformer copy at most
     // this many for the audio thread. Longer arrays and texts keep their first maxJumps.
     static constexpr int maxJumps = 48;
+
+    static constexpr const char* rootNoteChangeMessage = "rootNoteChange";
+    static constexpr const char* scaleNumberChangeMessage = "scaleNumberChange";
+    static constexpr const char* scaleNoteJumpArrayChangeMessage = "scaleNoteJumpArrayChange";
 
     ScaleModel();
     virtual ~ScaleModel();

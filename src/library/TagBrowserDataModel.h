@@ -30,6 +30,8 @@ public:
     // Sent after the scan of the editor's first opening, so that the browser builds its
     // package strip again.
     static constexpr const char* rescanPackageBrowserMessage = "rescanPackageBrowser";
+    // Sent by the browser view when a preset is double-clicked; the plug-in model listens.
+    static constexpr const char* doubleClickMessage = "tagBrowserDoubleclick";
 
     using FileMap = juce::HashMap<juce::String, FileInfo>;
     using ValueMap = juce::HashMap<juce::String, juce::StringArray>;

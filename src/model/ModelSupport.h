@@ -19,7 +19,7 @@ struct MessageRoute
 };
 
 // Messages collected while the callback lock is held and sent after it is released.
-// Each text must be a string literal.
+// Each text must be a message constant (static storage), e.g. PatternModel::modeChangeMessage.
 class ModelMessageList
 {
 public:

@@ -140,7 +140,7 @@ void PageModel::init (bool resetSettings, bool resetChannel)
 void PageModel::setSwing (double value)
 {
     if (storeLocked (lockingModel(), swing, value))
-        notifyChange ("swingChange");
+        notifyChange (swingChangeMessage);
 }
 
 void PageModel::setSwingType (int value)
@@ -149,20 +149,20 @@ void PageModel::setSwingType (int value)
         return;
 
     releasePlayback (PlaybackRelease::inputNotes);
-    notifyChange ("swingTypeChange");
+    notifyChange (swingTypeChangeMessage);
 }
 
 void PageModel::setSpeedModificator (double value)
 {
     // The step lengths are divided by the speed: it has to be a positive number.
     if (value > 0.0 && std::isfinite (value) && storeLocked (lockingModel(), speedModificator, value))
-        notifyChange ("speedModificatorChange");
+        notifyChange (speedModificatorChangeMessage);
 }
 
 void PageModel::setOctaveShift (int value)
 {
     if (storeLocked (lockingModel(), octaveShift, value))
-        notifyChange ("octShiftChange");
+        notifyChange (PatternModel::octShiftChangeMessage);
 }
 
 void PageModel::setPresetName (const juce::String& name)
@@ -171,13 +171,13 @@ void PageModel::setPresetName (const juce::String& name)
         return;
 
     presetName = name;
-    notifyChange ("presetNameChange");
+    notifyChange (presetNameChangeMessage);
 }
 
 void PageModel::setDeterministicFactor (int value)
 {
     if (storeLocked (lockingModel(), deterministicFactor, value))
-        notifyChange ("deterministicFactorChange");
+        notifyChange (deterministicFactorChangeMessage);
 }
 
 void PageModel::setTags (const juce::String& text)
@@ -186,7 +186,7 @@ void PageModel::setTags (const juce::String& text)
         return;
 
     tags = text;
-    notifyChange ("tagsChange");
+    notifyChange (tagsChangeMessage);
 }
 
 void PageModel::setArpType (int value)
@@ -195,7 +195,7 @@ void PageModel::setArpType (int value)
         return;
 
     releasePlayback (PlaybackRelease::inputNotesAndContinuousSequencers);
-    notifyChange ("arpTypeChange");
+    notifyChange (arpTypeChangeMessage);
 }
 
 void PageModel::setPatternTriggerType (int value)
@@ -208,7 +208,7 @@ void PageModel::setPatternTriggerType (int value)
     if (value == 2)
         releasePlayback (PlaybackRelease::clockForContinuousSequencer);
 
-    notifyChange ("patternTriggerTypeChange");
+    notifyChange (patternTriggerTypeChangeMessage);
 }
 
 //==============================================================================

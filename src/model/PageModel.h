@@ -44,6 +44,20 @@ public:
     ~PageModel() override;
 
     //==============================================================================
+    // Messages (a page also passes on its input transformer's messages; the octave shift
+    // sends the pattern's PatternModel::octShiftChangeMessage)
+    static constexpr const char* swingChangeMessage = "swingChange";
+    static constexpr const char* swingTypeChangeMessage = "swingTypeChange";
+    static constexpr const char* speedModificatorChangeMessage = "speedModificatorChange";
+    static constexpr const char* presetNameChangeMessage = "presetNameChange";
+    static constexpr const char* deterministicFactorChangeMessage = "deterministicFactorChange";
+    static constexpr const char* tagsChangeMessage = "tagsChange";
+    static constexpr const char* arpTypeChangeMessage = "arpTypeChange";
+    static constexpr const char* patternTriggerTypeChangeMessage = "patternTriggerTypeChange";
+    // Sent through the current page when the presets on disk changed.
+    static constexpr const char* presetListHasChangedMessage = "thePresetListHasChanged";
+
+    //==============================================================================
     // Fields
     ModelOwner* owner = nullptr;
     int index = 0;

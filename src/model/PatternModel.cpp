@@ -180,7 +180,7 @@ void PatternModel::applyLength (int requested, ModelMessageList& messages)
     }
 
     length = newLength;
-    addOwnMessage (messages, "lengthChange");
+    addOwnMessage (messages, lengthChangeMessage);
 
     if (displayStepOffset >= length)
         applyDisplayStepOffset (16 * ((length - 1) / 16), messages);
@@ -192,7 +192,7 @@ void PatternModel::applyDisplayStepOffset (int offset, ModelMessageList& message
         return;
 
     displayStepOffset = offset;
-    addOwnMessage (messages, "displayStepOffsetChange");
+    addOwnMessage (messages, displayStepOffsetChangeMessage);
 }
 
 void PatternModel::setLength (int newLength)
@@ -575,44 +575,44 @@ void PatternModel::swapContentWith (PatternModel& detached)
 void PatternModel::setWeight (int value)
 {
     if (storeLocked (lockingModel(), weight, value))
-        notify ("weightChange");
+        notify (weightChangeMessage);
 }
 
 void PatternModel::setStartHere (int value)
 {
     if (storeLocked (lockingModel(), startHere, value))
-        notify ("startHereChange");
+        notify (startHereChangeMessage);
 }
 
 void PatternModel::setRepeat (int value)
 {
     if (storeLocked (lockingModel(), repeat, value))
-        notify ("repeatChange");
+        notify (repeatChangeMessage);
 }
 
 void PatternModel::setOctShift (int value)
 {
     if (storeLocked (lockingModel(), octShift, value))
-        notify ("octShiftChange");
+        notify (octShiftChangeMessage);
 }
 
 void PatternModel::setGate (double value)
 {
     if (storeLocked (lockingModel(), gate, value))
-        notify ("gateChange");
+        notify (gateChangeMessage);
 }
 
 void PatternModel::setMode (int value)
 {
     if (storeLocked (lockingModel(), mode, value))
-        notify ("modeChange");
+        notify (modeChangeMessage);
 }
 
 void PatternModel::setNoteLength (int ticks)
 {
     // A step of no ticks has no place on the clock.
     if (ticks >= 1 && storeLocked (lockingModel(), noteLength, ticks))
-        notify ("noteLengthChange");
+        notify (noteLengthChangeMessage);
 }
 
 void PatternModel::setDisplayStepOffset (int offset)
@@ -646,7 +646,7 @@ void PatternModel::setActive (int value, bool touch)
     }
 
     releaseHeldInputNotes();
-    notify ("activeChange");
+    notify (activeChangeMessage);
 }
 
 void PatternModel::setInputSource (int value)
@@ -655,7 +655,7 @@ void PatternModel::setInputSource (int value)
         return;
 
     releaseHeldInputNotes();
-    notify ("inputSourceChange");
+    notify (inputSourceChangeMessage);
 }
 
 void PatternModel::setChannel (int value)
@@ -664,7 +664,7 @@ void PatternModel::setChannel (int value)
         return;
 
     releaseHeldInputNotes();
-    notify ("inputSourceChange");
+    notify (inputSourceChangeMessage);
 }
 
 //==============================================================================
@@ -708,7 +708,7 @@ StepData* PatternModel::getStepDataForSpecialChordChanges()
         if (! step.extraData.isEmpty())
         {
             step.extraData.clear();
-            step.notify ("extradataChange");
+            step.notify (StepData::extradataChangeMessage);
         }
     };
 
@@ -717,19 +717,19 @@ StepData* PatternModel::getStepDataForSpecialChordChanges()
         case 1000:
             clearEffects();
             step.makeStop (nullptr);
-            step.notify ("setStopChange");
+            step.notify (StepData::setStopChangeMessage);
             break;
 
         case 1001:
             clearEffects();
             step.makeNote (nullptr);
-            step.notify ("setNoteChange");
+            step.notify (StepData::setNoteChangeMessage);
             break;
 
         case 1003:
             clearEffects();
             step.makeStopNonChordNotes (nullptr);
-            step.notify ("setStopNonChordNotesChange");
+            step.notify (StepData::setStopNonChordNotesChangeMessage);
             break;
 
         default:

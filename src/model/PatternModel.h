@@ -56,6 +56,22 @@ public:
     ~PatternModel() override;
 
     //==============================================================================
+    // Messages (a pattern also passes on its steps' and input transformer's messages)
+    static constexpr const char* lengthChangeMessage = "lengthChange";
+    static constexpr const char* weightChangeMessage = "weightChange";
+    static constexpr const char* startHereChangeMessage = "startHereChange";
+    static constexpr const char* repeatChangeMessage = "repeatChange";
+    static constexpr const char* octShiftChangeMessage = "octShiftChange";   // a page's octave shift sends it too
+    static constexpr const char* gateChangeMessage = "gateChange";
+    static constexpr const char* modeChangeMessage = "modeChange";
+    static constexpr const char* noteLengthChangeMessage = "noteLengthChange";
+    static constexpr const char* displayStepOffsetChangeMessage = "displayStepOffsetChange";
+    static constexpr const char* activeChangeMessage = "activeChange";
+    static constexpr const char* inputSourceChangeMessage = "inputSourceChange";
+    // Sent through the pattern by a view that has reset it.
+    static constexpr const char* doResetMessage = "doReset";
+
+    //==============================================================================
     // Fields
     int length = 4;                 // steps in use, 1 to 512
     int id = 0;                     // key in the plug-in model's pattern registry

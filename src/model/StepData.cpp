@@ -177,7 +177,7 @@ StepData::ParsedToken StepData::parseToken (const juce::String& token)
             if (v != r.velocity)
             {
                 r.velocity = v;
-                addNoteMessage ("velocityChange");
+                addNoteMessage (velocityChangeMessage);
             }
         };
 
@@ -200,7 +200,7 @@ StepData::ParsedToken StepData::parseToken (const juce::String& token)
         }
 
         if (r.octaveShift != 0)
-            addNoteMessage ("octaveShiftChange");
+            addNoteMessage (octaveShiftChangeMessage);
 
         // Velocity in percent: digits only; a minus sign is not accepted
         if (findMark (t, "V(", inner))
@@ -235,7 +235,7 @@ StepData::ParsedToken StepData::parseToken (const juce::String& token)
                 r.strum = readInteger (inner);
 
             if (r.strum != 0)
-                addNoteMessage ("strumChange");
+                addNoteMessage (strumChangeMessage);
         }
 
         // Marker (no message)
@@ -254,7 +254,7 @@ StepData::ParsedToken StepData::parseToken (const juce::String& token)
             r.noteValue = readInteger (t);
 
         if (r.noteValue != 0)
-            addNoteMessage ("noteValueChange");
+            addNoteMessage (noteValueChangeMessage);
     }
 
     parseEffectsText (block, r.effects, r.numEffectMessages);
@@ -387,7 +387,7 @@ void StepData::makeEmpty (ModelMessageList* messages)
     isEmpty = true;
     isStop = isNote = stopNonChordNotes = false;
     stepType = 0;
-    addMessage (messages, "setEmptyChange");
+    addMessage (messages, setEmptyChangeMessage);
 }
 
 void StepData::makeStop (ModelMessageList* messages)
@@ -395,7 +395,7 @@ void StepData::makeStop (ModelMessageList* messages)
     isStop = true;
     isEmpty = isNote = stopNonChordNotes = false;
     stepType = 1;
-    addMessage (messages, "setStopChange");
+    addMessage (messages, setStopChangeMessage);
 }
 
 void StepData::makeNote (ModelMessageList* messages)
@@ -407,7 +407,7 @@ void StepData::makeNote (ModelMessageList* messages)
     octaveShift = 0;
     strum = 0;
     velocity = 1.0;
-    addMessage (messages, "setNoteChange");
+    addMessage (messages, setNoteChangeMessage);
 }
 
 void StepData::makeStopNonChordNotes (ModelMessageList* messages)
@@ -415,7 +415,7 @@ void StepData::makeStopNonChordNotes (ModelMessageList* messages)
     isEmpty = isStop = isNote = false;
     stopNonChordNotes = true;
     stepType = 1;
-    addMessage (messages, "setStopNonChordNotesChange");
+    addMessage (messages, setStopNonChordNotesChangeMessage);
 }
 
 void StepData::clearEffects (ModelMessageList* messages)
@@ -424,7 +424,7 @@ void StepData::clearEffects (ModelMessageList* messages)
         return;
 
     extraData.clear();
-    addMessage (messages, "extradataChange");
+    addMessage (messages, extradataChangeMessage);
 }
 
 void StepData::applyParsed (ParsedToken& parsed, ModelMessageList* messages)
@@ -453,12 +453,12 @@ void StepData::applyParsed (ParsedToken& parsed, ModelMessageList* messages)
     extraData.swapWith (parsed.effects);
 
     if (hadEffects)
-        addMessage (messages, "extradataChange");
+        addMessage (messages, extradataChangeMessage);
 
     for (int i = 0; i < parsed.numEffectMessages; ++i)
-        addMessage (messages, "extradataChange");
+        addMessage (messages, extradataChangeMessage);
 
-    addMessage (messages, "completeChange");
+    addMessage (messages, completeChangeMessage);
 }
 
 int StepData::copyValuesFrom (const StepData& other)
@@ -485,7 +485,7 @@ void StepData::copyFrom (const StepData& other, ModelMessageList* messages)
     const int numMessages = copyValuesFrom (other);
 
     for (int i = 0; i < numMessages; ++i)
-        addMessage (messages, "extradataChange");
+        addMessage (messages, extradataChangeMessage);
 }
 
 template <typename Other, typename Fn>
@@ -520,7 +520,7 @@ void StepData::copyFromOnAudioThread (const StepData& other)
     const int numMessages = copyValuesFrom (other);
 
     for (int i = 0; i < numMessages; ++i)
-        notify ("extradataChange");
+        notify (extradataChangeMessage);
 }
 
 //==============================================================================
@@ -555,25 +555,25 @@ void StepData::setAsStopNonChordNotes()
 void StepData::setNoteValue (int value)
 {
     if (storeLocked (lockingModel(), noteValue, value))
-        notify ("noteValueChange");
+        notify (noteValueChangeMessage);
 }
 
 void StepData::setOctaveShift (int shift)
 {
     if (storeLocked (lockingModel(), octaveShift, shift))
-        notify ("octaveShiftChange");
+        notify (octaveShiftChangeMessage);
 }
 
 void StepData::setVelocityD (double v)
 {
     if (storeLocked (lockingModel(), velocity, v))
-        notify ("velocityChange");
+        notify (velocityChangeMessage);
 }
 
 void StepData::setStrum (int value)
 {
     if (storeLocked (lockingModel(), strum, value))
-        notify ("strumChange");
+        notify (strumChangeMessage);
 }
 
 void StepData::setActivityLight (int on)
@@ -591,7 +591,7 @@ void StepData::setActivityLight (int on)
         }
     }
 
-    notify ("activityLight");
+    notify (activityLightMessage);
 }
 
 void StepData::clearExtraDataValues()
@@ -608,7 +608,7 @@ void StepData::setExtraDataValue (const juce::String& key, const juce::Array<int
     }
 
     if (changed)
-        notify ("extradataChange");
+        notify (extradataChangeMessage);
 }
 
 void StepData::setExtraDataValuesFromString (const juce::String& text)
@@ -625,10 +625,10 @@ void StepData::setExtraDataValuesFromString (const juce::String& text)
     }
 
     if (hadEffects)
-        notify ("extradataChange");
+        notify (extradataChangeMessage);
 
     for (int i = 0; i < numMessages; ++i)
-        notify ("extradataChange");
+        notify (extradataChangeMessage);
 }
 
 void StepData::copyDataFromOtherModel (const StepData* other)

@@ -31,6 +31,20 @@ public:
     ~StepData() override;
 
     //==============================================================================
+    // Messages
+    static constexpr const char* setEmptyChangeMessage = "setEmptyChange";
+    static constexpr const char* setStopChangeMessage = "setStopChange";
+    static constexpr const char* setNoteChangeMessage = "setNoteChange";
+    static constexpr const char* setStopNonChordNotesChangeMessage = "setStopNonChordNotesChange";
+    static constexpr const char* noteValueChangeMessage = "noteValueChange";
+    static constexpr const char* octaveShiftChangeMessage = "octaveShiftChange";
+    static constexpr const char* velocityChangeMessage = "velocityChange";
+    static constexpr const char* strumChangeMessage = "strumChange";
+    static constexpr const char* extradataChangeMessage = "extradataChange";
+    static constexpr const char* completeChangeMessage = "completeChange";   // the whole token was read
+    static constexpr const char* activityLightMessage = "activityLight";
+
+    //==============================================================================
     // Fields
     const juce::String extraDataKeys { "-#rnvosmap" };  // the effect keys that are written
     bool isEmpty = true;

@@ -156,7 +156,7 @@ void importSeveralFiles (const juce::Array<FilenameAndDatastring>& entries, Stor
         if (auto* page = model->getCurrentPage(); page != nullptr && page->mayNotify())
         {
             model->informHostAboutChanges();
-            page->sendActionMessage ("thePresetListHasChanged");
+            page->sendActionMessage (PageModel::presetListHasChangedMessage);
         }
     }
 

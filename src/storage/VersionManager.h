@@ -7,13 +7,16 @@
 // Installs the factory content that is embedded in the plug-in (a zip archive whose
 // entries are relative to the product's base folder) once per program version, and
 // marks the installation with a marker file named after the version in the settings
-// folder. It sends no messages of its own; the plug-in model listens to it.
+// folder. It sends no messages of its own; the plug-in model listens to it and still
+// answers testWriteFailedMessage.
 //
 // Threads: shouldWork runs on the message thread; copyFiles runs either there (from the
 // model's constructor) or on the thread of a progress task (the editor's first opening).
 class VersionManager : public juce::ActionBroadcaster
 {
 public:
+    static constexpr const char* testWriteFailedMessage = "versionManagerTestWriteDidntWork";
+
     // markerFileNames: the main marker first ("2.6.0"), then "2.6.0_0", "_1" and "_2".
     VersionManager (const juce::File& baseDirectory, const juce::File& settingsDirectory,
                     const juce::StringArray& markerFileNames, const juce::String& productIdentity,

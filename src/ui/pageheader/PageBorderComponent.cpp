@@ -2,6 +2,7 @@
 
 #include "core/PluginModel.h"
 #include "model/PageModel.h"
+#include "model/PatternModel.h"
 #include "storage/LoadSave.h"
 #include "subprojects/SubProjectBase.h"
 #include "ui/shared/EmbeddedIcons.h"
@@ -212,19 +213,20 @@ void PageBorderComponent::actionListenerCallback (const juce::String& message)
     if (pluginModel->isFlavour ("2"))
         return;
 
-    if (message == "patternTriggerTypeChange")
+    if (message == PageModel::patternTriggerTypeChangeMessage)
     {
         setDisplayFromModel();
         if (pageModel != nullptr)
-            pageModel->sendNewMessageToAllPatterns ("patternTriggerTypeChange");
+            pageModel->sendNewMessageToAllPatterns (PageModel::patternTriggerTypeChangeMessage);
     }
-    else if (message == "swingChange" || message == "swingTypeChange" || message == "presetNameChange"
-             || message == "octShiftChange" || message == "modeChange" || message == "setInputTransformerValues"
+    else if (message == PageModel::swingChangeMessage || message == PageModel::swingTypeChangeMessage
+             || message == PageModel::presetNameChangeMessage || message == PatternModel::octShiftChangeMessage
+             || message == PatternModel::modeChangeMessage || message == InputTransformer::setValuesMessage
              || message == pageModelSetDisplayFromModelMessage)
     {
         setDisplayFromModel();
     }
-    else if (message == presetListHasChangedMessage)
+    else if (message == PageModel::presetListHasChangedMessage)
     {
         if (presetList.isVisible())
             preparePresetListForFolder (currentFolder, true);

@@ -66,7 +66,6 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
     static constexpr const char* pageModelSetDisplayFromModelMessage = "pageModelSetDisplayFromModel";
-    static constexpr const char* presetListHasChangedMessage = "thePresetListHasChanged";
     static constexpr int swingRadioGroup = 237772;
 
     // The ids of the clipboard menu's items.

@@ -86,12 +86,12 @@ void PageBodyComponent::actionListenerCallback (const juce::String& message)
     if (pluginModel->isFlavour ("2"))
         return;
 
-    if (message == "patternTriggerTypeChange")
+    if (message == PageModel::patternTriggerTypeChangeMessage)
     {
         setDisplayFromModel();
-        page->sendNewMessageToAllPatterns ("patternTriggerTypeChange");
+        page->sendNewMessageToAllPatterns (PageModel::patternTriggerTypeChangeMessage);
     }
-    else if (message == "setInputTransformerValues" || message == PageBorderComponent::pageModelSetDisplayFromModelMessage)
+    else if (message == InputTransformer::setValuesMessage || message == PageBorderComponent::pageModelSetDisplayFromModelMessage)
     {
         setDisplayFromModel();
     }

@@ -119,7 +119,7 @@ void PatternComponent::setUpButtons()
         pattern->setActive (1, true);
 
         if (pattern->mayNotify())
-            pattern->sendActionMessage ("doReset");
+            pattern->sendActionMessage (PatternModel::doResetMessage);
     };
 
     setIcon (inputSourceButton, EmbeddedIcons::link, 24, 12);
@@ -361,13 +361,13 @@ void PatternComponent::informHostAndCurrentPage (const juce::String& message)
 
 void PatternComponent::actionListenerCallback (const juce::String& message)
 {
-    if (message == "displayStepOffsetChange")
+    if (message == PatternModel::displayStepOffsetChangeMessage)
     {
         stepView.pageHasChanged();
         return;
     }
 
-    if (message == "pastePatternIsPossibleNow")
+    if (message == PluginModel::pastePatternIsPossibleMessage)
     {
         pasteButton.setEnabled (true);
         return;
@@ -375,11 +375,11 @@ void PatternComponent::actionListenerCallback (const juce::String& message)
 
     setDisplayFromModel();
 
-    if (message == "activeChange" || message == "doReset" || message == "inputSourceChange"
-        || message == PluginModel::repaintEverythingMessage)
+    if (message == PatternModel::activeChangeMessage || message == PatternModel::doResetMessage
+        || message == PatternModel::inputSourceChangeMessage || message == PluginModel::repaintEverythingMessage)
         repaint();
 
-    if (message == "modeChange" || message == "setInputTransformerValues")
+    if (message == PatternModel::modeChangeMessage || message == InputTransformer::setValuesMessage)
         informHostAndCurrentPage (message);
 }
 

@@ -32,7 +32,7 @@ void MainButton::itemDropped (const SourceDetails& details)
         // The copy itself only reports its effects; the views of this step need the rest.
         if (target.mayNotify())
             sendModelMessage (target.patternModel != nullptr ? target.patternModel->owner : nullptr,
-                              target, "completeChange");
+                              target, StepData::completeChangeMessage);
 
         if (! copy)
         {

@@ -181,12 +181,13 @@ void PatternPageComponent::actionListenerCallback (const juce::String& message)
         listenToNewSteps();
     }
 
-    if (message == "displayStepOffsetChange")
+    if (message == PatternModel::displayStepOffsetChangeMessage)
         stepSequencer.pageHasChanged();
-    else if (message != "pastePatternIsPossibleNow")
+    else if (message != PluginModel::pastePatternIsPossibleMessage)
         setDisplayFromModel();
 
-    if (message == "activeChange" || message == "doReset" || message == "inputSourceChange")
+    if (message == PatternModel::activeChangeMessage || message == PatternModel::doResetMessage
+        || message == PatternModel::inputSourceChangeMessage)
         repaint();
 }
 

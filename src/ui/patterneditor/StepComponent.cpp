@@ -104,7 +104,7 @@ void StepComponent::mouseDown (const juce::MouseEvent&)
 
 void StepComponent::actionListenerCallback (const juce::String& message)
 {
-    if (message == "activityLight")
+    if (message == StepData::activityLightMessage)
     {
         displayStepLabel();
         return;
@@ -112,7 +112,7 @@ void StepComponent::actionListenerCallback (const juce::String& message)
 
     // Every write of the step-effects editor comes back as "extradataChange"; that one
     // must not close it.
-    if (message != "extradataChange")
+    if (message != StepData::extradataChangeMessage)
         PatternExtraDataComponent::hideFor (pluginModel);
 
     setDisplayFromModel();

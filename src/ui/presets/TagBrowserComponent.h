@@ -22,8 +22,6 @@ class TagBrowserComponent : public juce::Component,
                             public juce::Timer
 {
 public:
-    static constexpr const char* doubleClickMessage = "tagBrowserDoubleclick";
-
     // runScan starts a scan of the database under a progress window, importPackage the
     // import of a package zip; parentComponent is where dialogs are placed.
     TagBrowserComponent (TagBrowserDataModel& model, juce::Component* parentComponent,

@@ -39,7 +39,7 @@ void TagBrowserComponent::listBoxItemClicked (int, const juce::MouseEvent&)
 void TagBrowserComponent::listBoxItemDoubleClicked (int row, const juce::MouseEvent& e)
 {
     listBoxItemClicked (row, e);
-    sendActionMessage (doubleClickMessage);
+    sendActionMessage (TagBrowserDataModel::doubleClickMessage);
 }
 
 double TagBrowserComponent::nowMs() const

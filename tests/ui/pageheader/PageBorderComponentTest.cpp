@@ -186,7 +186,7 @@ TEST_F (PageHeaderTest, PresetListChangeMessageRebuildsTheList)
     EXPECT_EQ (presetItems(), "< Presets > | One");
 
     writePreset ("Two");
-    page().sendActionMessage (PageBorderComponent::presetListHasChangedMessage);
+    page().sendActionMessage (PageModel::presetListHasChangedMessage);
     pump();
     EXPECT_EQ (presetItems(), "< Presets > | One | Two");
 }

@@ -168,7 +168,7 @@ void ChordProgressionEditComponent::actionListenerCallback (const juce::String& 
 {
     // The "Chords" preset's own messages ("pm..."), among them the arrival of its render,
     // only change the field; the rest come from the chord progression.
-    if (message.startsWith ("pm"))
+    if (PatchModel::isOwnMessage (message))
     {
         showDragFieldState();
         return;
