@@ -85,6 +85,9 @@ public:
                           const juce::CriticalSection* callbackLock = nullptr);
     ~PluginModel() override;
 
+    // Every instance has this many pages, numbered from 0.
+    static constexpr int numberOfPages = 12;
+
     // A quiet model for offline renders on a worker thread (see RenderContext): its own
     // pages, pattern registry, sequencers, recorder and input transformation, the owner's
     // identity, variables, host type and developer mode; no synthesiser, sub-models,
@@ -113,7 +116,7 @@ public:
         int octaveShift = 0;
         bool valid = false;
     };
-    std::array<RenderPageSource, 12> renderPageSources {};
+    std::array<RenderPageSource, numberOfPages> renderPageSources {};
     // Page data texts a render context decoded (the text, its hash, its page element, null
     // when it held none, and when it was last used): presets share pages, and decoding
     // goes through the framework's process-wide name pool, which render threads would
@@ -233,22 +236,6 @@ public:
     void factoryContentWasInstalled();
     // Loads a page file (a path, or a name relative to the presets folder) into the current page.
     bool loadPageFromFilename (const juce::String& fileName);
-
-    //==============================================================================
-    // State restore (message thread, or a host thread that holds the message thread still)
-
-    // Reads a "page" element of the plug-in state into page index as the page XML reader
-    // does with page settings and channels, without making a block wait while it reads:
-    // the page is read into a detached copy, which is swapped in under the callback lock
-    // (a block sees the page before or after, never half restored); then the live page
-    // sends the reading's messages and host notifications. A "subProject" child is read by
-    // the sub-project once what comes before it has been swapped in. The old content goes
-    // with the copy, here, after the lock. False when the reader refused the element
-    // (the reason in loadSave's errorText).
-    bool restorePageFromState (int index, const juce::XmlElement& pageXml);
-    // Called by restorePageFromState when a page has been read aside, just before it is
-    // swapped in (tests hold the restore there).
-    std::function<void (PageModel& live, PageModel& readAside)> pageReadAsideForRestore;
 
     //==============================================================================
     // Page and pattern commands (message thread). Pages and patterns travel as XML
