@@ -130,7 +130,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
 
     // 12. pages
     clearHeldInputNotes();
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < numberOfPages; ++i)
         pages.add (new PageModel (this, i));
     mainScreenPage = 0;
 
@@ -173,9 +173,9 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     // 17. visit every page so the sub-project generates the ones never generated
     if (subProject != nullptr)
     {
-        for (int i = 0; i <= 12; ++i)
+        for (int i = 0; i <= numberOfPages; ++i)
         {
-            setCurrentPageNumber (i < 12 ? i : 0, false);
+            setCurrentPageNumber (i < numberOfPages ? i : 0, false);
             if (auto* header = subProject->getPageHeader())
                 header->setNewPageModel (getCurrentPage());
             subProject->calculateGenerateButtonActiveState();
@@ -228,7 +228,7 @@ PluginModel::PluginModel (RenderContextTag, const RenderContextOrigin& origin)
     midiFileRecorder = std::make_unique<MidiFileRecorder> ([] (juce::ActionBroadcaster&, ModelMessage) {});
 
     clearHeldInputNotes();
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < numberOfPages; ++i)
         pages.add (new PageModel (this, i));
 
     recomputeTimingValues();

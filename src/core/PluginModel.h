@@ -11,6 +11,7 @@
 #include "tools/BuildConfig.h"
 #include "core/ClockBlockHook.h"
 #include "core/ModelMessages.h"
+#include "core/PageCount.h"
 #include "core/PluginSettings.h"
 #include "core/PluginStateXml.h"
 #include "core/ProductVariables.h"
@@ -88,6 +89,9 @@ public:
     explicit PluginModel (const BuildConfig& config = BuildConfig::current(),
                           const juce::CriticalSection* callbackLock = nullptr);
     ~PluginModel() override;
+
+    // Every instance has this many pages, numbered from 0.
+    static constexpr int numberOfPages = numberOfPluginPages;
 
     // A quiet model for offline renders on a worker thread (see RenderContext): its own
     // pages, pattern registry, sequencers, recorder and input transformation, the owner's
@@ -213,22 +217,6 @@ public:
     void factoryContentWasInstalled();
     // Loads a page file (a path, or a name relative to the presets folder) into the current page.
     bool loadPageFromFilename (const juce::String& fileName);
-
-    //==============================================================================
-    // State restore (message thread, or a host thread that holds the message thread still)
-
-    // Reads a "page" element of the plug-in state into page index as the page XML reader
-    // does with page settings and channels, without making a block wait while it reads:
-    // the page is read into a detached copy, which is swapped in under the callback lock
-    // (a block sees the page before or after, never half restored); then the live page
-    // sends the reading's messages and host notifications. A "subProject" child is read by
-    // the sub-project once what comes before it has been swapped in. The old content goes
-    // with the copy, here, after the lock. False when the reader refused the element
-    // (the reason in loadSave's errorText).
-    bool restorePageFromState (int index, const juce::XmlElement& pageXml);
-    // Called by restorePageFromState when a page has been read aside, just before it is
-    // swapped in (tests hold the restore there).
-    std::function<void (PageModel& live, PageModel& readAside)> pageReadAsideForRestore;
 
     //==============================================================================
     // Page and pattern commands (message thread). Pages and patterns travel as XML

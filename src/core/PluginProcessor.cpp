@@ -1,13 +1,10 @@
 #include "core/PluginProcessor.h"
 #include "core/ClockTickManager.h"
 #include "core/EditorFactory.h"
-#include "core/PageHeaderView.h"
 #include "generator/GeneratorModel.h"
 #include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
-#include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
-#include "subprojects/SubProject.h"
 #include "tools/XmlInput.h"
 
 namespace
@@ -206,26 +203,11 @@ juce::AudioProcessorEditor* ArdentixAudioProcessor::createEditor()
     return editor;
 }
 
-std::unique_ptr<juce::XmlElement> ArdentixAudioProcessor::createGeneratorStateXml() const
-{
-    auto* gen = pluginModel.generatorModel.get();
-    if (gen == nullptr)
-        return nullptr;
-
-    return gen->createStateXml();
-}
-
 void ArdentixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const MessageThreadGuard guard;
-    std::unique_ptr<juce::XmlElement> xml;
 
-    if (! usesPluginModel)
-        xml = createGeneratorStateXml();
-    else
-        xml = pluginModel.stateXml.getXml();
-
-    if (xml != nullptr)
+    if (auto xml = pluginModel.stateXml.getHostState())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -239,58 +221,7 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     const MessageThreadGuard guard;
-
-    if (! usesPluginModel)
-    {
-        if (pluginModel.generatorModel != nullptr)
-            pluginModel.generatorModel->setModelFromXml (*xml);
-        return;
-    }
-
-    if (! xml->getTagName().equalsIgnoreCase (PluginStateXml::rootTag))
-        return;
-
-    for (auto* child : xml->getChildIterator())
-    {
-        if (child->getTagName().equalsIgnoreCase ("general"))
-        {
-            restoreGeneralState (*child);
-        }
-        else if (child->getTagName().equalsIgnoreCase ("page"))
-        {
-            const int index = LeadingNumbers::readInt (child->getStringAttribute ("index"));
-            // Each page changes as a whole, and no block waits while it is read.
-            if (index >= 0 && index < 12)
-                pluginModel.restorePageFromState (index, *child);
-        }
-    }
-
-    pluginModel.sendActionMessage (PluginModel::repaintEverythingMessage);
-}
-
-void ArdentixAudioProcessor::restoreGeneralState (const juce::XmlElement& general)
-{
-    // A page number outside the twelve pages would index past the page list.
-    const int page = LeadingNumbers::readInt (general.getStringAttribute ("currentPageNumber"));
-    if (page >= 0 && page < pluginModel.pages.size())
-        pluginModel.setCurrentPageNumber (page, false);
-
-    pluginModel.setInternalChangeNumber (LeadingNumbers::readInt (general.getStringAttribute ("internalChangeNumber")));
-
-    auto& synth = *pluginModel.synthAudioSource;
-    synth.setSoundNumber (LeadingNumbers::readInt (general.getStringAttribute ("soundNumber")));
-    synth.soundName = general.getStringAttribute ("soundName");
-    synth.previewGain = 1.0f;
-    synth.updateOutputGainTarget();
-    if (synth.soundMode.load() == 3)
-        synth.setUsingSoundFontSound();
-
-    if (auto* sub = pluginModel.subProject.get())
-    {
-        if (auto* header = sub->getPageHeader())
-            header->setNewPageModel (pluginModel.getCurrentPage());
-        sub->calculateGenerateButtonActiveState();
-    }
+    pluginModel.stateXml.restoreHostState (*xml);
 }
 
 void ArdentixAudioProcessor::parameterValueChanged (int, float)

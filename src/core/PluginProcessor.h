@@ -31,6 +31,7 @@ public:
     // The one program needs a name: hosts and validators list it.
     const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
+    // The state is written and read by the model's PluginStateXml.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -41,13 +42,6 @@ public:
 
     // Reads the host's play head into the model (and the generator clock).
     void updateCurrentTimeInfoFromHost();
-
-    // Takes the "general" element of a plug-in state (flavours other than "2"): current
-    // page, change counter, sound, and the sub-project's page header and button.
-    void restoreGeneralState (const juce::XmlElement& general);
-
-    // The "Generator" state element of flavour "2".
-    std::unique_ptr<juce::XmlElement> createGeneratorStateXml() const;
 
     // Holds the framework's message thread still while a host thread that is not the
     // message thread (a VST3 host on Linux without a run loop) builds, restores, saves or

@@ -1,11 +1,26 @@
 #include "core/PluginStateXml.h"
 
+#include "core/PageHeaderView.h"
 #include "core/PluginModel.h"
+#include "generator/GeneratorModel.h"
+#include "model/DetachedPageChanges.h"
+#include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
+#include "subprojects/SubProject.h"
+#include "tools/LeadingNumbers.h"
+
+namespace
+{
+// The generator flavour stores the generator's state; the others the pages.
+bool storesGeneratorState (const PluginModel& model)
+{
+    return model.isFlavour ("2");
+}
+}
 
 PluginStateXml::PluginStateXml (PluginModel& m)
-    : model (m)
+    : pluginModel (m)
 {
 }
 
@@ -13,6 +28,39 @@ PluginStateXml::~PluginStateXml()
 {
     deleteCachedXml();
 }
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> PluginStateXml::getHostState()
+{
+    if (storesGeneratorState (pluginModel))
+    {
+        auto* gen = pluginModel.generatorModel.get();
+        if (gen == nullptr)
+            return nullptr;
+
+        return gen->createStateXml();
+    }
+
+    return getXml();
+}
+
+void PluginStateXml::restoreHostState (const juce::XmlElement& state)
+{
+    if (storesGeneratorState (pluginModel))
+    {
+        if (pluginModel.generatorModel != nullptr)
+            pluginModel.generatorModel->setModelFromXml (state);
+        return;
+    }
+
+    if (! state.getTagName().equalsIgnoreCase (rootTag))
+        return;
+
+    restoreState (state);
+}
+
+//==============================================================================
+// Writing
 
 std::unique_ptr<juce::XmlElement> PluginStateXml::getXml()
 {
@@ -29,20 +77,20 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::getXml()
 std::unique_ptr<juce::XmlElement> PluginStateXml::buildStateXml()
 {
     auto xml = std::make_unique<juce::XmlElement> (rootTag);
-    auto* general = xml->createNewChildElement ("general");
-    auto& loadSave = *model.loadSave;
+    auto* general = xml->createNewChildElement (generalTag);
+    auto& loadSave = *pluginModel.loadSave;
 
-    general->setAttribute ("version", loadSave.version);
-    general->setAttribute ("numberOfPages", numberOfPages);
-    general->setAttribute ("currentPageNumber", model.currentPageNumber);
-    general->setAttribute ("internalChangeNumber", model.internalChangeNumber);
+    general->setAttribute (versionKey, loadSave.version);
+    general->setAttribute (numberOfPagesKey, PluginModel::numberOfPages);
+    general->setAttribute (currentPageNumberKey, pluginModel.currentPageNumber);
+    general->setAttribute (internalChangeNumberKey, pluginModel.internalChangeNumber);
 
-    auto* synth = model.synthAudioSource.get();
-    general->setAttribute ("soundNumber", synth != nullptr ? synth->soundMode.load() : 0);
-    general->setAttribute ("soundName", synth != nullptr ? synth->soundName : juce::String());
+    auto* synth = pluginModel.synthAudioSource.get();
+    general->setAttribute (soundNumberKey, synth != nullptr ? synth->soundMode.load() : 0);
+    general->setAttribute (soundNameKey, synth != nullptr ? synth->soundName : juce::String());
 
-    for (int i = 0; i < numberOfPages && i < model.pages.size(); ++i)
-        xml->addChildElement (loadSave.getXmlForPageModel (model.pages[i], i, true).release());
+    for (int i = 0; i < PluginModel::numberOfPages && i < pluginModel.pages.size(); ++i)
+        xml->addChildElement (loadSave.getXmlForPageModel (pluginModel.pages[i], i, true).release());
 
     return xml;
 }
@@ -66,4 +114,88 @@ bool PluginStateXml::hasCachedXml() const
 {
     const juce::ScopedLock sl (cachedXmlLock);
     return cachedXml != nullptr;
+}
+
+//==============================================================================
+// Reading
+
+void PluginStateXml::restoreState (const juce::XmlElement& state)
+{
+    for (auto* child : state.getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase (generalTag))
+        {
+            restoreGeneral (*child);
+        }
+        else if (child->getTagName().equalsIgnoreCase (LoadSave::pageTag))
+        {
+            const int index = LeadingNumbers::readInt (child->getStringAttribute (LoadSave::indexKey));
+            // Each page changes as a whole, and no block waits while it is read.
+            if (index >= 0 && index < PluginModel::numberOfPages)
+                restorePage (index, *child);
+        }
+    }
+
+    pluginModel.sendActionMessage (PluginModel::repaintEverythingMessage);
+}
+
+void PluginStateXml::restoreGeneral (const juce::XmlElement& general)
+{
+    // A page number outside the pages would index past the page list.
+    const int page = LeadingNumbers::readInt (general.getStringAttribute (currentPageNumberKey));
+    if (page >= 0 && page < pluginModel.pages.size())
+        pluginModel.setCurrentPageNumber (page, false);
+
+    pluginModel.setInternalChangeNumber (LeadingNumbers::readInt (general.getStringAttribute (internalChangeNumberKey)));
+
+    pluginModel.synthAudioSource->restoreSound (LeadingNumbers::readInt (general.getStringAttribute (soundNumberKey)),
+                                                general.getStringAttribute (soundNameKey));
+
+    if (auto* sub = pluginModel.subProject.get())
+    {
+        if (auto* header = sub->getPageHeader())
+            header->setNewPageModel (pluginModel.getCurrentPage());
+        sub->calculateGenerateButtonActiveState();
+    }
+}
+
+bool PluginStateXml::restorePage (int index, const juce::XmlElement& pageXml)
+{
+    if (! juce::isPositiveAndBelow (index, pluginModel.pages.size()) || pluginModel.loadSave == nullptr)
+        return false;
+
+    auto& live = *pluginModel.pages.getUnchecked (index);
+    DetachedPageChanges changes;
+    PageModel aside (&pluginModel, changes);
+    aside.copyContentFrom (live);
+
+    const auto swapIn = [&]
+    {
+        live.prepareToSwapWith (aside);
+
+        if (pageReadAside)
+            pageReadAside (live, aside);
+
+        changes.tellContentListeners();
+        {
+            // Pointer and value exchanges only: the audio thread waits microseconds at most.
+            const juce::ScopedLock sl (pluginModel.getCallbackLock());
+            live.swapContentWith (aside);
+            changes.releasePlayback (pluginModel);
+        }
+        changes.sendMessages (pluginModel);
+        changes.clear();
+    };
+
+    const bool read = pluginModel.loadSave->setPageModelFromXml (&aside, &pageXml, true, true, [&] (const juce::XmlElement& subProjectXml)
+    {
+        // The sub-project works on the live page: what was read before it goes in first.
+        swapIn();
+        const bool taken = pluginModel.subProject->setFromXml (subProjectXml, index);
+        aside.copyContentFrom (live);
+        return taken;
+    });
+
+    swapIn();
+    return read;
 }

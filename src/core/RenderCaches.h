@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/PageCount.h"
+
 class PageModel;
 class CancellationToken;
 
@@ -32,7 +34,7 @@ struct RenderCaches
         int octaveShift = 0;
         bool valid = false;
     };
-    std::array<PageSource, 12> pageSources {};
+    std::array<PageSource, numberOfPluginPages> pageSources {};
 
     // Page data texts a render context decoded (the text, its hash, its page element, null
     // when it held none, and when it was last used): presets share pages, and decoding

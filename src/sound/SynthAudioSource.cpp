@@ -135,6 +135,17 @@ void SynthAudioSource::setSoundNumber (int number)
     }
 }
 
+void SynthAudioSource::restoreSound (int number, const juce::String& name)
+{
+    setSoundNumber (number);
+    soundName = name;
+    previewGain = 1.0f;
+    updateOutputGainTarget();
+
+    if (soundMode.load() == 3)
+        setUsingSoundFontSound();
+}
+
 void SynthAudioSource::setUsingSineWaveSound()
 {
     soundMode = 2;

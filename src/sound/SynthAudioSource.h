@@ -57,6 +57,9 @@ public:
     void setUsingSineWaveSound();
     // Plays the sound font named by soundName; falls back to "Grand Piano", then to the sine.
     void setUsingSoundFontSound();
+    // Brings back a saved sound: the sound number as setSoundNumber takes it, then the name
+    // at unity preview gain; a sound font plays the named sound at once.
+    void restoreSound (int number, const juce::String& name);
     // The sound names in the sounds folders, sorted ignoring case.
     juce::StringArray getAvailableSoundFontNames();
 

@@ -66,6 +66,10 @@ public:
     //==============================================================================
     // Page and pattern XML. The writers return a new element owned by the caller.
 
+    // The tag of page elements, and the attribute that numbers pages, patterns and steps.
+    static constexpr const char* pageTag = "page";
+    static constexpr const char* indexKey = "index";
+
     // "page" element with the page's settings and one "pattern" child per slot. index may
     // be -1. Not built yet: the "subProject" child of builds with a sub-project (it is
     // neither written here nor read by setPageModelFromXml).

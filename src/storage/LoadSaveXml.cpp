@@ -41,7 +41,7 @@ bool isNewerVersion (const juce::String& fileVersion, const juce::String& ownVer
 // render threads writing pages at once would queue for.
 struct XmlNames
 {
-    const juce::Identifier pageTag { "page" }, patternTag { "pattern" }, patternstepsTag { "patternsteps" }, stepTag { "step" };
+    const juce::Identifier pageTag { LoadSave::pageTag }, patternTag { "pattern" }, patternstepsTag { "patternsteps" }, stepTag { "step" };
     const juce::Identifier active { "active" };
     const juce::Identifier arpType { "arpType" };
     const juce::Identifier channel { "channel" };
@@ -49,7 +49,7 @@ struct XmlNames
     const juce::Identifier extraData { "extraData" };
     const juce::Identifier gate { "gate" };
     const juce::Identifier hasBeenTouched { "hasBeenTouched" };
-    const juce::Identifier index { "index" };
+    const juce::Identifier index { LoadSave::indexKey };
     const juce::Identifier inputSource { "inputSource" };
     const juce::Identifier inputTransform { "inputTransform" };
     const juce::Identifier length { "length" };
@@ -197,7 +197,7 @@ bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml
 bool LoadSave::setPageModelFromXml (PageModel* page, const juce::XmlElement* xml, bool withPageSettings, bool withChannels,
                                     const SubProjectReader& readSubProject)
 {
-    if (xml == nullptr || ! hasTag (*xml, "page"))
+    if (xml == nullptr || ! hasTag (*xml, pageTag))
     {
         errorText = fileFormatNotCompatibleText;
         return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/PluginProcessor.h"
+#include "generator/GeneratorModel.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
@@ -135,4 +137,60 @@ TEST_F (PluginStateXmlTest, EachCallReturnsAnElementOfItsOwn)
     auto second = state.getXml();
     EXPECT_FALSE (second->hasAttribute ("changedByTheCaller"));
     EXPECT_EQ (second->getNumChildElements(), 13);
+}
+
+// States written by an earlier build (tests/data/states) read into a fresh instance to
+// the model that wrote them, and are written back byte for byte.
+TEST_F (PluginStateXmlTest, SavedStatesReadToTheSameModelAndBackToTheSameBytes)
+{
+    const auto folder = juce::File (TONALYX_TEST_DATA_DIR).getChildFile ("states");
+
+    for (const char* f : { "0", "1", "2" })
+    {
+        SCOPED_TRACE (f);
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (folder.getChildFile (juce::String ("flavour-") + f + ".state").loadFileAsData (saved));
+
+        ArdentixAudioProcessor p (BuildConfig { "Tonalyx", f });
+        juce::MemoryBlock fresh;
+        p.getStateInformation (fresh);
+        ASSERT_NE (fresh, saved);
+
+        p.setStateInformation (saved.getData(), (int) saved.getSize());
+        juce::MemoryBlock written;
+        p.getStateInformation (written);
+        EXPECT_EQ (written, saved);
+
+        auto& model = p.pluginModel;
+
+        if (auto* gen = model.generatorModel.get())
+        {
+            EXPECT_DOUBLE_EQ (gen->bpm, 96.0);
+            EXPECT_DOUBLE_EQ (gen->swing, 0.56);
+            EXPECT_EQ (gen->octaveShift, 1);
+            EXPECT_EQ (gen->scaleModel.rootNote, 3);
+            continue;
+        }
+
+        EXPECT_EQ (model.currentPageNumber, 5);
+        EXPECT_EQ (model.internalChangeNumber, 77);
+        EXPECT_EQ (model.synthAudioSource->soundMode.load(), 2);
+        EXPECT_EQ (model.synthAudioSource->soundName, juce::String::fromUTF8 ("Warm Pad \xc3\xbc & \"2\""));
+        EXPECT_FLOAT_EQ (model.synthAudioSource->previewGain.load(), 1.0f);
+
+        for (int i = 0; i < 12; ++i)
+        {
+            auto& page = *model.pages[i];
+            EXPECT_DOUBLE_EQ (page.swing, 0.5 + i / 100.0) << i;
+            EXPECT_EQ (page.swingType, i % 2 == 0 ? 8 : 16) << i;
+            EXPECT_EQ (page.octaveShift, i % 3 - 1) << i;
+            EXPECT_EQ (page.presetName, "Page " + juce::String (i));
+
+            auto& pattern = *patternInSlot (page, (i + 2) % PageModel::numPatterns);
+            EXPECT_EQ (pattern.active, 1) << i;
+            EXPECT_EQ (pattern.channel, 1 + i) << i;
+            EXPECT_EQ (pattern.getPatternStringForArea (0, pattern.length),
+                       i % 2 == 0 ? "0|1{v(50,-10)}|2S(5)|#|-|3B" : "3|2|-|1V(60)") << i;
+        }
+    }
 }

@@ -56,7 +56,7 @@ void restoreInPlace (ArdentixAudioProcessor& p, const juce::MemoryBlock& block)
     {
         if (child->hasTagName ("general"))
         {
-            p.restoreGeneralState (*child);
+            p.pluginModel.stateXml.restoreGeneral (*child);
         }
         else if (child->hasTagName ("page"))
         {
@@ -524,7 +524,7 @@ TEST (StateRestore, OldContentLeavesWithTheCopyOnTheRestoringThread)
 
     goes.watchedId = live.id;
     int pagesReadAside = 0;
-    model.pageReadAsideForRestore = [&] (PageModel&, PageModel& aside)
+    model.stateXml.pageReadAside = [&] (PageModel&, PageModel& aside)
     {
         ++pagesReadAside;
         for (auto* pattern : aside.getPatternModels())

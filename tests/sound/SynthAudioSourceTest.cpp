@@ -434,3 +434,54 @@ TEST_F (SynthAudioSourceTest, SoundNamesLeadingOutOfTheSoundsFoldersLoadNothingT
     synth->setUsingSoundFontSound();
     EXPECT_EQ (synth->soundfontSource.getFontFile(), piano);
 }
+
+namespace
+{
+struct RestoreSoundCase
+{
+    int number;
+    const char* name;
+    int expectedMode;
+    const char* expectedName;
+    const char* expectedFontFile;   // empty: no font loaded
+};
+
+void PrintTo (const RestoreSoundCase& c, std::ostream* os)
+{
+    *os << "number " << c.number << ", " << c.name;
+}
+
+class SynthRestoreSound : public SoundFixture, public ::testing::WithParamInterface<RestoreSoundCase> {};
+}
+
+// A saved sound comes back as its number, then its name at unity preview gain: a sound
+// font plays the named font (or the fallback when it is gone); other sounds keep the name.
+TEST_P (SynthRestoreSound, NumberThenNameAtUnityPreviewGain)
+{
+    const auto c = GetParam();
+    addSineFont ("Grand Piano.sf2");
+    addSineFont ("Organ.sf2");
+
+    auto synth = makeSynth();
+    synth->setSoundNumber (2);
+    synth->volumeGain = 0.5f;
+    synth->previewGain = 0.3f;
+    synth->updateOutputGainTarget();
+    ASSERT_EQ (synth->soundfontSource.getFontFile(), juce::File());
+
+    synth->restoreSound (c.number, c.name);
+
+    EXPECT_EQ (synth->soundMode.load(), c.expectedMode);
+    EXPECT_EQ (synth->suspended.load(), c.expectedMode == 0);
+    EXPECT_EQ (synth->soundName, juce::String (c.expectedName));
+    EXPECT_EQ (synth->soundfontSource.getFontFile().getFileName(), juce::String (c.expectedFontFile));
+    EXPECT_FLOAT_EQ (synth->previewGain.load(), 1.0f);
+    EXPECT_FLOAT_EQ (synth->getOutputGainTarget(), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (SynthRestoredSounds, SynthRestoreSound, ::testing::Values (
+    RestoreSoundCase { 3, "Organ", 3, "Organ", "Organ.sf2" },
+    RestoreSoundCase { 1, "Organ", 3, "Organ", "Organ.sf2" },
+    RestoreSoundCase { 3, "Gone", 3, "Grand Piano", "Grand Piano.sf2" },
+    RestoreSoundCase { 2, "Organ", 2, "Organ", "" },
+    RestoreSoundCase { 0, "Organ", 0, "Organ", "" }));

@@ -176,7 +176,7 @@ int DumpCommand::runFlavour() const
         const auto xml = juce::parseXML (preset.file);
         const auto name = "restored/" + preset.name;
 
-        if (xml == nullptr || ! model.restorePageFromState (0, *xml))
+        if (xml == nullptr || ! model.stateXml.restorePage (0, *xml))
         {
             if (! writeDocument (folder.getChildFile (name + ".refused"), xml == nullptr ? "no XML" : model.loadSave->errorText))
                 return fail ("cannot write the refusal of " + preset.name);
