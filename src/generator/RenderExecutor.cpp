@@ -420,7 +420,7 @@ struct RenderExecutor::Impl : private juce::Timer
 
     juce::Component* centreComponent() const
     {
-        return generator.pluginModel != nullptr ? generator.pluginModel->mainContentComponent : nullptr;
+        return generator.pluginModel != nullptr ? generator.pluginModel->editorHooks.mainContentComponent : nullptr;
     }
 
     // The slots of the workers of a run; what those without a context and without a maker
