@@ -13,7 +13,7 @@ namespace
 {
 juce::String textOf (const PatternModel& pattern) { return pattern.getPatternStringForArea (0, pattern.length); }
 
-// Stands in for the pattern page editor behind PluginModel::openPatternEditor and keeps
+// Stands in for the pattern page editor behind EditorHooks::openPatternEditor and keeps
 // its side of the contract: on leaving it restores the page from the backup, drops the
 // cached state and switches page selection by notes on again; on confirm it reports the
 // pattern text ("" when it equals the reference) and "OK".
