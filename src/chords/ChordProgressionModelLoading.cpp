@@ -20,7 +20,7 @@ namespace
     void showError (PluginModel* pluginModel, const juce::String& message)
     {
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK",
-                                                    pluginModel != nullptr ? pluginModel->editor : nullptr);
+                                                    pluginModel != nullptr ? pluginModel->editorHooks.editor : nullptr);
     }
 
     juce::File existingFile (const juce::String& path)
@@ -228,7 +228,7 @@ void ChordProgressionModel::loadChordProgressionFromDirectoryWithFileDialog (con
     request.filePatterns = "*.cps";
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     request.useNativeDialog = true;
-    request.parent = pluginModel != nullptr ? pluginModel->mainContentComponent : nullptr;
+    request.parent = pluginModel != nullptr ? pluginModel->editorHooks.mainContentComponent : nullptr;
 
     if (const auto start = SafePaths::absolute (folder); start != juce::File() && start.isDirectory())
         request.initialFileOrDirectory = start;

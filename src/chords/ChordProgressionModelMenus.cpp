@@ -26,7 +26,7 @@ namespace
 
     juce::Component* windowOf (PluginModel* model)
     {
-        return model != nullptr ? model->editor : nullptr;
+        return model != nullptr ? model->editorHooks.editor : nullptr;
     }
 
     juce::PopupMenu::Options optionsAtMouse (PluginModel* model)

@@ -42,7 +42,7 @@ void ChordProgressionModel::setScaleForOriginalChordProgressionAutomatically()
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Warning",
                                                     "It was not possible to calculate a fitting scale. "
                                                     "Please choose a scale manually.",
-                                                    "OK", pluginModel != nullptr ? pluginModel->editor : nullptr);
+                                                    "OK", pluginModel != nullptr ? pluginModel->editorHooks.editor : nullptr);
         return;
     }
 

@@ -1,7 +1,7 @@
 #include "converter/MidiConverterActions.h"
 
 #include "converter/MidiConverterModel.h"
-#include "core/PluginModel.h"
+#include "converter/MidiConverterOwner.h"
 #include "model/PatternModel.h"
 #include "model/PatternTransformer.h"
 #include "storage/LoadSave.h"
@@ -25,7 +25,17 @@ const juce::StringArray& MidiConverterActions::menuItemTexts()
     return texts;
 }
 
-MidiConverterActions::MidiConverterActions (PluginModel* p, MidiConverterModel& m) : pluginModel (p), model (m) {}
+MidiConverterActions::MidiConverterActions (MidiConverterModel& m) : model (m) {}
+
+MidiConverterOwner* MidiConverterActions::owner() const noexcept
+{
+    return model.owner;
+}
+
+ModelOwner* MidiConverterActions::patternOwner() const noexcept
+{
+    return owner() != nullptr ? owner()->getPatternOwner() : nullptr;
+}
 
 bool MidiConverterActions::runMenuItem (const juce::String& itemText)
 {
@@ -48,10 +58,10 @@ bool MidiConverterActions::runMenuItem (const juce::String& itemText)
 //==============================================================================
 juce::File MidiConverterActions::rememberedFolder() const
 {
-    if (pluginModel == nullptr)
+    if (owner() == nullptr)
         return {};
 
-    const auto path = pluginModel->getStringVariable (folderVariable);
+    const auto path = owner()->getStringVariable (folderVariable);
 
     const auto folder = SafePaths::absolute (path);
     return folder != juce::File() && folder.exists() ? folder : juce::File();
@@ -59,12 +69,8 @@ juce::File MidiConverterActions::rememberedFolder() const
 
 void MidiConverterActions::rememberFolderOf (const juce::File& file)
 {
-    if (pluginModel == nullptr)
-        return;
-
-    pluginModel->variables.setString (folderVariable, file.getParentDirectory().getFullPathName());
-
-    pluginModel->settings.save();
+    if (owner() != nullptr)
+        owner()->setStringVariableAndSave (folderVariable, file.getParentDirectory().getFullPathName());
 }
 
 juce::Array<juce::File> MidiConverterActions::chooseMidiFiles (bool several) const
@@ -82,7 +88,7 @@ void MidiConverterActions::showBox (bool warning, const juce::String& title, con
 {
     UserInteraction::get().showMessageBoxAsync (warning ? juce::MessageBoxIconType::WarningIcon : juce::MessageBoxIconType::NoIcon,
                                                 title, message, "OK",
-                                                pluginModel != nullptr ? pluginModel->editor : nullptr);
+                                                owner() != nullptr ? owner()->getDialogParent() : nullptr);
 }
 
 //==============================================================================
@@ -106,10 +112,10 @@ juce::String MidiConverterActions::ticksPerStepHeader() const
 
 juce::String MidiConverterActions::throughPatternModel (const juce::String& patternString, bool removeVelocity) const
 {
-    PatternModel scratch (patternString, pluginModel);
+    PatternModel scratch (patternString, patternOwner());
 
     if (removeVelocity)
-        PatternTransformer (pluginModel, &scratch, -1).removeVelocityChanges();
+        PatternTransformer (patternOwner(), &scratch, -1).removeVelocityChanges();
 
     return scratch.getPatternStringForArea (0, scratch.length);
 }

@@ -2,8 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-class PluginModel;
 class MidiConverterModel;
+class MidiConverterOwner;
+class ModelOwner;
 
 // What the converter dialog's "Open MIDI file..." button and its "Actions..." menu do:
 // loading files (one, the next of the folder, or a batch into the clipboard), copying the
@@ -17,8 +18,9 @@ public:
     static constexpr const char* savedPatternStringsFileName = "savedPatternStrings.txt";
     static constexpr const char* folderVariable = "lastMidiPatternImportFolder";
 
-    // pluginModel may be null (no folder memory, no settings, no editor to attach boxes to).
-    MidiConverterActions (PluginModel* pluginModel, MidiConverterModel& model);
+    // Works through the model's owner, which may be null (no folder memory, no settings,
+    // no editor to attach boxes to).
+    explicit MidiConverterActions (MidiConverterModel& model);
 
     // Runs the menu item with this text; false when no item has it.
     bool runMenuItem (const juce::String& itemText);
@@ -51,8 +53,9 @@ private:
     void rememberFolderOf (const juce::File& file);
     juce::Array<juce::File> chooseMidiFiles (bool several) const;
     void showBox (bool warning, const juce::String& title, const juce::String& message) const;
+    MidiConverterOwner* owner() const noexcept;
+    ModelOwner* patternOwner() const noexcept;
 
-    PluginModel* pluginModel = nullptr;
     MidiConverterModel& model;
 
     JUCE_DECLARE_NON_COPYABLE (MidiConverterActions)

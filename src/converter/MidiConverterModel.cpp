@@ -5,7 +5,7 @@
 #include "converter/MidiConverterFileReader.h"
 #include "converter/MidiConverterPatternString.h"
 
-#include "core/PluginModel.h"
+#include "converter/MidiConverterOwner.h"
 #include "tools/UserInteraction.h"
 #include "tools/FileBytes.h"
 #include "tools/MidiFileInput.h"
@@ -13,14 +13,14 @@
 namespace
 {
 // The "Error" box of a failed load, on the plug-in's editor or else on the desktop.
-void showLoadFailure (PluginModel* pluginModel, const juce::String& message)
+void showLoadFailure (MidiConverterOwner* owner, const juce::String& message)
 {
-    auto* owner = pluginModel != nullptr ? pluginModel->editor : nullptr;
+    auto* parent = owner != nullptr ? owner->getDialogParent() : nullptr;
 
-    if (owner == nullptr && juce::Desktop::getInstance().getNumComponents() > 0)
-        owner = juce::Desktop::getInstance().getComponent (0);
+    if (parent == nullptr && juce::Desktop::getInstance().getNumComponents() > 0)
+        parent = juce::Desktop::getInstance().getComponent (0);
 
-    UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", owner);
+    UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", parent);
 }
 
 // The nearest step boundary, halves rounded down.
@@ -30,7 +30,7 @@ juce::int64 nearestStepBoundary (int ticks, int step)
 }
 }
 
-MidiConverterModel::MidiConverterModel (PluginModel* model) : pluginModel (model)
+MidiConverterModel::MidiConverterModel (MidiConverterOwner* o) : owner (o)
 {
     copiedNoteData.note = -1;
 
@@ -92,7 +92,7 @@ bool MidiConverterModel::loadMidiFile (const juce::File& file, bool reportErrors
     if (! loaded)
     {
         if (reportErrors)
-            showLoadFailure (pluginModel, lastLoadError);
+            showLoadFailure (owner, lastLoadError);
 
         return false;
     }

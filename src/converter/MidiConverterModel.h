@@ -7,7 +7,7 @@
 #include "converter/MidiConverterNoteModel.h"
 #include "model/PatternModel.h"
 
-class PluginModel;
+class MidiConverterOwner;
 
 // The MIDI file loaded for conversion: one track's notes and controller events on the
 // 96-ticks-per-quarter clock, six note groups, the conversion window (start and end in
@@ -33,8 +33,8 @@ public:
     static constexpr const char* selectAllNotesMessage = "mcmSelectAllNotes";
     static constexpr const char* setSelectedNotesToTriggerNumbersMessage = "mcmSetSelectedNotesToCorrespondingTriggerNumbers";
 
-    // model may be null (the command-line tool): failures are then shown on the desktop.
-    explicit MidiConverterModel (PluginModel* model);
+    // owner may be null (the command-line tool): failures are then shown on the desktop.
+    explicit MidiConverterModel (MidiConverterOwner* owner);
     ~MidiConverterModel() override;
 
     // Reads the first track with a sounding note. On failure the model is unchanged,
@@ -77,7 +77,7 @@ public:
 
     void actionListenerCallback (const juce::String& message) override;
 
-    PluginModel* pluginModel = nullptr;
+    MidiConverterOwner* owner = nullptr;
     bool sendMessages = true;
     juce::OwnedArray<MidiConverterNoteModel> notes;
     MidiConverterNoteModel* currentlySelectedNote = nullptr;

@@ -8,6 +8,7 @@
 #include "core/PluginModelInternals.h"
 #include "core/SequencerPool.h"
 #include "converter/MidiConverterModel.h"
+#include "converter/MidiConverterOwner.h"
 #include "generator/GeneratorModel.h"
 #include "harmony/InputTransformer.h"
 #include "library/TagBrowserDataModel.h"
@@ -146,7 +147,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     checkSettingsFolderIsWritable();
 
     // 15.
-    midiConverterModel = std::make_unique<MidiConverterModel> (this);
+    makeMidiConverter();
 
     // 16. by flavour
     if (isFlavour ("1"))

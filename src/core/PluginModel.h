@@ -10,6 +10,7 @@
 
 #include "tools/BuildConfig.h"
 #include "core/ClockBlockHook.h"
+#include "core/EditorHooks.h"
 #include "core/ModelMessages.h"
 #include "core/PageCount.h"
 #include "core/PluginSettings.h"
@@ -34,11 +35,11 @@ class VersionManager;
 class TagBrowserDataModel;
 class MidiFileRecorder;
 class MidiConverterModel;
+class MidiConverterOwner;
 class SubProject;
 class GeneratorModel;
 class PatchModel;
 class TvlUpdatesAndMessages;
-class CallBackReceiver;
 struct ChordChangeInfo;
 class CancellationToken;
 class RenderModel;
@@ -232,19 +233,20 @@ public:
     void savePattern (PatternModel* pattern);
     void loadPattern (PatternModel* pattern);
     // Points the converter at pattern, writes its conversion there and shows the dialog;
-    // does nothing while no editor frame has set showMidiConverterDialog.
+    // does nothing while no editor frame has set editorHooks.showMidiConverterDialog.
     void showMidiConverterComponent (PatternModel* pattern);
     // Reads the page file into page, keeping the page's settings; true when it was read.
     bool loadPageFromFilename (PageModel* page, const juce::String& path);
 
     // The dialog of the last load or save command; a new command closes it.
     std::shared_ptr<class FileChooserHandle> fileChooser;
-    // Set by the editor frame: shows its MIDI converter dialog.
-    std::function<void()> showMidiConverterDialog;
     // End of the page and pattern commands
 
     //==============================================================================
     // Editor hooks (message thread)
+
+    // What the open editor lends the model; empty while none is open.
+    EditorHooks editorHooks;
 
     // The editor's size before UI scaling, at the origin: the sub-project's wish (-1 gives
     // 1100 wide or 660 high), else "uiWidth" x "uiHeight" when both are above 10, else
@@ -266,13 +268,6 @@ public:
     // Loads a chord-progression data string into the generator; empty until the generator
     // can load one. Called when the user starts with the example chords.
     std::function<void (const juce::String&)> loadChordProgressionIntoGenerator;
-
-    // Set by the pattern page editor: opens it full-screen on a pattern of the current page;
-    // false when it did not open. On confirm the editor calls the receiver's callback with
-    // the pattern text ("" when it equals referenceText) and its finalize with "OK"; on
-    // leaving it restores the page from pageBackupString, drops the cached state and
-    // switches page selection by notes on again. While empty, a row's Edit does nothing.
-    std::function<bool (PatternModel& pattern, const juce::String& referenceText, CallBackReceiver& receiver)> openPatternEditor;
 
     // Called by the processor for each editor it creates. While firstOpenWorkDue is set,
     // the factory content and, in flavour "0", the preset database are brought up to date
@@ -311,8 +306,7 @@ public:
     bool isAlverineIdentity = false;
     bool isOvidaneOrAlverine = false;
     bool showOnboardingWhenUiOpens = false;
-    juce::Component* editor = nullptr;
-    juce::Component* getDialogParent() const noexcept override { return editor; }
+    juce::Component* getDialogParent() const noexcept override { return editorHooks.editor; }
 
     std::unique_ptr<InputTransformer> inputTransformer;
     std::unique_ptr<LoadSave> loadSave;
@@ -328,7 +322,6 @@ public:
     std::unique_ptr<SubProject> subProject;
     std::unique_ptr<GeneratorModel> generatorModel;
     std::unique_ptr<MidiConverterModel> midiConverterModel;
-    juce::LookAndFeel* lookAndFeel = nullptr;
     std::unique_ptr<SynthAudioSource> synthAudioSource;
     int hostType = 0;
     bool hostIsLogic = false;
@@ -350,7 +343,6 @@ public:
     bool editorCreatedOnce = false;
     bool isVst3Wrapper = false;
     bool isAudioUnitWrapper = false;
-    juce::Component* mainContentComponent = nullptr;
     juce::String pageCopyString, pageBackupString, patternCopyString;
 
     std::unordered_map<int, std::unique_ptr<PatternModel>> patternRegistry;
@@ -464,6 +456,11 @@ private:
     struct RenderSideDeleter { void operator() (RenderSide*) const noexcept; };
     std::unique_ptr<RenderSide, RenderSideDeleter> renderSide;
     ModelMessageQueue messageQueue;
+
+    // What the MIDI converter reaches of this model (PluginModelConverterSide.cpp).
+    class ConverterSide;
+    std::unique_ptr<MidiConverterOwner> converterSide;
+    void makeMidiConverter();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginModel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginModel)

@@ -161,14 +161,14 @@ bool PluginModel::loadPageFromFilename (PageModel* page, const juce::String& pat
 
     if (loadSave->errorText.isNotEmpty())
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention",
-                                                    "Couldn't load file. Reason:\n" + loadSave->errorText, "OK", editor);
+                                                    "Couldn't load file. Reason:\n" + loadSave->errorText, "OK", editorHooks.editor);
     return false;
 }
 
 void PluginModel::loadPage (PageModel* page, int)
 {
     auto request = chooserRequest (openTitle, LoadSave::presetsDirectory(),
-                                   isFlavour ("2") ? "*.tvl" : "*.pge; *.tvl", false, mainContentComponent);
+                                   isFlavour ("2") ? "*.tvl" : "*.pge; *.tvl", false, editorHooks.mainContentComponent);
 
     fileChooser.reset();
     fileChooser = UserInteraction::get().launchFileChooser (request, [this, page] (const juce::Array<juce::URL>& results)
@@ -216,7 +216,7 @@ void PluginModel::savePage (PageModel* page, int index)
 
     const auto text = documentText (loadSave->getXmlForPageModel (page, index, false));
     auto request = chooserRequest (saveTitle, LoadSave::lastPresetsDirectory().getChildFile ("preset.pge"), "*.pge",
-                                   true, mainContentComponent);
+                                   true, editorHooks.mainContentComponent);
 
     fileChooser.reset();
     fileChooser = UserInteraction::get().launchFileChooser (request, [this, page, text] (const juce::Array<juce::URL>& results)
@@ -234,7 +234,7 @@ void PluginModel::savePage (PageModel* page, int index)
         if (! writeDocument (file, text))
         {
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error",
-                                                        "Couldn't save the file:\n" + file.getFullPathName(), "OK", editor);
+                                                        "Couldn't save the file:\n" + file.getFullPathName(), "OK", editorHooks.editor);
             return;
         }
 
@@ -281,7 +281,7 @@ void PluginModel::savePattern (PatternModel* pattern)
 
     const auto text = documentText (loadSave->getXmlForPatternModel (pattern, 0));
     auto request = chooserRequest (saveTitle, LoadSave::patternsDirectory().getChildFile ("pattern.ptn"), "*.ptn",
-                                   true, mainContentComponent);
+                                   true, editorHooks.mainContentComponent);
 
     fileChooser.reset();
     fileChooser = UserInteraction::get().launchFileChooser (request, [this, text] (const juce::Array<juce::URL>& results)
@@ -295,7 +295,7 @@ void PluginModel::savePattern (PatternModel* pattern)
 
         if (! writeDocument (file, text))
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error",
-                                                        "Couldn't save the file:\n" + file.getFullPathName(), "OK", editor);
+                                                        "Couldn't save the file:\n" + file.getFullPathName(), "OK", editorHooks.editor);
     });
 }
 
@@ -304,7 +304,7 @@ void PluginModel::loadPattern (PatternModel* pattern)
     if (pattern == nullptr)
         return;
 
-    auto request = chooserRequest (openTitle, LoadSave::patternsDirectory(), "*.ptn", false, mainContentComponent);
+    auto request = chooserRequest (openTitle, LoadSave::patternsDirectory(), "*.ptn", false, editorHooks.mainContentComponent);
 
     fileChooser.reset();
     fileChooser = UserInteraction::get().launchFileChooser (request, [this, pattern] (const juce::Array<juce::URL>& results)
@@ -317,7 +317,7 @@ void PluginModel::loadPattern (PatternModel* pattern)
         // A refused pattern element is not touched by the reader.
         if (! loadSave->setPatternModelFromXml (pattern, xml.get(), true, true) && loadSave->errorText.isNotEmpty())
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention",
-                                                        "Couldn't load file. Reason:\n" + loadSave->errorText, "OK", editor);
+                                                        "Couldn't load file. Reason:\n" + loadSave->errorText, "OK", editorHooks.editor);
     });
 }
 
@@ -329,11 +329,11 @@ void PluginModel::showMidiConverterComponent (PatternModel* pattern)
     auto* converter = midiConverterModel.get();
 
     // Without a dialog to show it, nobody could take the conversion back out of the pattern.
-    if (pattern == nullptr || converter == nullptr || ! showMidiConverterDialog)
+    if (pattern == nullptr || converter == nullptr || ! editorHooks.showMidiConverterDialog)
         return;
 
     converter->setTargetPattern (pattern, pattern->getPatternStringForArea (0, pattern->length));
     converter->setTicksPerStep (pattern->noteLength);
     converter->setPatternModelToCurrentState();
-    showMidiConverterDialog();
+    editorHooks.showMidiConverterDialog();
 }

@@ -100,7 +100,7 @@ juce::Rectangle<int> PluginModel::getEditorBaseSize() const
 
 void PluginModel::setUiScaling (double scale, bool onlyApply)
 {
-    if (editor == nullptr)
+    if (editorHooks.editor == nullptr)
         return;
 
     const auto base = getEditorBaseSize();
@@ -112,46 +112,46 @@ void PluginModel::setUiScaling (double scale, bool onlyApply)
         // The host scales the window by the global factor; the content makes up the rest.
         const double global = desktop.getGlobalScaleFactor();
 
-        if (mainContentComponent != nullptr)
-            mainContentComponent->setTransform ({});
+        if (editorHooks.mainContentComponent != nullptr)
+            editorHooks.mainContentComponent->setTransform ({});
 
-        editor->setSize ((int) (w * scale * (1.0 / global)), (int) (h * scale * (1.0 / global)));
+        editorHooks.editor->setSize ((int) (w * scale * (1.0 / global)), (int) (h * scale * (1.0 / global)));
 
-        if (mainContentComponent != nullptr)
+        if (editorHooks.mainContentComponent != nullptr)
         {
-            mainContentComponent->setSize (w, h);
-            mainContentComponent->resized();
-            mainContentComponent->setTransform (juce::AffineTransform::scale ((float) (scale / global)));
-            mainContentComponent->resized();
+            editorHooks.mainContentComponent->setSize (w, h);
+            editorHooks.mainContentComponent->resized();
+            editorHooks.mainContentComponent->setTransform (juce::AffineTransform::scale ((float) (scale / global)));
+            editorHooks.mainContentComponent->resized();
         }
     }
     else if (isAudioUnitWrapper)
     {
         if (! onlyApply)
         {
-            editor->setSize (w, h);
+            editorHooks.editor->setSize (w, h);
             desktop.setGlobalScaleFactor (1.0f);
             desktop.setGlobalScaleFactor ((float) scale);
         }
 
-        if (mainContentComponent != nullptr)
-            mainContentComponent->repaint();
+        if (editorHooks.mainContentComponent != nullptr)
+            editorHooks.mainContentComponent->repaint();
     }
     else
     {
         if (! onlyApply)
         {
-            editor->setSize (w, h);
+            editorHooks.editor->setSize (w, h);
             desktop.setGlobalScaleFactor (1.0f);
         }
 
-        editor->setSize ((int) (w * scale), (int) (h * scale));
+        editorHooks.editor->setSize ((int) (w * scale), (int) (h * scale));
 
         if (! onlyApply)
             desktop.setGlobalScaleFactor ((float) scale);
 
-        if (mainContentComponent != nullptr)
-            mainContentComponent->repaint();
+        if (editorHooks.mainContentComponent != nullptr)
+            editorHooks.mainContentComponent->repaint();
     }
 
     if (! onlyApply)
@@ -204,7 +204,7 @@ void PluginModel::showOnboardingDialog()
 {
     const auto pictureFile = LoadSave::dataDirectory().getChildFile ("boardingInstructions.png");
 
-    if (editor == nullptr || ! pictureFile.existsAsFile())
+    if (editorHooks.editor == nullptr || ! pictureFile.existsAsFile())
         return;
 
     const auto picture = PictureFile::load (pictureFile);
@@ -213,17 +213,17 @@ void PluginModel::showOnboardingDialog()
 
     UserInteraction::ModalWindowRequest request;
     request.content = std::make_unique<OnboardingContent> (picture, getExampleChordsFile().existsAsFile());
-    request.owner = editor;
-    request.centreOn = mainContentComponent;
+    request.owner = editorHooks.editor;
+    request.centreOn = editorHooks.mainContentComponent;
     request.alwaysOnTop = isAudioUnitWrapper;
 
     // The answer may come after the editor, or the whole instance, has gone.
     UserInteraction::get().showModalWindow (std::move (request),
-        [model = juce::WeakReference<PluginModel> (this), shownOver = juce::Component::SafePointer<juce::Component> (editor)] (int result)
+        [model = juce::WeakReference<PluginModel> (this), shownOver = juce::Component::SafePointer<juce::Component> (editorHooks.editor)] (int result)
         {
             auto* m = model.get();
 
-            if (result != 3 || m == nullptr || shownOver == nullptr || m->editor != shownOver.getComponent())
+            if (result != 3 || m == nullptr || shownOver == nullptr || m->editorHooks.editor != shownOver.getComponent())
                 return;
 
             const auto file = m->getExampleChordsFile();
@@ -254,7 +254,7 @@ void PluginModel::startFirstOpenWork()
 {
     firstOpenWorkScheduled = false;
 
-    if (! firstOpenWorkDue || editor == nullptr)
+    if (! firstOpenWorkDue || editorHooks.editor == nullptr)
         return;
 
     firstOpenWorkDue = false;
@@ -371,7 +371,7 @@ void PluginModel::presetScanTaskEnded()
 void PluginModel::reportUnfinishedPresetScan()
 {
     if (const auto text = tagBrowserDataModel->getUnfinishedScanText(); text.isNotEmpty())
-        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention", text, "OK", editor);
+        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention", text, "OK", editorHooks.editor);
 }
 
 void PluginModel::presetDatabaseWasScanned()

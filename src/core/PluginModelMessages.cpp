@@ -66,18 +66,18 @@ void PluginModel::actionListenerCallback (const juce::String& message)
         const auto text = juce::String ("Error: It is not possible to write to the settings directory.\n"
                                         "This is a severe error that means that the product cannot be used properly.")
                         + "\n\nSettings directory:\n" + LoadSave::settingsDirectory().getFullPathName();
-        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention", text, "OK", editor);
+        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention", text, "OK", editorHooks.editor);
     }
     else if (message == SettingsHelper::updateSettingsMessage)
     {
-        if (editor != nullptr)
-            if (auto* look = dynamic_cast<ThemedLook*> (lookAndFeel))
+        if (editorHooks.editor != nullptr)
+            if (auto* look = dynamic_cast<ThemedLook*> (editorHooks.lookAndFeel))
                 look->readThemeFromSettings();
 
         settings.load();
 
-        if (editor != nullptr && mainContentComponent != nullptr)
-            mainContentComponent->repaint();
+        if (editorHooks.editor != nullptr && editorHooks.mainContentComponent != nullptr)
+            editorHooks.mainContentComponent->repaint();
     }
 }
 

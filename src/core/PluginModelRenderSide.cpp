@@ -52,7 +52,7 @@ public:
     RenderContextOrigin renderContextOrigin() const override { return model.renderContextOrigin(); }
     RenderModelFactory getRenderModelFactory() const noexcept override { return &PluginModel::makeRenderModel; }
     const juce::String& productIdentity() const override { return model.productIdentity(); }
-    juce::Component* getCentreComponent() const noexcept override { return model.mainContentComponent; }
+    juce::Component* getCentreComponent() const noexcept override { return model.editorHooks.mainContentComponent; }
 
 private:
     std::unique_ptr<PluginModel> owned;

@@ -71,7 +71,7 @@ void GeneratorModel::exportAllPatchesToDirectory (const juce::String& folder)
 
         exportToSubfolders = Tools::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "Export option",
                                                      "Write the files to different subfolders?", "Yes", "No",
-                                                     pluginModel->mainContentComponent, nullptr);
+                                                     pluginModel->editorHooks.mainContentComponent, nullptr);
     }
 
     generatePatchesOutput (true, false, true, target);

@@ -243,7 +243,7 @@ void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
     if (refusal.isNotEmpty())
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
                                                     refusal + " " + progressionLeftOutText, "OK",
-                                                    pluginModel != nullptr ? pluginModel->editor : nullptr);
+                                                    pluginModel != nullptr ? pluginModel->editorHooks.editor : nullptr);
 
     chords.sendMessageIfEnabled (ChordProgressionModel::setModelFromXmlMessage);
 }

@@ -561,7 +561,7 @@ void SubProjectTonalyx::showBoardingInstructions()
         if (auto* m = model.get())
             if (auto* self = dynamic_cast<SubProjectTonalyx*> (m->subProject.get()))
             {
-                if (m->editor != nullptr)
+                if (m->editorHooks.editor != nullptr)
                     self->showWelcomeBox();
                 else
                     self->boardingInstructionsShown = false;
@@ -584,7 +584,7 @@ void SubProjectTonalyx::showWelcomeBox()
                                        "The presets and extra packages will already give you a lot of material to work with.\n")
                              + "\nIt is highly recommended to watch the short quickstart tutorial.\n"
                              + "Within a few minutes, you will learn to create your own chord transformers.",
-                         pluginModel->editor, juce::MessageBoxIconType::NoIcon, 2,
+                         pluginModel->editorHooks.editor, juce::MessageBoxIconType::NoIcon, 2,
                          juce::ModalCallbackFunction::create ([] (int result)
                          {
                              if (result == 1)

@@ -215,7 +215,7 @@ TEST_F (ChordProgressionLoadingTest, AMidiFileThatCannotBeUsedSaysWhyAndChangesN
           "The MIDI file doesn't contain any notes." },
     };
 
-    plugin->editor = &editorView;
+    plugin->editorHooks.editor = &editorView;
 
     for (const auto& c : cases)
     {
@@ -407,7 +407,7 @@ TEST_F (ChordProgressionLoadingTest, TheFileDialogLoadsTheChosenFile)
         { "converter", [&] { interaction.chooseFile (converted); }, true, true },
     };
 
-    plugin->mainContentComponent = &mainContent;
+    plugin->editorHooks.mainContentComponent = &mainContent;
 
     for (const auto& c : cases)
     {

@@ -730,7 +730,7 @@ TEST_F (ChordProgressionMenus, MenusBoxesAndDialogsBelongToThePluginWindow)
 {
     registerThree();
     juce::Component window;
-    plugin->editor = &window;
+    plugin->editorHooks.editor = &window;
 
     for (const bool showAlgorithms : { false, true })
     {
@@ -764,7 +764,7 @@ TEST_F (ChordProgressionMenus, MenusBoxesAndDialogsBelongToThePluginWindow)
         EXPECT_EQ (box.owner, &window) << box.message;
 
     testenv::MessageRecorder::pump();
-    plugin->editor = nullptr;
+    plugin->editorHooks.editor = nullptr;
 }
 
 TEST_F (ChordProgressionMenus, ANewSaveDialogReplacesTheOpenOne)

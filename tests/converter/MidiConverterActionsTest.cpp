@@ -61,7 +61,7 @@ protected:
 
     MidiConverterModel& converter() { return *plugin->midiConverterModel; }
 
-    MidiConverterActions actions() { return MidiConverterActions (plugin.get(), converter()); }
+    MidiConverterActions actions() { return MidiConverterActions (converter()); }
 
     // What the converter makes of a file on its own: all notes in group 0.
     juce::String conversionOf (const juce::File& file, bool triggerNumbers = false)

@@ -446,12 +446,12 @@ TEST_F (MidiConverterModelInPlugin, FailureBoxIsAttachedToTheEditor)
     testenv::ScriptedUserInteraction ui;
     PluginModel plugin ({ "Tonalyx", "3" });
     juce::Component editor;
-    plugin.editor = &editor;
+    plugin.editorHooks.editor = &editor;
 
     EXPECT_FALSE (plugin.midiConverterModel->loadMidiFile (home.getChildFile ("nothing.mid")));
 
     ASSERT_EQ (ui.boxes.size(), 1);
     EXPECT_EQ (ui.boxes[0].owner, &editor);
     EXPECT_EQ (ui.boxes[0].title, "Error");
-    plugin.editor = nullptr;
+    plugin.editorHooks.editor = nullptr;
 }

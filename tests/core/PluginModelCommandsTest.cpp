@@ -673,7 +673,7 @@ TEST_F (PluginModelCommands, ConverterTakesThePatternsStepLength)
     const auto original = stepsOf (*pattern);
 
     int dialogShown = 0;
-    model->showMidiConverterDialog = [&] { ++dialogShown; };
+    model->editorHooks.showMidiConverterDialog = [&] { ++dialogShown; };
     MessageRecorder messages (converter);
 
     model->showMidiConverterComponent (pattern);
@@ -730,7 +730,7 @@ TEST_F (PluginModelCommands, WithoutADialogTheConverterLeavesThePatternAlone)
     converter.selectAllNotes();
     ASSERT_NE (converter.getPatternStringForGroupId (0), stepsOf (*pattern));
 
-    model->showMidiConverterDialog = nullptr;
+    model->editorHooks.showMidiConverterDialog = nullptr;
     model->showMidiConverterComponent (pattern);
     MessageRecorder::pump();
 

@@ -15,7 +15,7 @@ constexpr int resetScalingItem = 1;
 
 juce::PopupMenu::Options menuOptions (PluginModel& model)
 {
-    return juce::PopupMenu::Options().withTargetComponent (model.editor).withMousePosition();
+    return juce::PopupMenu::Options().withTargetComponent (model.editorHooks.editor).withMousePosition();
 }
 }
 
@@ -73,7 +73,7 @@ void MainScreenBorderComponent::showSoundChangeHintOnce()
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Important info",
                                                 "Please click on the loudspeaker symbol to activate or deactivate sound output. "
                                                 "Switching sounds won't do this for you automatically.",
-                                                "OK", model->editor);
+                                                "OK", model->editorHooks.editor);
 }
 
 //==============================================================================
@@ -106,5 +106,5 @@ void MainScreenBorderComponent::showAboutBox()
                        + "into MIDI files you drag into your song.";
 
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "About " + versionLabel.getText(),
-                                                message, "OK", model->editor);
+                                                message, "OK", model->editorHooks.editor);
 }

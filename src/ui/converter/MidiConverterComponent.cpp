@@ -7,7 +7,7 @@
 #include "ui/shared/WindowBackground.h"
 
 MidiConverterComponent::MidiConverterComponent (PluginModel* m, int dialogMode)
-    : pluginModel (m), model (m->midiConverterModel.get()), mode (dialogMode), midiEditor (m), actions (m, *model)
+    : pluginModel (m), model (m->midiConverterModel.get()), mode (dialogMode), midiEditor (m), actions (*model)
 {
     addAndMakeVisible (midiEditor);
 
@@ -214,7 +214,7 @@ void MidiConverterComponent::showActionsMenu()
     for (int i = 0; i < texts.size(); ++i)
         menu.addItem (i + 1, texts[i]);
 
-    const auto options = juce::PopupMenu::Options().withTargetComponent (pluginModel->editor).withMousePosition();
+    const auto options = juce::PopupMenu::Options().withTargetComponent (pluginModel->editorHooks.editor).withMousePosition();
     const int chosen = UserInteraction::get().showPopupMenu (menu, options);
 
     if (chosen > 0)

@@ -278,8 +278,8 @@ void MidiEditorNoteMenu::showMenu (MidiEditorComponent& editor, MidiConverterNot
     auto options = juce::PopupMenu::Options();
 
     // The target component first: it sets the area to its own bounds, replaced here.
-    if (editor.pluginModel != nullptr && editor.pluginModel->editor != nullptr)
-        options = options.withTargetComponent (editor.pluginModel->editor);
+    if (editor.pluginModel != nullptr && editor.pluginModel->editorHooks.editor != nullptr)
+        options = options.withTargetComponent (editor.pluginModel->editorHooks.editor);
 
     options = options.withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 

@@ -10,8 +10,8 @@ ArdentixAudioProcessorEditor::ArdentixAudioProcessorEditor (ArdentixAudioProcess
     auto& model = p.pluginModel;
     auto& desktop = juce::Desktop::getInstance();
 
-    model.lookAndFeel = &lookAndFeel;
-    model.editor = this;
+    model.editorHooks.lookAndFeel = &lookAndFeel;
+    model.editorHooks.editor = this;
 
     // Only the converter's window follows the host's size.
     if (model.isFlavour ("3"))
@@ -35,7 +35,7 @@ ArdentixAudioProcessorEditor::ArdentixAudioProcessorEditor (ArdentixAudioProcess
     // One factor for the whole module: every instance's editor shares it.
     desktop.setGlobalScaleFactor ((float) model.getDoubleVariable ("uiScaleFactor", 1.0));
 
-    model.mainContentComponent = &fullScreen;
+    model.editorHooks.mainContentComponent = &fullScreen;
 }
 
 ArdentixAudioProcessorEditor::~ArdentixAudioProcessorEditor()
@@ -50,11 +50,11 @@ ArdentixAudioProcessorEditor::~ArdentixAudioProcessorEditor()
     if (model.isFlavour ("2") && model.generatorModel != nullptr && model.generatorModel->generatorMidiPlayer != nullptr)
         model.generatorModel->generatorMidiPlayer->stop();
 
-    if (model.editor == this)
+    if (model.editorHooks.editor == this)
     {
-        model.editor = nullptr;
-        model.lookAndFeel = nullptr;
-        model.mainContentComponent = nullptr;
+        model.editorHooks.editor = nullptr;
+        model.editorHooks.lookAndFeel = nullptr;
+        model.editorHooks.mainContentComponent = nullptr;
     }
 }
 

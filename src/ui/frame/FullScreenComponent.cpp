@@ -70,7 +70,7 @@ FullScreenComponent::FullScreenComponent (PluginModel* m)
     midiConverter->setComponentID (midiConverterId);
     midiConverter->setVisible (model->isFlavour ("3"));
     addChildComponent (*midiConverter);
-    model->showMidiConverterDialog = [this] { showMidiConverter(); };
+    model->editorHooks.showMidiConverterDialog = [this] { showMidiConverter(); };
 
     // Made with the frame rather than on its first paint, so nothing is added while painting.
     PatternExtraDataComponent::createInstanceIfNeeded (model, *this);
@@ -87,7 +87,7 @@ FullScreenComponent::~FullScreenComponent()
     generatorSlot.reset();
     alverineSlot.reset();
     midiConverter.reset();
-    model->showMidiConverterDialog = nullptr;
+    model->editorHooks.showMidiConverterDialog = nullptr;
     model->updatesAndMessages->removeActionListener (this);
 }
 

@@ -27,7 +27,7 @@ void InputTransformEditor::edit (const juce::String& data, bool showChordChange,
     }
     else if (model != nullptr)
     {
-        request.owner = model->editor;
+        request.owner = model->editorHooks.editor;
     }
 
     if (model != nullptr)

@@ -33,7 +33,7 @@ ThemeManager* themeManagerOf (PluginModel& model)
 juce::PopupMenu::Options PageBorderComponent::menuOptions() const
 {
     const auto mouse = juce::Desktop::getMousePosition();
-    return juce::PopupMenu::Options().withTargetComponent (pluginModel->editor)
+    return juce::PopupMenu::Options().withTargetComponent (pluginModel->editorHooks.editor)
                                      .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 }
 
@@ -92,8 +92,8 @@ void PageBorderComponent::settingsChosen (int id, int numThemes, int base)
             if (id <= themes->themeNames.size())
                 themes->setTheme (themes->themeNames[id - 1], true);
 
-            if (pluginModel->mainContentComponent != nullptr)
-                pluginModel->mainContentComponent->repaint();
+            if (pluginModel->editorHooks.mainContentComponent != nullptr)
+                pluginModel->editorHooks.mainContentComponent->repaint();
 
             SettingsHelper::updateSettingsInAllInstances();
         }
@@ -137,7 +137,7 @@ void PageBorderComponent::editDefaultTransformation()
     if (pluginModel->inputTransformer == nullptr)
         return;
 
-    InputTransformEditor::edit (pluginModel->inputTransformer->dataString, true, pluginModel->mainContentComponent,
+    InputTransformEditor::edit (pluginModel->inputTransformer->dataString, true, pluginModel->editorHooks.mainContentComponent,
                                 pluginModel,
         [safe = juce::Component::SafePointer<PageBorderComponent> (this)] (const juce::String& result)
         {

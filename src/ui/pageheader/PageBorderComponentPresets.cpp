@@ -162,5 +162,5 @@ void PageBorderComponent::showLoadFailure (const juce::String& reason)
     const juce::String text = reason.isEmpty() ? juce::String ("Couldn't load file.")
                                                : "Couldn't load file. Reason:\n" + reason;
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Attention", text, "OK",
-                                                pluginModel->editor);
+                                                pluginModel->editorHooks.editor);
 }

@@ -73,7 +73,7 @@ void PageBodyComponent::editTransformation()
     // The dialog lives in the editor's full-screen view, which goes before the model and
     // its pages.
     InputTransformEditor::edit (page->inputTransformer.dataString, page->patternTriggerType == 2,
-                                pluginModel->mainContentComponent, pluginModel,
+                                pluginModel->editorHooks.mainContentComponent, pluginModel,
                                 [target] (const juce::String& result)
                                 {
                                     if (result != "cancel")

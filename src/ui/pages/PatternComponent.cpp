@@ -337,7 +337,7 @@ void PatternComponent::editTransformation()
 
     // The dialog lives in the editor's full-screen view, which goes before the model; the
     // pattern is looked up again, as the row may show another one by then.
-    InputTransformEditor::edit (pattern->inputTransformer.dataString, chordChange, model->mainContentComponent, model,
+    InputTransformEditor::edit (pattern->inputTransformer.dataString, chordChange, model->editorHooks.mainContentComponent, model,
                                 [model, patternId] (const juce::String& result)
                                 {
                                     if (result == "cancel")

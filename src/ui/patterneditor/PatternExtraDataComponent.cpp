@@ -40,8 +40,8 @@ PatternExtraDataComponent::~PatternExtraDataComponent()
 //==============================================================================
 void PatternExtraDataComponent::createInstanceIfNeeded (PluginModel* model)
 {
-    if (model != nullptr && model->mainContentComponent != nullptr)
-        createInstanceIfNeeded (model, *model->mainContentComponent);
+    if (model != nullptr && model->editorHooks.mainContentComponent != nullptr)
+        createInstanceIfNeeded (model, *model->editorHooks.mainContentComponent);
 }
 
 void PatternExtraDataComponent::createInstanceIfNeeded (PluginModel* model, juce::Component& frame)

@@ -35,7 +35,7 @@ public:
     static const juce::Array<juce::Colour> distinctColors;   // by key position in "-#rnvosmap"
 
     // Creates the model's editor as a hidden child (on top) of the model's full-screen
-    // frame (PluginModel::mainContentComponent) unless it exists; nothing without a frame.
+    // frame (EditorHooks::mainContentComponent) unless it exists; nothing without a frame.
     static void createInstanceIfNeeded (PluginModel* model);
     // The same with the frame given (the frame itself, before the model knows it).
     static void createInstanceIfNeeded (PluginModel* model, juce::Component& frame);

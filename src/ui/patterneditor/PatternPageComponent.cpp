@@ -69,7 +69,7 @@ PatternPageComponent::PatternPageComponent (PluginModel* model) : pluginModel (m
     addChildComponent (scaleHint);
 
     pluginModel->addActionListener (this);
-    pluginModel->openPatternEditor = Opener { this };
+    pluginModel->editorHooks.openPatternEditor = Opener { this };
 }
 
 PatternPageComponent::~PatternPageComponent()
@@ -81,8 +81,8 @@ PatternPageComponent::~PatternPageComponent()
     unbindPattern();
     pluginModel->removeActionListener (this);
 
-    if (auto* opener = pluginModel->openPatternEditor.target<Opener>(); opener != nullptr && opener->page == this)
-        pluginModel->openPatternEditor = nullptr;
+    if (auto* opener = pluginModel->editorHooks.openPatternEditor.target<Opener>(); opener != nullptr && opener->page == this)
+        pluginModel->editorHooks.openPatternEditor = nullptr;
 }
 
 //==============================================================================

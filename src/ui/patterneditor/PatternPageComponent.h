@@ -15,7 +15,7 @@ class CallBackReceiver;
 // restores the page from the backup its opener made, and OK hands the edited pattern
 // back to the opener as a pattern string.
 //
-// It opens through PluginModel::openPatternEditor, which it sets while it exists.
+// It opens through EditorHooks::openPatternEditor, which it sets while it exists.
 //
 // Message thread only.
 class PatternPageComponent : public juce::Component,

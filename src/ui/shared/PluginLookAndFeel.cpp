@@ -429,7 +429,7 @@ juce::Rectangle<int> PluginLookAndFeel::getPropertyComponentContentPosition (juc
 
 PluginLookAndFeel* PluginLookAndFeel::registeredWith (const PluginModel& model)
 {
-    return dynamic_cast<PluginLookAndFeel*> (model.lookAndFeel);
+    return dynamic_cast<PluginLookAndFeel*> (model.editorHooks.lookAndFeel);
 }
 
 juce::Typeface::Ptr PluginLookAndFeel::getTypefaceForFont (const juce::Font& font)

@@ -93,7 +93,7 @@ void editPattern (EditButton& button)
     auto& tonalyx = button.tonalyx;
     auto* model = tonalyx.pluginModel;
 
-    if (model == nullptr || model->loadSave == nullptr || ! model->openPatternEditor)
+    if (model == nullptr || model->loadSave == nullptr || ! model->editorHooks.openPatternEditor)
         return;
 
     auto* page = model->getCurrentPage();
@@ -119,7 +119,7 @@ void editPattern (EditButton& button)
     {
         const auto reference = shapeForRow (*pattern, rowOf (button), tonalyx, *page);
 
-        if (model->openPatternEditor (*pattern, reference, button))
+        if (model->editorHooks.openPatternEditor (*pattern, reference, button))
             return;
     }
     else
@@ -128,7 +128,7 @@ void editPattern (EditButton& button)
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Edit",
                                                     "The pattern \"" + button.pattern.getValue (-1).trim()
                                                         + "\" cannot be edited: its file is missing or cannot be read.",
-                                                    "OK", model->mainContentComponent);
+                                                    "OK", model->editorHooks.mainContentComponent);
     }
 
     restorePageFromBackup (*model, *page);
@@ -150,7 +150,7 @@ void editTransform (InputTransformButton& button, const RowButtonActions::Transf
 
     // The dialog lives inside the model's full-screen view, which goes before the model
     // and with it the button.
-    transformEditor (button.data.getValue (-1), triggerTypeIs2, model->mainContentComponent, model,
+    transformEditor (button.data.getValue (-1), triggerTypeIs2, model->editorHooks.mainContentComponent, model,
                      [target] (const juce::String& result)
                      {
                          if (result == "cancel")

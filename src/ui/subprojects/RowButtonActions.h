@@ -9,7 +9,7 @@ class SubProjectTonalyx;
 // What the chord-row sub-project's "Edit", "CFX" and "Page CFX" buttons do when clicked:
 // the view layer opens the editors they need.
 //
-// Edit opens the pattern page editor (PluginModel::openPatternEditor) on the row's
+// Edit opens the pattern page editor (EditorHooks::openPatternEditor) on the row's
 // concept pattern as the row's settings shape it; CFX and Page CFX open the editor of
 // the input transformation text they are bound to. Message thread only.
 class RowButtonActions

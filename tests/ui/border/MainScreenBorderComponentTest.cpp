@@ -270,7 +270,7 @@ TEST (MainScreenBorder, TheSoundMenuListsTheFontsAndTicksTheCurrentOne)
         const auto* menu = b.ui.lastMenu();
         ASSERT_NE (menu, nullptr);
         ASSERT_EQ (menu->items.size(), 2u);
-        EXPECT_EQ (menu->target, b.model.editor);
+        EXPECT_EQ (menu->target, b.model.editorHooks.editor);
 
         for (const auto& item : menu->items)
         {
@@ -385,7 +385,7 @@ TEST (MainScreenBorder, ARightClickOffersToResetTheScalingInsteadOfTheAboutBox)
         ASSERT_EQ (menu.items.size(), 1u);
         EXPECT_EQ (menu.items[0].text, "Reset UI scaling.");
         EXPECT_TRUE (menu.items[0].enabled);
-        EXPECT_EQ (menu.target, b.model.editor);
+        EXPECT_EQ (menu.target, b.model.editorHooks.editor);
     }
 
     EXPECT_TRUE (b.ui.boxes.isEmpty());

@@ -56,7 +56,7 @@ protected:
         dialog = std::make_unique<MidiConverterComponent> (plugin.get(), juce::String (flavour) == "3" ? 0 : 1);
         dialog->setSize (width, height);
         dialog->setVisible (juce::String (flavour) == "3");
-        plugin->showMidiConverterDialog = [this] { dialog->setVisible (true); };
+        plugin->editorHooks.showMidiConverterDialog = [this] { dialog->setVisible (true); };
         return *dialog;
     }
 
@@ -527,7 +527,7 @@ TEST_F (MidiConverterComponentTest, OpeningForAnotherStepLengthResnapsAndWritesB
     auto& pattern = firstPattern();
     pattern.noteLength = 48;
     juce::String seenWhenShown;
-    plugin->showMidiConverterDialog = [&] { seenWhenShown = stepsOf (pattern); d.setVisible (true); };
+    plugin->editorHooks.showMidiConverterDialog = [&] { seenWhenShown = stepsOf (pattern); d.setVisible (true); };
 
     plugin->showMidiConverterComponent (&pattern);
 

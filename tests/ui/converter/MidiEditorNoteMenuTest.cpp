@@ -522,10 +522,10 @@ TEST_F (NoteMenu, OpensOnThePluginsEditorWhenThereIsOne)
     EXPECT_EQ (interaction.menus[0].target, nullptr);
 
     juce::Component pluginEditor;
-    pluginModel->editor = &pluginEditor;
+    pluginModel->editorHooks.editor = &pluginEditor;
     interaction.dismissMenu();
     press (centreOf (*note), juce::ModifierKeys::rightButtonModifier);
-    pluginModel->editor = nullptr;
+    pluginModel->editorHooks.editor = nullptr;
 
     EXPECT_EQ (interaction.menus[1].target, &pluginEditor);
 }

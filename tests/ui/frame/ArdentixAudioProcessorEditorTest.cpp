@@ -63,24 +63,24 @@ TEST_F (ArdentixAudioProcessorEditorTest, TheModelReachesTheWindowOnlyWhileItIsO
     juce::Desktop::getInstance().setGlobalScaleFactor (1.25f);
     auto& ed = open (flavour ("1"));
 
-    EXPECT_EQ (model().editor, &ed);
-    EXPECT_EQ (model().lookAndFeel, &ed.lookAndFeel);
-    EXPECT_EQ (model().mainContentComponent, &ed.fullScreen);
+    EXPECT_EQ (model().editorHooks.editor, &ed);
+    EXPECT_EQ (model().editorHooks.lookAndFeel, &ed.lookAndFeel);
+    EXPECT_EQ (model().editorHooks.mainContentComponent, &ed.fullScreen);
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &ed.lookAndFeel);
     EXPECT_EQ (&ed.fullScreen.getLookAndFeel(), &ed.lookAndFeel);
     EXPECT_EQ (ed.tooltipWindow.getDelay(), 250);
     EXPECT_EQ (ed.tooltipWindow.getParentComponent(), nullptr);
     EXPECT_DOUBLE_EQ (model().getDoubleVariable ("originalGlobalScaleFactor", 0.0), 1.25);
     EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);    // the stored "uiScaleFactor"
-    EXPECT_TRUE ((bool) model().showMidiConverterDialog);
+    EXPECT_TRUE ((bool) model().editorHooks.showMidiConverterDialog);
 
     const auto* closedLookAndFeel = &ed.lookAndFeel;
     editor.reset();
 
-    EXPECT_EQ (model().editor, nullptr);
-    EXPECT_EQ (model().lookAndFeel, nullptr);
-    EXPECT_EQ (model().mainContentComponent, nullptr);
-    EXPECT_FALSE ((bool) model().showMidiConverterDialog);
+    EXPECT_EQ (model().editorHooks.editor, nullptr);
+    EXPECT_EQ (model().editorHooks.lookAndFeel, nullptr);
+    EXPECT_EQ (model().editorHooks.mainContentComponent, nullptr);
+    EXPECT_FALSE ((bool) model().editorHooks.showMidiConverterDialog);
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), closedLookAndFeel);
 
     // What reaches for the window through the model now finds none.
@@ -89,8 +89,8 @@ TEST_F (ArdentixAudioProcessorEditorTest, TheModelReachesTheWindowOnlyWhileItIsO
     EXPECT_DOUBLE_EQ (model().getDoubleVariable ("uiScaleFactor", 1.0), 1.0);
 
     auto& again = openEditor();
-    EXPECT_EQ (model().editor, &again);
-    EXPECT_EQ (model().mainContentComponent, &again.fullScreen);
+    EXPECT_EQ (model().editorHooks.editor, &again);
+    EXPECT_EQ (model().editorHooks.mainContentComponent, &again.fullScreen);
 }
 
 TEST_F (ArdentixAudioProcessorEditorTest, OnlyTheConverterWindowCanBeResized)
@@ -170,7 +170,7 @@ TEST_F (ArdentixAudioProcessorEditorTest, ASettingsChangeOfAnyInstanceRereadsThe
 {
     makeProcessor (flavour ("0"));
     auto& ed = openEditor();
-    ASSERT_EQ (model().lookAndFeel, &ed.lookAndFeel);
+    ASSERT_EQ (model().editorHooks.lookAndFeel, &ed.lookAndFeel);
 
     // A theme stored by another instance after this editor read its own.
     const auto picture = LoadSave::baseDirectory().getChildFile ("themes").getChildFile ("Dusk.png");

@@ -274,7 +274,7 @@ TEST_F (FullScreenComponentTest, EscapeClosesTheInnermostOpenPanelAsItsCancelDoe
         if (c.pageOpen)
         {
             m.copyPage (page, -1, true);
-            ASSERT_TRUE (m.openPatternEditor (pattern, "0{r(40)}|1|2|3", receiver));
+            ASSERT_TRUE (m.editorHooks.openPatternEditor (pattern, "0{r(40)}|1|2|3", receiver));
             pattern.steps[1]->setNoteValue (7);   // an edit that Cancel throws away
         }
 

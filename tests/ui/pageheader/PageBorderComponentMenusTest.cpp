@@ -36,7 +36,7 @@ protected:
     {
         PageHeaderTest::SetUp();
         lookAndFeel = std::make_unique<PluginLookAndFeel>();
-        model->lookAndFeel = lookAndFeel.get();
+        model->editorHooks.lookAndFeel = lookAndFeel.get();
         makeHeader();
     }
 
@@ -44,7 +44,7 @@ protected:
     {
         header.reset();
         if (model != nullptr)
-            model->lookAndFeel = nullptr;
+            model->editorHooks.lookAndFeel = nullptr;
         lookAndFeel.reset();
         PageHeaderTest::TearDown();
     }
@@ -131,7 +131,7 @@ TEST_F (PageHeaderMenus, TheScaleFactorTicksOnlyAnItemOfItsWholePercent)
 TEST_F (PageHeaderMenus, ALargeScaleAsksFirstWithoutBlocking)
 {
     juce::Component editor;
-    model->editor = &editor;
+    model->editorHooks.editor = &editor;
 
     // 1100 x 660 at 100 %: exactly 80 % of 1375 does not ask, more does.
     struct Case
@@ -172,7 +172,7 @@ TEST_F (PageHeaderMenus, ALargeScaleAsksFirstWithoutBlocking)
     }
 
     header.reset();
-    model->editor = nullptr;
+    model->editorHooks.editor = nullptr;
 }
 
 TEST_F (PageHeaderMenus, AThemeIsAppliedAndStored)

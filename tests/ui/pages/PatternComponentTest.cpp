@@ -448,7 +448,7 @@ TEST_F (PagesViewTest, SaveLoadAndImportWorkOnTheRowsPattern)
     EXPECT_EQ (ui.choosers.size(), 2);
 
     int shown = 0;
-    model->showMidiConverterDialog = [&shown] { ++shown; };
+    model->editorHooks.showMidiConverterDialog = [&shown] { ++shown; };
     clickButton (target.importButton);
     EXPECT_EQ (model->midiConverterModel->patternModel, &pattern (2));
     EXPECT_EQ (shown, 1);

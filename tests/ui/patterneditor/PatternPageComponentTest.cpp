@@ -169,14 +169,14 @@ TEST_F (PatternPage, TheHookGoesWithItsEditorButNotWithAnOlderOne)
     auto older = std::move (editor);
     makeEditor();
     older.reset();
-    ASSERT_TRUE (model.openPatternEditor);
+    ASSERT_TRUE (model.editorHooks.openPatternEditor);
 
     openAsAnOpenerDoes ("0|0");
     EXPECT_TRUE (editor->isVisible());
 
     editor->doCancel();
     editor.reset();
-    EXPECT_FALSE (model.openPatternEditor);
+    EXPECT_FALSE (model.editorHooks.openPatternEditor);
 }
 
 TEST_F (PatternPage, OkHandsBackTheEmptyTextWhenUnchangedElseThePattern)
@@ -564,11 +564,11 @@ TEST_F (PatternPage, PatternCommandsGoToTheModelForTheBoundPattern)
     EXPECT_EQ (ui.choosers[1].request.filePatterns, "*.ptn");
 
     int converterShown = 0;
-    model.showMidiConverterDialog = [&] { ++converterShown; };
+    model.editorHooks.showMidiConverterDialog = [&] { ++converterShown; };
     click ("Import");
     EXPECT_EQ (model.midiConverterModel->patternModel, &other);
     EXPECT_EQ (converterShown, 1);
-    model.showMidiConverterDialog = nullptr;
+    model.editorHooks.showMidiConverterDialog = nullptr;
 }
 
 TEST_F (PatternPage, TheDevelopersCopyMenu)

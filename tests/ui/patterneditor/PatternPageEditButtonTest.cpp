@@ -132,7 +132,7 @@ TEST_F (EditButtonOpensThePatternEditor, CancelEscapeAndClosingTheWindowLeaveThe
     EXPECT_EQ (pageText(), before);
     EXPECT_TRUE (model.pageSwitchingEnabled);
     EXPECT_FALSE (model.stateXml.hasCachedXml());
-    EXPECT_FALSE (model.openPatternEditor);
+    EXPECT_FALSE (model.editorHooks.openPatternEditor);
 }
 
 TEST_F (EditButtonOpensThePatternEditor, ResetGoesBackToTheConceptsPatternNotToTheRowsOwn)

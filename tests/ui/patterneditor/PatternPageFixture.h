@@ -69,8 +69,8 @@ struct Fixture : ::testing::Test
         model.stateXml.setCachedXml (model.stateXml.getXml());
         model.copyPage (&page(), -1, true);
         pattern().setFromPatternString (text);
-        ASSERT_TRUE (model.openPatternEditor);
-        ASSERT_TRUE (model.openPatternEditor (pattern(), text, receiver));
+        ASSERT_TRUE (model.editorHooks.openPatternEditor);
+        ASSERT_TRUE (model.editorHooks.openPatternEditor (pattern(), text, receiver));
     }
 
     // The page as the host would store it.

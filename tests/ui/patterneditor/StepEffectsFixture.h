@@ -22,14 +22,14 @@ struct ModelWithFrame
     {
         model.isVst3Wrapper = vst3;
         frame.setSize (1024, 700);
-        model.mainContentComponent = &frame;
+        model.editorHooks.mainContentComponent = &frame;
         PatternExtraDataComponent::createInstanceIfNeeded (&model);
     }
 
     ~ModelWithFrame()
     {
         PatternExtraDataComponent::deleteInstance (&model, frame);
-        model.mainContentComponent = nullptr;
+        model.editorHooks.mainContentComponent = nullptr;
     }
 
     PatternExtraDataComponent& editor() { return *PatternExtraDataComponent::getInstance (&model); }

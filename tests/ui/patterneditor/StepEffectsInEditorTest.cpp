@@ -31,7 +31,7 @@ TEST_F (StepEffectsInEditor, TheEffectsButtonOfAStepOpensThePanelBelowItInsideTh
     pattern.setFromPatternString ("0{r(50)}|1|2|3");
     NoReceiver receiver;
     m.copyPage (m.getCurrentPage(), -1, true);
-    ASSERT_TRUE (m.openPatternEditor (pattern, "0{r(50)}|1|2|3", receiver));
+    ASSERT_TRUE (m.editorHooks.openPatternEditor (pattern, "0{r(50)}|1|2|3", receiver));
 
     auto& steps = frame.patternPage.stepSequencer;
     struct Case { int view; juce::Point<int> expected; };

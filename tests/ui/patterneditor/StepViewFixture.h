@@ -61,7 +61,7 @@ protected:
     {
         dropModel();
         model = std::make_unique<PluginModel> (config);
-        model->mainContentComponent = &frame;
+        model->editorHooks.mainContentComponent = &frame;
 
         // The first pattern of a new page has notes; the tests start from sixteen empty steps.
         pattern().setFromPatternString (juce::String::repeatedString ("-|", 15) + "-");
@@ -75,7 +75,7 @@ protected:
             return;
 
         PatternExtraDataComponent::deleteInstance (model.get(), frame);
-        model->mainContentComponent = nullptr;
+        model->editorHooks.mainContentComponent = nullptr;
         model.reset();
     }
 

@@ -13,7 +13,7 @@ namespace
 {
 juce::String textOf (const PatternModel& pattern) { return pattern.getPatternStringForArea (0, pattern.length); }
 
-// Stands in for the pattern page editor behind PluginModel::openPatternEditor and keeps
+// Stands in for the pattern page editor behind EditorHooks::openPatternEditor and keeps
 // its side of the contract: on leaving it restores the page from the backup, drops the
 // cached state and switches page selection by notes on again; on confirm it reports the
 // pattern text ("" when it equals the reference) and "OK".
@@ -21,7 +21,7 @@ struct FakePatternEditor
 {
     explicit FakePatternEditor (PluginModel& m) : model (m)
     {
-        model.openPatternEditor = [this] (PatternModel& p, const juce::String& reference, CallBackReceiver& r)
+        model.editorHooks.openPatternEditor = [this] (PatternModel& p, const juce::String& reference, CallBackReceiver& r)
         {
             ++opened;
             pattern = &p;
@@ -35,7 +35,7 @@ struct FakePatternEditor
         };
     }
 
-    ~FakePatternEditor() { model.openPatternEditor = nullptr; }
+    ~FakePatternEditor() { model.editorHooks.openPatternEditor = nullptr; }
 
     void confirm (const std::function<void (PatternModel&)>& edit = {})
     {
@@ -322,7 +322,7 @@ TEST_F (RowButtonActionsTest, AConceptGoneSinceTheRefreshIsNotEdited)
 
 TEST_F (RowButtonActionsTest, WithoutAPatternEditorEditDoesNothing)
 {
-    ASSERT_FALSE (model.openPatternEditor);
+    ASSERT_FALSE (model.editorHooks.openPatternEditor);
     model.stateXml.setCachedXml (std::make_unique<juce::XmlElement> ("earlierState"));
     model.pageBackupString = "earlier backup";
     const auto pageBefore = pageText();
@@ -355,7 +355,7 @@ TEST_F (RowButtonActionsTest, ADisabledEditIsNotClickable)
 TEST_F (RowButtonActionsTest, TransformButtonsStoreWhatTheEditorReturns)
 {
     juce::Component fullScreen;
-    model.mainContentComponent = &fullScreen;
+    model.editorHooks.mainContentComponent = &fullScreen;
 
     struct Case { InputTransformButton* button; SubProjectParameterString* data; };
     const Case cases[] = {
@@ -408,7 +408,7 @@ TEST_F (RowButtonActionsTest, TransformButtonsStoreWhatTheEditorReturns)
         EXPECT_EQ (script.calls[0].model, &model) << key;
     }
 
-    model.mainContentComponent = nullptr;
+    model.editorHooks.mainContentComponent = nullptr;
 }
 
 TEST_F (RowButtonActionsTest, TheTransformEditorLearnsThePagesTriggerType)

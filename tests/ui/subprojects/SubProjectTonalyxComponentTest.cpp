@@ -111,7 +111,7 @@ const int rowBaseLines[] { 100, 31, 169, 238 };
 TEST_F (ChordRowView, PaintsTheThemePictureAtItsOriginElseTheBuiltInBackground)
 {
     PluginLookAndFeel lookAndFeel;
-    model->lookAndFeel = &lookAndFeel;
+    model->editorHooks.lookAndFeel = &lookAndFeel;
     view->setLookAndFeel (&lookAndFeel);
 
     juce::Image picture (juce::Image::ARGB, 120, 80, true);
@@ -151,7 +151,7 @@ TEST_F (ChordRowView, PaintsTheThemePictureAtItsOriginElseTheBuiltInBackground)
     }
 
     view->setLookAndFeel (nullptr);
-    model->lookAndFeel = nullptr;
+    model->editorHooks.lookAndFeel = nullptr;
 }
 
 TEST_F (ChordRowView, WithoutAThemeItPaintsItsOwnOpaquePictureOfItsSize)
@@ -172,7 +172,7 @@ TEST_F (ChordRowView, WithoutAThemeItPaintsItsOwnOpaquePictureOfItsSize)
     EXPECT_TRUE (opaque);
 
     PluginLookAndFeel lookAndFeel;
-    model->lookAndFeel = &lookAndFeel;
+    model->editorHooks.lookAndFeel = &lookAndFeel;
     view->setLookAndFeel (&lookAndFeel);
     lookAndFeel.themeManager.currentThemeName = ThemeManager::noThemeName;
     lookAndFeel.themeManager.themeImage = {};
@@ -189,7 +189,7 @@ TEST_F (ChordRowView, WithoutAThemeItPaintsItsOwnOpaquePictureOfItsSize)
     }
 
     view->setLookAndFeel (nullptr);
-    model->lookAndFeel = nullptr;
+    model->editorHooks.lookAndFeel = nullptr;
 }
 
 TEST_F (ChordRowView, EveryControlCaptionAndHintLabelSitsAtItsPlace)
@@ -515,7 +515,7 @@ TEST_F (ChordRowView, WelcomeBoxOncePerMachineAndPerInstance)
 {
     const auto marker = LoadSave::settingsDirectory().getChildFile ("instructionsShown.dat");
     ASSERT_FALSE (marker.exists());
-    model->editor = &editor;
+    model->editorHooks.editor = &editor;
 
     ui.answerBox ("Cancel");
     sub->showBoardingInstructions();
@@ -536,14 +536,14 @@ TEST_F (ChordRowView, WelcomeBoxOncePerMachineAndPerInstance)
     EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
 
     PluginModel second (chordRowFlavour);
-    second.editor = &editor;
+    second.editorHooks.editor = &editor;
     ui.answerBox ("Watch quickstart tutorial");
     second.subProject->showBoardingInstructions();
     ASSERT_TRUE (welcomeBoxesBecome (ui, 2));
     EXPECT_EQ (ui.urls, (juce::StringArray { PluginModel::makerSiteUrl ("embrosa-quickstart/") }));
 
     PluginModel third (chordRowFlavour);
-    third.editor = &editor;
+    third.editorHooks.editor = &editor;
     third.subProject->showBoardingInstructions();
     EXPECT_TRUE (welcomeBoxesBecome (ui, 2));
 }
@@ -551,23 +551,23 @@ TEST_F (ChordRowView, WelcomeBoxOncePerMachineAndPerInstance)
 TEST_F (ChordRowView, AnEditorClosedBeforeTheWelcomeBoxLeavesItToTheNextInstance)
 {
     const auto marker = LoadSave::settingsDirectory().getChildFile ("instructionsShown.dat");
-    model->editor = &editor;
+    model->editorHooks.editor = &editor;
 
     sub->showBoardingInstructions();
-    model->editor = nullptr;
+    model->editorHooks.editor = nullptr;
     EXPECT_TRUE (welcomeBoxesBecome (ui, 0));
     EXPECT_FALSE (marker.exists());
 
     // The instance's next editor shows it (hosts close and reopen editors right away).
-    model->editor = &editor;
+    model->editorHooks.editor = &editor;
     sub->showBoardingInstructions();
     EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
     EXPECT_TRUE (marker.existsAsFile());
     marker.deleteFile();
-    model->editor = nullptr;
+    model->editorHooks.editor = nullptr;
 
     PluginModel next (chordRowFlavour);
-    next.editor = &editor;
+    next.editorHooks.editor = &editor;
     next.subProject->showBoardingInstructions();
     EXPECT_TRUE (welcomeBoxesBecome (ui, 2));
     EXPECT_TRUE (marker.existsAsFile());
@@ -576,7 +576,7 @@ TEST_F (ChordRowView, AnEditorClosedBeforeTheWelcomeBoxLeavesItToTheNextInstance
     marker.deleteFile();
     {
         PluginModel gone (chordRowFlavour);
-        gone.editor = &editor;
+        gone.editorHooks.editor = &editor;
         gone.subProject->showBoardingInstructions();
     }
     EXPECT_TRUE (welcomeBoxesBecome (ui, 2));
@@ -587,13 +587,13 @@ TEST_F (ChordRowView, AMarkerThatCannotBeWrittenStillLetsTheBoxShow)
     const auto marker = LoadSave::settingsDirectory().getChildFile ("instructionsShown.dat");
     ASSERT_TRUE (marker.createDirectory().wasOk());   // a folder that is not empty can't be replaced by a file
     ASSERT_TRUE (marker.getChildFile ("keep").replaceWithText ("x"));
-    model->editor = &editor;
+    model->editorHooks.editor = &editor;
 
     sub->showBoardingInstructions();
     EXPECT_TRUE (welcomeBoxesBecome (ui, 1));
 
     PluginModel next (chordRowFlavour);
-    next.editor = &editor;
+    next.editorHooks.editor = &editor;
     next.subProject->showBoardingInstructions();
     EXPECT_TRUE (welcomeBoxesBecome (ui, 2));
 }

@@ -217,5 +217,5 @@ juce::String AlverineSideBarComponent::aboutText() const
 void AlverineSideBarComponent::showAboutBox()
 {
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, aboutTitle(), aboutText(), "OK",
-                                                pluginModel->editor);
+                                                pluginModel->editorHooks.editor);
 }

@@ -47,7 +47,7 @@ void showHelpWindow (PluginModel& model, const juce::String& title, std::unique_
     UserInteraction::ModalWindowRequest request;
     request.title = title;
     request.content = std::move (content);
-    request.owner = model.editor;
+    request.owner = model.editorHooks.editor;
     UserInteraction::get().showModalWindow (std::move (request), [url] (int result)
     {
         if (result == 1)
@@ -211,7 +211,7 @@ void ChordProgressionChooseComponent::showAboutBox()
 
     UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon,
                                                 juce::String ("About v") + TONALYX_VERSION_STRING,
-                                                message, "OK", pluginModel->editor);
+                                                message, "OK", pluginModel->editorHooks.editor);
 }
 
 void ChordProgressionChooseComponent::showImportRequirements()
@@ -225,7 +225,7 @@ void ChordProgressionChooseComponent::showImportRequirements()
     if (! hostNeedsSetupInstructions())
     {
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "MIDI import requirements", text,
-                                                    "OK", pluginModel->editor);
+                                                    "OK", pluginModel->editorHooks.editor);
         return;
     }
 

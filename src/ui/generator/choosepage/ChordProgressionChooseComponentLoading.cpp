@@ -103,7 +103,7 @@ void ChordProgressionChooseComponent::loadMidiFileButtonClicked()
     request.filePatterns = "*.mid; *.midi";
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     request.useNativeDialog = true;
-    request.parent = pluginModel->mainContentComponent;
+    request.parent = pluginModel->editorHooks.mainContentComponent;
 
     // The old dialog goes first; deleting it means its answer never comes.
     midiFileChooser.reset();
@@ -246,7 +246,7 @@ juce::PopupMenu ChordProgressionChooseComponent::buildLoadMenu()
 void ChordProgressionChooseComponent::generalLoadButtonClicked()
 {
     const auto mouse = juce::Desktop::getMousePosition();
-    auto* target = pluginModel->editor != nullptr ? pluginModel->editor : this;
+    auto* target = pluginModel->editorHooks.editor != nullptr ? pluginModel->editorHooks.editor : this;
     const auto options = juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
     UserInteraction::get().showPopupMenu (buildLoadMenu(), options);
 }

@@ -116,7 +116,7 @@ void ChordLaneMenu::show (ChordProgressionDisplayComponent& lane, double relativ
 {
     const auto built = build (lane.generatorModel->scaleModel);
     const auto mouse = juce::Desktop::getMousePosition();
-    auto* target = lane.pluginModel->editor != nullptr ? lane.pluginModel->editor : &lane;
+    auto* target = lane.pluginModel->editorHooks.editor != nullptr ? lane.pluginModel->editorHooks.editor : &lane;
     const auto options = juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
     const int chosen = UserInteraction::get().showPopupMenu (built.menu, options);
 

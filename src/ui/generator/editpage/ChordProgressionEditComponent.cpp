@@ -274,7 +274,7 @@ void ChordProgressionEditComponent::generateClicked()
 juce::PopupMenu::Options ChordProgressionEditComponent::menuOptions()
 {
     const auto mouse = juce::Desktop::getMousePosition();
-    auto* target = pluginModel->editor != nullptr ? pluginModel->editor : static_cast<juce::Component*> (this);
+    auto* target = pluginModel->editorHooks.editor != nullptr ? pluginModel->editorHooks.editor : static_cast<juce::Component*> (this);
     return juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 }
 

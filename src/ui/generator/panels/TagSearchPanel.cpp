@@ -304,7 +304,7 @@ void TagSearchPanel::clickOnGoToButton()
         menu.addSubMenu ("Packages", packages, true);
     }
 
-    const auto options = juce::PopupMenu::Options().withTargetComponent (pluginModel->editor).withMousePosition();
+    const auto options = juce::PopupMenu::Options().withTargetComponent (pluginModel->editorHooks.editor).withMousePosition();
     juce::Component::SafePointer<TagSearchPanel> safeThis (this);
 
     UserInteraction::get().showPopupMenuAsync (menu, options, [safeThis, actions] (int id)

@@ -175,8 +175,8 @@ void PatchComponent::showDeveloperMenu (const juce::MouseEvent& e)
     const auto mouse = e.getScreenPosition();
     auto options = juce::PopupMenu::Options().withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 
-    if (pluginModel->editor != nullptr)
-        options = options.withTargetComponent (pluginModel->editor).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
+    if (pluginModel->editorHooks.editor != nullptr)
+        options = options.withTargetComponent (pluginModel->editorHooks.editor).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 
     const int chosen = UserInteraction::get().showPopupMenu (menu, options);
 
@@ -219,7 +219,7 @@ juce::String PatchComponent::developerItemText (int item, PatternModel& pattern)
         {
             const auto text = juce::String (averageNoteValue (pattern));
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "NoteAverage", text, "OK",
-                                                        pluginModel->editor);
+                                                        pluginModel->editorHooks.editor);
             return text;
         }
 

@@ -140,7 +140,7 @@ juce::PopupMenu GeneratorSettingsMenu::build (PluginModel& model, bool withSound
 void GeneratorSettingsMenu::show (PluginModel& model, bool withSoundSource, juce::Component* fallbackTarget)
 {
     const auto mouse = juce::Desktop::getMousePosition();
-    auto* target = model.editor != nullptr ? model.editor : fallbackTarget;
+    auto* target = model.editorHooks.editor != nullptr ? model.editorHooks.editor : fallbackTarget;
     const auto options = juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
     UserInteraction::get().showPopupMenu (build (model, withSoundSource), options);
 }

@@ -319,7 +319,7 @@ void ModificatorComponentsHolder::showDeveloperExportMenu()
     });
 
     const auto mouse = juce::Desktop::getMousePosition();
-    auto* target = pluginModel->editor != nullptr ? pluginModel->editor : static_cast<juce::Component*> (this);
+    auto* target = pluginModel->editorHooks.editor != nullptr ? pluginModel->editorHooks.editor : static_cast<juce::Component*> (this);
     UserInteraction::get().showPopupMenu (menu, juce::PopupMenu::Options()
                                                     .withTargetComponent (target)
                                                     .withMinimumWidth (100)

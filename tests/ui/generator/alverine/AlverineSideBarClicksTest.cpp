@@ -252,7 +252,7 @@ TEST_F (AlverineSideBarClicksTest, TheLogoShowsTheAboutBoxOfThisBuild)
     };
 
     juce::Component editor;
-    plugin->editor = &editor;
+    plugin->editorHooks.editor = &editor;
     AlverineSideBarComponent bar (plugin.get());
 
     for (const auto& c : cases)
@@ -276,5 +276,5 @@ TEST_F (AlverineSideBarClicksTest, TheLogoShowsTheAboutBoxOfThisBuild)
         EXPECT_EQ (box.owner, &editor);
     }
 
-    plugin->editor = nullptr;
+    plugin->editorHooks.editor = nullptr;
 }

@@ -260,8 +260,8 @@ TEST_F (ChordProgressionEditComponentTest, MoreMenuItemsIdsAndTicks)
     cpm().generator.lastAlgorithmName = "Alpha";
     auto page = makePage();
     juce::Component editor;
-    plugin->editor = &editor;
-    const juce::ScopeGuard noEditor { [this] { plugin->editor = nullptr; } };
+    plugin->editorHooks.editor = &editor;
+    const juce::ScopeGuard noEditor { [this] { plugin->editorHooks.editor = nullptr; } };
 
     const juce::String save = "Save chord progression [424243]", copy = "Copy chord progression to clipboard [424244]";
     struct Row { const char* lock; const char* current; bool withList; juce::String shape; };

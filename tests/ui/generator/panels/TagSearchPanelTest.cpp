@@ -351,7 +351,7 @@ TEST_F (TagSearchPanelTest, TheGoToMenuOffersFamiliesAndPackages)
                    "[Preset families in the active package:]|Arp|Bass|---|[All preset families:]|Arp|Bass|Chord|---"
                    "|[Other options:]|Packages");
         EXPECT_EQ (texts (ui.lastMenu()->find ("Packages")->subMenu), "Day|Night");
-        EXPECT_EQ (ui.lastMenu()->target, plugin->editor);
+        EXPECT_EQ (ui.lastMenu()->target, plugin->editorHooks.editor);
         EXPECT_EQ (gen().searchString, c.search) << c.choice;
         EXPECT_EQ (dynamic_cast<juce::TextEditor*> (findChildNamed (*panel, "searchField"))->getText(), c.search);
         EXPECT_EQ (gen().selectedTags.contains ("House"), c.tagsKept) << c.choice;

@@ -47,7 +47,7 @@ class GeneratorSettingsMenuTest : public GeneratorFixture
 protected:
     void TearDown() override
     {
-        plugin->editor = nullptr;
+        plugin->editorHooks.editor = nullptr;
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
         GeneratorFixture::TearDown();
     }
@@ -95,7 +95,7 @@ TEST_F (GeneratorSettingsMenuTest, TheScaleItemOfTheStoredFactorIsTicked)
 TEST_F (GeneratorSettingsMenuTest, ChoosingAScaleResizesTheEditorAndStoresTheFactor)
 {
     juce::Component editor;
-    plugin->editor = &editor;
+    plugin->editorHooks.editor = &editor;
     const auto base = plugin->getEditorBaseSize();
 
     ui.chooseMenuItem ("150%");
