@@ -166,7 +166,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     }
     else if (isFlavour ("2"))
     {
-        generatorModel = std::make_unique<GeneratorModel> (this);
+        generatorModel = std::make_unique<GeneratorModel> (&getGeneratorOwner(), this);
         generatorTickMessages.ensureStorageAllocated (ClockTickManager::maxMessagesPerTick);
     }
 

@@ -33,6 +33,7 @@ class MidiFileRecorder;
 class MidiConverterModel;
 class SubProject;
 class GeneratorModel;
+class GeneratorOwner;
 class PatchModel;
 class TvlUpdatesAndMessages;
 class CallBackReceiver;
@@ -359,6 +360,8 @@ public:
     std::unique_ptr<VersionManager> versionManager;
     std::unique_ptr<SubProject> subProject;
     std::unique_ptr<GeneratorModel> generatorModel;
+    // What the generator sees of this model (made on first use; message thread).
+    GeneratorOwner& getGeneratorOwner();
     std::unique_ptr<MidiConverterModel> midiConverterModel;
     juce::LookAndFeel* lookAndFeel = nullptr;
     std::unique_ptr<SynthAudioSource> synthAudioSource;
@@ -506,6 +509,8 @@ private:
 
     class MessagePump;
     std::unique_ptr<MessagePump> messagePump;
+    class GeneratorSide;
+    std::unique_ptr<GeneratorOwner> generatorSide;
     ModelMessageQueue messageQueue;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginModel)

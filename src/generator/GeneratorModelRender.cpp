@@ -1,6 +1,5 @@
 #include "generator/GeneratorModel.h"
 
-#include "core/PluginModel.h"
 #include "generator/BuiltInPages.h"
 #include "generator/ChordInputTransformation.h"
 #include "generator/RenderContext.h"
@@ -9,12 +8,12 @@ RenderSettings GeneratorModel::makeRenderSettings() const
 {
     RenderSettings settings;
 
-    if (pluginModel != nullptr)
+    if (owner != nullptr)
     {
-        settings.sampleRate = pluginModel->sampleRate;
-        settings.hostType = pluginModel->hostType;
-        settings.devMode = pluginModel->devMode;
-        settings.alwaysCalculateNumberOfBeatsAutomatically = pluginModel->getIntVariable ("alwaysCalculateNumberOfBeatsAutomatically", 0);
+        settings.sampleRate = owner->getSampleRate();
+        settings.hostType = owner->getHostType();
+        settings.devMode = owner->isDevMode();
+        settings.alwaysCalculateNumberOfBeatsAutomatically = owner->getIntVariable ("alwaysCalculateNumberOfBeatsAutomatically", 0);
     }
 
     settings.bpm = bpm.load();
@@ -79,6 +78,9 @@ RenderResult GeneratorModel::renderNow (PatchModel& patch, const RenderSettings&
 juce::MidiMessageSequence GeneratorModel::renderDedicatedBass (const juce::MidiFile& chordFile,
                                                           const juce::MidiMessageSequence& chords)
 {
+    if (pluginModel == nullptr)
+        return {};
+
     PatchModel patch (pluginModel, this);
     patch.setName ("Chords");
     patch.setModelFromScript ("simple: " + BuiltInPages::chords());

@@ -533,8 +533,12 @@ juce::File PatchModel::getFavoritesFolder() const
 
 juce::File PatchModel::getFavoritesFolder (const PluginModel* model)
 {
-    const auto identity = model != nullptr ? model->productIdentity() : BuildConfig::current().productIdentity;
-    return Tools::getBaseDirectory (identity, false).getChildFile ("data").getChildFile ("fav");
+    return getFavoritesFolder (model != nullptr ? model->productIdentity() : BuildConfig::current().productIdentity);
+}
+
+juce::File PatchModel::getFavoritesFolder (const juce::String& productIdentity)
+{
+    return Tools::getBaseDirectory (productIdentity, false).getChildFile ("data").getChildFile ("fav");
 }
 
 juce::File PatchModel::getFavoriteFile() const

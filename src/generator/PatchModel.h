@@ -74,6 +74,8 @@ public:
     juce::File getFavoritesFolder() const;
     // That folder for the presets of model (the build's identity without one).
     static juce::File getFavoritesFolder (const PluginModel* model);
+    // That folder for the product with this identity.
+    static juce::File getFavoritesFolder (const juce::String& productIdentity);
     // "Package name" as one file name: "%" + two hex digits for "%", "/", "\" and control
     // characters, and for every dot of a name made only of dots. Empty for an empty text.
     static juce::String encodeFavoriteFileName (const juce::String& packageAndName);

@@ -36,7 +36,7 @@ protected:
     GeneratorModel& makeGenerator()
     {
         generator.reset();
-        generator = std::make_unique<GeneratorModel> (plugin.get());
+        generator = std::make_unique<GeneratorModel> (&plugin->getGeneratorOwner(), plugin.get());
         return *generator;
     }
 
