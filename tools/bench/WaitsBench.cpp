@@ -122,7 +122,7 @@ BlockTimer::Figures timeGeneratorEnds (PluginModel& model)
 
     for (int i = 0; i < generatorEnds; ++i)
     {
-        auto generator = std::make_unique<GeneratorModel> (&model);
+        auto generator = std::make_unique<GeneratorModel> (&model.getGeneratorOwner(), &model);
         addPresets (*generator, model, 40);
         std::atomic<int> renders { 0 };
         auto& executor = *generator->renderExecutor;
