@@ -232,7 +232,7 @@ public:
     ScaleModel& getScaleModel() noexcept override { return scaleModel; }
     const ScaleModel& getScaleModel() const noexcept override { return scaleModel; }
     double getBpm() const noexcept override { return bpm.load(); }
-    // ... and of the owner's.
+    // ... and of the owner (without one: no identity, variables or windows).
     bool isAlverineIdentity() const noexcept override { return owner != nullptr && owner->isAlverineIdentity(); }
     juce::String getStringVariable (const juce::String& name, const juce::String& defaultValue = {}) const override;
     void storeSetting (const juce::String& name, const juce::String& value) override;
