@@ -4,13 +4,12 @@
 
 #include "chords/ChordBassPlacement.h"
 #include "chords/ChordGrouping.h"
-#include "core/PluginModel.h"
 #include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
 #include "storage/MidiDataModel.h"
 #include "tools/MidiTools.h"
 
-ChordProgressionModel::ChordProgressionModel (PluginModel* model) : pluginModel (model) {}
+ChordProgressionModel::ChordProgressionModel() = default;
 
 ChordProgressionModel::~ChordProgressionModel()
 {
@@ -221,7 +220,7 @@ void ChordProgressionModel::init()
     clearProgressions();
     chordProgressionAvailable = false;
 
-    if (pluginModel != nullptr && pluginModel->isAlverineIdentity)
+    if (generatorModel != nullptr && generatorModel->isAlverineIdentity())
     {
         struct Chord { int notes[4]; int on, off; };
         const Chord defaultChords[] = { { { 36, 48, 52, 55 }, 0, 383 },
@@ -248,7 +247,7 @@ void ChordProgressionModel::init()
 
 juce::MidiMessageSequence ChordProgressionModel::renderDedicatedBass (const juce::MidiMessageSequence& chords)
 {
-    if (pluginModel == nullptr || generatorModel == nullptr)
+    if (generatorModel == nullptr)
         return {};
 
     return generatorModel->renderDedicatedBass (transformedMidiFile, chords);

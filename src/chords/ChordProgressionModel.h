@@ -8,8 +8,6 @@
 #include "chords/ChordProgressionOwner.h"
 #include "tools/UserInteraction.h"
 
-class PluginModel;
-
 // The chord progression the generator renders its presets over, held twice: the original
 // (generated, loaded or imported, tidied into block chords) and the transformed one, in
 // which every chord has a bass in a fixed register and the upper notes close above it.
@@ -37,7 +35,7 @@ public:
     static constexpr juce::int64 maxMidiFileBytes = 4 * 1024 * 1024;
     static constexpr const char* midiFileTooLargeText = "The MIDI file is larger than 4 MB and couldn't get loaded.";
 
-    explicit ChordProgressionModel (PluginModel* model);
+    ChordProgressionModel();
     ~ChordProgressionModel() override;
 
     //==============================================================================
@@ -54,7 +52,6 @@ public:
     juce::String referenceStringForEdit;
     // key to value pairs of the product variable "chordTransformActions"
     juce::HashMap<juce::String, juce::String> chordTransformMap { 101 };
-    PluginModel* pluginModel = nullptr;
     ChordProgressionOwner* generatorModel = nullptr;     // the generator; set by GeneratorModel::init
     ChordProgressionGenerator generator;
     std::unique_ptr<FileChooserHandle> fileChooser;   // the open or save dialog; a new one replaces it

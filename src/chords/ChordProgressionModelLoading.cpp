@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "chords/ChordProgressionLimits.h"
-#include "core/PluginModel.h"
 #include "storage/MidiDataModel.h"
 #include "tools/StringTools.h"
 #include "tools/MidiFileInput.h"
@@ -17,10 +16,10 @@
 
 namespace
 {
-    void showError (PluginModel* pluginModel, const juce::String& message)
+    void showError (ChordProgressionOwner* owner, const juce::String& message)
     {
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK",
-                                                    pluginModel != nullptr ? pluginModel->editorHooks.editor : nullptr);
+                                                    owner != nullptr ? owner->getDialogParent() : nullptr);
     }
 
     juce::File existingFile (const juce::String& path)
@@ -68,7 +67,7 @@ bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::Stri
     {
         if (const auto why = ChordProgressionLimits::refusalOfText (part, textNumerator, textDenominator); why.isNotEmpty())
         {
-            showError (pluginModel, why);
+            showError (generatorModel, why);
             return false;
         }
     }
@@ -120,22 +119,22 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
         return;
 
     if (file.getSize() > maxMidiFileBytes)
-        return showError (pluginModel, midiFileTooLargeText);
+        return showError (generatorModel, midiFileTooLargeText);
 
     juce::MidiFile midi;
 
     // Without the framework's pairing, which searches onwards from each note-on: the
     // notes are paired once they are tidied.
     if (! MidiFileInput::read (file, midi, false))
-        return showError (pluginModel, "Couldn't load MIDI file!");
+        return showError (generatorModel, "Couldn't load MIDI file!");
 
     const int ticksPerQuarter = midi.getTimeFormat();
 
     if (ticksPerQuarter <= 0)
-        return showError (pluginModel, "The MIDI file works with a time format that couldn't get recognized.");
+        return showError (generatorModel, "The MIDI file works with a time format that couldn't get recognized.");
 
     if (midi.getNumTracks() == 0)
-        return showError (pluginModel, "The MIDI file doesn't contain any tracks.");
+        return showError (generatorModel, "The MIDI file doesn't contain any tracks.");
 
     const juce::MidiMessageSequence* chosen = nullptr;
 
@@ -144,7 +143,7 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
             chosen = midi.getTrack (i);
 
     if (chosen == nullptr)
-        return showError (pluginModel, "The MIDI file doesn't contain any notes.");
+        return showError (generatorModel, "The MIDI file doesn't contain any notes.");
 
     int fileNumerator = 4, fileDenominator = 4;
     readTimeSignature (midi, fileNumerator, fileDenominator);
@@ -166,10 +165,10 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
 
     // Notes too short for the chord grid all vanish in tidying, which leaves no progression.
     if (! hasNoteOn (tidied))
-        return showError (pluginModel, "The MIDI file doesn't contain any notes.");
+        return showError (generatorModel, "The MIDI file doesn't contain any notes.");
 
     if (! isWithinLongestProgression (tidied, fileNumerator, fileDenominator))
-        return showError (pluginModel, "The MIDI file's chord progression is longer than " + juce::String (maxBars) + " bars.");
+        return showError (generatorModel, "The MIDI file's chord progression is longer than " + juce::String (maxBars) + " bars.");
 
     setTimeSignature (fileNumerator, fileDenominator);
     setOriginal (std::move (tidied));
@@ -228,7 +227,7 @@ void ChordProgressionModel::loadChordProgressionFromDirectoryWithFileDialog (con
     request.filePatterns = "*.cps";
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     request.useNativeDialog = true;
-    request.parent = pluginModel != nullptr ? pluginModel->editorHooks.mainContentComponent : nullptr;
+    request.parent = generatorModel != nullptr ? generatorModel->getMainContentComponent() : nullptr;
 
     if (const auto start = SafePaths::absolute (folder); start != juce::File() && start.isDirectory())
         request.initialFileOrDirectory = start;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/PluginModel.h"
 #include "harmony/ScaleModel.h"
 #include "storage/LoadSave.h"
 #include "tools/SafePaths.h"
@@ -24,30 +23,26 @@ namespace
         return entry.contains ("---");
     }
 
-    juce::Component* windowOf (PluginModel* model)
+    juce::Component* windowOf (ChordProgressionOwner* owner)
     {
-        return model != nullptr ? model->editorHooks.editor : nullptr;
+        return owner != nullptr ? owner->getDialogParent() : nullptr;
     }
 
-    juce::PopupMenu::Options optionsAtMouse (PluginModel* model)
+    juce::PopupMenu::Options optionsAtMouse (ChordProgressionOwner* owner)
     {
         const auto mouse = juce::Desktop::getMousePosition();
         auto options = juce::PopupMenu::Options().withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 
-        if (auto* window = windowOf (model))
+        if (auto* window = windowOf (owner))
             options = options.withParentComponent (window);
 
         return options;
     }
 
-    void storeLockSetting (PluginModel* model, bool locked)
+    void storeLockSetting (ChordProgressionOwner* owner, bool locked)
     {
-        if (model == nullptr)
-            return;
-
-        model->variables.setString (ChordProgressionModel::lockScaleSetting, locked ? "1" : "0");
-
-        model->settings.save();
+        if (owner != nullptr)
+            owner->storeSetting (ChordProgressionModel::lockScaleSetting, locked ? "1" : "0");
     }
 
     // The section header and one item per entry; the item of entry i has the id firstId + i.
@@ -110,7 +105,7 @@ void ChordProgressionModel::generateChordProgression (const juce::String& algori
     {
         generator.lastAlgorithmName = previousAlgorithmName;
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
-                                                    generationFailedText, "OK", windowOf (pluginModel));
+                                                    generationFailedText, "OK", windowOf (generatorModel));
         return;
     }
 
@@ -159,7 +154,7 @@ void ChordProgressionModel::letUserChooseChordProgressionGeneratorAlgorithmWithS
         menu.addSubMenu ("Generate for current scale (" + generatorModel->getScaleModel().getScaleNameIncludingRoot() + ")",
                          algorithmSubmenu (names, firstIdOfBlock (currentScaleBlock)));
 
-    const int id = UserInteraction::get().showPopupMenu (menu, optionsAtMouse (pluginModel));
+    const int id = UserInteraction::get().showPopupMenu (menu, optionsAtMouse (generatorModel));
 
     if (id <= 0)
         return;
@@ -173,7 +168,7 @@ void ChordProgressionModel::letUserChooseChordProgressionGeneratorAlgorithmWithS
     if (block == 0)
     {
         if (isScaleLocked())
-            storeLockSetting (pluginModel, false);
+            storeLockSetting (generatorModel, false);
     }
     else
     {
@@ -185,7 +180,7 @@ void ChordProgressionModel::letUserChooseChordProgressionGeneratorAlgorithmWithS
         }
 
         if (! isScaleLocked())
-            storeLockSetting (pluginModel, true);
+            storeLockSetting (generatorModel, true);
     }
 
     generateChordProgression (names[index]);
@@ -220,10 +215,10 @@ void ChordProgressionModel::letUserChooseChordProgressionGeneratorAlgorithm (boo
     menu.addItem (saveItemId, "Save chord progression");
     menu.addItem (copyItemId, "Copy chord progression to clipboard");
 
-    const int id = UserInteraction::get().showPopupMenu (menu, optionsAtMouse (pluginModel));
+    const int id = UserInteraction::get().showPopupMenu (menu, optionsAtMouse (generatorModel));
 
     if (id == lockScaleItemId)
-        storeLockSetting (pluginModel, ! isScaleLocked());
+        storeLockSetting (generatorModel, ! isScaleLocked());
     else if (id == saveItemId)
         saveChordProgressionWithFileDialog();
     else if (id == copyItemId)
@@ -237,7 +232,7 @@ void ChordProgressionModel::saveChordProgressionWithFileDialog()
     // What is saved is the progression as it is now, not when the dialog closes.
     const auto text = getChordProgressionDataString();
     const auto folder = LoadSave::ownChordProgressionsDirectoryShared();
-    auto* window = windowOf (pluginModel);
+    auto* window = windowOf (generatorModel);
 
     if (! folder.isDirectory())
     {
@@ -266,7 +261,7 @@ void ChordProgressionModel::saveChordProgressionWithFileDialog()
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
                                                         "The chord progression couldn't be saved to \""
                                                             + target.getFullPathName() + "\".",
-                                                        "OK", windowOf (pluginModel));
+                                                        "OK", windowOf (generatorModel));
     });
 }
 

@@ -1,7 +1,6 @@
 #include "chords/ChordProgressionModel.h"
 
 #include "chords/ChordGrouping.h"
-#include "core/PluginModel.h"
 #include "harmony/ScaleModel.h"
 
 juce::StringArray ChordProgressionModel::getSuggestedScaleNamesForChordProgression (const juce::MidiMessageSequence* sequence) const
@@ -42,7 +41,7 @@ void ChordProgressionModel::setScaleForOriginalChordProgressionAutomatically()
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Warning",
                                                     "It was not possible to calculate a fitting scale. "
                                                     "Please choose a scale manually.",
-                                                    "OK", pluginModel != nullptr ? pluginModel->editorHooks.editor : nullptr);
+                                                    "OK", generatorModel != nullptr ? generatorModel->getDialogParent() : nullptr);
         return;
     }
 
@@ -53,5 +52,5 @@ void ChordProgressionModel::setScaleForOriginalChordProgressionAutomatically()
 
 bool ChordProgressionModel::isScaleLocked() const
 {
-    return pluginModel != nullptr && pluginModel->getStringVariable (lockScaleSetting, {}) == "1";
+    return generatorModel != nullptr && generatorModel->getStringVariable (lockScaleSetting, {}) == "1";
 }

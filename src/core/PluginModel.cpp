@@ -167,7 +167,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     }
     else if (isFlavour ("2"))
     {
-        generatorModel = std::make_unique<GeneratorModel> (this);
+        generatorModel = std::make_unique<GeneratorModel> (&getGeneratorOwner(), &getRenderModel());
         generatorTickMessages.ensureStorageAllocated (ClockTickManager::maxMessagesPerTick);
     }
 

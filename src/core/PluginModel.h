@@ -38,6 +38,7 @@ class MidiConverterModel;
 class MidiConverterOwner;
 class SubProject;
 class GeneratorModel;
+class GeneratorOwner;
 class PatchModel;
 class TvlUpdatesAndMessages;
 struct ChordChangeInfo;
@@ -321,6 +322,8 @@ public:
     std::unique_ptr<VersionManager> versionManager;
     std::unique_ptr<SubProject> subProject;
     std::unique_ptr<GeneratorModel> generatorModel;
+    // What the generator sees of this model (made on first use; message thread).
+    GeneratorOwner& getGeneratorOwner();
     std::unique_ptr<MidiConverterModel> midiConverterModel;
     std::unique_ptr<SynthAudioSource> synthAudioSource;
     int hostType = 0;
@@ -455,6 +458,9 @@ private:
     class RenderSide;
     struct RenderSideDeleter { void operator() (RenderSide*) const noexcept; };
     std::unique_ptr<RenderSide, RenderSideDeleter> renderSide;
+    // What the generator reaches of this model (PluginModelGeneratorSide.cpp).
+    class GeneratorSide;
+    std::unique_ptr<GeneratorOwner> generatorSide;
     ModelMessageQueue messageQueue;
 
     // What the MIDI converter reaches of this model (PluginModelConverterSide.cpp).

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/PluginModel.h"
 #include "generator/CollectionDataText.h"
 #include "generator/GeneratorModel.h"
 #include "tools/LeadingNumbers.h"
@@ -96,7 +95,7 @@ void cutPages (PatchModel& patch, const juce::StringArray& block)
 // One preset from the lines of a block; none when the block sets no field.
 std::unique_ptr<PatchModel> readBlock (GeneratorModel& generator, const juce::StringArray& block)
 {
-    auto patch = std::make_unique<PatchModel> (generator.pluginModel, &generator);
+    auto patch = std::make_unique<PatchModel> (generator.renderModel, &generator);
     patch->init();
     bool anyField = false;
 
@@ -148,7 +147,7 @@ void readEncoded (GeneratorModel& generator, const juce::String& text, bool devM
 {
     PatternCollections read;
     juce::OwnedArray<PatchModel> presets;
-    CollectionDataText::read (text, read, presets, generator.pluginModel, &generator);
+    CollectionDataText::read (text, read, presets, &generator);
 
     for (int i = 0; i < read.size(); ++i)
         generator.collections.set (read.getName (i), read.getValues (i));
@@ -166,7 +165,7 @@ namespace CollectionDataBlocks
 {
 void read (GeneratorModel& generator, const juce::String& text)
 {
-    const bool devMode = generator.pluginModel != nullptr && generator.pluginModel->devMode;
+    const bool devMode = generator.owner != nullptr && generator.owner->isDevMode();
     const auto lines = juce::StringArray::fromLines (text);
     int end = 0;
 

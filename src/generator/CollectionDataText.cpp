@@ -1,5 +1,6 @@
 #include "generator/CollectionDataText.h"
 
+#include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
 #include "tools/LeadingNumbers.h"
 #include "tools/StringTools.h"
@@ -154,10 +155,10 @@ float readGain (const juce::String& value)
 }
 
 // One preset from the lines of a block; none when the block sets no field.
-std::unique_ptr<PatchModel> readBlock (const juce::StringArray& lines, bool encoded, PluginModel* pluginModel,
-                                       GeneratorModel* generatorModel)
+std::unique_ptr<PatchModel> readBlock (const juce::StringArray& lines, bool encoded, GeneratorModel* generatorModel)
 {
-    auto preset = std::make_unique<PatchModel> (pluginModel, generatorModel);
+    auto preset = std::make_unique<PatchModel> (generatorModel != nullptr ? generatorModel->renderModel : nullptr,
+                                                generatorModel);
     preset->init();
     bool anyField = false;
     const auto text = [encoded] (const juce::String& value) { return encoded ? CollectionDataText::decodeValue (value) : value; };
@@ -369,8 +370,7 @@ juce::String CollectionDataText::write (const PatternCollections& collections, c
 }
 
 bool CollectionDataText::read (const juce::String& text, PatternCollections& collections,
-                               juce::OwnedArray<PatchModel>& presets, PluginModel* pluginModel,
-                               GeneratorModel* generatorModel)
+                               juce::OwnedArray<PatchModel>& presets, GeneratorModel* generatorModel)
 {
     if (! text.startsWith (startMarker))
         return false;
@@ -407,7 +407,7 @@ bool CollectionDataText::read (const juce::String& text, PatternCollections& col
     }
 
     for (const auto& blockLines : splitIntoBlocks (lines, end + 1))
-        if (auto preset = readBlock (blockLines, encoded, pluginModel, generatorModel))
+        if (auto preset = readBlock (blockLines, encoded, generatorModel))
             presets.add (preset.release());
 
     return true;
@@ -445,7 +445,7 @@ juce::String CollectionDataText::checkRoundTrip (const juce::String& text, const
     PatternCollections readCollections;
     juce::OwnedArray<PatchModel> readPresets;
 
-    if (! read (text, readCollections, readPresets, nullptr, nullptr))
+    if (! read (text, readCollections, readPresets, nullptr))
         return "the text does not begin with " + juce::String (startMarker);
 
     return difference (collections, presets, readCollections, readPresets);

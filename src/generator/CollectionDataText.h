@@ -5,7 +5,6 @@
 #include "generator/PatternCollections.h"
 
 class PatchModel;
-class PluginModel;
 class GeneratorModel;
 
 // The generator's computed library as plain text: the pattern collections, then one block
@@ -22,11 +21,10 @@ public:
     static juce::String write (const PatternCollections& collections, const juce::OwnedArray<PatchModel>& presets);
 
     // Reads a text that begins with startMarker: the collections, and one preset per
-    // block (made for pluginModel and generatorModel, given init and its fields).
-    // False when the text does not begin with the marker.
+    // block (made for generatorModel and the model it renders with, given init and its
+    // fields; null: for none). False when the text does not begin with the marker.
     static bool read (const juce::String& text, PatternCollections& collections,
-                      juce::OwnedArray<PatchModel>& presets, PluginModel* pluginModel,
-                      GeneratorModel* generatorModel);
+                      juce::OwnedArray<PatchModel>& presets, GeneratorModel* generatorModel);
 
     // Reads text back and compares it with the library it was written from: "" when every
     // field comes back as it was, else what differs.

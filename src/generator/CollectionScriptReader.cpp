@@ -340,7 +340,7 @@ void CollectionScriptReader::resolveActions (juce::StringArray& lines, const Act
 
 void CollectionScriptReader::makePreset (const juce::String& text)
 {
-    auto patch = std::make_unique<PatchModel> (generator.pluginModel, &generator);
+    auto patch = std::make_unique<PatchModel> (generator.renderModel, &generator);
     patch->setName ("Unnamed");
     patch->setModelFromScript (text);
 

@@ -1,14 +1,14 @@
 #include "generator/GeneratorMidiPlayer.h"
 
-#include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
+#include "generator/GeneratorOwner.h"
 #include "generator/HeldNoteList.h"
 #include "generator/PreviewTrack.h"
 #include "tools/LockFreeHandover.h"
 
 namespace
 {
-constexpr ModelMessage stoppedByAudioThreadMessage = "gmpStoppedByAudioThread";
+constexpr const char* stoppedByAudioThreadMessage = "gmpStoppedByAudioThread";
 }
 
 struct GeneratorMidiPlayer::State : public juce::ActionBroadcaster,
@@ -25,8 +25,8 @@ struct GeneratorMidiPlayer::State : public juce::ActionBroadcaster,
     std::atomic<bool> positionResetRequested { false };
 };
 
-GeneratorMidiPlayer::GeneratorMidiPlayer (PluginModel* plugin, GeneratorModel* generator, ChordProgressionModel* chords)
-    : pluginModel (plugin), generatorModel (generator), chordProgressionModel (chords), state (std::make_unique<State> (*this))
+GeneratorMidiPlayer::GeneratorMidiPlayer (GeneratorOwner* generatorOwner, GeneratorModel* generator, ChordProgressionModel* chords)
+    : owner (generatorOwner), generatorModel (generator), chordProgressionModel (chords), state (std::make_unique<State> (*this))
 {
 }
 
@@ -106,8 +106,8 @@ void GeneratorMidiPlayer::requestStopFromAudioThread()
             position = 0;
             state->positionResetRequested = true;
 
-            if (pluginModel != nullptr)
-                pluginModel->postMessage (*state, stoppedByAudioThreadMessage);
+            if (owner != nullptr)
+                owner->postMessage (*state, stoppedByAudioThreadMessage);
 
             return;
         }

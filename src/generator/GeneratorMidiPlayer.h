@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-class PluginModel;
+class GeneratorOwner;
 class GeneratorModel;
 class ChordProgressionModel;
 class HeldNoteList;
@@ -26,7 +26,7 @@ class HeldNoteList;
 class GeneratorMidiPlayer : public juce::ChangeBroadcaster
 {
 public:
-    GeneratorMidiPlayer (PluginModel* pluginModel, GeneratorModel* generatorModel,
+    GeneratorMidiPlayer (GeneratorOwner* owner, GeneratorModel* generatorModel,
                          ChordProgressionModel* chordProgressionModel);
     ~GeneratorMidiPlayer() override;
 
@@ -46,7 +46,7 @@ public:
     const HeldNoteList& getHeldNotes() const noexcept;
 
     juce::ChangeListener* currentListener = nullptr;
-    PluginModel* pluginModel = nullptr;
+    GeneratorOwner* owner = nullptr;
     GeneratorModel* generatorModel = nullptr;
     ChordProgressionModel* chordProgressionModel = nullptr;
     juce::MidiFile midiFile;                 // message thread: copy of the file last given

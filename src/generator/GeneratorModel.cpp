@@ -1,6 +1,5 @@
 #include "generator/GeneratorModel.h"
 
-#include "core/PluginModel.h"
 #include "generator/RenderContext.h"
 #include "generator/RenderExecutor.h"
 #include "sound/SynthAudioSource.h"
@@ -32,9 +31,9 @@ void forEachKeyValuePiece (const juce::String& text, Fn&& fn)
 }
 }
 
-GeneratorModel::GeneratorModel (PluginModel* model)
-    : chordProgressionModel (model),
-      pluginModel (model)
+GeneratorModel::GeneratorModel (GeneratorOwner* generatorOwner, RenderModel* model)
+    : owner (generatorOwner),
+      renderModel (model)
 {
     forEachKeyValuePiece (getVariable ("chordTransformActions"),
                           [this] (const juce::String& key, const juce::String& value)
@@ -51,21 +50,21 @@ GeneratorModel::GeneratorModel (PluginModel* model)
 
     chordProgressionModel.addActionListener (this);
 
-    generatorMidiPlayer = std::make_unique<GeneratorMidiPlayer> (pluginModel, this, &chordProgressionModel);
+    generatorMidiPlayer = std::make_unique<GeneratorMidiPlayer> (owner, this, &chordProgressionModel);
 
     init (false);
 
-    renderExecutor = std::make_unique<RenderExecutor> (*this, pluginModel != nullptr ? &pluginModel->getRenderOwner() : nullptr, 0);
+    renderExecutor = std::make_unique<RenderExecutor> (*this, renderModel != nullptr && owner != nullptr ? owner->getRenderOwner() : nullptr, 0);
 
-    if (pluginModel == nullptr)
+    if (owner == nullptr)
         return;
 
-    pluginModel->recomputeTimingValues();
+    owner->recomputeTimingValues();
 
-    pluginModel->loadChordProgressionIntoGenerator = [this] (const juce::String& text)
+    owner->setChordProgressionLoader ([this] (const juce::String& text)
     {
         chordProgressionModel.loadChordProgressionFromDataString (text, false);
-    };
+    });
 }
 
 GeneratorModel::~GeneratorModel()
@@ -77,8 +76,8 @@ GeneratorModel::~GeneratorModel()
     idleCallbacks.clear();
     stopFavouritesWatch();
     renderExecutor.reset();
-    if (pluginModel != nullptr)
-        pluginModel->loadChordProgressionIntoGenerator = nullptr;
+    if (owner != nullptr)
+        owner->setChordProgressionLoader (nullptr);
     chordProgressionModel.removeActionListener (this);
     cleanUpPlayback();
 
@@ -90,18 +89,29 @@ GeneratorModel::~GeneratorModel()
 
 juce::String GeneratorModel::getVariable (const juce::String& name) const
 {
-    return pluginModel != nullptr ? pluginModel->getStringVariable (name) : juce::String();
+    return getStringVariable (name);
+}
+
+juce::String GeneratorModel::getStringVariable (const juce::String& name, const juce::String& defaultValue) const
+{
+    return owner != nullptr ? owner->getStringVariable (name, defaultValue) : defaultValue;
+}
+
+void GeneratorModel::storeSetting (const juce::String& name, const juce::String& value)
+{
+    if (owner != nullptr)
+        owner->storeSetting (name, value);
 }
 
 void GeneratorModel::readSoundNames()
 {
-    if (pluginModel == nullptr)
+    if (owner == nullptr)
     {
         soundNames.add (automaticSound);
         return;
     }
 
-    auto file = Tools::getBaseDirectory (pluginModel->productIdentity(), true)
+    auto file = Tools::getBaseDirectory (owner->productIdentity(), true)
                     .getChildFile ("data").getChildFile ("sounds").getChildFile ("names.txt");
 
     if (! file.existsAsFile())
@@ -109,7 +119,7 @@ void GeneratorModel::readSoundNames()
 
     if (file.existsAsFile())
     {
-        const auto installed = pluginModel->synthAudioSource->getAvailableSoundFontNames();
+        const auto installed = owner->getPreviewSynth()->getAvailableSoundFontNames();
         juce::String text;
         TextInput::readFile (file, text, maxSoundNamesFileBytes);
         auto lines = juce::StringArray::fromTokens (text, "\n", "");

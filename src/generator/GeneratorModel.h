@@ -12,6 +12,7 @@
 #include "core/ClockTickManager.h"
 #include "generator/DawSyncedMidiFilePlayer.h"
 #include "generator/GeneratorMidiPlayer.h"
+#include "generator/GeneratorOwner.h"
 #include "generator/PackageBrowserModel.h"
 #include "generator/CancellationToken.h"
 #include "generator/PatchModel.h"
@@ -23,7 +24,8 @@
 #include "tools/UserInteraction.h"
 #include "harmony/ScaleModel.h"
 
-class PluginModel;
+class RenderModel;
+class RenderOwner;
 class RenderContext;
 class RenderExecutor;
 
@@ -71,9 +73,10 @@ public:
     // From the package side list: the coming change of the active package scrolls nothing.
     static constexpr const char* suppressSidebarScrollOnceMessage = "gmSuppressSidebarScrollOnce";
 
-    // Without a plug-in model (players on their own in tests) the generator has no
-    // variables, sound names or hooks; everything else needs the model.
-    explicit GeneratorModel (PluginModel* model);
+    // owner: the plug-in instance; without one the generator has no variables, sound
+    // names or hooks. renderModel: the instance's model as renders see it (presets are
+    // made for it); without one nothing renders.
+    GeneratorModel (GeneratorOwner* owner, RenderModel* renderModel);
     ~GeneratorModel() override;
 
     //==============================================================================
@@ -230,9 +233,17 @@ public:
     ScaleModel& getScaleModel() noexcept override { return scaleModel; }
     const ScaleModel& getScaleModel() const noexcept override { return scaleModel; }
     double getBpm() const noexcept override { return bpm.load(); }
+    // ... and of the owner (without one: no identity, variables or windows).
+    bool isAlverineIdentity() const noexcept override { return owner != nullptr && owner->isAlverineIdentity(); }
+    juce::String getStringVariable (const juce::String& name, const juce::String& defaultValue = {}) const override;
+    void storeSetting (const juce::String& name, const juce::String& value) override;
+    juce::Component* getDialogParent() const noexcept override { return owner != nullptr ? owner->getDialogParent() : nullptr; }
+    juce::Component* getMainContentComponent() const noexcept override { return owner != nullptr ? owner->getMainContentComponent() : nullptr; }
 
     juce::String activePackageName { generalCollection };
-    PluginModel* pluginModel = nullptr;
+    GeneratorOwner* owner = nullptr;
+    // The instance's model as renders see it; presets are made for it (null: nothing renders).
+    RenderModel* renderModel = nullptr;
     std::atomic<bool> renderTaskRunning { false };
     // Bumped whenever renders become stale; results of an older generation are dropped.
     std::atomic<int> renderGeneration { 0 };

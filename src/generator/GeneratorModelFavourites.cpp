@@ -1,8 +1,11 @@
 #include "generator/GeneratorModel.h"
 
+#include "tools/BuildConfig.h"
+
 void GeneratorModel::startFavouritesWatch()
 {
-    favouritesFolder = PatchModel::getFavoritesFolder (pluginModel);
+    favouritesFolder = PatchModel::getFavoritesFolder (owner != nullptr ? owner->productIdentity()
+                                                                         : BuildConfig::current().productIdentity);
     favouritesFolder.createDirectory();
     favouritesWatcher.addFolder (favouritesFolder);
     favouritesWatcher.addListener (this);

@@ -1,6 +1,5 @@
 #include "generator/GeneratorModel.h"
 
-#include "core/PluginModel.h"
 
 namespace
 {
@@ -106,7 +105,7 @@ void GeneratorModel::filterPatches()
     juce::String packageText, family;
     const bool packageFilter = takeSearchPart (freeText, "pkg(", packageText);
     const bool familyFilter = takeSearchPart (freeText, "pf(", family);
-    const bool alverine = pluginModel != nullptr && pluginModel->isAlverineIdentity;
+    const bool alverine = isAlverineIdentity();
 
     availableTags.clear();
 

@@ -1,8 +1,8 @@
 // The preset library: the presets of the preset folder and of the embedded collection text.
 #include "generator/GeneratorModel.h"
+#include "generator/RenderModel.h"
 
 #include "BinaryData.h"
-#include "core/PluginModel.h"
 #include "generator/CollectionDataBlocks.h"
 #include "generator/CollectionDataText.h"
 #include "generator/CollectionScriptReader.h"
@@ -58,8 +58,8 @@ void GeneratorModel::loadFullListOfPatches()
 
 void GeneratorModel::loadFullListOfPatches (const juce::String& collectionText)
 {
-    const bool isAlverine = pluginModel != nullptr && pluginModel->isAlverineIdentity;
-    const bool generateTags = pluginModel != nullptr && pluginModel->getIntVariable ("generateTagsAndWriteThemToFile", 0) == 1;
+    const bool isAlverine = isAlverineIdentity();
+    const bool generateTags = owner != nullptr && owner->getIntVariable ("generateTagsAndWriteThemToFile", 0) == 1;
 
     // Render workers, previews and the active preset may point at the presets about to go.
     if (renderExecutor != nullptr)
@@ -85,7 +85,7 @@ void GeneratorModel::loadFullListOfPatches (const juce::String& collectionText)
 
         for (const auto& file : files)
         {
-            auto patch = std::make_unique<PatchModel> (pluginModel, this);
+            auto patch = std::make_unique<PatchModel> (renderModel, this);
             patch->setName (LoadSave::getPresetName (file, folder, true));
             patch->input = inputModeForName (patch->name);
             patch->setModelFromScript ("FromFile: " + file.getFullPathName());
@@ -94,7 +94,7 @@ void GeneratorModel::loadFullListOfPatches (const juce::String& collectionText)
             patchModels.add (patch.release());
         }
 
-        if (! files.isEmpty() && pluginModel->getIntVariable ("loadTheOtherPatchesAsWellThen", 0) != 1)
+        if (! files.isEmpty() && owner->getIntVariable ("loadTheOtherPatchesAsWellThen", 0) != 1)
         {
             sortByName (patchModels);
             publishCollections();
@@ -108,7 +108,7 @@ void GeneratorModel::loadFullListOfPatches (const juce::String& collectionText)
     }
     else
     {
-        CollectionScriptReader (*this, generateTags, isAlverine, pluginModel != nullptr && pluginModel->devMode).read (collectionText);
+        CollectionScriptReader (*this, generateTags, isAlverine, renderModel != nullptr && renderModel->isDevMode()).read (collectionText);
         sortByName (patchModels);
     }
 
@@ -152,10 +152,10 @@ juce::File GeneratorModel::getExtraPresetFolder() const
 
 juce::String GeneratorModel::getEmbeddedCollectionText() const
 {
-    if (pluginModel == nullptr)
+    if (owner == nullptr)
         return {};
 
-    const auto name = "extraData" + pluginModel->productIdentity() + "_txt";
+    const auto name = "extraData" + owner->productIdentity() + "_txt";
     int size = 0;
     const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
 

@@ -1,6 +1,5 @@
 #include "generator/GeneratorModel.h"
 
-#include "core/PluginModel.h"
 #include "generator/RenderExecutor.h"
 #include "storage/LoadSave.h"
 #include "tools/Tools.h"
@@ -47,10 +46,10 @@ void GeneratorModel::exportAllPatchesToDirectory (const juce::String& folder)
 
     if (target.isEmpty())
     {
-        if (pluginModel == nullptr)
+        if (owner == nullptr)
             return;
 
-        const auto last = pluginModel->getStringVariable (lastExportFolderKey);
+        const auto last = owner->getStringVariable (lastExportFolderKey);
 
         UserInteraction::FileChooserRequest request;
         request.title = "Select MIDI export directory...";
@@ -65,13 +64,11 @@ void GeneratorModel::exportAllPatchesToDirectory (const juce::String& folder)
             return;
 
         target = chosen.getFirst().getFullPathName();
-        pluginModel->variables.setString (lastExportFolderKey, target);
-
-        pluginModel->settings.save();
+        owner->storeSetting (lastExportFolderKey, target);
 
         exportToSubfolders = Tools::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "Export option",
                                                      "Write the files to different subfolders?", "Yes", "No",
-                                                     pluginModel->editorHooks.mainContentComponent, nullptr);
+                                                     owner->getMainContentComponent(), nullptr);
     }
 
     generatePatchesOutput (true, false, true, target);

@@ -1,13 +1,12 @@
 #include "generator/GeneratorModel.h"
 
-#include "core/PluginModel.h"
 #include "storage/LoadSave.h"
 #include "tools/Tools.h"
 
 void GeneratorModel::buildPackageList()
 {
-    const auto packagesFolder = pluginModel != nullptr
-                                    ? Tools::getBaseDirectory (pluginModel->productIdentity(), false)
+    const auto packagesFolder = owner != nullptr
+                                    ? Tools::getBaseDirectory (owner->productIdentity(), false)
                                           .getChildFile ("data").getChildFile ("packages")
                                     : juce::File();
 
@@ -20,7 +19,7 @@ void GeneratorModel::buildPackageList()
     if (extraFolder == juce::File())
         return;
 
-    auto names = LoadSave::getPackagesList (pluginModel, extraFolder);
+    auto names = LoadSave::getPackagesList (nullptr, extraFolder);
 
     if (! names.contains (generalCollection))
         names.insert (0, generalCollection);

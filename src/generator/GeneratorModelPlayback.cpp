@@ -1,6 +1,5 @@
 #include "generator/GeneratorModel.h"
 
-#include "core/PluginModel.h"
 #include "sound/SynthAudioSource.h"
 
 void GeneratorModel::setActivePatchModel (PatchModel* patch, bool play)
@@ -22,7 +21,7 @@ void GeneratorModel::setActivePatchModel (PatchModel* patch, bool play)
 
 void GeneratorModel::setMidiFileForDawPlay (juce::MidiFile file, int length, const juce::String& newSoundName, float gain)
 {
-    auto* synth = pluginModel != nullptr ? pluginModel->synthAudioSource.get() : nullptr;
+    auto* synth = owner != nullptr ? owner->getPreviewSynth() : nullptr;
 
     if (synth != nullptr)
     {

@@ -1,6 +1,5 @@
 #include "generator/GeneratorModel.h"
 
-#include "core/PluginModel.h"
 #include "generator/BuiltInPages.h"
 #include "generator/ChordInputTransformation.h"
 #include "generator/RenderContext.h"
@@ -9,12 +8,12 @@ RenderSettings GeneratorModel::makeRenderSettings() const
 {
     RenderSettings settings;
 
-    if (pluginModel != nullptr)
+    if (owner != nullptr)
     {
-        settings.sampleRate = pluginModel->tickClock.sampleRate;
-        settings.hostType = pluginModel->hostType;
-        settings.devMode = pluginModel->devMode;
-        settings.alwaysCalculateNumberOfBeatsAutomatically = pluginModel->getIntVariable ("alwaysCalculateNumberOfBeatsAutomatically", 0);
+        settings.sampleRate = owner->getSampleRate();
+        settings.hostType = owner->getHostType();
+        settings.devMode = owner->isDevMode();
+        settings.alwaysCalculateNumberOfBeatsAutomatically = owner->getIntVariable ("alwaysCalculateNumberOfBeatsAutomatically", 0);
     }
 
     settings.bpm = bpm.load();
@@ -58,10 +57,10 @@ juce::MidiMessageSequence GeneratorModel::transformSeqInput (juce::MidiMessageSe
 
 RenderContext& GeneratorModel::getRenderContext()
 {
-    jassert (pluginModel != nullptr);
+    jassert (renderModel != nullptr && owner != nullptr && owner->getRenderOwner() != nullptr);
 
     if (renderContext == nullptr)
-        renderContext = std::make_unique<RenderContext> (pluginModel->getRenderOwner());
+        renderContext = std::make_unique<RenderContext> (*owner->getRenderOwner());
 
     return *renderContext;
 }
@@ -70,7 +69,7 @@ RenderResult GeneratorModel::renderNow (PatchModel& patch, const RenderSettings&
 {
     RenderResult result;
 
-    if (pluginModel != nullptr)
+    if (renderModel != nullptr)
         getRenderContext().render (patch, settings, CancellationToken(), result);
 
     return result;
@@ -79,7 +78,10 @@ RenderResult GeneratorModel::renderNow (PatchModel& patch, const RenderSettings&
 juce::MidiMessageSequence GeneratorModel::renderDedicatedBass (const juce::MidiFile& chordFile,
                                                           const juce::MidiMessageSequence& chords)
 {
-    PatchModel patch (pluginModel, this);
+    if (renderModel == nullptr)
+        return {};
+
+    PatchModel patch (renderModel, this);
     patch.setName ("Chords");
     patch.setModelFromScript ("simple: " + BuiltInPages::chords());
 
@@ -107,7 +109,7 @@ juce::MidiMessageSequence GeneratorModel::renderDedicatedBass (const juce::MidiF
 
 void GeneratorModel::generateMidiDataForPatch (PatchModel* patch, juce::MidiFile chordFile, juce::MidiMessageSequence chords)
 {
-    if (patch == nullptr || pluginModel == nullptr)
+    if (patch == nullptr || renderModel == nullptr)
         return;
 
     auto settings = makeRenderSettings();

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "core/PluginModel.h"
 #include "generator/RenderExecutor.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
@@ -20,7 +19,7 @@ void GeneratorModel::setCurrentPageIndex (int pageIndex)
 
     if (pageIndex == 2)
     {
-        if (pluginModel != nullptr && pluginModel->isAlverineIdentity
+        if (isAlverineIdentity()
             && (activePatchModel == nullptr || ! activePatchModel->isDataGenerated))
         {
             filterPatches();
@@ -52,7 +51,7 @@ void GeneratorModel::setSoundName (const juce::String& newSoundName)
 
     if (hasEffectiveName)
     {
-        auto& synth = *pluginModel->synthAudioSource;
+        auto& synth = *owner->getPreviewSynth();
         synth.soundName = getEffectiveSoundName();
         synth.previewGain = 1.0f;
         synth.updateOutputGainTarget();
@@ -106,7 +105,7 @@ void GeneratorModel::setActivePackage (const juce::String& packageName)
 {
     auto name = packageName.isEmpty() ? juce::String (generalCollection) : packageName;
 
-    if (! pluginModel->isAlverineIdentity && pluginModel->getStringVariable ("loadPatchesInTvlDirectory").isEmpty()
+    if (! owner->isAlverineIdentity() && owner->getStringVariable ("loadPatchesInTvlDirectory").isEmpty()
         && ! coverExists (name))
         name = generalCollection;
 

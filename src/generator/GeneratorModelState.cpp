@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "chords/ChordProgressionLimits.h"
-#include "core/PluginModel.h"
 #include "sound/SynthAudioSource.h"
 #include "tools/LeadingNumbers.h"
 #include "storage/MidiDataModel.h"
@@ -80,7 +79,7 @@ std::unique_ptr<juce::XmlElement> GeneratorModel::createStateXml() const
     general->setAttribute ("searchString", searchString);
     general->setAttribute ("selectedTags", selectedTags.joinIntoString ("|"));
     general->setAttribute ("activePatchModelName", activePatchModel != nullptr ? activePatchModel->name : juce::String());
-    general->setAttribute ("outputGain", (double) pluginModel->synthAudioSource->volumeGain);
+    general->setAttribute ("outputGain", (double) owner->getPreviewSynth()->volumeGain);
 
     const auto& chords = chordProgressionModel;
     auto* progression = xml->createNewChildElement ("chordProgression");
@@ -188,7 +187,7 @@ void GeneratorModel::restoreGeneral (const juce::XmlElement& general, int& pageT
 
     if (general.hasAttribute ("outputGain"))
     {
-        auto& synth = *pluginModel->synthAudioSource;
+        auto& synth = *owner->getPreviewSynth();
         synth.volumeGain = (float) readDouble (general, "outputGain", synth.volumeGain, anyFloat);
         synth.updateOutputGainTarget();
     }
@@ -243,7 +242,7 @@ void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
     if (refusal.isNotEmpty())
         UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
                                                     refusal + " " + progressionLeftOutText, "OK",
-                                                    pluginModel != nullptr ? pluginModel->editorHooks.editor : nullptr);
+                                                    getDialogParent());
 
     chords.sendMessageIfEnabled (ChordProgressionModel::setModelFromXmlMessage);
 }

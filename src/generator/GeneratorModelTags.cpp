@@ -1,6 +1,5 @@
 #include "generator/GeneratorModel.h"
 
-#include "core/PluginModel.h"
 #include "generator/PatternTagAnalyser.h"
 #include "model/PageModel.h"
 #include "storage/LoadSave.h"
@@ -54,7 +53,7 @@ juce::String GeneratorModel::getTagClusterKeyForTag (const juce::String& tag) co
 
 void GeneratorModel::prepareTags()
 {
-    const bool writeTagsFile = pluginModel != nullptr && pluginModel->getIntVariable ("generateTagsAndWriteThemToFile", 0) == 1;
+    const bool writeTagsFile = owner != nullptr && owner->getIntVariable ("generateTagsAndWriteThemToFile", 0) == 1;
 
     if (const auto rulesText = getVariable ("automaticTagsFromNames"); rulesText.isNotEmpty())
     {
@@ -87,8 +86,8 @@ void GeneratorModel::prepareTags()
     });
 
     const auto configuredKeys = tagClusters.getAllKeys();
-    const auto generalName = pluginModel != nullptr ? pluginModel->getStringVariable ("generalTagName", "General")
-                                                    : juce::String ("General");
+    const auto generalName = owner != nullptr ? owner->getStringVariable ("generalTagName", "General")
+                                              : juce::String ("General");
     int colourIndex = 0;
 
     for (auto* patch : patchModels)
@@ -164,12 +163,12 @@ juce::Colour GeneratorModel::getTagTextColour (const juce::String& tag) const
 
 void GeneratorModel::addAutomaticPatternTags (PatchModel& patch)
 {
-    if (pluginModel == nullptr || patch.pages.isEmpty())
+    if (owner == nullptr || renderModel == nullptr || patch.pages.isEmpty())
         return;
 
-    auto& model = *pluginModel;
+    auto& model = *owner;
 
-    for (int k = 0; k < patch.pages.size() && k < model.pages.size(); ++k)
+    for (int k = 0; k < patch.pages.size() && k < model.getNumPages(); ++k)
     {
         model.setCurrentPageNumber (k, false);
         auto* page = model.getCurrentPage();
@@ -178,7 +177,7 @@ void GeneratorModel::addAutomaticPatternTags (PatchModel& patch)
         // Loaded the way a render loads it: the data string with its own octave shift,
         // then the record's pitch on top.
         if (record->getDataString().isEmpty())
-            record->generateTvlStringEtcFromOriginalScript (model.getRenderModel(), nullptr);
+            record->generateTvlStringEtcFromOriginalScript (*renderModel, nullptr);
 
         LoadSave::loadFirstPageDataString (page, record->getDataString());
 

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "core/PluginModel.h"
+#include "storage/StorageOwner.h"
+#include "tools/BuildConfig.h"
 #include "core/RenderCaches.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderModel.h"
@@ -45,8 +46,8 @@ bool isMadeOnlyOfDots (const juce::String& text)
 }
 }
 
-PatchModel::PatchModel (PluginModel* plugin, GeneratorModel* generator)
-    : pluginModel (plugin), generatorModel (generator)
+PatchModel::PatchModel (RenderModel* model, GeneratorModel* generator)
+    : renderModel (model), generatorModel (generator)
 {
 }
 
@@ -176,8 +177,8 @@ void PatchModel::readPagesFromScript()
 
 void PatchModel::preparePages()
 {
-    if (pluginModel != nullptr)
-        preparePages (pluginModel->getRenderModel(), nullptr);
+    if (renderModel != nullptr)
+        preparePages (*renderModel, nullptr);
 }
 
 // A page data text decoded into its page element (null when it holds none). A render
@@ -537,13 +538,13 @@ juce::String PatchModel::getFavoriteText() const
 
 juce::File PatchModel::getFavoritesFolder() const
 {
-    return getFavoritesFolder (pluginModel);
+    return getFavoritesFolder (renderModel != nullptr ? renderModel->getOwner().productIdentity()
+                                                      : BuildConfig::current().productIdentity);
 }
 
-juce::File PatchModel::getFavoritesFolder (const PluginModel* model)
+juce::File PatchModel::getFavoritesFolder (const juce::String& productIdentity)
 {
-    const auto identity = model != nullptr ? model->productIdentity() : BuildConfig::current().productIdentity;
-    return Tools::getBaseDirectory (identity, false).getChildFile ("data").getChildFile ("fav");
+    return Tools::getBaseDirectory (productIdentity, false).getChildFile ("data").getChildFile ("fav");
 }
 
 juce::File PatchModel::getFavoriteFile() const

@@ -8,7 +8,6 @@
 #include "generator/ChordChangeInfo.h"
 #include "generator/PatchPageModel.h"
 
-class PluginModel;
 class GeneratorModel;
 class RenderModel;
 struct RenderSettings;
@@ -36,7 +35,7 @@ public:
     static constexpr juce::int64 maxPageFileBytes = 4 * 1024 * 1024;
     static constexpr const char* generalCollection = "General Collection";
 
-    PatchModel (PluginModel* pluginModel, GeneratorModel* generatorModel);
+    PatchModel (RenderModel* renderModel, GeneratorModel* generatorModel);
     ~PatchModel() override;
 
     // Resets the variables to their defaults ("Name" is the current name), the gain factor
@@ -77,7 +76,8 @@ public:
     // The folder of the favourite marker files.
     juce::File getFavoritesFolder() const;
     // That folder for the presets of model (the build's identity without one).
-    static juce::File getFavoritesFolder (const PluginModel* model);
+    // That folder for the product with this identity.
+    static juce::File getFavoritesFolder (const juce::String& productIdentity);
     // "Package name" as one file name: "%" + two hex digits for "%", "/", "\" and control
     // characters, and for every dot of a name made only of dots. Empty for an empty text.
     static juce::String encodeFavoriteFileName (const juce::String& packageAndName);
@@ -120,7 +120,7 @@ public:
     juce::MidiFile midiFile;              // the MIDI of the last render
     juce::Array<juce::File> temporaryMidiFiles;
     juce::String lastMidiFilePath;
-    PluginModel* pluginModel = nullptr;
+    RenderModel* renderModel = nullptr;
     GeneratorModel* generatorModel = nullptr;
 
 private:

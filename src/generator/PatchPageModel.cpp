@@ -1,6 +1,6 @@
 #include "generator/PatchPageModel.h"
 
-#include "core/PluginModel.h"
+#include "storage/StorageOwner.h"
 #include "core/RenderCaches.h"
 #include "generator/PageScriptInterpreter.h"
 #include "generator/PageScriptState.h"
@@ -14,13 +14,13 @@ PatchPageModel::PatchPageModel (PatchModel* patch, int index, const juce::String
     : pageIndex (index),
       originalScript (script),
       patchModel (patch),
-      pluginModel (patch != nullptr ? patch->pluginModel : nullptr),
+      renderModel (patch != nullptr ? patch->renderModel : nullptr),
       generatorModel (patch != nullptr ? patch->generatorModel : nullptr)
 {
     // Decoded once, here: the render workers then share the page read-only instead of
     // each parsing it, and parsing takes a process-wide lock for every name it reads.
-    if (pluginModel != nullptr && ! pluginModel->isRenderContext)
-        startPageFor (pluginModel->buildConfig);
+    if (renderModel != nullptr && ! renderModel->getOwner().isRenderContext)
+        startPageFor (renderModel->getOwner().getBuildConfig());
 }
 
 PatchPageModel::~PatchPageModel() = default;
@@ -113,6 +113,6 @@ void PatchPageModel::setDataString (const juce::String& text)
 
 void PatchPageModel::generateTvlStringEtcFromOriginalScript()
 {
-    if (pluginModel != nullptr)
-        generateTvlStringEtcFromOriginalScript (pluginModel->getRenderModel(), nullptr);
+    if (renderModel != nullptr)
+        generateTvlStringEtcFromOriginalScript (*renderModel, nullptr);
 }

@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
-class PluginModel;
 class RenderModel;
 struct BuildConfig;
 class GeneratorModel;
@@ -49,7 +48,7 @@ public:
     int pageIndex = 0;
     juce::String originalScript;
     PatchModel* patchModel = nullptr;
-    PluginModel* pluginModel = nullptr;
+    RenderModel* renderModel = nullptr;
     GeneratorModel* generatorModel = nullptr;
 
 private:

@@ -75,7 +75,7 @@ namespace
                 model.transformedMidiFile.addTrack (model.transformedSequence);
         }
 
-        GeneratorModel generator { nullptr };
+        GeneratorModel generator { nullptr, nullptr };
         ChordProgressionModel& model = generator.chordProgressionModel;
     };
 

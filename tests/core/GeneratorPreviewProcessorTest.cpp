@@ -87,7 +87,7 @@ protected:
 
 TEST_F (GeneratorPreviewProcessor, ActivePresetSoundsWhileTheHostPlaysAndFallsSilentWhenCleanedUp)
 {
-    PatchModel patch (&processor.pluginModel, &generator);
+    PatchModel patch (&processor.pluginModel.getRenderModel(), &generator);
     patch.name = "Preview";
     patch.midiFile = notesFile();
 

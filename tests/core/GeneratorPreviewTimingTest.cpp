@@ -96,7 +96,7 @@ Events play (const Setup& setup, const Delivery& beforeStart, int atBlock = -1, 
 {
     ArdentixAudioProcessor processor { BuildConfig { "Tonalyx", "2" } };
     auto& generator = *processor.pluginModel.generatorModel;
-    PatchModel patch (&processor.pluginModel, &generator);
+    PatchModel patch (&processor.pluginModel.getRenderModel(), &generator);
     patch.name = "Sixteenths";
     patch.midiFile = sixteenthsFile();
 

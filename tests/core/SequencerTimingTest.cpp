@@ -479,7 +479,7 @@ TEST (SequencerRandom, RepeatableSeedsForTheOfflineIdentities)
         f.model.isOvidaneOrAlverine = true;
         if (c.h != 0)
         {
-            f.model.generatorModel = std::make_unique<GeneratorModel> (&f.model);
+            f.model.generatorModel = std::make_unique<GeneratorModel> (&f.model.getGeneratorOwner(), &f.model.getRenderModel());
             f.model.generatorModel->setHashCodeForChordsAndScale (c.h);
         }
         f.start (1, { 60 });

@@ -174,7 +174,7 @@ TEST_F (CollectionBlocks, TheExportReadsBackWhole)
     PatternCollections collections;
     collections.set ("Grooves", { "1,0", "x" });
     juce::OwnedArray<PatchModel> presets;
-    auto* preset = presets.add (new PatchModel (plugin.get(), &gen()));
+    auto* preset = presets.add (new PatchModel (&plugin->getRenderModel(), &gen()));
     preset->init();
     preset->name = "Comma, Pad";
     preset->nameBase = "Comma, Pad";

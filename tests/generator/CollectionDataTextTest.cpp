@@ -28,7 +28,7 @@ struct Library
 Library readText (const juce::String& text)
 {
     Library library;
-    EXPECT_TRUE (CollectionDataText::read (text, library.collections, library.presets, nullptr, nullptr));
+    EXPECT_TRUE (CollectionDataText::read (text, library.collections, library.presets, nullptr));
     return library;
 }
 
@@ -396,8 +396,8 @@ TEST (CollectionDataText, ReadPresetsGetTheirPageRecords)
 TEST (CollectionDataText, ReadingRulesForOddTexts)
 {
     Library library;
-    EXPECT_FALSE (CollectionDataText::read (" StartOfCollectionData\nkey=a\nvalues=b\n", library.collections, library.presets, nullptr, nullptr));
-    EXPECT_FALSE (CollectionDataText::read ("", library.collections, library.presets, nullptr, nullptr));
+    EXPECT_FALSE (CollectionDataText::read (" StartOfCollectionData\nkey=a\nvalues=b\n", library.collections, library.presets, nullptr));
+    EXPECT_FALSE (CollectionDataText::read ("", library.collections, library.presets, nullptr));
     EXPECT_EQ (library.collections.size(), 0);
     EXPECT_EQ (library.presets.size(), 0);
 

@@ -36,13 +36,13 @@ protected:
     GeneratorModel& makeGenerator()
     {
         generator.reset();
-        generator = std::make_unique<GeneratorModel> (plugin.get());
+        generator = std::make_unique<GeneratorModel> (&plugin->getGeneratorOwner(), &plugin->getRenderModel());
         return *generator;
     }
 
     PatchModel* addPatch (const juce::String& name, const juce::String& sound = {})
     {
-        auto* patch = gen().patchModels.add (new PatchModel (plugin.get(), &gen()));
+        auto* patch = gen().patchModels.add (new PatchModel (&plugin->getRenderModel(), &gen()));
         patch->name = name;
         patch->soundName = sound;
         return patch;

@@ -223,7 +223,7 @@ TEST_F (GeneratorLibrary, TheSorterComparesNamesByCharacterCode)
 
     for (const auto& c : cases)
     {
-        PatchModel a (plugin.get(), &gen()), b (plugin.get(), &gen());
+        PatchModel a (&plugin->getRenderModel(), &gen()), b (&plugin->getRenderModel(), &gen());
         a.name = c.a;
         b.name = c.b;
         EXPECT_EQ (PatchArraySorter::compareElements (&a, &b), c.result) << c.a << " " << c.b;
@@ -233,7 +233,7 @@ TEST_F (GeneratorLibrary, TheSorterComparesNamesByCharacterCode)
     juce::OwnedArray<PatchModel> list;
 
     for (const auto* name : { "b", "Same", "a", "C", "Same", "0" })
-        list.add (new PatchModel (plugin.get(), &gen()))->name = name;
+        list.add (new PatchModel (&plugin->getRenderModel(), &gen()))->name = name;
 
     PatchArraySorter sorter;
     list.sort (sorter);

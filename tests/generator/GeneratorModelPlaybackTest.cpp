@@ -31,7 +31,7 @@ protected:
 
     std::unique_ptr<PatchModel> makePatch (const juce::String& name, float gain)
     {
-        auto patch = std::make_unique<PatchModel> (&model, &generator);
+        auto patch = std::make_unique<PatchModel> (&model.getRenderModel(), &generator);
         patch->name = name;
         patch->gainModificator = gain;
         patch->midiFile = fileOf ({ { 0, on (1, 60) }, { 500, off (1, 60) } });

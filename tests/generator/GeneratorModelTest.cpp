@@ -36,7 +36,7 @@ TEST_F (GeneratorConstruction, WithoutVariablesOrSoundNamesTheGeneratorIsBare)
 
 TEST (GeneratorWithoutPluginModel, HasOnlyItsDefaults)
 {
-    GeneratorModel g (nullptr);
+    GeneratorModel g (nullptr, nullptr);
     EXPECT_EQ (g.soundNames, juce::StringArray (GeneratorModel::automaticSound));
     EXPECT_EQ (g.chordProgressionModel.chordTransformMap.size(), 0);
     EXPECT_NE (g.generatorMidiPlayer, nullptr);

@@ -87,7 +87,7 @@ class PageScriptBounds : public GeneratorFixture,
 TEST_P (PageScriptBounds, TextStaysWithinItsBound)
 {
     const auto& row = GetParam();
-    PatchModel preset (plugin.get(), plugin->generatorModel.get());
+    PatchModel preset (&plugin->getRenderModel(), plugin->generatorModel.get());
     preset.name = "Keys";
     preset.generationLength = 1536;
     preset.generationTimeFormat = 96;
@@ -123,7 +123,7 @@ class PageScriptBoundsRecord : public GeneratorFixture
 
 TEST_F (PageScriptBoundsRecord, RecordKeepsTheReason)
 {
-    PatchModel preset (plugin.get(), plugin->generatorModel.get());
+    PatchModel preset (&plugin->getRenderModel(), plugin->generatorModel.get());
     preset.name = "Keys";
     PatchPageModel record (&preset, 0, "setTmpVarA: 12345678\n" + lines ("setTmpVarA: tmpVarAtmpVarA", 40) + "Input: late");
     record.generateTvlStringEtcFromOriginalScript (plugin->getRenderModel(), nullptr);
@@ -169,7 +169,7 @@ class PageScriptGrowth : public GeneratorFixture,
 
 TEST_P (PageScriptGrowth, TenTimesTheLineCostsAboutTenTimes)
 {
-    PatchModel preset (plugin.get(), plugin->generatorModel.get());
+    PatchModel preset (&plugin->getRenderModel(), plugin->generatorModel.get());
     preset.name = "Keys";
     preset.generationLength = 1536;
     preset.generationTimeFormat = 96;

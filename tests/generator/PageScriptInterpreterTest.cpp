@@ -348,7 +348,7 @@ std::string expectRunsAsTheRulesSay (PluginModel& plugin, const Row& row)
     if (! missing.isEmpty())
         return "needs the action(s) " + missing.joinIntoString (", ").toStdString();
 
-    PatchModel preset (&plugin, plugin.generatorModel.get());
+    PatchModel preset (&plugin.getRenderModel(), plugin.generatorModel.get());
     preset.name = row.presetName;
     preset.generationLength = row.generationLength;
     preset.generationTimeFormat = 96;

@@ -25,7 +25,7 @@ protected:
         FreshDocumentsFolder::SetUp();
         plugin = std::make_unique<PluginModel> (BuildConfig { "Tonalyx", "2" });
         ASSERT_NE (plugin->generatorModel, nullptr);
-        preset = std::make_unique<PatchModel> (plugin.get(), plugin->generatorModel.get());
+        preset = std::make_unique<PatchModel> (&plugin->getRenderModel(), plugin->generatorModel.get());
         preset->setName ("Bass");
         record = std::make_unique<PatchPageModel> (preset.get(), 1, juce::String());
         makeState (nullptr);

@@ -124,7 +124,7 @@ TEST_F (PatchModelInPlugin, MessagesGoOutOnChangesWhileEnabled)
             auto& generator = *model->generatorModel;
             generator.messagesEnabled = true;
             generator.resetNameCounts();   // each case reads "Name: Keys" into a library of its own
-            PatchModel preset (model.get(), &generator);
+            PatchModel preset (&model->getRenderModel(), &generator);
             preset.setName ("Keys");
             preset.setModelFromScript ("Name: Keys");
             MessageRecorder::pump();
@@ -145,7 +145,7 @@ TEST_F (PatchModelInPlugin, MessagesGoOutOnChangesWhileEnabled)
 
 TEST_F (PatchModelInPlugin, FlagsFollowTheirSetters)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     EXPECT_TRUE (preset.isDataGenerated);
     EXPECT_TRUE (preset.isShowing);
     EXPECT_TRUE (preset.isCurrentlyAvailable);
@@ -169,7 +169,7 @@ TEST_F (PatchModelInPlugin, FlagsFollowTheirSetters)
 
 TEST_F (PatchModelInPlugin, NewScriptResetsTheVariables)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.setName ("Keys");
     preset.setModelFromScript ("one");
     preset.variablesFromScript.set ("Package", "Drums");
@@ -204,7 +204,7 @@ TEST_F (PatchModelInPlugin, SimpleScriptLoadsItsPageIntoPageZero)
         page0.init (true, true);
         model->setCurrentPageNumber (3, false);
 
-        PatchModel preset (model.get(), model->generatorModel.get());
+        PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
         preset.setModelFromScript (c.script);
         preset.preparePages();
 
@@ -224,7 +224,7 @@ TEST_F (PatchModelInPlugin, SimpleScriptLoadsItsPageIntoPageZero)
 
 TEST_F (PatchModelInPlugin, ScriptGivesVariablesTagsEffectsAndPages)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.setModelFromScript ("Name: Soft Keys\r\n"
                                "Tags: keys, soft\r"
                                "Default NumberOfBeats: 4\n"
@@ -281,19 +281,19 @@ TEST_F (PatchModelInPlugin, PageSectionsAndTheirLimits)
 
     for (const auto& c : cases)
     {
-        PatchModel preset (model.get(), model->generatorModel.get());
+        PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
         preset.setModelFromScript (c.script);
         EXPECT_EQ (preset.pages.size(), c.pages) << c.name;
     }
 
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.setModelFromScript (fourteenPages);
     EXPECT_EQ (preset.pages[11]->originalScript, "Page 12\nPitch: 12\nPage 13\n");
 }
 
 TEST_F (PatchModelInPlugin, IfEventLinesForbidMeasuringTheBeats)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.setModelFromScript ("Page 1\nIfEventChordChange_(0, 1, 0): NumberOfBeats: 8\n");
     EXPECT_FALSE (preset.isAllowedToCalculateNumberOfBeatsRequiredByPatch);
     EXPECT_EQ (preset.getNumberOfBeats(), 1);   // the line is not read for variables
@@ -306,7 +306,7 @@ TEST_F (PatchModelInPlugin, NamesAreMadeUniqueWithinTheLibrary)
 
     for (int i = 0; i < 3; ++i)
     {
-        PatchModel preset (model.get(), &generator);
+        PatchModel preset (&model->getRenderModel(), &generator);
         preset.setModelFromScript ("Name: Bass");
         names.add (preset.name);
         EXPECT_EQ (preset.nameBase, "Bass");
@@ -327,14 +327,14 @@ TEST_F (PatchModelInPlugin, NamesAreMadeUniqueWithinTheLibrary)
 
     // A reloaded library starts counting again.
     generator.resetNameCounts();
-    PatchModel reloaded (model.get(), &generator);
+    PatchModel reloaded (&model->getRenderModel(), &generator);
     reloaded.setModelFromScript ("Name: Bass");
     EXPECT_EQ (reloaded.name, "Bass");
 }
 
 TEST_F (PatchModelInPlugin, TagsAreAddedOnceAndRemovedIgnoringCase)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.addTags ("keys, soft, keys,");
     EXPECT_EQ (preset.tags, juce::StringArray ({ "keys", "soft" }));
 
@@ -393,7 +393,7 @@ juce::String firstPatternOf (PluginModel& model, int page)
 // prepared and over any number of renders.
 TEST_F (PatchModelInPlugin, EachRecordShiftsItsOwnPageOncePerRender)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.setModelFromScript ("Name: Keys\n"
                                "Page 1\n" + pageWithFirstPattern (*model, "0|1|-|-") + "\nPitch: 1\n"
                                "Page 2\n" + pageWithFirstPattern (*model, "2|-|2|-", 2) + "\nPitch: 1\n"
@@ -426,7 +426,7 @@ TEST_F (PatchModelInPlugin, EachRecordShiftsItsOwnPageOncePerRender)
 
 TEST_F (PatchModelInPlugin, ChordsPresetsDropThePitchAfterApplyingIt)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.setModelFromScript ("Name: chords\nPage 1\n" + pageWithFirstPattern (*model, "0|1|2|-") + "\nPitch: -1\n");
     preset.preparePages();
     EXPECT_EQ (model->pages[0]->octaveShift, -1);
@@ -440,7 +440,7 @@ TEST_F (PatchModelInPlugin, PageTextWithSeveralDataStringsLoadsTheFirstSilently)
     testenv::ScriptedUserInteraction ui;
     const auto presetsBefore = LoadSave::presetsDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size();
 
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.setModelFromScript ("Name: Twice\nPage 1\n" + pageWithFirstPattern (*model, "4|-|4|-") + "\n"
                                + pageWithFirstPattern (*model, "5|5|-|-") + "\n");
     preset.preparePages();
@@ -509,7 +509,7 @@ TEST_F (PatchModelInPlugin, FromFileReadsOnlyPageFilesOfThePresetFolders)
     for (const auto& c : cases)
     {
         model->pages[0]->init (true, true);
-        PatchModel preset (model.get(), model->generatorModel.get());
+        PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
         preset.setModelFromScript ("Name: File\nFromFile: elsewhere.pge\n  FromFile: " + c.path + "  \n");
         preset.preparePages();
         EXPECT_EQ (firstPatternOf (*model, 0), c.loads ? "1|-|1|-" : "0|-|-|-") << c.name;
@@ -550,7 +550,7 @@ TEST (PatchModelFavorites, FileNamesAreOneReversibleSafeComponent)
 
 TEST_F (PatchModelInPlugin, FavoriteMarkFilesOldAndNew)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.init();
     preset.variablesFromScript.set ("Package", "Drums");
     const auto fav = preset.getFavoritesFolder();
@@ -599,7 +599,7 @@ TEST_F (PatchModelInPlugin, FavoriteMarkFilesOldAndNew)
 
 TEST_F (PatchModelInPlugin, ResetFavoriteRechecksAKnownStateOnly)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     preset.init();
     preset.name = "Bass";
     MessageRecorder messages (preset);
@@ -628,7 +628,7 @@ TEST_F (PatchModelInPlugin, ResetFavoriteRechecksAKnownStateOnly)
 
 TEST_F (PatchModelInPlugin, MidiFileTracksAndWriting)
 {
-    PatchModel preset (model.get(), model->generatorModel.get());
+    PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     track.addEvent (juce::MidiMessage::noteOff (1, 60), 95);
@@ -665,7 +665,7 @@ TEST_F (PatchModelInPlugin, TemporaryMidiFilesGoWithThePreset)
     ASSERT_TRUE (first.create().wasOk());
 
     {
-        PatchModel preset (model.get(), model->generatorModel.get());
+        PatchModel preset (&model->getRenderModel(), model->generatorModel.get());
         preset.temporaryMidiFiles.add (first);
         preset.temporaryMidiFiles.add (second);   // already gone
     }

@@ -229,7 +229,7 @@ TEST_F (RenderContextTest, RendersWhileTheCallbackLockIsHeld)
     settings.chords = sequenceOf (bars (8));
     settings.chordFile = fileOf (settings.chords);
     settings.inputTransformation = "0,0,20,0,0,0,0_";
-    PatchModel preset (&owner, owner.generatorModel.get());
+    PatchModel preset (&owner.getRenderModel(), owner.generatorModel.get());
     preset.setName ("Chords");
     preset.setModelFromScript ("simple: " + BuiltInPages::chords());
 
@@ -267,7 +267,7 @@ TEST_F (RenderContextTest, RendersWhileTheCallbackLockIsHeld)
     EXPECT_TRUE (result.rendered);
     EXPECT_EQ (notesOf (result.midiFile).size(), 8 * 4);
 
-    PatchModel other (&owner, owner.generatorModel.get());
+    PatchModel other (&owner.getRenderModel(), owner.generatorModel.get());
     other.setName ("Chords");
     other.setModelFromScript ("simple: " + BuiltInPages::chords());
     owner.generatorModel->messagesEnabled = false;   // the preset is told nothing off the message thread

@@ -274,7 +274,7 @@ TEST_F (RenderExecutorTest, DestroyingTheGeneratorMidRunIsClean)
 
     for (int i = 0; i < 100; ++i)
     {
-        auto* patch = own.patchModels.add (new PatchModel (plugin.get(), &own));
+        auto* patch = own.patchModels.add (new PatchModel (&plugin->getRenderModel(), &own));
         patch->name = "Preset " + juce::String (i);
         patch->isDataGenerated = false;
     }

@@ -72,7 +72,7 @@ protected:
     // A preset that plays the page data string, named as given.
     std::unique_ptr<PatchModel> makePreset (const juce::String& pageDataString, const juce::String& name = "Chords")
     {
-        auto preset = std::make_unique<PatchModel> (model.get(), &generator());
+        auto preset = std::make_unique<PatchModel> (&model->getRenderModel(), &generator());
         preset->setName (name);
         preset->setModelFromScript ("simple: " + pageDataString);
         return preset;

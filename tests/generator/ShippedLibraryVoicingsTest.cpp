@@ -133,7 +133,7 @@ protected:
     // The preset's script with its page's pattern n emptied, so the other pattern plays alone.
     juce::Array<Note> renderWithout (const PatchModel& preset, int pattern, const RenderSettings& settings)
     {
-        PatchModel part (model.get(), &generator());
+        PatchModel part (&model->getRenderModel(), &generator());
         part.setModelFromScript (preset.script + "\nAction target: " + juce::String (pattern) + "\nAction clearArea: 0, 1, 0\n");
         return render (part, settings);
     }

@@ -90,7 +90,7 @@ void runWhilePresetsRender (const ReportTable& table, ArdentixAudioProcessor& pr
 
     for (int i = 0; i < presetCount; ++i)
     {
-        auto* patch = generator.patchModels.add (new PatchModel (&model, &generator));
+        auto* patch = generator.patchModels.add (new PatchModel (&model.getRenderModel(), &generator));
         patch->setName ("Chords " + juce::String (i + 1));
         patch->setModelFromScript ("simple: " + BuiltInPages::chords());
     }

@@ -32,7 +32,7 @@ void timeRun (PluginModel& model, PatchModel& preset, const juce::String& script
 void run (const ReportTable& table)
 {
     PluginModel model (BuildConfig { "Tonalyx", "2" });
-    PatchModel preset (&model, model.generatorModel.get());
+    PatchModel preset (&model.getRenderModel(), model.generatorModel.get());
     preset.name = "Keys";
     const auto shorter = oneLine (25000);
     const auto longer = oneLine (50000);

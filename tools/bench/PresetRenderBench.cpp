@@ -75,7 +75,7 @@ struct Timed
 Timed timeRenders (PluginModel& owner, RenderContext& context, const juce::MidiMessageSequence& chords, int renders,
                    int warmUps = 20)
 {
-    PatchModel preset (&owner, owner.generatorModel.get());
+    PatchModel preset (&owner.getRenderModel(), owner.generatorModel.get());
     preset.setName ("Chords");
     preset.setModelFromScript ("simple: " + BuiltInPages::chords());
 

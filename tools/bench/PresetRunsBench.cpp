@@ -57,7 +57,7 @@ void makeLibrary (GeneratorModel& generator)
 
     for (int i = 0; i < presetCount; ++i)
     {
-        auto* patch = generator.patchModels.add (new PatchModel (generator.pluginModel, &generator));
+        auto* patch = generator.patchModels.add (new PatchModel (generator.renderModel, &generator));
         patch->setName (juce::String (bases[i % 5]) + " " + juce::String (i / 5 + 1).paddedLeft ('0', 3));
 
         if (i % 4 == 3)

@@ -57,7 +57,7 @@ void addPresets (GeneratorModel& generator, PluginModel& model, int count)
 
     for (int i = 0; i < count; ++i)
     {
-        auto* patch = generator.patchModels.add (new PatchModel (&model, &generator));
+        auto* patch = generator.patchModels.add (new PatchModel (&model.getRenderModel(), &generator));
         patch->name = "Preset " + juce::String (i + 1);
         patch->isDataGenerated = false;
     }
@@ -122,7 +122,7 @@ BlockTimer::Figures timeGeneratorEnds (PluginModel& model)
 
     for (int i = 0; i < generatorEnds; ++i)
     {
-        auto generator = std::make_unique<GeneratorModel> (&model);
+        auto generator = std::make_unique<GeneratorModel> (&model.getGeneratorOwner(), &model.getRenderModel());
         addPresets (*generator, model, 40);
         std::atomic<int> renders { 0 };
         auto& executor = *generator->renderExecutor;

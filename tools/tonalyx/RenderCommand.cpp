@@ -74,7 +74,7 @@ juce::String loadProgression (ChordProgressionSession& session, const juce::File
 
 PatchModel& addPreset (GeneratorModel& generator, const juce::String& name, const juce::String& script)
 {
-    auto* patch = generator.patchModels.add (new PatchModel (generator.pluginModel, &generator));
+    auto* patch = generator.patchModels.add (new PatchModel (generator.renderModel, &generator));
     patch->setName (name);          // the name unless the script's "Name:" gives one
     patch->setModelFromScript (script);
 

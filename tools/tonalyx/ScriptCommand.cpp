@@ -136,7 +136,7 @@ int ScriptCommand::run()
                                                               "emp1");
     }
 
-    PatchModel preset (&model, &generator);
+    PatchModel preset (&model.getRenderModel(), &generator);
     preset.name = name;
     preset.generationLength = length;
     preset.generationTimeFormat = 96;
@@ -155,7 +155,7 @@ int ScriptCommand::run()
             return fail ("no chord progression with notes in " + chordsFile.getFullPathName());
 
         // A render of a preset without pages gives the render inputs the generator would.
-        PatchModel probe (&model, &generator);
+        PatchModel probe (&model.getRenderModel(), &generator);
         generator.generateMidiDataForPatch (&probe, chords.transformedMidiFile, chords.transformedSequence);
         preset.chordChanges = probe.chordChanges;
         preset.generationTimeFormat = probe.generationTimeFormat;

@@ -42,6 +42,15 @@ public:
 
     void setHashCodeForChordsAndScale (int value) override { generator.setHashCodeForChordsAndScale (value); }
 
+    bool isAlverineIdentity() const noexcept override { return generator.isAlverineIdentity(); }
+    juce::String getStringVariable (const juce::String& name, const juce::String& defaultValue) const override
+    {
+        return generator.getStringVariable (name, defaultValue);
+    }
+    void storeSetting (const juce::String& name, const juce::String& value) override { generator.storeSetting (name, value); }
+    juce::Component* getDialogParent() const noexcept override { return generator.getDialogParent(); }
+    juce::Component* getMainContentComponent() const noexcept override { return generator.getMainContentComponent(); }
+
     // Every note as it was, and below each chord its lowest pitch class in the octave from
     // 36, for as long as that note sounds, unless the chord holds that pitch already.
     juce::MidiMessageSequence renderDedicatedBass (const juce::MidiFile&, const juce::MidiMessageSequence& chords) override

@@ -21,14 +21,14 @@ int fuzzCollectionDataText (const uint8_t* data, size_t size)
     PatternCollections collections;
     juce::OwnedArray<PatchModel> presets;
 
-    if (! CollectionDataText::read (fuzzsupport::textOf (data, size), collections, presets, nullptr, nullptr))
+    if (! CollectionDataText::read (fuzzsupport::textOf (data, size), collections, presets, nullptr))
         return 0;
 
     const auto written = CollectionDataText::write (collections, presets);
     PatternCollections collectionsAgain;
     juce::OwnedArray<PatchModel> presetsAgain;
 
-    if (! CollectionDataText::read (written, collectionsAgain, presetsAgain, nullptr, nullptr))
+    if (! CollectionDataText::read (written, collectionsAgain, presetsAgain, nullptr))
         fuzzsupport::fail (harness, "the written text is not of the form:\n" + written);
 
     if (const auto difference = CollectionDataText::difference (collections, presets, collectionsAgain, presetsAgain);

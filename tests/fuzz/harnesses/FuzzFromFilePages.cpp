@@ -94,7 +94,7 @@ int fuzzFromFilePages (const uint8_t* data, size_t size)
                                                                                       : f.inside.getFullPathName() + "/" + pathText;
     const FolderSnapshot before (testenv::homeFolder());
 
-    PatchModel preset (&p.pluginModel, &generator);
+    PatchModel preset (&p.pluginModel.getRenderModel(), &generator);
     generator.resetNameCounts();
     preset.setModelFromScript ("FromFile: " + path);
     const auto settings = generator.makeRenderSettings();

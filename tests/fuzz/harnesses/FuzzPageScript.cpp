@@ -134,7 +134,7 @@ int fuzzPageScript (const uint8_t* data, size_t size)
     auto& model = PluginModel::of (generator.getRenderContext().getModel());
     const auto script = fixturePage (model) + "\n" + fuzzsupport::textOf (data, size);
 
-    PatchModel preset (&p.pluginModel, &generator);
+    PatchModel preset (&p.pluginModel.getRenderModel(), &generator);
     preset.setName ("Fuzz Keys");
     preset.generationLength = renderLength;
     preset.generationTimeFormat = 96;

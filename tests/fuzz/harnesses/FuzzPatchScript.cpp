@@ -73,7 +73,7 @@ void checkRendered (const RenderResult& result)
 juce::MemoryBlock render (ArdentixAudioProcessor& p, const juce::String& script)
 {
     auto& generator = *p.pluginModel.generatorModel;
-    PatchModel preset (&p.pluginModel, &generator);
+    PatchModel preset (&p.pluginModel.getRenderModel(), &generator);
     // The name is part of the preset's identity (its page seeds): the same one each time.
     generator.resetNameCounts();
     preset.setModelFromScript (script);

@@ -144,7 +144,7 @@ void ChordProgressionDisplayComponent::requestDragFieldData()
     // may go while the render runs. It takes the name after the script (which would give
     // it a new one): the name is the MIDI's track name and seeds the render's draws. It
     // knows no generator, so it takes no name from the library's counts and sends nothing.
-    auto copy = std::make_shared<PatchModel> (pluginModel, nullptr);
+    auto copy = std::make_shared<PatchModel> (pluginModel != nullptr ? &pluginModel->getRenderModel() : nullptr, nullptr);
     copy->setModelFromScript (dragFieldPatch->script);
     copy->name = dragFieldPatch->name;
     copy->nameBase = dragFieldPatch->nameBase;

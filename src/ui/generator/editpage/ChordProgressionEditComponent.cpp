@@ -65,7 +65,7 @@ ChordProgressionEditComponent::ChordProgressionEditComponent (PluginModel* model
     moreButton.onClick = [this] { showMoreMenu(); };
     addAndMakeVisible (moreButton);
 
-    chordsPatch = std::make_unique<PatchModel> (pluginModel, generatorModel);
+    chordsPatch = std::make_unique<PatchModel> (pluginModel != nullptr ? &pluginModel->getRenderModel() : nullptr, generatorModel);
     chordsPatch->setName ("Chords");
     chordsPatch->setModelFromScript ("simple: " + BuiltInPages::chords());
     chordLane.dragFieldPatch = chordsPatch.get();

@@ -210,7 +210,7 @@ void PatchModelMidiDragDropComponent::paint (juce::Graphics& g)
         return;
     }
 
-    const auto* model = patch->pluginModel;
+    const auto* model = patch->renderModel != nullptr ? &PluginModel::of (*patch->renderModel) : nullptr;
     const auto from = model != nullptr ? model->getColourVariable ("cMidiDragDropColour1") : juce::Colours::black;
     const auto to = model != nullptr ? model->getColourVariable ("cMidiDragDropColour2") : juce::Colours::black;
 

@@ -229,7 +229,7 @@ TEST_F (ChordProgressionDisplayComponentTest, TheCursorFollowsThePlayingPreviewA
 
 TEST_F (ChordProgressionDisplayComponentTest, ANoteDragStepWhileARenderRunsReturnsAtOnceAndRendersOnAWorkerAfterIt)
 {
-    PatchModel chordsPatch (plugin.get(), &gen());
+    PatchModel chordsPatch (&plugin->getRenderModel(), &gen());
     chordsPatch.setName ("Chords");
     lane->dragFieldPatch = &chordsPatch;
 

@@ -78,7 +78,7 @@ protected:
 
     PatchModel* addPreset (const juce::String& name, const juce::String& package)
     {
-        auto* patch = gen().patchModels.add (new PatchModel (plugin.get(), &gen()));
+        auto* patch = gen().patchModels.add (new PatchModel (&plugin->getRenderModel(), &gen()));
         patch->init();
         patch->setName (name);
         patch->variablesFromScript.set ("Package", package);

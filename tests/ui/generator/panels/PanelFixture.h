@@ -49,7 +49,7 @@ protected:
 
         for (int i = 0; i < n; ++i)
         {
-            auto* patch = g.patchModels.add (new PatchModel (plugin.get(), &g));
+            auto* patch = g.patchModels.add (new PatchModel (&plugin->getRenderModel(), &g));
             patch->name = "Preset " + juce::String (i + 1);
         }
 

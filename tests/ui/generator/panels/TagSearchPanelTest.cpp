@@ -86,7 +86,7 @@ protected:
     {
         for (const auto& spec : specs)
         {
-            auto* patch = gen().patchModels.add (new PatchModel (plugin.get(), &gen()));
+            auto* patch = gen().patchModels.add (new PatchModel (&plugin->getRenderModel(), &gen()));
             patch->init();
             patch->setName (spec.name);
             patch->variablesFromScript.set ("Package", spec.package);

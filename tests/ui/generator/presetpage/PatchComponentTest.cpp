@@ -12,7 +12,7 @@ protected:
         plugin->variables.setString ("loadPatchesInTvlDirectory", "Presets");
     }
 
-    juce::File favouritesFolder() const { return PatchModel::getFavoritesFolder (plugin.get()); }
+    juce::File favouritesFolder() const { return PatchModel::getFavoritesFolder (plugin->productIdentity()); }
 
     // Every file below the folder, as paths relative to it.
     static juce::StringArray filesBelow (const juce::File& folder)
