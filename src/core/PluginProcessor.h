@@ -25,10 +25,10 @@ public:
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return false; }
     // The editor comes from the factory that the program or plug-in linking the views
-    // sets at start-up; without one there is no editor (and no first-open work).
+    // sets at start-up (ui/frame/InstallViews.h); without one there is none.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return editorFactory.load() != nullptr; }
-
+    // Makes the editor; the caller owns it. Without one, no first-open work is done.
     using EditorFactory = juce::AudioProcessorEditor* (*) (ArdentixAudioProcessor&);
     static void setEditorFactory (EditorFactory factory);
     int getNumPrograms() override { return 1; }

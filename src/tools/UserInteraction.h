@@ -20,8 +20,8 @@ public:
 // Everything the plug-in asks of the user and of the platform goes through this layer:
 // alert windows, message boxes, file dialogs, clipboard text, popup menus, modal windows,
 // the web browser, progress windows, drag and drop and the display's size. The plug-in uses
-// the framework's own implementation (given by the views); tests install a scripted one that answers from a
-// queue and records what was shown, so that every path runs without a display.
+// the framework's own implementation, the views' default; tests install a scripted one that
+// answers from a queue and records what was shown, so every path runs without a display.
 // Message thread only.
 class UserInteraction
 {
