@@ -49,7 +49,7 @@ fuzz: setup
 
 threads: setup
 	@cmake -S . -B $(TSAN_BUILD_DIR) -DTONALYX_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-	@cmake --build $(TSAN_BUILD_DIR) --target tonalyx_tests --parallel $(JOBS)
+	@cmake --build $(TSAN_BUILD_DIR) --target tonalyx_tests tonalyx_view_tests --parallel $(JOBS)
 	@bash scripts/threads $(TSAN_BUILD_DIR)
 
 install: programs

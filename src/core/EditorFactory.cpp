@@ -1,14 +1,7 @@
 // The views' side of EditorFactory.h: the one file outside the views that names them.
 #include "core/EditorFactory.h"
 
-#include "core/PluginProcessor.h"
-#include "ui/frame/ArdentixAudioProcessorEditor.h"
 #include "ui/pageheader/PageBorderComponent.h"
-
-juce::AudioProcessorEditor* createTonalyxEditor (ArdentixAudioProcessor& processor)
-{
-    return new ArdentixAudioProcessorEditor (processor);
-}
 
 std::unique_ptr<PageHeaderView> createPageHeader (PluginModel* model)
 {

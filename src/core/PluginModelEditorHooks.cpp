@@ -51,17 +51,17 @@ public:
     OnboardingContent (const juce::Image& picture, bool offerExampleChords)
     {
         const int pictureWidth = picture.getWidth(), pictureHeight = picture.getHeight();
-        setSize (pictureWidth + 2, pictureHeight + 58);
+        window.setSize (pictureWidth + 2, pictureHeight + 58);
 
         image.setImage (picture, juce::RectanglePlacement::doNotResize);
         image.setBounds (1, 1, pictureWidth, pictureHeight);
-        addAndMakeVisible (image);
+        window.addAndMakeVisible (image);
 
         const int buttonY = pictureHeight + 8;
-        const int middle = getWidth() / 2;
+        const int middle = window.getWidth() / 2;
 
         ok.onClick = [this] { closeWindow (2); };
-        addAndMakeVisible (ok);
+        window.addAndMakeVisible (ok);
 
         if (! offerExampleChords)
         {
@@ -73,10 +73,13 @@ public:
         exampleChords.setColour (juce::TextButton::buttonColourId, juce::Colour (exampleChordsButtonColour));
         exampleChords.onClick = [this] { closeWindow (3); };
         exampleChords.setBounds (middle - 58, buttonY, 200, 40);
-        addAndMakeVisible (exampleChords);
+        window.addAndMakeVisible (exampleChords);
     }
 
+    juce::Component& getComponent() override { return window; }
+
 private:
+    juce::Component window;     // declared first: it outlives its children
     juce::ImageComponent image;
     juce::TextButton ok { "OK" }, exampleChords { "Start with example chords" };
 };

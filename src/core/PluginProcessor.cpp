@@ -1,6 +1,5 @@
 #include "core/PluginProcessor.h"
 #include "core/ClockTickManager.h"
-#include "core/EditorFactory.h"
 #include "generator/GeneratorModel.h"
 #include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
@@ -179,9 +178,20 @@ bool ArdentixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
+std::atomic<ArdentixAudioProcessor::EditorFactory> ArdentixAudioProcessor::editorFactory { nullptr };
+
+void ArdentixAudioProcessor::setEditorFactory (EditorFactory factory)
+{
+    editorFactory.store (factory);
+}
+
 juce::AudioProcessorEditor* ArdentixAudioProcessor::createEditor()
 {
-    auto* editor = createTonalyxEditor (*this);
+    const auto factory = editorFactory.load();
+    if (factory == nullptr)
+        return nullptr;
+
+    auto* editor = factory (*this);
 
     const auto marker = LoadSave::settingsDirectory().getChildFile ("wasShownAtLeastOnce.dat");
     if (! marker.existsAsFile())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
 #include "core/PluginModel.h"
 
 class ClockTickManager;
@@ -23,8 +24,13 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return false; }
+    // The editor comes from the factory that the program or plug-in linking the views
+    // sets at start-up (ui/frame/InstallViews.h); without one there is none.
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return editorFactory.load() != nullptr; }
+    // Makes the editor; the caller owns it. Without one, no first-open work is done.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (ArdentixAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory);
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -62,6 +68,8 @@ public:
 
 private:
     void pushChangeCounterToHost();
+
+    static std::atomic<EditorFactory> editorFactory;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArdentixAudioProcessor)
 };

@@ -6,7 +6,8 @@
 class PackageBrowserModel;
 
 // One package of the generator's presets: its name as presets give it in "Package", its
-// description, the preset families it holds, focus and visibility, and its cover.
+// description, the preset families it holds, focus and visibility, and what its cover
+// shows (the views make the picture: ui/generator/packages/PackageCoverPicture).
 class PackageModel : public juce::ActionBroadcaster
 {
 public:
@@ -24,13 +25,24 @@ public:
     void setIsFocused (bool focused);
     void setIsVisible (bool visible);
 
+    // What a cover shows: the picture in a file, or one drawn from the name alone on a
+    // gradient (with an overlay picture centred on it when the overlay file exists).
+    struct Cover
+    {
+        juce::File pictureFile;          // when set, the cover is this file's picture
+        juce::String name;               // the drawn cover's text
+        juce::Colour gradientFrom;       // bottom left
+        juce::Colour gradientTo;         // top right
+        juce::File overlayFile;          // none when there is no overlay folder
+    };
+
     // "name.jpg" in folder, else "cover.jpg" then "cover.png" in the package's folder of
-    // the presets folder, else the drawn cover. A cover file that cannot be decoded gives
-    // an invalid image. A cover file is decoded once and shared (PictureFile::loadCached).
-    juce::Image getImage() const;
+    // the presets folder, else the drawn cover with its overlay beside the packages folder.
+    Cover describeCover() const;
     // The cover drawn from the name alone, with the overlay "packageOverlay_<h mod 10>.png"
-    // from overlayFolder when there is one.
-    static juce::Image drawCover (const juce::String& name, const juce::File& overlayFolder);
+    // from overlayFolder (none when overlayFolder is none); the gradient is the table row
+    // of the name's hash modulo 19.
+    static Cover describeDrawnCover (const juce::String& name, const juce::File& overlayFolder);
 
     // Whether a package name may name a file: presets give the names, so one that is
     // empty, "." or "..", holds a separator or a control character looks nowhere.

@@ -321,8 +321,8 @@ void RecordingUserInteraction::showModalWindow (ModalWindowRequest request, std:
 
     const int index = windows.size();
     windows.add ({ request.title, request.owner, request.alwaysOnTop, -1 });
-    lines.add ("window: " + quoted (request.title) + " " + juce::String (request.content->getWidth()) + "x"
-               + juce::String (request.content->getHeight()));
+    lines.add ("window: " + quoted (request.title) + " " + juce::String (request.content->getComponent().getWidth()) + "x"
+               + juce::String (request.content->getComponent().getHeight()));
 
     auto& content = openWindowContents[index];
     content = std::move (request.content);

@@ -20,8 +20,8 @@ public:
 // Everything the plug-in asks of the user and of the platform goes through this layer:
 // alert windows, message boxes, file dialogs, clipboard text, popup menus, modal windows,
 // the web browser, progress windows, drag and drop and the display's size. The plug-in uses
-// the framework's own implementation; tests install a scripted one that answers from a
-// queue and records what was shown, so that every path runs without a display.
+// the framework's own implementation, the views' default; tests install a scripted one that
+// answers from a queue and records what was shown, so every path runs without a display.
 // Message thread only.
 class UserInteraction
 {
@@ -94,10 +94,16 @@ public:
     //==============================================================================
     // Modal windows with content of the caller's.
 
-    // The content of a modal window: it ends the window with closeWindow.
-    class ModalWindowContent : public juce::Component
+    // The content of a modal window: a component of the caller's that ends the window with
+    // closeWindow. The views' contents are components themselves (ui/shared/ModalWindowComponent).
+    class ModalWindowContent
     {
     public:
+        virtual ~ModalWindowContent() = default;
+
+        // What the window shows, sized by itself.
+        virtual juce::Component& getComponent() = 0;
+
         // Ends the window; its callback gets the result. Does nothing once it has ended.
         void closeWindow (int result)
         {
@@ -111,7 +117,7 @@ public:
     struct ModalWindowRequest
     {
         juce::String title;
-        std::unique_ptr<ModalWindowContent> content;    // sized by itself
+        std::unique_ptr<ModalWindowContent> content;
         juce::Component* owner = nullptr;               // shown inside it, centred; null: on the desktop
         juce::Component* centreOn = nullptr;            // centred on this one instead, when given
         bool alwaysOnTop = false;
@@ -172,39 +178,18 @@ public:
     virtual std::optional<juce::Rectangle<int>> getUsableDisplayArea (juce::Point<int> near) = 0;
 
     //==============================================================================
-    // The implementation in use: the installed one, else the framework's.
+    // The implementation in use: the installed one, else the default, else one that
+    // dismisses everything (a program without views).
     static UserInteraction& get();
 
-    // Installs a replacement (not owned; null brings the framework's back).
+    // Installs a replacement (not owned; null brings the default back).
     static void install (UserInteraction* replacement);
+
+    // The default (not owned): the framework's, set at start-up by a program that links
+    // the views.
+    static void setDefault (UserInteraction* framework);
 
 private:
     static std::atomic<UserInteraction*> installed;
-};
-
-// The framework's alert windows, message boxes, file choosers and clipboard.
-class JuceUserInteraction : public UserInteraction
-{
-public:
-    bool usesNativeAlertWindows() override;
-    void showAlertWindow (AlertWindowInfo& box) override;
-    bool showNativeOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
-                                juce::Component*, juce::ModalComponentManager::Callback*) override;
-    int showNativeYesNoCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&,
-                                  juce::Component*) override;
-    void showMessageBoxAsync (juce::MessageBoxIconType, const juce::String&, const juce::String&,
-                              const juce::String&, juce::Component*) override;
-    std::unique_ptr<FileChooserHandle> launchFileChooser (const FileChooserRequest&,
-                                                          std::function<void (const juce::Array<juce::URL>&)>) override;
-    juce::Array<juce::File> runFileChooser (const FileChooserRequest&) override;
-    void copyTextToClipboard (const juce::String& text) override;
-    juce::String getTextFromClipboard() override;
-    int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
-    void showPopupMenuAsync (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)>) override;
-    void showModalWindow (ModalWindowRequest, std::function<void (int)>) override;
-    bool openUrl (const juce::URL& url) override;
-    std::unique_ptr<TaskHandle> runTaskWithProgress (ProgressTaskRequest) override;
-    bool performExternalDragDropOfFiles (const juce::StringArray&, bool, juce::Component*) override;
-    void startInternalDrag (juce::DragAndDropContainer&, const juce::var&, juce::Component*) override;
-    std::optional<juce::Rectangle<int>> getUsableDisplayArea (juce::Point<int>) override;
+    static std::atomic<UserInteraction*> fallback;
 };

@@ -45,9 +45,10 @@ class PluginModelEditorHooks : public EditorFixture
 {
 protected:
     // The onboarding window that is open now, or null.
-    UserInteraction::ModalWindowContent* openWindow()
+    // What the open window shows.
+    juce::Component* openWindow()
     {
-        return ui.openWindowContents.empty() ? nullptr : ui.openWindowContents.rbegin()->second.get();
+        return ui.openWindowContents.empty() ? nullptr : &ui.openWindowContents.rbegin()->second->getComponent();
     }
 
     // Clicks a button of the open window and lets its answer arrive.

@@ -15,7 +15,7 @@ namespace testenv { using ScriptedUserInteraction = RecordingUserInteraction; }
 // What the fuzz harnesses share: the input as text, one plug-in instance and folders of
 // the process, the message loop, and the verdict when a harness finds a fault that no
 // sanitizer sees. The harnesses run on the message thread, in the libFuzzer programs as
-// in the corpus replay of tonalyx_tests.
+// in the corpus replay of tonalyx_view_tests.
 namespace fuzzsupport
 {
 // The input as text, the way the system turns outside bytes into text.

@@ -12,4 +12,8 @@ juce::File homeFolder();
 
 // Folder of test data files shipped in tests/data.
 juce::File dataFolder();
+
+// What the test program sets up before its tests: the views in the view tests (the
+// editor and the framework's dialogs), nothing in the engine's.
+void prepareProgram();
 }

@@ -15,6 +15,7 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     testenv::useFreshHomeFolder();
+    testenv::prepareProgram();
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;

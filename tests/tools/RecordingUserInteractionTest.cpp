@@ -20,7 +20,9 @@ juce::PopupMenu soundMenu()
 
 struct ClosingContent : UserInteraction::ModalWindowContent
 {
-    ClosingContent() { setSize (120, 40); }
+    ClosingContent() { window.setSize (120, 40); }
+    juce::Component& getComponent() override { return window; }
+    juce::Component window;
 };
 }
 

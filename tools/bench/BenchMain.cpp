@@ -34,13 +34,6 @@ const BuildConfig& tonalyxBuildConfig()
 
 int main (int argc, char** argv)
 {
-    // One first opening of a flavour's window in this fresh process (see runFirstOpens).
-    if (argc == 3 && juce::String (argv[1]) == "--first-open")
-    {
-        benchBuildConfig().buildFlavour = argv[2];
-        return editoropenbench::firstOpenChild (argv[2]);
-    }
-
     if (argc > 1)
     {
         const bool help = juce::String (argv[1]) == "--help";
@@ -50,7 +43,7 @@ int main (int argc, char** argv)
                       "preset database scan, preset runs, chord-progression generation, preset renders, the preset library load,\n"
                       "large and hostile input, and cancels, ends and loads beside the threads they concern\n"
                       "in one run and prints every figure with the floors it is compared against.\n"
-                      "(\"tonalyx-bench --first-open FLAVOUR\" is the child process of the first-open rows.)\n");
+                      "(The window rows come from tonalyx-editor-bench beside it, which links the views.)\n");
         return help ? 0 : 2;
     }
 
@@ -83,8 +76,7 @@ int main (int argc, char** argv)
     synthbench::run (table);
 
     table.printSection ("Opening the plug-in's window, message thread");
-    editoropenbench::run (table);
-    editoropenbench::runFirstOpens (table);
+    editoropenbench::runProgram (table);
 
     table.printSection ("Preset database scan, message thread");
     presetscanbench::run (table);

@@ -158,3 +158,31 @@ void runFirstOpens (const ReportTable& table)
                      "(wall clock, not painted); the aim: under 150 ms and at most 4 times the second", firstOpenRuns);
 }
 }
+
+namespace editoropenbench
+{
+void runProgram (const ReportTable& table)
+{
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("tonalyx-editor-bench");
+
+    // The rows come out in order with this program's own.
+    std::fflush (stdout);
+
+    juce::ChildProcess child;
+    if (! program.existsAsFile() || ! child.start (program.getFullPathName(), juce::ChildProcess::wantStdOut))
+    {
+        table.printNote ("   %s could not be run", program.getFullPathName().toRawUTF8());
+        return;
+    }
+
+    char buffer[4096];
+    for (int n; (n = child.readProcessOutput (buffer, (int) sizeof (buffer))) > 0;)
+    {
+        std::fwrite (buffer, 1, (size_t) n, stdout);
+        std::fflush (stdout);
+    }
+
+    if (child.waitForProcessToFinish (-1) && child.getExitCode() != 0)
+        table.printNote ("   tonalyx-editor-bench ended with %u", child.getExitCode());
+}
+}

@@ -15,6 +15,10 @@ void run (const ReportTable& table);
 // `tonalyx ui --time` times them): this program run again with "--first-open FLAVOUR".
 void runFirstOpens (const ReportTable& table);
 
+// tonalyx-bench's side: runs tonalyx-editor-bench (beside this program; it links the
+// views) and prints its rows, or a note when it cannot.
+void runProgram (const ReportTable& table);
+
 // The child's side: opens the flavour's window twice in a fresh home and prints the two
 // times in milliseconds on one line. Returns the exit code.
 int firstOpenChild (const juce::String& flavour);

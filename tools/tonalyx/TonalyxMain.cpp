@@ -17,6 +17,7 @@
 #include "RenderCommand.h"
 #include "ScriptCommand.h"
 #include "UiCommand.h"
+#include "ui/frame/InstallViews.h"
 
 namespace
 {
@@ -72,6 +73,8 @@ void useToolIdentity (const juce::String& identity) { runConfig().productIdentit
 
 int main (int argc, char* argv[])
 {
+    installTonalyxViews();
+
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));

@@ -19,8 +19,9 @@ void InputTransformEditor::edit (const juce::String& data, bool showChordChange,
         request.owner = parent->getTopLevelComponent();
 
         // Centred on parent unless that would push it out of the window it is shown in.
+        const auto& content = request.content->getComponent();
         const auto area = request.owner->getLocalArea (parent, parent->getLocalBounds())
-                              .withSizeKeepingCentre (request.content->getWidth(), request.content->getHeight());
+                              .withSizeKeepingCentre (content.getWidth(), content.getHeight());
 
         if (request.owner->getLocalBounds().contains (area))
             request.centreOn = parent;

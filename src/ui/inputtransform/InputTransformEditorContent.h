@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "tools/UserInteraction.h"
 #include "ui/inputtransform/InputTransformBox.h"
+#include "ui/shared/ModalWindowComponent.h"
 
 class PluginModel;
 
@@ -16,7 +16,7 @@ class PluginModel;
 // Slots 5 and 6 and, without the chord-change box, the action keep the given values, and
 // so does every value that no box offers unless the user picks another.
 // Message thread only; the model (may be null) must outlive the window.
-class InputTransformEditorContent : public UserInteraction::ModalWindowContent
+class InputTransformEditorContent : public ModalWindowComponent
 {
 public:
     InputTransformEditorContent (const juce::String& data, bool showChordChange, PluginModel* model,

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "tools/ClickableLabelButton.h"
+#include "ui/shared/ClickableLabelButton.h"
 
 class TvlUpdatesAndMessages;
 

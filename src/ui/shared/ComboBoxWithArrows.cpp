@@ -1,6 +1,6 @@
 #include "ui/shared/ComboBoxWithArrows.h"
 
-#include "tools/GraphicTools.h"
+#include "ui/shared/GraphicTools.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "BinaryData.h"
-#include "tools/GraphicTools.h"
+#include "ui/shared/GraphicTools.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include "BinaryData.h"
 #include "storage/LoadSave.h"
-#include "tools/GraphicTools.h"
+#include "ui/shared/GraphicTools.h"
 #include "ui/shared/EmbeddedTypeface.h"
 #include "ui/shared/Palette.h"
 

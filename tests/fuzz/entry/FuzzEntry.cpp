@@ -3,6 +3,7 @@
 #include "tools/BuildConfig.h"
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
+#include "ui/frame/InstallViews.h"
 
 const BuildConfig& tonalyxBuildConfig()
 {
@@ -12,6 +13,7 @@ const BuildConfig& tonalyxBuildConfig()
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
+    installTonalyxViews();
     fuzzsupport::startFuzzProgram (*argc, *argv, TONALYX_FUZZ_NAME, TONALYX_FUZZ_WORK_DIR);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "generator/PackageModel.h"
 #include "tools/PictureFile.h"
 #include "tools/PictureHeader.h"
+#include "ui/generator/packages/PackageCoverPicture.h"
 #include "ui/presets/PackageBrowserComponent.h"
 #include "ui/presets/PresetCover.h"
 #include "ui/shared/ThemeManager.h"
@@ -92,7 +93,7 @@ int fuzzThemePictures (const uint8_t* data, size_t size)
 
     {
         PackageBrowserModel browser (packages);
-        checkShown ("generator package cover", PackageModel ("Fuzzed", &browser).getImage(), picture);
+        checkShown ("generator package cover", PackageCoverPicture::make (PackageModel ("Fuzzed", &browser)), picture);
     }
 
     checkShown ("picture", PictureFile::decode (picture.getData(), picture.getSize()), picture);

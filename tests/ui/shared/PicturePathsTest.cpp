@@ -9,6 +9,7 @@
 #include "support/HangWatchdog.h"
 #include "support/TestPictures.h"
 #include "tools/PictureFile.h"
+#include "ui/generator/packages/PackageCoverPicture.h"
 #include "ui/presets/PackageBrowserComponent.h"
 #include "ui/presets/PresetCover.h"
 #include "ui/shared/ThemeManager.h"
@@ -47,7 +48,7 @@ const PicturePath paths[] = {
       [] { return packageFolder().getChildFile ("cover.jpg"); },
       [] {
           PackageBrowserModel browser (LoadSave::baseDirectory().getChildFile ("data/packages"));
-          return PackageModel ("Grooves", &browser).getImage();
+          return PackageCoverPicture::make (PackageModel ("Grooves", &browser));
       } },
 };
 

@@ -9,12 +9,13 @@
 #include "ui/generator/sidebar/GeneratorSettingsMenu.h"
 #include "ui/generator/sidebar/ModificatorComponentsHolder.h"
 #include "ui/shared/EmbeddedIcons.h"
+#include "ui/shared/ModalWindowComponent.h"
 #include "ui/shared/Palette.h"
 
 namespace
 {
 // A help text in a label above a row of buttons: a link button (result 1) and "Close" (0).
-class HelpWindowContent : public UserInteraction::ModalWindowContent
+class HelpWindowContent : public ModalWindowComponent
 {
 public:
     HelpWindowContent (const juce::String& text, juce::Justification justification, int width, int height,

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
-#include "tools/ClickableLabelButton.h"
+#include "ui/shared/ClickableLabelButton.h"
 #include "ui/generator/choosepage/MidiDragTargetComponent.h"
 
 class ChordProgressionModel;

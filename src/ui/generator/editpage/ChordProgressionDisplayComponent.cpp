@@ -9,7 +9,7 @@
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
 #include "generator/RenderExecutor.h"
-#include "tools/GraphicTools.h"
+#include "ui/shared/GraphicTools.h"
 #include "tools/MidiTools.h"
 #include "ui/generator/editpage/ChordLaneMenu.h"
 #include "ui/shared/Palette.h"

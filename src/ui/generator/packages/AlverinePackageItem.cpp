@@ -4,6 +4,7 @@
 #include "generator/GeneratorModel.h"
 #include "generator/PackageBrowserModel.h"
 #include "generator/PackageModel.h"
+#include "ui/generator/packages/PackageCoverPicture.h"
 #include "ui/shared/Palette.h"
 
 namespace
@@ -35,7 +36,7 @@ AlverinePackageItem::AlverinePackageItem (PluginModel* model, PackageModel* pack
 {
     if (coverNow)
     {
-        cover = package->getImage();
+        cover = PackageCoverPicture::make (*package);
         coverTaken = true;
     }
 
@@ -82,7 +83,7 @@ void AlverinePackageItem::paint (juce::Graphics& g)
 {
     if (! coverTaken)
     {
-        cover = package->getImage();
+        cover = PackageCoverPicture::make (*package);
         coverTaken = true;
     }
 

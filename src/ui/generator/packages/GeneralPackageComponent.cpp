@@ -3,6 +3,7 @@
 #include "generator/PackageBrowserModel.h"
 #include "generator/PackageModel.h"
 #include "ui/generator/packages/GeneralPackageBrowserComponent.h"
+#include "ui/generator/packages/PackageCoverPicture.h"
 #include "ui/shared/Palette.h"
 
 GeneralPackageComponent::GeneralPackageComponent (PackageModel* packageModel, GeneralPackageBrowserComponent* owner,
@@ -27,7 +28,7 @@ void GeneralPackageComponent::takeCover()
     if (coverTaken)
         return;
 
-    cover = package->getImage();
+    cover = PackageCoverPicture::make (*package);
     coverTaken = true;
 }
 

@@ -9,6 +9,7 @@
 #include "tools/Tools.h"
 #include "tools/PictureFile.h"
 #include "tools/UserInteraction.h"
+#include "ui/generator/packages/PackageCoverPicture.h"
 #include "ui/generator/panels/SwingAndOctavePanel.h"
 #include "ui/generator/panels/TagSearchPanel.h"
 #include "ui/generator/sidebar/GeneratorSettingsMenu.h"
@@ -260,7 +261,7 @@ void ModificatorComponentsHolder::showPackagePicture (const juce::String& packag
 
     if (auto* package = browser->focusedPackage; package != nullptr && package->isFocused)
     {
-        auto picture = package->getImage();
+        auto picture = PackageCoverPicture::make (*package);
         const auto overlay = PictureFile::loadCached (dataFolder().getChildFile ("packageOverlay.png"));
 
         if (overlay.isValid() && picture.isValid())

@@ -25,7 +25,7 @@ protected:
         if (ui.openWindowContents.empty())
             return {};
 
-        auto* label = findChild<juce::Label> (*ui.openWindowContents.rbegin()->second);
+        auto* label = findChild<juce::Label> (ui.openWindowContents.rbegin()->second->getComponent());
         return label != nullptr ? label->getText() : juce::String();
     }
 
@@ -182,12 +182,12 @@ TEST_F (ChordProgressionChooseComponentTest, InTheLoopHostTheRequirementsWindowO
     EXPECT_TRUE (ui.boxes.isEmpty());
 
     // "Close" opens nothing; the video button opens the address the text shows.
-    auto* content = ui.openWindowContents.rbegin()->second.get();
-    clickButton (*findButton (*content, "Close"));
+    auto& content = ui.openWindowContents.rbegin()->second->getComponent();
+    clickButton (*findButton (content, "Close"));
     EXPECT_TRUE (ui.urls.isEmpty());
 
     clickButton (p.infoExtraLabel);
-    clickButton (*findButton (*ui.openWindowContents.rbegin()->second, "Watch short setup video"));
+    clickButton (*findButton (ui.openWindowContents.rbegin()->second->getComponent(), "Watch short setup video"));
     ASSERT_EQ (ui.urls.size(), 1);
     EXPECT_TRUE (text.endsWith (ui.urls[0])) << ui.urls[0];
 }
@@ -204,7 +204,7 @@ TEST_F (ChordProgressionChooseComponentTest, HowToMakePresetsNamesTheRunningIden
     EXPECT_TRUE (text.startsWith ("You can use the plug-in Tonalyx to create your own presets. Here's how:      \n\n1) Download Tonalyx at https://")) << text;
     EXPECT_TRUE (text.contains ("\n2) Create a preset and save it in the Tonalyx presets folder.\n3) Restart Alverine. Your preset is in the list now.\n\n\nPlease consult the manual for more infos.")) << text;
 
-    clickButton (*findButton (*ui.openWindowContents.rbegin()->second, "Get Tonalyx"));
+    clickButton (*findButton (ui.openWindowContents.rbegin()->second->getComponent(), "Get Tonalyx"));
     ASSERT_EQ (ui.urls.size(), 1);
     EXPECT_TRUE (text.contains ("Download Tonalyx at " + ui.urls[0] + "\n"));
 }

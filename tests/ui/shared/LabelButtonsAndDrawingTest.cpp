@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tools/ClickableLabelButton.h"
 #include "tools/ComponentTools.h"
-#include "tools/GraphicTools.h"
+#include "ui/shared/ClickableLabelButton.h"
+#include "ui/shared/GraphicTools.h"
 #include "support/HostileXml.h"
 #include "support/ViewHarness.h"
 

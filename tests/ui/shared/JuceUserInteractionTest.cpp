@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "support/TestEnvironment.h"
-#include "tools/UserInteraction.h"
+#include "ui/shared/JuceUserInteraction.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "tools/GraphicTools.h"
+#include "ui/shared/GraphicTools.h"
 
 #include "tools/TextInput.h"
 #include "tools/XmlInput.h"

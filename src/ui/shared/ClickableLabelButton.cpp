@@ -1,4 +1,4 @@
-#include "tools/ClickableLabelButton.h"
+#include "ui/shared/ClickableLabelButton.h"
 
 namespace
 {

@@ -1,7 +1,8 @@
 // Entry point of one plug-in target: the build-time identity and flavour, and the
 // factory function that the plug-in client calls.
-#include "tools/BuildConfig.h"
 #include "core/PluginProcessor.h"
+#include "tools/BuildConfig.h"
+#include "ui/frame/InstallViews.h"
 
 const BuildConfig& tonalyxBuildConfig()
 {
@@ -11,5 +12,6 @@ const BuildConfig& tonalyxBuildConfig()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    installTonalyxViews();
     return new ArdentixAudioProcessor();
 }
