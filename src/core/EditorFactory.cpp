@@ -3,14 +3,8 @@
 
 #include "core/PluginProcessor.h"
 #include "ui/frame/ArdentixAudioProcessorEditor.h"
-#include "ui/pageheader/PageBorderComponent.h"
 
 juce::AudioProcessorEditor* createTonalyxEditor (ArdentixAudioProcessor& processor)
 {
     return new ArdentixAudioProcessorEditor (processor);
-}
-
-std::unique_ptr<PageHeaderView> createPageHeader (PluginModel* model)
-{
-    return std::make_unique<PageBorderComponent> (model);
 }

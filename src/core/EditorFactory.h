@@ -4,8 +4,6 @@
 
 namespace juce { class AudioProcessorEditor; }
 class ArdentixAudioProcessor;
-class PageHeaderView;
-class PluginModel;
 
 // What the engine asks of the views: the only way it makes one. Defined by the views
 // (EditorFactory.cpp), whose object file is linked straight into every program and
@@ -13,6 +11,3 @@ class PluginModel;
 
 // The processor's editor; the caller owns it.
 juce::AudioProcessorEditor* createTonalyxEditor (ArdentixAudioProcessor& processor);
-
-// The page header for a sub-project's view; it shows the model's current page.
-std::unique_ptr<PageHeaderView> createPageHeader (PluginModel* model);

@@ -4,7 +4,6 @@
 #include "core/CcTickManager.h"
 #include "core/ClockTickManager.h"
 #include "core/MidiFileRecorder.h"
-#include "core/PageHeaderView.h"
 #include "core/PluginModelInternals.h"
 #include "core/SequencerPool.h"
 #include "converter/MidiConverterModel.h"
@@ -152,15 +151,13 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     if (isFlavour ("1"))
     {
         if (productIdentity() == "Zindo")
-            subProject = std::make_unique<SubProjectZindo> (this);
+            subProject = std::make_unique<SubProjectZindo> (getSubProjectOwner());
         else if (productIdentity() == "Tonalyx")
-            subProject = std::make_unique<SubProjectTonalyx> (this);
+            subProject = std::make_unique<SubProjectTonalyx> (getSubProjectOwner());
 
         if (subProject != nullptr)
         {
             subProject->setPageNumber (0, true);
-            if (auto* header = subProject->getPageHeader())
-                header->setNewPageModel (getCurrentPage());
             subProject->calculateGenerateButtonActiveState();
         }
     }
@@ -176,8 +173,6 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
         for (int i = 0; i <= 12; ++i)
         {
             setCurrentPageNumber (i < 12 ? i : 0, false);
-            if (auto* header = subProject->getPageHeader())
-                header->setNewPageModel (getCurrentPage());
             subProject->calculateGenerateButtonActiveState();
         }
     }

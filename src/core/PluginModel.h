@@ -32,6 +32,7 @@ class TagBrowserDataModel;
 class MidiFileRecorder;
 class MidiConverterModel;
 class SubProject;
+class SubProjectOwner;
 class GeneratorModel;
 class PatchModel;
 class TvlUpdatesAndMessages;
@@ -358,6 +359,8 @@ public:
     std::unique_ptr<MidiFileRecorder> midiFileRecorder;
     std::unique_ptr<VersionManager> versionManager;
     std::unique_ptr<SubProject> subProject;
+    // What the sub-project sees of this model (made on first use; message thread).
+    SubProjectOwner* getSubProjectOwner();
     std::unique_ptr<GeneratorModel> generatorModel;
     std::unique_ptr<MidiConverterModel> midiConverterModel;
     juce::LookAndFeel* lookAndFeel = nullptr;
@@ -506,6 +509,11 @@ private:
 
     class MessagePump;
     std::unique_ptr<MessagePump> messagePump;
+
+    // The sub-project's owner interface, defined beside the sub-project code it serves.
+    class SubProjectSide;
+    struct SubProjectSideDeleter { void operator() (SubProjectSide*) const noexcept; };
+    std::unique_ptr<SubProjectSide, SubProjectSideDeleter> subProjectSide;
     ModelMessageQueue messageQueue;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginModel)

@@ -1,7 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "core/ClockTickManager.h"
 #include "core/EditorFactory.h"
-#include "core/PageHeaderView.h"
 #include "generator/GeneratorModel.h"
 #include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
@@ -287,8 +286,6 @@ void ArdentixAudioProcessor::restoreGeneralState (const juce::XmlElement& genera
 
     if (auto* sub = pluginModel.subProject.get())
     {
-        if (auto* header = sub->getPageHeader())
-            header->setNewPageModel (pluginModel.getCurrentPage());
         sub->calculateGenerateButtonActiveState();
     }
 }

@@ -40,7 +40,7 @@ struct SubProjectTonalyxRow
 class SubProjectTonalyx : public SubProject
 {
 public:
-    explicit SubProjectTonalyx (PluginModel* model);
+    explicit SubProjectTonalyx (SubProjectOwner* owner);
     ~SubProjectTonalyx() override;
 
     // The welcome box, once per instance and once per machine (marker file in the settings
@@ -53,8 +53,6 @@ public:
     void callBeforeCalculateGenerateButtonActiveState() override;
     // A new seed for the current page, then a generation.
     void generateNewVariation() override;
-    // The base's layout, then the hint labels.
-    void mainComponentWasResized() override;
 
     // The effect lists of the FX boxes: "chords", "nonchords" or "fx".
     static juce::StringArray getFxList (const juce::String& kind);
@@ -111,7 +109,7 @@ public:
     SubProjectParameterString fx2;
 
     // The view's hint labels, three per row in the row order top, chords, bottom, extra;
-    // set and cleared by the view, which owns them.
+    // set, cleared and placed by the view, which owns them.
     juce::Component* hintLabels[4][3] = {};
 
 private:

@@ -5,6 +5,8 @@
 #include "subprojects/SubProjectTonalyx.h"
 #include "ui/shared/Palette.h"
 #include "ui/shared/PluginLookAndFeel.h"
+#include "ui/pageheader/PageBorderComponent.h"
+#include "ui/subprojects/SubProjectViewLayout.h"
 
 namespace
 {
@@ -22,7 +24,7 @@ const PluginLookAndFeel* themeSource (const PluginModel* model, juce::Component&
 }
 }
 
-SubProjectTonalyxComponent::SubProjectTonalyxComponent (SubProjectTonalyx& o) : owner (o)
+SubProjectTonalyxComponent::SubProjectTonalyxComponent (SubProjectTonalyx& o, PluginModel& m) : owner (o), model (m)
 {
     setComponentID ("subProjectView");
 
@@ -42,6 +44,10 @@ SubProjectTonalyxComponent::SubProjectTonalyxComponent (SubProjectTonalyx& o) : 
 
     owner.generateVariationButton = &generateButton;
     owner.addActionListener (this);
+
+    pageHeader = SubProjectViewLayout::createPageHeader (owner, model);
+    if (pageHeader != nullptr)
+        addAndMakeVisible (*pageHeader);
 }
 
 SubProjectTonalyxComponent::~SubProjectTonalyxComponent()
@@ -81,7 +87,7 @@ void SubProjectTonalyxComponent::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 
-    if (auto* lookAndFeel = themeSource (owner.pluginModel, *this);
+    if (auto* lookAndFeel = themeSource (&model, *this);
         lookAndFeel != nullptr && lookAndFeel->themeManager.currentThemeName != ThemeManager::noThemeName)
     {
         // A theme without a picture leaves the background colour alone.
@@ -97,7 +103,16 @@ void SubProjectTonalyxComponent::paint (juce::Graphics& g)
 
 void SubProjectTonalyxComponent::resized()
 {
-    owner.mainComponentWasResized();
+    SubProjectViewLayout::placeControls (owner);
+
+    if (pageHeader != nullptr)
+        SubProjectViewLayout::placePageHeader (*pageHeader, *this);
+
+    for (int row = 0; row < 4; ++row)
+        for (int which = 0; which < 3; ++which)
+            if (auto* label = owner.hintLabels[row][which])
+                label->setBounds (SubProjectTonalyx::hintLabelBounds (SubProjectTonalyx::rowBaseLines[row], which));
+
     generateButton.setBounds (676, 345, 198, 31);
     progressBar.setBounds (676, 376, 198, 7);
 }
