@@ -510,7 +510,8 @@ private:
     class MessagePump;
     std::unique_ptr<MessagePump> messagePump;
 
-    // The sub-project's owner interface, defined beside the sub-project code it serves.
+    // The sub-project's owner interface; defined in PluginModelSubProjectSide.cpp, a core
+    // source, as the interface is the sub-project's own.
     class SubProjectSide;
     struct SubProjectSideDeleter { void operator() (SubProjectSide*) const noexcept; };
     std::unique_ptr<SubProjectSide, SubProjectSideDeleter> subProjectSide;

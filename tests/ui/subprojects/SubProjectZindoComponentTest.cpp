@@ -99,7 +99,7 @@ TEST_F (ZindoView, PlacesItsButtonBarAndHeader)
     EXPECT_DOUBLE_EQ (view->progress, 0.0);
 }
 
-TEST_F (ZindoView, TheModelMakesNoViewTheViewBuilderMakesOneWithoutControls)
+TEST (ZindoViewBuilder, TheModelMakesNoViewTheBuilderMakesOneWithoutControls)
 {
     PluginModel fresh { BuildConfig { "Zindo", "1" } };
     EXPECT_EQ (fresh.subProject->mainComponent, nullptr);
