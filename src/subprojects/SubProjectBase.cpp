@@ -244,8 +244,8 @@ void SubProject::calculateGenerateButtonActiveState()
 
     generateVariationButtonEnabled = active;
 
-    if (generateVariationButton != nullptr)
-        generateVariationButton->setEnabled (active);
+    if (onGenerateButtonStateChange)
+        onGenerateButtonStateChange (active);
 }
 
 void SubProject::addRandomizeCondition (SubProjectParameterString* parameter, const juce::String& op, const juce::String& value)

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "storage/PageXmlPart.h"
@@ -116,8 +117,10 @@ public:
     };
 
     juce::Component* mainComponent = nullptr;
-    juce::Component* generateVariationButton = nullptr;   // enabled by calculateGenerateButtonActiveState
     bool generateVariationButtonEnabled = false;
+    // Set by the view: told the button's state each time calculateGenerateButtonActiveState
+    // works it out.
+    std::function<void (bool enabled)> onGenerateButtonStateChange;
     juce::Array<SubProjectParameter*> parameters;         // in creation order; owned by the concrete sub-project
     juce::String loadErrorText;
     int parameterChangeDelayMs = 400;

@@ -506,9 +506,8 @@ void SubProjectTonalyx::checkTheEditAndInputTransformButtons()
         else
             showParameter (row.repeat, inUse);
 
-        for (auto* label : hintLabels[index])
-            if (label != nullptr)
-                label->setVisible (! inUse);
+        if (onRowUseChange)
+            onRowUseChange (index, inUse);
     }
 }
 

@@ -108,9 +108,10 @@ public:
     SubProjectParameterString fx1;
     SubProjectParameterString fx2;
 
-    // The view's hint labels, three per row in the row order top, chords, bottom, extra;
-    // set, cleared and placed by the view, which owns them.
-    juce::Component* hintLabels[4][3] = {};
+    // Set by the view: told for each row (0 to 3 in the order top, chords, bottom, extra)
+    // whether it is in use, each time the rows are refreshed; a row not in use shows its
+    // hint labels instead of its settings.
+    std::function<void (int row, bool inUse)> onRowUseChange;
 
 private:
     void showWelcomeBox();

@@ -230,7 +230,7 @@ TEST_F (SubProjectBaseModel, SeedsStayWithTheirPages)
 TEST_F (SubProjectBaseModel, GenerateVariationButtonFollowsTheConditions)
 {
     juce::Component button;
-    sub.generateVariationButton = &button;
+    sub.onGenerateButtonStateChange = [&button] (bool enabled) { button.setEnabled (enabled); };
 
     sub.calculateGenerateButtonActiveState();
     EXPECT_FALSE (button.isEnabled());   // no conditions

@@ -42,7 +42,8 @@ SubProjectTonalyxComponent::SubProjectTonalyxComponent (SubProjectTonalyx& o, Pl
     progressBar.setPercentageDisplay (false);
     addChildComponent (progressBar);
 
-    owner.generateVariationButton = &generateButton;
+    owner.onGenerateButtonStateChange = [this] (bool enabled) { generateButton.setEnabled (enabled); };
+    owner.onRowUseChange = [this] (int row, bool inUse) { showHintLabels (row, ! inUse); };
     owner.addActionListener (this);
 
     pageHeader = SubProjectViewLayout::createPageHeader (owner, model);
@@ -55,12 +56,8 @@ SubProjectTonalyxComponent::~SubProjectTonalyxComponent()
     owner.removeActionListener (this);
     stopTimer();
 
-    if (owner.generateVariationButton == &generateButton)
-        owner.generateVariationButton = nullptr;
-
-    for (auto& row : owner.hintLabels)
-        for (auto*& label : row)
-            label = nullptr;
+    owner.onGenerateButtonStateChange = nullptr;
+    owner.onRowUseChange = nullptr;
 }
 
 void SubProjectTonalyxComponent::addHintLabels()
@@ -78,7 +75,6 @@ void SubProjectTonalyxComponent::addHintLabels()
             label->setJustificationType (juce::Justification::centred);
             label->setColour (juce::Label::textColourId, Palette::rowHintText);
             addChildComponent (label);
-            owner.hintLabels[row][which] = label;
         }
     }
 }
@@ -110,7 +106,7 @@ void SubProjectTonalyxComponent::resized()
 
     for (int row = 0; row < 4; ++row)
         for (int which = 0; which < 3; ++which)
-            if (auto* label = owner.hintLabels[row][which])
+            if (auto* label = hintLabels[row * 3 + which])
                 label->setBounds (SubProjectTonalyx::hintLabelBounds (SubProjectTonalyx::rowBaseLines[row], which));
 
     generateButton.setBounds (676, 345, 198, 31);
@@ -152,4 +148,11 @@ void SubProjectTonalyxComponent::setDisplayFromModel()
 {
     // Runs the row refresh first, then enables the button by the randomize conditions.
     owner.calculateGenerateButtonActiveState();
+}
+
+void SubProjectTonalyxComponent::showHintLabels (int row, bool shown)
+{
+    for (int which = 0; which < 3; ++which)
+        if (auto* label = hintLabels[row * 3 + which])
+            label->setVisible (shown);
 }

@@ -25,8 +25,8 @@ public:
     SubProjectTonalyxComponent (SubProjectTonalyx& owner, PluginModel& model);
     ~SubProjectTonalyxComponent() override;
 
-    // Adds the hint labels above the controls and hands them to the sub-project, which
-    // places and shows them; called once the controls are in.
+    // Adds the hint labels above the controls (hidden until the sub-project reports their
+    // row unused); called once the controls are in.
     void addHintLabels();
 
     void paint (juce::Graphics& g) override;
@@ -50,6 +50,8 @@ public:
     juce::OwnedArray<juce::Label> hintLabels;   // row order top, chords, bottom, extra; three each
 
 private:
+    void showHintLabels (int row, bool shown);
+
     PluginModel& model;
     std::unique_ptr<PageBorderComponent> pageHeader;
 
