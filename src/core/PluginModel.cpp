@@ -4,7 +4,6 @@
 #include "core/CcTickManager.h"
 #include "core/ClockTickManager.h"
 #include "core/MidiFileRecorder.h"
-#include "core/PageHeaderView.h"
 #include "core/PluginModelInternals.h"
 #include "core/SequencerPool.h"
 #include "converter/MidiConverterModel.h"
@@ -153,15 +152,13 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
     if (isFlavour ("1"))
     {
         if (productIdentity() == "Zindo")
-            subProject = std::make_unique<SubProjectZindo> (this);
+            subProject = std::make_unique<SubProjectZindo> (getSubProjectOwner());
         else if (productIdentity() == "Tonalyx")
-            subProject = std::make_unique<SubProjectTonalyx> (this);
+            subProject = std::make_unique<SubProjectTonalyx> (getSubProjectOwner());
 
         if (subProject != nullptr)
         {
             subProject->setPageNumber (0, true);
-            if (auto* header = subProject->getPageHeader())
-                header->setNewPageModel (getCurrentPage());
             subProject->calculateGenerateButtonActiveState();
         }
     }
@@ -177,8 +174,6 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
         for (int i = 0; i <= numberOfPages; ++i)
         {
             setCurrentPageNumber (i < numberOfPages ? i : 0, false);
-            if (auto* header = subProject->getPageHeader())
-                header->setNewPageModel (getCurrentPage());
             subProject->calculateGenerateButtonActiveState();
         }
     }

@@ -37,6 +37,7 @@ class MidiFileRecorder;
 class MidiConverterModel;
 class MidiConverterOwner;
 class SubProject;
+class SubProjectOwner;
 class GeneratorModel;
 class GeneratorOwner;
 class PatchModel;
@@ -321,6 +322,8 @@ public:
     std::unique_ptr<MidiFileRecorder> midiFileRecorder;
     std::unique_ptr<VersionManager> versionManager;
     std::unique_ptr<SubProject> subProject;
+    // What the sub-project sees of this model (made on first use; message thread).
+    SubProjectOwner* getSubProjectOwner();
     std::unique_ptr<GeneratorModel> generatorModel;
     // What the generator sees of this model (made on first use; message thread).
     GeneratorOwner& getGeneratorOwner();
@@ -461,6 +464,12 @@ private:
     // What the generator reaches of this model (PluginModelGeneratorSide.cpp).
     class GeneratorSide;
     std::unique_ptr<GeneratorOwner> generatorSide;
+
+    // The sub-project's owner interface; defined in PluginModelSubProjectSide.cpp, a core
+    // source, as the interface is the sub-project's own.
+    class SubProjectSide;
+    struct SubProjectSideDeleter { void operator() (SubProjectSide*) const noexcept; };
+    std::unique_ptr<SubProjectSide, SubProjectSideDeleter> subProjectSide;
     ModelMessageQueue messageQueue;
 
     // What the MIDI converter reaches of this model (PluginModelConverterSide.cpp).

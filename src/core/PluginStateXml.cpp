@@ -1,6 +1,5 @@
 #include "core/PluginStateXml.h"
 
-#include "core/PageHeaderView.h"
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
 #include "model/DetachedPageChanges.h"
@@ -152,11 +151,7 @@ void PluginStateXml::restoreGeneral (const juce::XmlElement& general)
                                                 general.getStringAttribute (soundNameKey));
 
     if (auto* sub = pluginModel.subProject.get())
-    {
-        if (auto* header = sub->getPageHeader())
-            header->setNewPageModel (pluginModel.getCurrentPage());
         sub->calculateGenerateButtonActiveState();
-    }
 }
 
 bool PluginStateXml::restorePage (int index, const juce::XmlElement& pageXml)

@@ -1,9 +1,9 @@
 #include "subprojects/RowButtons.h"
 
-#include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "subprojects/ConceptFiles.h"
+#include "subprojects/SubProjectOwner.h"
 #include "subprojects/SubProjectTonalyx.h"
 
 namespace
@@ -43,12 +43,12 @@ void EditButton::calculateDataString (int)
                                                                  ConceptFiles::singleFileSelector);
         bool editable = false;
 
-        if (file.existsAsFile() && tonalyx.pluginModel != nullptr && tonalyx.pluginModel->loadSave != nullptr)
+        if (file.existsAsFile() && tonalyx.owner != nullptr && tonalyx.owner->getLoadSave() != nullptr)
         {
             if (scratchPage == nullptr)
-                scratchPage = std::make_unique<PageModel> (tonalyx.pluginModel, scratchPageIndex);
+                scratchPage = std::make_unique<PageModel> (&tonalyx.owner->getPageOwner(), scratchPageIndex);
 
-            if (ConceptFiles::readIntoPage (*tonalyx.pluginModel->loadSave, *scratchPage, file))
+            if (ConceptFiles::readIntoPage (*tonalyx.owner->getLoadSave(), *scratchPage, file))
             {
                 int active = 0;
                 for (auto* p : scratchPage->getPatternModels())

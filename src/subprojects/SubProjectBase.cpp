@@ -3,37 +3,17 @@
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "core/CcTickManager.h"
-#include "core/EditorFactory.h"
-#include "core/PageHeaderView.h"
-#include "core/PluginModel.h"
-#include "core/Sequencer.h"
+#include "model/ModelOwner.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
+#include "subprojects/SubProjectOwner.h"
 #include "BinaryData.h"
 #include "tools/Tools.h"
 
 namespace
 {
-// Calls use (parameter, control, caption) for each parameter whose control has a
-// component; caption is null unless the parameter shows its display name.
-template <typename UseFn>
-void forEachControl (const juce::Array<SubProjectParameter*>& parameters, UseFn use)
-{
-    for (auto* parameter : parameters)
-    {
-        auto* control = parameter->control != nullptr ? parameter->control->getComponent() : nullptr;
-
-        if (control == nullptr)
-            continue;
-
-        auto* caption = parameter->showsDisplayName() ? parameter->control->getCaption() : nullptr;
-        use (*parameter, *control, caption);
-    }
-}
-
 // The short form of the sub-project format version ("2.6.0" -> "2.6").
 juce::String subProjectVersionCode()
 {
@@ -44,10 +24,10 @@ constexpr int scratchPageIndex = 42;
 }
 
 //==============================================================================
-SubProject::SubProject (PluginModel* model) : pluginModel (model)
+SubProject::SubProject (SubProjectOwner* o) : owner (o)
 {
-    if (pluginModel != nullptr)
-        pluginModel->addActionListener (this);
+    if (owner != nullptr)
+        owner->getMessageSource().addActionListener (this);
 }
 
 SubProject::~SubProject()
@@ -55,10 +35,9 @@ SubProject::~SubProject()
     destroyView();
     stopTimer();
 
-    if (pluginModel != nullptr)
-        pluginModel->removeActionListener (this);
+    if (owner != nullptr)
+        owner->getMessageSource().removeActionListener (this);
 
-    pageHeader.reset();
     buildPage.reset();
 }
 
@@ -67,30 +46,13 @@ SubProject::~SubProject()
 
 juce::Image SubProject::getBuiltInBackground() const
 {
-    if (pluginModel == nullptr)
+    if (owner == nullptr)
         return {};
 
     int size = 0;
-    const auto name = "backgroundSubProject" + pluginModel->productIdentity() + "_png";
+    const auto name = "backgroundSubProject" + owner->productIdentity() + "_png";
     const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
     return data != nullptr && size > 0 ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
-}
-
-void SubProject::setMainComponent (juce::Component* component)
-{
-    mainComponent = component;
-
-    if (mainComponent == nullptr || ! (showOctaveControls || showPageHeader || showSwingControls))
-        return;
-
-    pageHeader = createPageHeader (pluginModel);
-
-    PageModel* page = nullptr;
-    if (pluginModel != nullptr && juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size()))
-        page = pluginModel->getCurrentPage();
-
-    pageHeader->setNewPageModel (page);
-    mainComponent->addAndMakeVisible (*pageHeader);
 }
 
 void SubProject::takeOwnershipOfView (std::unique_ptr<juce::Component> view)
@@ -106,43 +68,6 @@ void SubProject::destroyView()
     ownedView.reset();
 }
 
-void SubProject::addParametersToMainComponent()
-{
-    if (mainComponent == nullptr)
-        return;
-
-    forEachControl (parameters, [this] (SubProjectParameter& parameter, juce::Component& control, juce::Component* caption)
-    {
-        mainComponent->addAndMakeVisible (control);
-        control.setVisible (parameter.isVisible);
-
-        if (caption != nullptr)
-            mainComponent->addAndMakeVisible (caption);
-    });
-}
-
-void SubProject::mainComponentWasResized()
-{
-    if (mainComponent == nullptr)
-        return;
-
-    forEachControl (parameters, [] (SubProjectParameter& parameter, juce::Component& control, juce::Component* caption)
-    {
-        control.setBounds (parameter.bounds);
-
-        if (caption != nullptr)
-            caption->setBounds (parameter.labelBounds);
-    });
-
-    if (pageHeader != nullptr)
-    {
-        const int w = mainComponent->getWidth();
-        const int h = mainComponent->getHeight();
-        const int headerHeight = juce::jmin (h, 50);
-        pageHeader->setBounds (0, h - headerHeight, w, headerHeight);
-    }
-}
-
 //==============================================================================
 // Pages and seeds
 
@@ -154,7 +79,7 @@ void SubProject::setPageNumber (int page, bool force)
     // A page switch by note comes from inside the block processing: there nothing is
     // posted or generated. Any other caller is the message side (construction may run on
     // a host thread that the framework does not count as its message thread).
-    const bool onMessageThread = ! PluginModel::isInsideBlockProcessing();
+    const bool onMessageThread = owner == nullptr || ! owner->isInsideBlockProcessing();
 
     currentPageNumber = page;
     currentSeed = pageSeeds.get (page);
@@ -178,8 +103,7 @@ void SubProject::setPageNumber (int page, bool force)
         return;
     }
 
-    auto* current = pluginModel != nullptr && juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size())
-                        ? pluginModel->getCurrentPage() : nullptr;
+    auto* current = owner != nullptr ? owner->getCurrentPageIfAny() : nullptr;
 
     if (current != nullptr && ! current->subProjectGeneratedDataBefore)
     {
@@ -198,10 +122,8 @@ void SubProject::catchUpWithPageSwitch()
 
     PageModel* current = nullptr;
     {
-        const juce::ScopedLock sl (pluginModel->getCallbackLock());
-
-        if (juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size()))
-            current = pluginModel->getCurrentPage();
+        const juce::ScopedLock sl (owner->getCallbackLock());
+        current = owner->getCurrentPageIfAny();
     }
 
     if (current != nullptr && ! current->subProjectGeneratedDataBefore)
@@ -213,7 +135,7 @@ void SubProject::catchUpWithPageSwitch()
 
 void SubProject::actionListenerCallback (const juce::String& message)
 {
-    if (message == PluginModel::pageChangeMessage)
+    if (message == SubProjectOwner::pageChangeMessage)
         catchUpWithPageSwitch();
 }
 
@@ -222,7 +144,7 @@ void SubProject::createNewRndSeed()
     juce::Random random;   // seeded from the system
     const int seed = random.nextInt();
 
-    const juce::ScopedLock sl (pluginModel->getCallbackLock());
+    const juce::ScopedLock sl (owner->getCallbackLock());
     currentSeed = seed;
 
     if (currentPageNumber.load() >= 0)
@@ -294,10 +216,10 @@ void SubProject::generateHasFinishedSuccessfully()
     calculateGenerateButtonActiveState();
 
     // The model reads its current page, which a page switch on the audio thread moves.
-    if (pluginModel != nullptr)
+    if (owner != nullptr)
     {
-        const juce::ScopedLock sl (pluginModel->getCallbackLock());
-        pluginModel->informHostAboutChanges();
+        const juce::ScopedLock sl (owner->getCallbackLock());
+        owner->informHostAboutChanges();
     }
 }
 
@@ -322,8 +244,8 @@ void SubProject::calculateGenerateButtonActiveState()
 
     generateVariationButtonEnabled = active;
 
-    if (generateVariationButton != nullptr)
-        generateVariationButton->setEnabled (active);
+    if (onGenerateButtonStateChange)
+        onGenerateButtonStateChange (active);
 }
 
 void SubProject::addRandomizeCondition (SubProjectParameterString* parameter, const juce::String& op, const juce::String& value)
@@ -336,32 +258,21 @@ void SubProject::addRandomizeCondition (SubProjectParameterString* parameter, co
 
 void SubProject::stopWhatThePagePlays()
 {
-    if (pluginModel == nullptr)
-        return;
-
-    pluginModel->removeAllInputNotesFromRunningSequencers (true);
-
-    const juce::ScopedLock sl (pluginModel->getCallbackLock());
-
-    for (auto* sequencer : pluginModel->sequencers)
-        if (sequencer->patternTriggerType == 2)
-            sequencer->stopped = true;
-
-    pluginModel->ccTickManager->reset();
+    if (owner != nullptr)
+        owner->stopPlaybackForGeneration();
 }
 
 PageModel* SubProject::beginGeneration()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
-    if (pluginModel == nullptr || pluginModel->loadSave == nullptr)
+    if (owner == nullptr || owner->getLoadSave() == nullptr)
         return nullptr;
 
     {
-        const juce::ScopedLock sl (pluginModel->getCallbackLock());
+        const juce::ScopedLock sl (owner->getCallbackLock());
         generationPage = currentPageNumber.load();
-        generationTarget = juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size())
-                               ? pluginModel->getCurrentPage() : nullptr;
+        generationTarget = owner->getCurrentPageIfAny();
     }
 
     if (generationTarget == nullptr)
@@ -371,7 +282,7 @@ PageModel* SubProject::beginGeneration()
     stopWhatThePagePlays();
 
     if (buildPage == nullptr)
-        buildPage = std::make_unique<PageModel> (pluginModel, scratchPageIndex);
+        buildPage = std::make_unique<PageModel> (&owner->getPageOwner(), scratchPageIndex);
 
     // What a generation does not set stays as the page has it.
     buildPage->patternTriggerType = generationTarget->patternTriggerType;
@@ -384,17 +295,17 @@ PageModel* SubProject::beginGeneration()
 
 void SubProject::finishGeneration()
 {
-    auto& loadSave = *pluginModel->loadSave;
+    auto& loadSave = *owner->getLoadSave();
     auto& built = *buildPage;
     auto& target = *generationTarget;
 
     juce::OwnedArray<juce::XmlElement> patternXml;
 
     for (int slot = 0; slot < built.patternIds.size(); ++slot)
-        patternXml.add (loadSave.getXmlForPatternModel (pluginModel->getPatternModelForId (built.patternIds[slot]), slot).release());
+        patternXml.add (loadSave.getXmlForPatternModel (owner->getPageOwner().getPatternModelForId (built.patternIds[slot]), slot).release());
 
     {
-        const juce::ScopedLock sl (pluginModel->getCallbackLock());
+        const juce::ScopedLock sl (owner->getCallbackLock());
 
         target.setArpType (built.arpType);
         target.inputTransformer.setValuesFromString (built.inputTransformer.dataString);
@@ -450,7 +361,7 @@ bool SubProject::setFromXml (const juce::XmlElement& xml, int page)
     }
 
     {
-        const juce::ScopedLock sl (pluginModel->getCallbackLock());
+        const juce::ScopedLock sl (owner->getCallbackLock());
 
         const int seed = xml.hasAttribute ("rndSeed") ? LeadingNumbers::readInt (xml.getStringAttribute ("rndSeed")) : 42;
         currentSeed = seed;

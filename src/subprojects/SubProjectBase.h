@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "storage/PageXmlPart.h"
@@ -9,9 +10,8 @@
 #include "subprojects/SubProjectParameter.h"
 
 namespace juce { class Component; class XmlElement; }
-class PluginModel;
 class PageModel;
-class PageHeaderView;
+class SubProjectOwner;
 
 // Base of the sub-projects, which fill the pages of build flavour "1" from a few
 // parameters per page and fill them again whenever the parameters change.
@@ -25,13 +25,16 @@ class PageHeaderView;
 // their busy indicator.
 //
 // Generation fills a page of its own (buildPage) and then copies the result into the
-// plug-in's page inside the model's callback lock, so the audio thread never plays a
+// owner's page inside the owner's callback lock, so the audio thread never plays a
 // half-made page.
 //
 // Threads: everything runs on the message thread except setPageNumber, which a page
 // switch by an input note calls on the audio thread. There it never generates: it moves
-// the page and seed, and the message thread catches up on the following "pageChange"
-// of the model (parameter messages, and the generation of a page never generated).
+// the page and seed, and the message thread catches up on the following page change
+// message of the owner (parameter messages, and the generation of a page never generated).
+//
+// The views are made and laid out by the view layer from what the sub-project describes:
+// the parameters' bounds, the header flags and the preferred editor size.
 class SubProject : public PageXmlPart,
                    public juce::ActionBroadcaster,
                    public juce::ActionListener,
@@ -41,7 +44,7 @@ public:
     static constexpr const char* changedParametersMessage = "thereAreChangedParametersThatDidntTriggerANewGenerateYet";
     static constexpr const char* noChangedParametersMessage = "noChangedParameters";
 
-    explicit SubProject (PluginModel* model);
+    explicit SubProject (SubProjectOwner* owner);
     ~SubProject() override;
 
     //==============================================================================
@@ -54,21 +57,19 @@ public:
     virtual void callAfterLoadButBeforeGenerate() {}
     virtual void callBeforeCalculateGenerateButtonActiveState() {}
     virtual void callOnDisruption() {}
-    // Places the parameter controls and captions and the page header.
-    virtual void mainComponentWasResized();
     void timerCallback() override;
 
     // "Generate variation": generates the current page again at once.
     virtual void generateNewVariation();
 
     //==============================================================================
-    // The view: the page header is made for it when one of the header flags is set.
-    void setMainComponent (juce::Component* component);
+    // The view that shows the sub-project (made by the view layer).
+    void setMainComponent (juce::Component* component) noexcept { mainComponent = component; }
     // The view's built-in background: the embedded picture "backgroundSubProject" + the
     // product identity + "_png"; invalid when the build has none.
     juce::Image getBuiltInBackground() const;
-    void addParametersToMainComponent();
-    PageHeaderView* getPageHeader() const noexcept { return pageHeader.get(); }
+    // True when the view shows the page header under the controls.
+    bool hasPageHeader() const noexcept { return showOctaveControls || showPageHeader || showSwingControls; }
 
     // The view made for this sub-project by the view layer, kept for the sub-project's
     // life. destroyView deletes it (it stops listening in its own destructor) and clears
@@ -116,13 +117,15 @@ public:
     };
 
     juce::Component* mainComponent = nullptr;
-    juce::Component* generateVariationButton = nullptr;   // enabled by calculateGenerateButtonActiveState
     bool generateVariationButtonEnabled = false;
+    // Set by the view: told the button's state each time calculateGenerateButtonActiveState
+    // works it out.
+    std::function<void (bool enabled)> onGenerateButtonStateChange;
     juce::Array<SubProjectParameter*> parameters;         // in creation order; owned by the concrete sub-project
     juce::String loadErrorText;
     int parameterChangeDelayMs = 400;
     juce::Array<RandomizeCondition> randomizeConditions;
-    PluginModel* pluginModel = nullptr;
+    SubProjectOwner* owner = nullptr;
     std::atomic<int> currentSeed { 42 };
     int preferredEditorWidth = -1;
     int preferredEditorHeight = -1;
@@ -161,10 +164,10 @@ private:
 
     PerPageValues<juce::String> lastGenerateChecksums;
     PerPageValues<int> pageSeeds { 42 };
-    std::unique_ptr<PageHeaderView> pageHeader;
     std::unique_ptr<juce::Component> ownedView;
     std::unique_ptr<PageModel> buildPage;
     std::atomic<bool> pageSwitchNeedsCatchUp { false };
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SubProject)
     JUCE_DECLARE_NON_COPYABLE (SubProject)
 };

@@ -1,6 +1,5 @@
 #include "subprojects/SubProjectTonalyx.h"
 
-#include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "model/PatternTransformer.h"
@@ -8,6 +7,7 @@
 #include "tools/LeadingNumbers.h"
 #include "storage/LoadSave.h"
 #include "subprojects/ConceptFiles.h"
+#include "subprojects/SubProjectOwner.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
 
@@ -130,8 +130,8 @@ static juce::File conceptDataFolder()
     return root == juce::File() ? LoadSave::dataDirectory() : root;
 }
 
-SubProjectTonalyx::SubProjectTonalyx (PluginModel* model)
-    : SubProject (model),
+SubProjectTonalyx::SubProjectTonalyx (SubProjectOwner* o)
+    : SubProject (o),
       chordsFolder (conceptDataFolder().getChildFile ("chords")),
       bottomFolder (conceptDataFolder().getChildFile ("merged")),
       topAndExtraFolder (conceptDataFolder().getChildFile ("merged")),
@@ -506,9 +506,8 @@ void SubProjectTonalyx::checkTheEditAndInputTransformButtons()
         else
             showParameter (row.repeat, inUse);
 
-        for (auto* label : hintLabels[index])
-            if (label != nullptr)
-                label->setVisible (! inUse);
+        if (onRowUseChange)
+            onRowUseChange (index, inUse);
     }
 }
 
@@ -533,22 +532,12 @@ juce::Rectangle<int> SubProjectTonalyx::hintLabelBounds (int rowY, int which)
     }
 }
 
-void SubProjectTonalyx::mainComponentWasResized()
-{
-    SubProject::mainComponentWasResized();
-
-    for (int row = 0; row < 4; ++row)
-        for (int which = 0; which < 3; ++which)
-            if (auto* label = hintLabels[row][which])
-                label->setBounds (hintLabelBounds (rowBaseLines[row], which));
-}
-
 //==============================================================================
 // The welcome box
 
 void SubProjectTonalyx::showBoardingInstructions()
 {
-    if (boardingInstructionsShown || pluginModel == nullptr)
+    if (boardingInstructionsShown || owner == nullptr)
         return;
 
     boardingInstructionsShown = true;
@@ -556,16 +545,15 @@ void SubProjectTonalyx::showBoardingInstructions()
     // Shown from the message loop a moment later, never inside the host's call that
     // creates the editor. Hosts often close an editor right after making it and open
     // another: an editor that has gone by then leaves the box to the next one.
-    juce::Timer::callAfterDelay (welcomeDelayMs, [model = juce::WeakReference<PluginModel> (pluginModel)]
+    juce::Timer::callAfterDelay (welcomeDelayMs, [weakSelf = juce::WeakReference<SubProject> (this)]
     {
-        if (auto* m = model.get())
-            if (auto* self = dynamic_cast<SubProjectTonalyx*> (m->subProject.get()))
-            {
-                if (m->editorHooks.editor != nullptr)
-                    self->showWelcomeBox();
-                else
-                    self->boardingInstructionsShown = false;
-            }
+        if (auto* self = dynamic_cast<SubProjectTonalyx*> (weakSelf.get()))
+        {
+            if (self->owner->getDialogParent() != nullptr)
+                self->showWelcomeBox();
+            else
+                self->boardingInstructionsShown = false;
+        }
     });
 }
 
@@ -584,11 +572,11 @@ void SubProjectTonalyx::showWelcomeBox()
                                        "The presets and extra packages will already give you a lot of material to work with.\n")
                              + "\nIt is highly recommended to watch the short quickstart tutorial.\n"
                              + "Within a few minutes, you will learn to create your own chord transformers.",
-                         pluginModel->editorHooks.editor, juce::MessageBoxIconType::NoIcon, 2,
-                         juce::ModalCallbackFunction::create ([] (int result)
+                         owner->getDialogParent(), juce::MessageBoxIconType::NoIcon, 2,
+                         juce::ModalCallbackFunction::create ([url = owner->makerSiteUrl ("embrosa-quickstart/")] (int result)
                          {
                              if (result == 1)
-                                 UserInteraction::get().openUrl (juce::URL (PluginModel::makerSiteUrl ("embrosa-quickstart/")));
+                                 UserInteraction::get().openUrl (juce::URL (url));
                          }),
                          false);
     box.firstButtonText = "Watch quickstart tutorial";
@@ -671,7 +659,7 @@ void SubProjectTonalyx::treatWrittenPattern (PatternModel& pattern, const RowPla
     if (activeCount == 1 && row.ownPattern.isNotEmpty())
         pattern.setFromPatternString (row.ownPattern);
 
-    PatternTransformer transformer (pluginModel, &pattern, random.nextInt());
+    PatternTransformer transformer (&owner->getPageOwner(), &pattern, random.nextInt());
 
     applyFx (1, row.name, &transformer, true);
     applyFx (2, row.name, &transformer, true);
@@ -786,13 +774,13 @@ void SubProjectTonalyx::generate()
     page->inputTransformer.setValuesFromString (globalInputTransformData.getValue (at));
 
     if (conceptPage == nullptr)
-        conceptPage = std::make_unique<PageModel> (pluginModel, scratchPageIndex);
+        conceptPage = std::make_unique<PageModel> (&owner->getPageOwner(), scratchPageIndex);
 
     // Chords row
     {
         const auto variant = ConceptFiles::getPatternForConceptName (chordsPlan.folder, chordsPlan.pattern, random.nextInt());
 
-        if (ConceptFiles::readIntoPage (*pluginModel->loadSave, *conceptPage, variant))
+        if (ConceptFiles::readIntoPage (*owner->getLoadSave(), *conceptPage, variant))
         {
             const bool isMultiPlay = chordsFx1.contains (multiPlay) || chordsFx2.contains (multiPlay);
             const bool forever = chordsFx1.contains ("repeat forever") || chordsFx2.contains ("repeat forever");
@@ -801,7 +789,7 @@ void SubProjectTonalyx::generate()
             if (isMultiPlay)
             {
                 if (secondConceptPage == nullptr)
-                    secondConceptPage = std::make_unique<PageModel> (pluginModel, scratchPageIndex);
+                    secondConceptPage = std::make_unique<PageModel> (&owner->getPageOwner(), scratchPageIndex);
 
                 secondConceptPage->init (true, true);
                 const int n = secondConceptPage->addActivePatternsFromSecondPage (conceptPage.get(), 0, false).size();
@@ -839,7 +827,7 @@ void SubProjectTonalyx::generate()
         {
             const auto variant = ConceptFiles::getPatternForConceptName (plan->folder, plan->pattern, random.nextInt());
 
-            if (! ConceptFiles::readIntoPage (*pluginModel->loadSave, *conceptPage, variant))
+            if (! ConceptFiles::readIntoPage (*owner->getLoadSave(), *conceptPage, variant))
                 break;
 
             const int activeCount = countActivePatterns (*conceptPage);

@@ -40,7 +40,7 @@ struct SubProjectTonalyxRow
 class SubProjectTonalyx : public SubProject
 {
 public:
-    explicit SubProjectTonalyx (PluginModel* model);
+    explicit SubProjectTonalyx (SubProjectOwner* owner);
     ~SubProjectTonalyx() override;
 
     // The welcome box, once per instance and once per machine (marker file in the settings
@@ -53,8 +53,6 @@ public:
     void callBeforeCalculateGenerateButtonActiveState() override;
     // A new seed for the current page, then a generation.
     void generateNewVariation() override;
-    // The base's layout, then the hint labels.
-    void mainComponentWasResized() override;
 
     // The effect lists of the FX boxes: "chords", "nonchords" or "fx".
     static juce::StringArray getFxList (const juce::String& kind);
@@ -110,9 +108,10 @@ public:
     SubProjectParameterString fx1;
     SubProjectParameterString fx2;
 
-    // The view's hint labels, three per row in the row order top, chords, bottom, extra;
-    // set and cleared by the view, which owns them.
-    juce::Component* hintLabels[4][3] = {};
+    // Set by the view: told for each row (0 to 3 in the order top, chords, bottom, extra)
+    // whether it is in use, each time the rows are refreshed; a row not in use shows its
+    // hint labels instead of its settings.
+    std::function<void (int row, bool inUse)> onRowUseChange;
 
 private:
     void showWelcomeBox();

@@ -1,9 +1,9 @@
 #include "subprojects/SubProjectZindo.h"
 
-#include "core/PluginModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "model/PatternTransformer.h"
+#include "subprojects/SubProjectOwner.h"
 
 namespace
 {
@@ -28,8 +28,8 @@ int drawBelow (juce::Random& random, int n)
 }
 
 //==============================================================================
-SubProjectZindo::SubProjectZindo (PluginModel* model)
-    : SubProject (model),
+SubProjectZindo::SubProjectZindo (SubProjectOwner* o)
+    : SubProject (o),
       velocity (this, "velocity", "Velocity range", controlWidth, controlHeight, 347, 69, 0.0, 1.0, 0.0),
       maxLength (this, "maxLength", "Max rhythm length", controlWidth, controlHeight, 48, 69, 3, 16, 12),
       offBeatProbability (this, "offBeatProbability", "Offbeat probability", controlWidth, controlHeight, 347, 138, 0.0, 1.0, 0.0),
@@ -53,16 +53,14 @@ SubProjectZindo::SubProjectZindo (PluginModel* model)
         parameter->labelBounds = { parameter->bounds.getX(), parameter->bounds.getBottom() + 5, parameter->bounds.getWidth(), 15 };
     }
 
-    component = std::make_unique<SubProjectZindoComponent> (*this);
-    setMainComponent (component.get());
-    addParametersToMainComponent();
     respondsToParameterChanges = true;
 }
 
 SubProjectZindo::~SubProjectZindo()
 {
+    // The view goes first: it listens to this object.
+    destroyView();
     stopTimer();
-    component.reset();
     mainComponent = nullptr;
 }
 
@@ -187,7 +185,7 @@ void SubProjectZindo::generate()
         pattern->setNoteLength (24);
         pattern->setMode (1);
 
-        PatternTransformer transformer (pluginModel, pattern, -1);
+        PatternTransformer transformer (&owner->getPageOwner(), pattern, -1);
         transformer.setStopSymbols (1);
         pattern->setRepeat (-2);
 
@@ -224,70 +222,4 @@ void SubProjectZindo::generate()
     }
 
     finishGeneration();
-}
-
-//==============================================================================
-SubProjectZindoComponent::SubProjectZindoComponent (SubProjectZindo& o) : owner (o)
-{
-    generateVariationButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff5187ad));
-    generateVariationButton.onClick = [this]
-    {
-        showBusyBar();
-        owner.generateNewVariation();
-    };
-    addAndMakeVisible (generateVariationButton);
-
-    progressBar.setPercentageDisplay (false);
-    addChildComponent (progressBar);
-
-    owner.addActionListener (this);
-}
-
-SubProjectZindoComponent::~SubProjectZindoComponent()
-{
-    owner.removeActionListener (this);
-    stopTimer();
-}
-
-void SubProjectZindoComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-
-    if (const auto image = owner.getBuiltInBackground(); image.isValid())
-        g.drawImageAt (image, 0, 0);
-}
-
-void SubProjectZindoComponent::resized()
-{
-    owner.mainComponentWasResized();
-    generateVariationButton.setBounds (652, 278, 200, 50);
-    progressBar.setBounds (652, 328, 200, 7);
-}
-
-void SubProjectZindoComponent::showBusyBar()
-{
-    progressBar.setVisible (true);
-    progress = 2.0;   // outside 0 ... 1: the bar shows its busy display
-    startTimer (700);
-    progressBar.repaint();
-}
-
-void SubProjectZindoComponent::actionListenerCallback (const juce::String& message)
-{
-    // The sub-project generates the page itself; the view only shows that it does.
-    if (message == SubProject::changedParametersMessage)
-        showBusyBar();
-}
-
-void SubProjectZindoComponent::timerCallback()
-{
-    if (owner.isGenerating)
-    {
-        startTimer (100);
-        return;
-    }
-
-    progress = 0.0;
-    progressBar.setVisible (false);
-    stopTimer();
 }

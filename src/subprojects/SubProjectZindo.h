@@ -1,36 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "subprojects/SubProjectBase.h"
-
-class SubProjectZindo;
-
-// The view of the rhythm sub-project: the parameter controls (added by the sub-project),
-// the "Generate variation" button and a busy bar shown while a page is generated.
-class SubProjectZindoComponent : public juce::Component,
-                                 public juce::ActionListener,
-                                 public juce::Timer
-{
-public:
-    explicit SubProjectZindoComponent (SubProjectZindo& owner);
-    ~SubProjectZindoComponent() override;
-
-    void paint (juce::Graphics& g) override;
-    void resized() override;
-    void actionListenerCallback (const juce::String& message) override;
-    void timerCallback() override;
-
-    SubProjectZindo& owner;
-    juce::TextButton generateVariationButton { "Generate variation" };
-    double progress = 0.0;
-    juce::ProgressBar progressBar { progress };
-
-private:
-    void showBusyBar();
-
-    JUCE_DECLARE_NON_COPYABLE (SubProjectZindoComponent)
-};
 
 // The rhythm sub-project: fills every pattern of the page with a rhythm that spreads a
 // random number of hits as evenly as possible over a random number of steps. The hits
@@ -39,7 +9,7 @@ private:
 class SubProjectZindo : public SubProject
 {
 public:
-    explicit SubProjectZindo (PluginModel* model);
+    explicit SubProjectZindo (SubProjectOwner* owner);
     ~SubProjectZindo() override;
 
     juce::String getProjectName() const override { return "zindo"; }
@@ -65,8 +35,6 @@ public:
     SubProjectParameterString deterministic;
     SubProjectParameterString noteLength;
     SubProjectParameterDouble dropOutFactor;
-
-    std::unique_ptr<SubProjectZindoComponent> component;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (SubProjectZindo)

@@ -336,7 +336,7 @@ TEST_F (PluginModelEditorHooks, TheSubProjectIsAskedForItsBoardingInstructionsAt
 {
     makeProcessor (flavour ("1"));
     model().subProject.reset();
-    model().subProject = std::make_unique<CountingSubProject> (&model());
+    model().subProject = std::make_unique<CountingSubProject> (model().getSubProjectOwner());
     auto& sub = static_cast<CountingSubProject&> (*model().subProject);
 
     for (int opening = 0; opening < 3; ++opening)

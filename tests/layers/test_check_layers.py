@@ -16,7 +16,7 @@ FIXTURE = {
     "storage/Files.cpp": ['// #include "core/Owner.h"', '#include "storage/Files.h"'],                   # a comment: allowed
     "core/Owner.h": ['#pragma once', '#include "generator/Library.h"'],                                 # line 2 refused
     "core/Owner.cpp": ['#include "core/Owner.h"', '#include "generator/Library.h"', '#include "sound/Synth.h"'],  # allowed
-    "core/EditorFactory.cpp": ['#include "core/Owner.h"', '#include "ui/Editor.h"'],                    # allowed
+    "core/EditorFactory.cpp": ['#include "core/Owner.h"', '#include "ui/Editor.h"'],                    # line 2 refused
     "core/Engine.cpp": ['#include "core/Owner.h"', '', '  #  include "ui/shared/Look.h"'],            # line 3 refused
     "sound/Synth.cpp": ['#include "ui/Editor.h"'],                                                      # line 1 refused
     "chords/Progression.cpp": ['#include "generator/Library.h"', '#include "converter/Midi.h"'],       # line 1 refused
@@ -27,6 +27,7 @@ PLANTED = {
     ("src/model/Page.cpp", 3, "core/Owner.h"),
     ("src/core/Owner.h", 2, "generator/Library.h"),
     ("src/core/Engine.cpp", 3, "ui/shared/Look.h"),
+    ("src/core/EditorFactory.cpp", 2, "ui/Editor.h"),
     ("src/sound/Synth.cpp", 1, "ui/Editor.h"),
     ("src/chords/Progression.cpp", 1, "generator/Library.h"),
 }
@@ -175,9 +176,7 @@ class CheckFurtherRulesTest(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory()
         self.src = os.path.join(self.folder.name, "src")
         self.known = os.path.join(self.folder.name, "known-violations")
-        self.pending = os.path.join(self.folder.name, "pending-violations")
         self.write(self.known, [])
-        self.write(self.pending, [])
 
     def tearDown(self):
         self.folder.cleanup()
@@ -197,7 +196,7 @@ class CheckFurtherRulesTest(unittest.TestCase):
                               cwd=self.folder.name)
 
     def check(self):
-        return self.run_check("--known", self.known, "--pending", self.pending)
+        return self.run_check("--known", self.known)
 
     def test_names_every_planted_finding_and_nothing_else(self):
         self.plant()
@@ -225,29 +224,6 @@ class CheckFurtherRulesTest(unittest.TestCase):
         result = self.run_check("--counts")
         self.assertEqual(result.stdout.splitlines(), ["layers: 0", "relative-include: 1", "component: 4",
                                                       "plugin-model: 2", "message-literal: 10"])
-
-    def test_pending_findings_pass_and_a_gone_one_is_no_error(self):
-        self.plant()
-        entries = self.run_check("--list").stdout.splitlines()
-        self.write(self.pending, ["# being mended"] + entries + ["src/model/Gone.cpp: sendActionMessage (\"gone\")"])
-        result = self.check()
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-
-        # One entry left out: only its finding is named.
-        self.write(self.pending, [entry for entry in entries if "Knob derives" not in entry])
-        result = self.check()
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual([line.split(": ", 1)[0] for line in result.stdout.splitlines()], ["src/sound/Knob.h:3"])
-
-    def test_the_pending_list_does_not_excuse_the_include_layers(self):
-        self.plant()
-        self.write(os.path.join(self.src, "model/Page.cpp"), ['#include "core/Owner.h"'])
-        entries = self.run_check("--list").stdout.splitlines()
-        self.assertIn("src/model/Page.cpp: core/Owner.h", entries)
-        self.write(self.pending, entries)
-        result = self.check()
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual([line.split(": ", 1)[0] for line in result.stdout.splitlines()], ["src/model/Page.cpp:1"])
 
 
 if __name__ == "__main__":

@@ -35,7 +35,7 @@ struct SubProjectAudioThread : ::testing::Test
 {
     SubProjectAudioThread()
     {
-        auto* watched = new WatchedTonalyx (&model);
+        auto* watched = new WatchedTonalyx (model.getSubProjectOwner());
         model.subProject.reset (watched);
         sub = watched;
 

@@ -18,7 +18,7 @@ const BuildConfig plainPlayer { "Tonalyx", "0" };
 struct CountingSubProject : SubProject
 {
     explicit CountingSubProject (PluginModel* m)
-        : SubProject (m),
+        : SubProject (m->getSubProjectOwner()),
           level (this, "level", "Level", 200, 25, 0, 0, 0.0, 1.0, 0.0),
           count (this, "count", "Count", 200, 25, 0, 30, 1, 16, 4),
           shape (this, "shape", "Shape", 200, 25, 0, 60, { "Square", "Round" }, "Square", "combobox")
@@ -93,7 +93,7 @@ TEST (SubProjectChecksum, NoParametersHashTheEmptyText)
         using SubProject::SubProject;
         juce::String getProjectName() const override { return "empty"; }
         void generate() override {}
-    } sub (&model);
+    } sub (model.getSubProjectOwner());
 
     EXPECT_EQ (sub.getChecksumForParameters (-1), "d41d8cd98f00b204e9800998ecf8427e");
 }
@@ -230,7 +230,7 @@ TEST_F (SubProjectBaseModel, SeedsStayWithTheirPages)
 TEST_F (SubProjectBaseModel, GenerateVariationButtonFollowsTheConditions)
 {
     juce::Component button;
-    sub.generateVariationButton = &button;
+    sub.onGenerateButtonStateChange = [&button] (bool enabled) { button.setEnabled (enabled); };
 
     sub.calculateGenerateButtonActiveState();
     EXPECT_FALSE (button.isEnabled());   // no conditions

@@ -22,7 +22,7 @@ struct TestState : SubProjectStateComponent
 // A bare sub-project whose generation counts itself.
 struct TestSubProject : SubProject
 {
-    explicit TestSubProject (PluginModel* m) : SubProject (m) {}
+    explicit TestSubProject (PluginModel* m) : SubProject (m->getSubProjectOwner()) {}
     juce::String getProjectName() const override { return "testProject"; }
     void generate() override { ++generations; }
     int generations = 0;

@@ -864,7 +864,7 @@ TEST_F (SubProjectTonalyxPage, InputTransformButtonsStoreTheirText)
 TEST_F (SubProjectTonalyxPage, GenerateVariationConditions)
 {
     juce::Component button;
-    sub.generateVariationButton = &button;
+    sub.onGenerateButtonStateChange = [&button] (bool enabled) { button.setEnabled (enabled); };
 
     struct Case { const char* key; const char* value; bool enabled; };
     const Case cases[] = {

@@ -1,10 +1,8 @@
-// The rhythm sub-project: its parameters, the rhythm rules and its view.
+// The rhythm sub-project: its parameters and the rhythm rules.
 #include "subprojects/SubProjectTestSupport.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <set>
-
-#include "ui/pageheader/PageBorderComponent.h"
 
 using subtest::activePatterns;
 using subtest::notesIn;
@@ -274,52 +272,4 @@ TEST_F (SubProjectZindoPage, AParameterChangeRegeneratesThePage)
     EXPECT_EQ (messages.count (SubProject::changedParametersMessage), 1);
     EXPECT_EQ (lengthsOnPage(), std::set<int> { 3 });
     EXPECT_EQ (sub.getLastGenerateChecksum (0), sub.getChecksumForParameters (0));
-}
-
-TEST_F (SubProjectZindoPage, TheViewPlacesItsButtonBarAndHeader)
-{
-    ASSERT_NE (sub.component, nullptr);
-    EXPECT_EQ (sub.mainComponent, sub.component.get());
-    ASSERT_NE (sub.getPageHeader(), nullptr);
-    EXPECT_EQ (sub.getPageHeader()->getPageModel(), model.pages[0]);
-
-    sub.component->setSize (900, 465);
-    EXPECT_EQ (sub.component->generateVariationButton.getBounds(), juce::Rectangle<int> (652, 278, 200, 50));
-    EXPECT_EQ (sub.component->progressBar.getBounds(), juce::Rectangle<int> (652, 328, 200, 7));
-    EXPECT_EQ (sub.getPageHeader()->getBounds(), juce::Rectangle<int> (0, 415, 900, 50));
-    EXPECT_EQ (sub.velocity.labelBounds, juce::Rectangle<int> (347, 99, 200, 15));
-
-    // Controls that the view layer hands to the parameters are added and placed.
-    struct SliderControl : SubProjectParameterControl
-    {
-        void showValue (SubProjectParameter& p) override { text = p.getString (-1); }
-        juce::Component* getComponent() override { return &slider; }
-        juce::Component* getCaption() override { return &caption; }
-        juce::Component slider, caption;
-        juce::String text;
-    };
-    auto* control = new SliderControl();
-    sub.noteDuration.setControl (std::unique_ptr<SubProjectParameterControl> (control));
-    auto* hidden = new SliderControl();
-    sub.dropOutFactor.isVisible = false;
-    sub.dropOutFactor.setControl (std::unique_ptr<SubProjectParameterControl> (hidden));
-    sub.addParametersToMainComponent();
-    sub.component->resized();
-    EXPECT_EQ (control->text, "noteDuration: 2; ");
-    EXPECT_EQ (control->slider.getParentComponent(), sub.component.get());
-    EXPECT_EQ (control->slider.getBounds(), juce::Rectangle<int> (48, 207, 200, 25));
-    EXPECT_EQ (control->caption.getBounds(), juce::Rectangle<int> (48, 237, 200, 15));
-    EXPECT_TRUE (control->slider.isVisible());
-    EXPECT_FALSE (hidden->slider.isVisible());
-
-    sub.component->setSize (900, 30);
-    EXPECT_EQ (sub.getPageHeader()->getBounds(), juce::Rectangle<int> (0, 0, 900, 30));
-
-    // A generation started by a parameter change shows the busy bar for a while.
-    pump (500);
-    sub.dropOutFactor.setValue (0.2, -1, true);
-    ASSERT_TRUE (subtest::pumpUntil ([this] { return sub.component->progressBar.isVisible(); }));
-    EXPECT_DOUBLE_EQ (sub.component->progress, 2.0);
-    EXPECT_TRUE (subtest::pumpUntil ([this] { return ! sub.component->progressBar.isVisible(); }));
-    EXPECT_DOUBLE_EQ (sub.component->progress, 0.0);
 }

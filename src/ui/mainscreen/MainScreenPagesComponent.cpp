@@ -49,14 +49,10 @@ void MainScreenPagesComponent::showCurrentPage()
         view->scrollToTop();
     }
 
-    // The model has moved the sub-project to the page already; its header follows here.
+    // The model has moved the sub-project to the page already (its view's header follows
+    // the page change by itself).
     if (auto* sub = model->subProject.get())
-    {
-        if (auto* header = sub->getPageHeader())
-            header->setNewPageModel (page);
-
         sub->calculateGenerateButtonActiveState();
-    }
 }
 
 void MainScreenPagesComponent::actionListenerCallback (const juce::String& message)

@@ -37,17 +37,17 @@ void setUpSwingGridButton (juce::TextButton& button, int connectedEdges)
 PageBorderComponent::PageBorderComponent (PluginModel* model, bool showPresetList)
     : PageBorderComponent (model,
                            model != nullptr && ! model->pages.isEmpty() ? model->getCurrentPage() : nullptr,
-                           showPresetList)
+                           showPresetList, true)
 {
 }
 
 PageBorderComponent::PageBorderComponent (PageModel* page, bool showPresetList)
-    : PageBorderComponent (page != nullptr ? PluginModel::of (page->owner) : nullptr, page, showPresetList)
+    : PageBorderComponent (page != nullptr ? PluginModel::of (page->owner) : nullptr, page, showPresetList, false)
 {
 }
 
-PageBorderComponent::PageBorderComponent (PluginModel* model, PageModel* page, bool showPresetList)
-    : pluginModel (model), presetListShown (showPresetList)
+PageBorderComponent::PageBorderComponent (PluginModel* model, PageModel* page, bool showPresetList, bool followCurrentPage)
+    : pluginModel (model), presetListShown (showPresetList), followsCurrentPage (followCurrentPage)
 {
     jassert (pluginModel != nullptr);
     showTonicLabel = pluginModel->productIdentity() == "Tonalyx";
@@ -171,6 +171,12 @@ void PageBorderComponent::setNewPageModel (PageModel* page)
     pageModel->sendActionMessage (pageModelSetDisplayFromModelMessage);
 }
 
+void PageBorderComponent::showCurrentPageOfModel()
+{
+    if (juce::isPositiveAndBelow (pluginModel->currentPageNumber.load(), pluginModel->pages.size()))
+        setNewPageModel (pluginModel->getCurrentPage());
+}
+
 //==============================================================================
 void PageBorderComponent::setDisplayFromModel()
 {
@@ -213,7 +219,11 @@ void PageBorderComponent::actionListenerCallback (const juce::String& message)
     if (pluginModel->isFlavour ("2"))
         return;
 
-    if (message == PageModel::patternTriggerTypeChangeMessage)
+    if (followsCurrentPage && (message == PluginModel::pageChangeMessage || message == PluginModel::repaintEverythingMessage))
+    {
+        showCurrentPageOfModel();
+    }
+    else if (message == PageModel::patternTriggerTypeChangeMessage)
     {
         setDisplayFromModel();
         if (pageModel != nullptr)

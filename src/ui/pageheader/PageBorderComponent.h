@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/PageHeaderView.h"
 #include "ui/shared/ComboBoxWithArrows.h"
 #include "ui/shared/LabelComponent.h"
 #include "ui/shared/RasterSliderLookAndFeel.h"
@@ -20,7 +19,9 @@ class PluginModel;
 //
 // It edits the page through the page's setters and learns of changes only from the
 // messages of the page and of the plug-in model, after which setDisplayFromModel pulls
-// everything again. Menus and boxes never block: their answers arrive from the message
+// everything again. A header made for the model's current page follows it: on every page
+// change and after a restore of the state ("repaintEverything") it shows the model's
+// current page again. Menus and boxes never block: their answers arrive from the message
 // loop and are dropped when the header has gone by then.
 //
 // Preset names from outside (page files, host states, pasted pages) pick the preset
@@ -29,18 +30,18 @@ class PluginModel;
 // is ever turned back into a path.
 //
 // Message thread only. The page and the plug-in model must outlive the header.
-class PageBorderComponent : public PageHeaderView,
+class PageBorderComponent : public juce::Component,
                             public juce::ActionListener
 {
 public:
-    // Shows the model's current page (when it has pages).
+    // Shows the model's current page (when it has pages), and follows it.
     explicit PageBorderComponent (PluginModel* model, bool showPresetList = true);
     PageBorderComponent (PageModel* page, bool showPresetList);
     ~PageBorderComponent() override;
 
     // Listens to page instead of the page shown so far and shows it; null is ignored.
-    void setNewPageModel (PageModel* page) override;
-    PageModel* getPageModel() const noexcept override { return pageModel; }
+    void setNewPageModel (PageModel* page);
+    PageModel* getPageModel() const noexcept { return pageModel; }
 
     // Brings every control in line with the page; may be called any number of times.
     void setDisplayFromModel();
@@ -89,7 +90,9 @@ private:
         juce::String relativePath;   // of the file inside the templates folder
     };
 
-    PageBorderComponent (PluginModel* model, PageModel* page, bool showPresetList);
+    PageBorderComponent (PluginModel* model, PageModel* page, bool showPresetList, bool followCurrentPage);
+
+    void showCurrentPageOfModel();
 
     void listenTo (PageModel* page);
     void stopListening();
@@ -114,6 +117,7 @@ private:
     PluginModel* const pluginModel;
     PageModel* pageModel = nullptr;
     const bool presetListShown;
+    const bool followsCurrentPage;
 
     ComboBoxWithArrows presetList;
     std::vector<PresetListItem> presetItems;   // item id - 1

@@ -39,14 +39,14 @@ void shapeSteps (PatternModel& pattern, PluginModel* model, double velocity)
 
 // Reads the row's concept into the page (keeping the page's settings); its first active
 // top-level pattern, or null when the concept cannot be read or has none.
-PatternModel* readConcept (EditButton& button, PageModel& page)
+PatternModel* readConcept (EditButton& button, LoadSave& loadSave, PageModel& page)
 {
     auto& tonalyx = button.tonalyx;
     const auto file = ConceptFiles::getPatternForConceptName (tonalyx.getConceptFolderForKey (button.key),
                                                              button.pattern.getValue (-1).trim(),
                                                              ConceptFiles::singleFileSelector);
 
-    if (! ConceptFiles::readIntoPage (*tonalyx.pluginModel->loadSave, page, file, false))
+    if (! ConceptFiles::readIntoPage (loadSave, page, file, false))
         return nullptr;
 
     for (auto* pattern : page.getPatternModels())
@@ -59,7 +59,8 @@ PatternModel* readConcept (EditButton& button, PageModel& page)
 // Gives the concept's pattern the row's own pattern and settings, as generation plays it,
 // and returns the text the editor compares its result with: the concept's pattern as the
 // row shows it, so that confirming it unchanged leaves the row without an own pattern.
-juce::String shapeForRow (PatternModel& pattern, SubProjectTonalyxRow& row, SubProjectTonalyx& tonalyx, PageModel& page)
+juce::String shapeForRow (PatternModel& pattern, SubProjectTonalyxRow& row, SubProjectTonalyx& tonalyx, PluginModel& model,
+                          PageModel& page)
 {
     const double velocity = row.velocity.getValue (-1);
 
@@ -73,7 +74,7 @@ juce::String shapeForRow (PatternModel& pattern, SubProjectTonalyxRow& row, SubP
 
     pattern.setChannel (LeadingNumbers::readInt (row.channel.getValue (-1)));
     pattern.inputTransformer.setValuesFromString (row.inputTransformData.getValue (-1));
-    shapeSteps (pattern, tonalyx.pluginModel, velocity);
+    shapeSteps (pattern, &model, velocity);
     SubProjectTonalyx::addRowOctave (pattern, tonalyx.getOctaveShiftForRow (row.prefix));
     SubProjectTonalyx::applySpeed (pattern, row.speed.getValue (-1));
     pattern.setRepeat (row.repeat.getValue (-1) == "On" ? 0 : -1);
@@ -88,10 +89,9 @@ void restorePageFromBackup (PluginModel& model, PageModel& page)
         model.loadSave->setPageModelFromXmlUnlessRefused (&page, xml.get(), true, true);
 }
 
-void editPattern (EditButton& button)
+void editPattern (EditButton& button, PluginModel* model)
 {
     auto& tonalyx = button.tonalyx;
-    auto* model = tonalyx.pluginModel;
 
     if (model == nullptr || model->loadSave == nullptr || ! model->editorHooks.openPatternEditor)
         return;
@@ -115,9 +115,9 @@ void editPattern (EditButton& button)
     tonalyx.stopWhatThePagePlays();
     page->init (false, true);
 
-    if (auto* pattern = readConcept (button, *page))
+    if (auto* pattern = readConcept (button, *model->loadSave, *page))
     {
-        const auto reference = shapeForRow (*pattern, rowOf (button), tonalyx, *page);
+        const auto reference = shapeForRow (*pattern, rowOf (button), tonalyx, *model, *page);
 
         if (model->editorHooks.openPatternEditor (*pattern, reference, button))
             return;
@@ -137,10 +137,8 @@ void editPattern (EditButton& button)
     model->pageSwitchingEnabled = previousPageSwitching;
 }
 
-void editTransform (InputTransformButton& button, const RowButtonActions::TransformEditor& transformEditor)
+void editTransform (InputTransformButton& button, PluginModel* model, const RowButtonActions::TransformEditor& transformEditor)
 {
-    auto* model = button.tonalyx.pluginModel;
-
     if (model == nullptr)
         return;
 
@@ -162,16 +160,19 @@ void editTransform (InputTransformButton& button, const RowButtonActions::Transf
 }
 }
 
-void RowButtonActions::connect (SubProjectTonalyx& subProject, TransformEditor transformEditor)
+void RowButtonActions::connect (SubProjectTonalyx& subProject, PluginModel& pluginModel, TransformEditor transformEditor)
 {
     if (! transformEditor)
         transformEditor = &InputTransformEditor::edit;
 
-    auto onTransformClick = [transformEditor] (InputTransformButton& button) { editTransform (button, transformEditor); };
+    // The model owns the sub-project and so outlives its buttons.
+    auto* model = &pluginModel;
+    auto onTransformClick = [model, transformEditor] (InputTransformButton& button) { editTransform (button, model, transformEditor); };
+    auto onEditClick = [model] (EditButton& button) { editPattern (button, model); };
 
     for (auto* row : { &subProject.top, &subProject.chords, &subProject.bottom, &subProject.extra })
     {
-        row->edit.onAction = editPattern;
+        row->edit.onAction = onEditClick;
         row->inputTransform.onAction = onTransformClick;
     }
 

@@ -22,7 +22,7 @@ public:
     using TransformEditor = std::function<void (const juce::String& data, bool triggerTypeIs2, juce::Component* parent,
                                                 PluginModel* model, std::function<void (const juce::String&)> onResult)>;
 
-    // Sets the click of every Edit, CFX and Page CFX button of the sub-project. Without a
-    // transform editor the CFX buttons use InputTransformEditor::edit.
-    static void connect (SubProjectTonalyx& subProject, TransformEditor transformEditor = {});
+    // Sets the click of every Edit, CFX and Page CFX button of the sub-project of model.
+    // Without a transform editor the CFX buttons use InputTransformEditor::edit.
+    static void connect (SubProjectTonalyx& subProject, PluginModel& model, TransformEditor transformEditor = {});
 };

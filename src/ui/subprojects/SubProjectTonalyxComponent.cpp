@@ -5,6 +5,8 @@
 #include "subprojects/SubProjectTonalyx.h"
 #include "ui/shared/Palette.h"
 #include "ui/shared/PluginLookAndFeel.h"
+#include "ui/pageheader/PageBorderComponent.h"
+#include "ui/subprojects/SubProjectViewLayout.h"
 
 namespace
 {
@@ -22,7 +24,7 @@ const PluginLookAndFeel* themeSource (const PluginModel* model, juce::Component&
 }
 }
 
-SubProjectTonalyxComponent::SubProjectTonalyxComponent (SubProjectTonalyx& o) : owner (o)
+SubProjectTonalyxComponent::SubProjectTonalyxComponent (SubProjectTonalyx& o, PluginModel& m) : owner (o), model (m)
 {
     setComponentID ("subProjectView");
 
@@ -40,8 +42,13 @@ SubProjectTonalyxComponent::SubProjectTonalyxComponent (SubProjectTonalyx& o) : 
     progressBar.setPercentageDisplay (false);
     addChildComponent (progressBar);
 
-    owner.generateVariationButton = &generateButton;
+    owner.onGenerateButtonStateChange = [this] (bool enabled) { generateButton.setEnabled (enabled); };
+    owner.onRowUseChange = [this] (int row, bool inUse) { showHintLabels (row, ! inUse); };
     owner.addActionListener (this);
+
+    pageHeader = SubProjectViewLayout::createPageHeader (owner, model);
+    if (pageHeader != nullptr)
+        addAndMakeVisible (*pageHeader);
 }
 
 SubProjectTonalyxComponent::~SubProjectTonalyxComponent()
@@ -49,12 +56,8 @@ SubProjectTonalyxComponent::~SubProjectTonalyxComponent()
     owner.removeActionListener (this);
     stopTimer();
 
-    if (owner.generateVariationButton == &generateButton)
-        owner.generateVariationButton = nullptr;
-
-    for (auto& row : owner.hintLabels)
-        for (auto*& label : row)
-            label = nullptr;
+    owner.onGenerateButtonStateChange = nullptr;
+    owner.onRowUseChange = nullptr;
 }
 
 void SubProjectTonalyxComponent::addHintLabels()
@@ -72,7 +75,6 @@ void SubProjectTonalyxComponent::addHintLabels()
             label->setJustificationType (juce::Justification::centred);
             label->setColour (juce::Label::textColourId, Palette::rowHintText);
             addChildComponent (label);
-            owner.hintLabels[row][which] = label;
         }
     }
 }
@@ -81,7 +83,7 @@ void SubProjectTonalyxComponent::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 
-    if (auto* lookAndFeel = themeSource (owner.pluginModel, *this);
+    if (auto* lookAndFeel = themeSource (&model, *this);
         lookAndFeel != nullptr && lookAndFeel->themeManager.currentThemeName != ThemeManager::noThemeName)
     {
         // A theme without a picture leaves the background colour alone.
@@ -97,7 +99,16 @@ void SubProjectTonalyxComponent::paint (juce::Graphics& g)
 
 void SubProjectTonalyxComponent::resized()
 {
-    owner.mainComponentWasResized();
+    SubProjectViewLayout::placeControls (owner);
+
+    if (pageHeader != nullptr)
+        SubProjectViewLayout::placePageHeader (*pageHeader, *this);
+
+    for (int row = 0; row < 4; ++row)
+        for (int which = 0; which < 3; ++which)
+            if (auto* label = hintLabels[row * 3 + which])
+                label->setBounds (SubProjectTonalyx::hintLabelBounds (SubProjectTonalyx::rowBaseLines[row], which));
+
     generateButton.setBounds (676, 345, 198, 31);
     progressBar.setBounds (676, 376, 198, 7);
 }
@@ -137,4 +148,11 @@ void SubProjectTonalyxComponent::setDisplayFromModel()
 {
     // Runs the row refresh first, then enables the button by the randomize conditions.
     owner.calculateGenerateButtonActiveState();
+}
+
+void SubProjectTonalyxComponent::showHintLabels (int row, bool shown)
+{
+    for (int which = 0; which < 3; ++which)
+        if (auto* label = hintLabels[row * 3 + which])
+            label->setVisible (shown);
 }

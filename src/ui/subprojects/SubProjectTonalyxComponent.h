@@ -2,14 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class PageBorderComponent;
+class PluginModel;
 class SubProjectTonalyx;
 
 // The view of the chord-row sub-project: the parameter controls and captions (added by
-// the sub-project), the page header, the "Generate new variation" button with the busy
+// the view builder), the page header, the "Generate new variation" button with the busy
 // bar below it, and three hint labels per row that stand in for the settings of a row
-// not in use. The sub-project owns it and places the controls; the view paints the
-// background, shows the busy bar while pages are generated and refreshes the rows on
-// every message of the sub-project.
+// not in use. The sub-project owns it; the view places the controls where the
+// parameters say, paints the background, shows the busy bar while pages are generated
+// and refreshes the rows on every message of the sub-project.
 //
 // Message thread only.
 class SubProjectTonalyxComponent : public juce::Component,
@@ -20,11 +22,11 @@ public:
     static constexpr int busyFirstPeriodMs = 700;
     static constexpr int busyRepeatPeriodMs = 100;
 
-    explicit SubProjectTonalyxComponent (SubProjectTonalyx& owner);
+    SubProjectTonalyxComponent (SubProjectTonalyx& owner, PluginModel& model);
     ~SubProjectTonalyxComponent() override;
 
-    // Adds the hint labels above the controls and hands them to the sub-project, which
-    // places and shows them; called once the controls are in.
+    // Adds the hint labels above the controls (hidden until the sub-project reports their
+    // row unused); called once the controls are in.
     void addHintLabels();
 
     void paint (juce::Graphics& g) override;
@@ -38,6 +40,9 @@ public:
     // Shows the busy bar for at least one first period.
     void showBusyIndicator();
 
+    // The header under the controls; null when the sub-project shows none.
+    PageBorderComponent* getPageHeader() const noexcept { return pageHeader.get(); }
+
     SubProjectTonalyx& owner;
     juce::TextButton generateButton { "Generate new variation" };
     double progress = 0.0;
@@ -45,5 +50,10 @@ public:
     juce::OwnedArray<juce::Label> hintLabels;   // row order top, chords, bottom, extra; three each
 
 private:
+    void showHintLabels (int row, bool shown);
+
+    PluginModel& model;
+    std::unique_ptr<PageBorderComponent> pageHeader;
+
     JUCE_DECLARE_NON_COPYABLE (SubProjectTonalyxComponent)
 };

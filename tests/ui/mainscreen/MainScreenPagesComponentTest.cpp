@@ -3,6 +3,8 @@
 #include "subprojects/SubProjectBase.h"
 #include "ui/mainscreen/MainScreenComponent.h"
 #include "ui/mainscreen/MainScreenPagesComponent.h"
+#include "ui/pageheader/PageBorderComponent.h"
+#include "ui/subprojects/SubProjectTonalyxComponent.h"
 
 class MainScreenPagesTest : public PagesViewTest
 {
@@ -118,7 +120,9 @@ TEST_F (MainScreenPagesTest, PageSwitchMovesTheSubProjectsHeaderToo)
     MainScreenComponent screen (model.get());   // makes the sub-project's view and header
     auto* sub = model->subProject.get();
     ASSERT_NE (sub, nullptr);
-    auto* header = sub->getPageHeader();
+    auto* subView = dynamic_cast<SubProjectTonalyxComponent*> (sub->mainComponent);
+    ASSERT_NE (subView, nullptr);
+    auto* header = subView->getPageHeader();
     ASSERT_NE (header, nullptr);
     EXPECT_EQ (header->getPageModel(), &page (0));
 

@@ -12,7 +12,7 @@ struct EditButtonOpensThePatternEditor : rowbuttons::Fixture
 {
     EditButtonOpensThePatternEditor()
     {
-        RowButtonActions::connect (sub);
+        RowButtonActions::connect (sub, model);
         editor.setBounds (0, 0, 1100, 660);
     }
 

@@ -17,7 +17,7 @@ inline void pump() { MessageRecorder::pump(); }
 // A bare sub-project: no generation, no timer, but seeds drawn as the real ones draw them.
 struct TestSubProject : SubProject
 {
-    explicit TestSubProject (PluginModel* m) : SubProject (m) {}
+    explicit TestSubProject (PluginModel* m) : SubProject (m->getSubProjectOwner()) {}
     juce::String getProjectName() const override { return "testProject"; }
     void generate() override {}
 };

@@ -79,7 +79,7 @@ struct FakePatternEditor
 
 struct RowButtonActionsTest : rowbuttons::Fixture
 {
-    RowButtonActionsTest() { RowButtonActions::connect (sub); }
+    RowButtonActionsTest() { RowButtonActions::connect (sub, model); }
 
     static void set (SubProjectParameterString& p, const juce::String& value) { p.setValue (value, -1, false); }
 };
@@ -376,7 +376,7 @@ TEST_F (RowButtonActionsTest, TransformButtonsStoreWhatTheEditorReturns)
     {
         ScriptedTransformEditor script;
         script.answers = { "cancel", transformation, "cancel" };
-        RowButtonActions::connect (sub, script.editor());
+        RowButtonActions::connect (sub, model, script.editor());
         MessageRecorder messages (*c.button);
         const auto key = c.button->key;
 
@@ -415,7 +415,7 @@ TEST_F (RowButtonActionsTest, TheTransformEditorLearnsThePagesTriggerType)
 {
     ScriptedTransformEditor script;
     script.answers = { "cancel", "cancel" };
-    RowButtonActions::connect (sub, script.editor());
+    RowButtonActions::connect (sub, model, script.editor());
 
     click (sub.globalInputTransform);
     set (sub.operationMode, "Keep on running");

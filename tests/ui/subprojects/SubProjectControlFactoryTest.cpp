@@ -6,6 +6,8 @@
 #include "ui/shared/ComboBoxWithArrows.h"
 #include "ui/subprojects/ResetClickLabel.h"
 #include "ui/subprojects/RowButtonControl.h"
+#include "ui/subprojects/SubProjectViewBuilder.h"
+#include "ui/subprojects/SubProjectViewLayout.h"
 
 using namespace controltest;
 
@@ -94,10 +96,11 @@ TEST (ParameterControlsInTheView, RhythmSubProjectPlacesEveryControlAndCaption)
 {
     PluginModel model { BuildConfig { "Zindo", "1" } };
     auto& sub = *model.subProject;
+    ASSERT_NE (SubProjectViewBuilder::ensureViewFor (model), nullptr);
     ASSERT_NE (sub.mainComponent, nullptr);
 
     SubProjectControlFactory::createControls (sub);
-    sub.addParametersToMainComponent();
+    SubProjectViewLayout::addControls (sub, *sub.mainComponent);
     sub.mainComponent->setSize (900, 465);
     sub.mainComponent->resized();
     MessageRecorder::pump();

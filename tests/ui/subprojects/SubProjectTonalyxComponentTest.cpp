@@ -253,8 +253,8 @@ TEST_F (ChordRowView, EveryControlCaptionAndHintLabelSitsAtItsPlace)
 
         EXPECT_EQ (view->generateButton.getBounds(), juce::Rectangle<int> (676, 345, 198, 31));
         EXPECT_EQ (view->progressBar.getBounds(), juce::Rectangle<int> (676, 376, 198, 7));
-        ASSERT_NE (sub->getPageHeader(), nullptr);
-        EXPECT_EQ (sub->getPageHeader()->getBounds(), juce::Rectangle<int> (0, size.y - 50, size.x, 50));
+        ASSERT_NE (view->getPageHeader(), nullptr);
+        EXPECT_EQ (view->getPageHeader()->getBounds(), juce::Rectangle<int> (0, size.y - 50, size.x, 50));
     }
 }
 
