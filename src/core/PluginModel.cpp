@@ -129,7 +129,7 @@ PluginModel::PluginModel (const BuildConfig& config, const juce::CriticalSection
         [this] (juce::ActionBroadcaster& target, ModelMessage message) { postMessage (target, message); });
 
     // 12. pages
-    clearHeldInputNotes();
+    heldNotes.clear();
     for (int i = 0; i < numberOfPages; ++i)
         pages.add (new PageModel (this, i));
     mainScreenPage = 0;
@@ -223,7 +223,7 @@ PluginModel::PluginModel (RenderContextTag, const RenderContextOrigin& origin)
     // The recorder's messages are for views; a context has none.
     midiFileRecorder = std::make_unique<MidiFileRecorder> ([] (juce::ActionBroadcaster&, ModelMessage) {});
 
-    clearHeldInputNotes();
+    heldNotes.clear();
     for (int i = 0; i < numberOfPages; ++i)
         pages.add (new PageModel (this, i));
 

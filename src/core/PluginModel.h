@@ -10,6 +10,7 @@
 
 #include "tools/BuildConfig.h"
 #include "core/ClockBlockHook.h"
+#include "core/HeldInputNotes.h"
 #include "core/EditorHooks.h"
 #include "core/ModelMessages.h"
 #include "core/PageCount.h"
@@ -46,14 +47,6 @@ struct ChordChangeInfo;
 class CancellationToken;
 class RenderModel;
 class RenderOwner;
-
-// A held input note with the sequencer it started or joined.
-struct InputNote
-{
-    Sequencer* sequencer = nullptr;
-    int note = 0;
-    juce::uint8 velocity = 0;
-};
 
 // Key of the sounding-note maps.
 struct ChannelNotePair
@@ -360,31 +353,8 @@ public:
     juce::OwnedArray<PageModel> pages;
 
     //==============================================================================
-    // Held input notes, by note number (12 to 127); `held` marks an entry of the map.
-    struct HeldInputNoteSlot
-    {
-        bool held = false;
-        InputNote entry;
-        juce::uint32 addOrder = 0; // newer entries have larger numbers
-    };
-    std::array<HeldInputNoteSlot, 128> heldInputNotes {};
-    juce::uint32 heldNoteAddCounter = 0;
-    bool pendingInputNotes = false;
-
-    bool isNoteHeld (int note) const noexcept { return note >= 0 && note < 128 && heldInputNotes[(size_t) note].held; }
-    // Kept as a count that views may read from the message thread while the audio
-    // thread holds and releases notes.
-    int getNumHeldInputNotes() const noexcept;
-    std::atomic<int> numHeldInputNotes { 0 };
-    void holdInputNote (int note, juce::uint8 velocity);
-    void releaseHeldInputNote (int note);
-    void clearHeldInputNotes();
-    void recomputePendingInputNotes();
-    // The held notes as bits (note n is bit n % 64 of word n / 64), so that the per-tick
-    // visits look at the held notes only.
-    std::array<juce::uint64, 2> heldNoteMask {};
-    // Visits the held notes in the order the sequencer start relies on.
-    template <typename Fn> void forEachHeldInputNoteInSlotOrder (Fn&& fn);
+    // The held input notes and the sequencers they started.
+    HeldInputNotes heldNotes;
 
     //==============================================================================
     // Sounding output notes and note-ons deferred by one tick, by (channel, note).
@@ -424,8 +394,6 @@ private:
     void clockReset();
     // The state the block processing uses, allocated before any block runs.
     void preallocateBlockState();
-    // Visits the slots of the held notes, in note order.
-    template <typename Fn> void forEachHeldSlot (Fn&& fn);
     void checkSettingsFolderIsWritable();
     void setUpNewsService();
     void startFirstOpenWork();
@@ -480,22 +448,3 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginModel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginModel)
 };
-
-template <typename Fn>
-void PluginModel::forEachHeldInputNoteInSlotOrder (Fn&& fn)
-{
-    // The held-note map has 101 slots (note modulo 101); within a slot the newest entry
-    // comes first. fn returns false to end the visit.
-    for (int slot = 0; slot < 101; ++slot)
-    {
-        int first = slot, second = slot + 101;
-
-        if (second < 128 && heldInputNotes[(size_t) second].addOrder > heldInputNotes[(size_t) first].addOrder)
-            std::swap (first, second);
-
-        for (int note : { first, second })
-            if (note < 128 && heldInputNotes[(size_t) note].held)
-                if (! fn (heldInputNotes[(size_t) note].entry))
-                    return;
-    }
-}

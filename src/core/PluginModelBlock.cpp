@@ -185,8 +185,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                 for (auto* s : sequencers)
                     pluginmodelinternals::removeNoteFromSequencer (*s, note);
                 lastInputNoteEventMs = nowMs();
-                releaseHeldInputNote (note);
-                recomputePendingInputNotes();
+                heldNotes.release (note);
+                heldNotes.recomputePending();
             }
 
             // Input note-ons and all-notes-off
@@ -196,12 +196,12 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
                 if (m.isController() && m.getControllerNumber() == 123)
                 {
-                    for (auto& slot : heldInputNotes)
+                    for (auto& slot : heldNotes.slots)
                         if (slot.held)
                             for (auto* s : sequencers)
                                 pluginmodelinternals::removeNoteFromSequencer (*s, slot.entry.note);
-                    clearHeldInputNotes();
-                    pendingInputNotes = false;
+                    heldNotes.clear();
+                    heldNotes.pending = false;
                     continue;
                 }
 
@@ -209,7 +209,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                 if (! isNoteOn (m) || note < 12 || m.getVelocity() < 2 || cancelled.test ((size_t) note))
                     continue;
 
-                if (getNumHeldInputNotes() == 0 && ! hostPlays && ! offline
+                if (heldNotes.count() == 0 && ! hostPlays && ! offline
                     && nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)
                 {
                     clockReset();
@@ -222,10 +222,10 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
                 lastInputNoteEventMs = nowMs();
 
-                if (! isNoteHeld (note))
-                    holdInputNote (note, m.getVelocity());
+                if (! heldNotes.isHeld (note))
+                    heldNotes.hold (note, m.getVelocity());
 
-                recomputePendingInputNotes();
+                heldNotes.recomputePending();
                 tickClock.ticksSinceNoteOn = 0;
             }
         }
@@ -293,7 +293,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
         if (auto* s = sequencerPool->acquire (this, page, 2, tick, 127))
             addSequencer (s);
 
-    if (pendingInputNotes)
+    if (heldNotes.pending)
         startSequencersForPendingNotes (tick);
 
     i += step;
@@ -346,7 +346,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
 
     writeTickMessages (pos, out);
 
-    if (getNumHeldInputNotes() > 0)
+    if (heldNotes.count() > 0)
     {
         // Offline, what the pitch-bend jobs send goes to the recorder only.
         if (offline)
@@ -363,7 +363,7 @@ void PluginModel::startSequencersForPendingNotes (juce::int64 tick)
     // A note that joined a chord sequencer stays pending, so this runs on every tick; while
     // every pending note plays in some sequencer already the visit below changes nothing.
     bool anyToStart = false;
-    forEachHeldSlot ([this, &anyToStart] (const HeldInputNoteSlot& slot)
+    heldNotes.forEachHeldSlot ([this, &anyToStart] (const HeldInputNotes::Slot& slot)
     {
         if (anyToStart || slot.entry.sequencer != nullptr)
             return;
@@ -381,7 +381,7 @@ void PluginModel::startSequencersForPendingNotes (juce::int64 tick)
     auto* page = getCurrentPage();
     const int trigger = page->patternTriggerType;
 
-    forEachHeldInputNoteInSlotOrder ([&] (InputNote& entry) -> bool
+    heldNotes.forEachInSlotOrder ([&] (InputNote& entry) -> bool
     {
         if (entry.sequencer != nullptr)
             return true;
@@ -447,7 +447,7 @@ void PluginModel::startSequencersForPendingNotes (juce::int64 tick)
         return true;
     });
 
-    recomputePendingInputNotes();
+    heldNotes.recomputePending();
 }
 
 void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)

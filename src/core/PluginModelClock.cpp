@@ -151,7 +151,7 @@ void PluginModel::timerCallback()
 {
     const juce::ScopedLock sl (getCallbackLock());
 
-    if (getNumHeldInputNotes() > 0 || tickClock.hostIsPlaying() || offlineRendering.load())
+    if (heldNotes.count() > 0 || tickClock.hostIsPlaying() || offlineRendering.load())
         return;
 
     if (nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)

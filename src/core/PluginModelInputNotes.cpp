@@ -8,63 +8,11 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 
-int PluginModel::getNumHeldInputNotes() const noexcept
-{
-    return numHeldInputNotes.load (std::memory_order_relaxed);
-}
-
-void PluginModel::holdInputNote (int note, juce::uint8 velocity)
-{
-    if (note < 0 || note > 127)
-        return;
-
-    auto& slot = heldInputNotes[(size_t) note];
-
-    if (! slot.held)
-        numHeldInputNotes.fetch_add (1, std::memory_order_relaxed);
-
-    slot.held = true;
-    slot.entry = { nullptr, note, velocity };
-    slot.addOrder = ++heldNoteAddCounter;
-    heldNoteMask[(size_t) note / 64] |= (juce::uint64) 1 << (note % 64);
-}
-
-void PluginModel::releaseHeldInputNote (int note)
-{
-    if (note < 0 || note > 127)
-        return;
-
-    if (heldInputNotes[(size_t) note].held)
-        numHeldInputNotes.fetch_sub (1, std::memory_order_relaxed);
-
-    heldInputNotes[(size_t) note] = {};
-    heldNoteMask[(size_t) note / 64] &= ~((juce::uint64) 1 << (note % 64));
-}
-
-void PluginModel::clearHeldInputNotes()
-{
-    for (auto& slot : heldInputNotes)
-        slot = {};
-
-    heldNoteMask = {};
-    numHeldInputNotes.store (0, std::memory_order_relaxed);
-}
-
-void PluginModel::recomputePendingInputNotes()
-{
-    pendingInputNotes = false;
-    forEachHeldSlot ([this] (const HeldInputNoteSlot& slot)
-    {
-        if (slot.entry.sequencer == nullptr)
-            pendingInputNotes = true;
-    });
-}
-
 void PluginModel::removeAllInputNotesFromRunningSequencers (bool clearHeldNotes)
 {
     const juce::ScopedLock sl (getCallbackLock());
 
-    for (auto& slot : heldInputNotes)
+    for (auto& slot : heldNotes.slots)
     {
         if (! slot.held)
             continue;
@@ -76,9 +24,9 @@ void PluginModel::removeAllInputNotesFromRunningSequencers (bool clearHeldNotes)
     }
 
     if (clearHeldNotes)
-        clearHeldInputNotes();
+        heldNotes.clear();
 
-    recomputePendingInputNotes();
+    heldNotes.recomputePending();
 }
 
 void PluginModel::cleanUpPreviousNotesInTransformers()
@@ -104,7 +52,7 @@ void PluginModel::hardStopAllSequencersAndReuseInputNotesToStartNewSequencers()
     std::array<int, 128> velocities;
     velocities.fill (-1);
 
-    for (const auto& slot : heldInputNotes)
+    for (const auto& slot : heldNotes.slots)
         if (slot.held)
             velocities[(size_t) slot.entry.note] = slot.entry.velocity;
 
@@ -118,9 +66,9 @@ void PluginModel::hardStopAllSequencersAndReuseInputNotesToStartNewSequencers()
 
     for (int note = 0; note < 128; ++note)
         if (velocities[(size_t) note] >= 0)
-            holdInputNote (note, (juce::uint8) velocities[(size_t) note]);
+            heldNotes.hold (note, (juce::uint8) velocities[(size_t) note]);
 
-    recomputePendingInputNotes();
+    heldNotes.recomputePending();
 }
 
 void PluginModel::addSequencer (Sequencer* sequencer)

@@ -1,5 +1,5 @@
 // What the plug-in model's source files share beyond the public header: the message
-// pump, the visit of the held-note slots and the free-running stop.
+// pump and the free-running stop.
 #pragma once
 
 #include "core/PluginModel.h"
@@ -42,11 +42,3 @@ private:
 
     PluginModel& model;
 };
-
-template <typename Fn>
-void PluginModel::forEachHeldSlot (Fn&& fn)
-{
-    for (size_t word = 0; word < heldNoteMask.size(); ++word)
-        for (auto bits = heldNoteMask[word]; bits != 0; bits &= bits - 1)
-            fn (heldInputNotes[word * 64 + (size_t) __builtin_ctzll (bits)]);
-}

@@ -177,15 +177,15 @@ TEST (PluginModel, LowNotesSwitchPagesAndAreNeverHeld)
 
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOn (1, 2, (juce::uint8) 100), 0 } }));
     EXPECT_EQ (model.currentPageNumber, 2);
-    EXPECT_FALSE (model.isNoteHeld (2));
+    EXPECT_FALSE (model.heldNotes.isHeld (2));
 
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOn (1, 11, (juce::uint8) 1), 5 } }));
     EXPECT_EQ (model.currentPageNumber, 11);   // any velocity above 0 switches
-    EXPECT_FALSE (model.isNoteHeld (11));
+    EXPECT_FALSE (model.heldNotes.isHeld (11));
 
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOn (1, 12, (juce::uint8) 100), 0 } }));
     EXPECT_EQ (model.currentPageNumber, 11);
-    EXPECT_TRUE (model.isNoteHeld (12));
+    EXPECT_TRUE (model.heldNotes.isHeld (12));
 
     MessageRecorder::pump();
     EXPECT_EQ (messages.count ("pageChange"), 2);
@@ -232,8 +232,8 @@ TEST (PluginModel, InputNoteRulesTable)
             in.addEvent (e.first, e.second);
 
         driver.run (BlockDriver::stopped(), in);
-        EXPECT_EQ (model.isNoteHeld (64), c.held64) << c.what;
-        EXPECT_EQ (model.pendingInputNotes, c.held64 && model.heldInputNotes[64].entry.sequencer == nullptr) << c.what;
+        EXPECT_EQ (model.heldNotes.isHeld (64), c.held64) << c.what;
+        EXPECT_EQ (model.heldNotes.pending, c.held64 && model.heldNotes.slots[64].entry.sequencer == nullptr) << c.what;
     }
 }
 
@@ -243,18 +243,18 @@ TEST (PluginModel, FirstVelocityOfAHeldNoteIsKept)
     BlockDriver driver (model);
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOn (1, 70, (juce::uint8) 33), 0 },
                                                   { juce::MidiMessage::noteOn (1, 70, (juce::uint8) 99), 100 } }));
-    ASSERT_TRUE (model.isNoteHeld (70));
-    EXPECT_EQ (model.heldInputNotes[70].entry.velocity, 33);
+    ASSERT_TRUE (model.heldNotes.isHeld (70));
+    EXPECT_EQ (model.heldNotes.slots[70].entry.velocity, 33);
 }
 
 TEST (PluginModel, HeldNotesAreVisitedInTheOrderOfTheMapSlots)
 {
     PluginModel model (plainPlayer);
     for (int note : { 12, 113, 60, 101 })
-        model.holdInputNote (note, 100);
+        model.heldNotes.hold (note, 100);
 
     std::vector<int> order;
-    model.forEachHeldInputNoteInSlotOrder ([&] (InputNote& n) { order.push_back (n.note); return true; });
+    model.heldNotes.forEachInSlotOrder ([&] (InputNote& n) { order.push_back (n.note); return true; });
 
     // slots: 101 -> 0, 12 and 113 -> 12 (113 newer, so first), 60 -> 60
     EXPECT_EQ (order, (std::vector<int> { 101, 113, 12, 60 }));
@@ -380,7 +380,7 @@ TEST (PluginModel, FreeRunningClockStartsWithANoteAndStops1500msAfterTheLast)
 
     m.now += 300.0;
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOff (1, 60), 0 } }));
-    EXPECT_FALSE (model.isNoteHeld (60));
+    EXPECT_FALSE (model.heldNotes.isHeld (60));
 
     m.now += 1400.0;
     model.timerCallback();
@@ -407,7 +407,7 @@ TEST (PluginModel, HeldNoteKeepsTheFreeRunningClockAlive)
     model.timerCallback();
     MessageRecorder::pump (40);
     EXPECT_TRUE (model.isTimerRunning());
-    EXPECT_TRUE (model.isNoteHeld (60));
+    EXPECT_TRUE (model.heldNotes.isHeld (60));
 }
 
 //==============================================================================
@@ -552,24 +552,24 @@ TEST (PluginModel, TheHeldNoteCountFollowsHoldingReleasingAndClearing)
     };
 
     const Step steps[] = {
-        { "hold 60", [&] { model.holdInputNote (60, 100); }, 1 },
-        { "hold 60 again", [&] { model.holdInputNote (60, 90); }, 1 },
-        { "hold 64", [&] { model.holdInputNote (64, 90); }, 2 },
-        { "out of range", [&] { model.holdInputNote (128, 90); model.releaseHeldInputNote (-1); }, 2 },
-        { "release 61 (not held)", [&] { model.releaseHeldInputNote (61); }, 2 },
-        { "release 60", [&] { model.releaseHeldInputNote (60); }, 1 },
-        { "release 60 again", [&] { model.releaseHeldInputNote (60); }, 1 },
-        { "hold 12, clear", [&] { model.holdInputNote (12, 1); model.clearHeldInputNotes(); }, 0 },
+        { "hold 60", [&] { model.heldNotes.hold (60, 100); }, 1 },
+        { "hold 60 again", [&] { model.heldNotes.hold (60, 90); }, 1 },
+        { "hold 64", [&] { model.heldNotes.hold (64, 90); }, 2 },
+        { "out of range", [&] { model.heldNotes.hold (128, 90); model.heldNotes.release (-1); }, 2 },
+        { "release 61 (not held)", [&] { model.heldNotes.release (61); }, 2 },
+        { "release 60", [&] { model.heldNotes.release (60); }, 1 },
+        { "release 60 again", [&] { model.heldNotes.release (60); }, 1 },
+        { "hold 12, clear", [&] { model.heldNotes.hold (12, 1); model.heldNotes.clear(); }, 0 },
     };
 
     for (const auto& s : steps)
     {
         s.act();
-        EXPECT_EQ (model.getNumHeldInputNotes(), s.expected) << s.what;
+        EXPECT_EQ (model.heldNotes.count(), s.expected) << s.what;
 
         int counted = 0;
         for (int note = 0; note < 128; ++note)
-            counted += model.isNoteHeld (note) ? 1 : 0;
+            counted += model.heldNotes.isHeld (note) ? 1 : 0;
         EXPECT_EQ (counted, s.expected) << s.what;
     }
 }

@@ -302,7 +302,7 @@ TEST (PluginProcessor, BypassRunsTheModelButGivesTheHostNoMidi)
     p.processBlockBypassed (audio, midi);
 
     EXPECT_TRUE (midi.isEmpty());
-    EXPECT_TRUE (p.pluginModel.isNoteHeld (60));
+    EXPECT_TRUE (p.pluginModel.heldNotes.isHeld (60));
 
     juce::MidiBuffer pass;
     pass.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 3);

@@ -272,7 +272,7 @@ AfterRestore restoreAndWatch (const char* f, const juce::MemoryBlock* before, co
     seen.state = stateOf (p);
     seen.messages = log.lines;
     seen.changeNumber = model.internalChangeNumber;
-    seen.heldNotes = model.getNumHeldInputNotes();
+    seen.heldNotes = model.heldNotes.count();
     seen.sequencers = model.sequencers.size();
 
     for (auto* sequencer : model.sequencers)

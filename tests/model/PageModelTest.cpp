@@ -204,11 +204,11 @@ TEST (PageModel, PlayingSettersReleaseInputNotesOfTheModelsOwnPagesOnly)
             auto& page = index == 1 ? *f.model.pages[1] : *scratch;
             MessageRecorder rec (page);
 
-            f.model.holdInputNote (60, 100);
-            f.model.holdInputNote (64, 90);
+            f.model.heldNotes.hold (60, 100);
+            f.model.heldNotes.hold (64, 90);
             s.second (page);
             // a scratch page (tagging, imports) must not cut off the chord the user holds
-            EXPECT_EQ (f.model.getNumHeldInputNotes(), index == 1 ? 0 : 2) << s.first << " on page " << index;
+            EXPECT_EQ (f.model.heldNotes.count(), index == 1 ? 0 : 2) << s.first << " on page " << index;
 
             rec.pump();
             EXPECT_EQ (rec.messages.size(), index == 1 ? 1 : 0) << s.first;
@@ -218,14 +218,14 @@ TEST (PageModel, PlayingSettersReleaseInputNotesOfTheModelsOwnPagesOnly)
     // The other setters leave the held notes alone.
     ModelFixture f;
     auto& page = *f.model.pages[1];
-    f.model.holdInputNote (60, 100);
+    f.model.heldNotes.hold (60, 100);
     page.setSwing (0.6);
     page.setSpeedModificator (2.0);
     page.setOctaveShift (1);
     page.setDeterministicFactor (3);
     page.setPresetName ("p");
     page.setTags ("t");
-    EXPECT_EQ (f.model.getNumHeldInputNotes(), 1);
+    EXPECT_EQ (f.model.heldNotes.count(), 1);
 }
 
 TEST (PageModel, ArpTypeStopsTheContinuousSequencer)
@@ -263,7 +263,7 @@ TEST (PageModel, TriggerTypeTwoRestartsTheClock)
     f.model.tickClock.nextTickSample = 999.0;
     f.model.tickClock.startPpq = 4.0;
     f.model.tickClock.loopCount = 3;
-    f.model.holdInputNote (60, 100);
+    f.model.heldNotes.hold (60, 100);
 
     page.setPatternTriggerType (2);
 
@@ -274,7 +274,7 @@ TEST (PageModel, TriggerTypeTwoRestartsTheClock)
     EXPECT_DOUBLE_EQ (f.model.tickClock.nextTickSample, 0.0);
     EXPECT_DOUBLE_EQ (f.model.tickClock.startPpq, -1.0);
     EXPECT_EQ (f.model.tickClock.loopCount, 0);
-    EXPECT_EQ (f.model.getNumHeldInputNotes(), 0);
+    EXPECT_EQ (f.model.heldNotes.count(), 0);
 
     // Setting the current value again does nothing.
     f.model.tickClock.currentTick = 77;
@@ -532,7 +532,7 @@ TEST (PageModel, PatternSettersFollowThePageRule)
             MessageRecorder rec (*p);
             MessageRecorder stepRec (*p->steps[0]);
 
-            f.model.holdInputNote (60, 100);
+            f.model.heldNotes.hold (60, 100);
             p->setActive (1, true);
             p->setFromPatternString ("3|4");
 
@@ -542,7 +542,7 @@ TEST (PageModel, PatternSettersFollowThePageRule)
             EXPECT_EQ (rec.count ("activeChange"), notifies ? 1 : 0);
             EXPECT_EQ (rec.count ("lengthChange"), notifies ? 1 : 0);
             EXPECT_EQ (stepRec.count ("completeChange"), notifies ? 1 : 0);
-            EXPECT_EQ (f.model.getNumHeldInputNotes(), notifies ? 0 : 1);
+            EXPECT_EQ (f.model.heldNotes.count(), notifies ? 0 : 1);
             EXPECT_EQ (p->active, 1);
         }
     }

@@ -168,7 +168,7 @@ void StepComponent::displayStepLabel()
         return;
 
     const bool lit = stepData->activityLight.load() > 0 && pluginModel != nullptr
-                  && pluginModel->getNumHeldInputNotes() > 0;
+                  && pluginModel->heldNotes.count() > 0;
     const bool strong = lit || (labelGrouping != 0 && stepData->index % labelGrouping == 0);
 
     stepLabel.setText (juce::String (stepData->index + 1), juce::dontSendNotification);

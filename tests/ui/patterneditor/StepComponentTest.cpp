@@ -253,7 +253,7 @@ TEST_F (StepComponentTest, StepNumberIsLitOnlyWhileTheStepSoundsAndInputNotesAre
     {
         SCOPED_TRACE (juce::String (c.activity) + " / " + juce::String (c.heldNotes));
         step (2).activityLight = c.activity;
-        model->numHeldInputNotes = c.heldNotes;
+        model->heldNotes.numHeld = c.heldNotes;
         v.displayStepLabel();
 
         auto& label = v.stepLabel;
@@ -270,12 +270,12 @@ TEST_F (StepComponentTest, StepNumberIsLitOnlyWhileTheStepSoundsAndInputNotesAre
             EXPECT_TRUE (viewharness::sameColour (corner, juce::Colours::white, 8));
     }
 
-    model->numHeldInputNotes = 0;
+    model->heldNotes.numHeld = 0;
 }
 
 TEST_F (StepComponentTest, ActivityMessagesRelabelTheStepAndKeepTheEffectsEditorOpen)
 {
-    model->numHeldInputNotes = 1;
+    model->heldNotes.numHeld = 1;
     openEffectsEditor();
 
     step (2).setActivityLight (1);
@@ -286,7 +286,7 @@ TEST_F (StepComponentTest, ActivityMessagesRelabelTheStepAndKeepTheEffectsEditor
     step (2).setActivityLight (0);
     pump();
     EXPECT_FALSE (view (2).stepLabel.getFont().isBold());
-    model->numHeldInputNotes = 0;
+    model->heldNotes.numHeld = 0;
 }
 
 TEST_F (StepComponentTest, AnyStepChangeButItsEffectsHidesTheEffectsEditor)
