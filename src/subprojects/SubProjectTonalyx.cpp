@@ -687,6 +687,87 @@ void SubProjectTonalyx::treatWrittenPattern (PatternModel& pattern, const RowPla
     }
 }
 
+// The chords row: a variant of its concept (played several times over with "multi play")
+// written into page.
+void SubProjectTonalyx::writeChordsRow (PageModel& page, const RowPlan& plan, const juce::String& chordsFx1,
+                                        const juce::String& chordsFx2, juce::Random& random)
+{
+    const auto variant = ConceptFiles::getPatternForConceptName (plan.folder, plan.pattern, random.nextInt());
+
+    if (ConceptFiles::readIntoPage (*owner->getLoadSave(), *conceptPage, variant))
+    {
+        const bool isMultiPlay = chordsFx1.contains (multiPlay) || chordsFx2.contains (multiPlay);
+        const bool forever = chordsFx1.contains ("repeat forever") || chordsFx2.contains ("repeat forever");
+        const bool once = chordsFx1.contains ("no repeat") || chordsFx2.contains ("no repeat");
+
+        if (isMultiPlay)
+        {
+            if (secondConceptPage == nullptr)
+                secondConceptPage = std::make_unique<PageModel> (&owner->getPageOwner(), scratchPageIndex);
+
+            secondConceptPage->init (true, true);
+            const int n = secondConceptPage->addActivePatternsFromSecondPage (conceptPage.get(), 0, false).size();
+
+            for (int l = 0; l < 12; ++l)
+            {
+                const auto copies = conceptPage->addActivePatternsFromSecondPage (secondConceptPage.get(), l * n, false);
+
+                if (n == 1 && plan.ownPattern.isNotEmpty())
+                    for (auto* copy : copies)
+                        copy->setFromPatternString (plan.ownPattern);
+            }
+        }
+
+        const int activeCount = countActivePatterns (*conceptPage);
+
+        if (activeCount <= PageModel::numPatterns)
+        {
+            const auto written = page.addActivePatternsFromSecondPage (conceptPage.get(), 0, false);
+            const int repeat = isMultiPlay ? (forever ? -2 : (once ? -1 : 0)) : (plan.repeatOn ? 0 : -1);
+
+            for (auto* pattern : written)
+                treatWrittenPattern (*pattern, plan, repeat, activeCount, random, ! plan.plays);
+        }
+    }
+}
+
+// A melody row: one group of its concept's variants behind every chord pattern of page.
+void SubProjectTonalyx::writeMelodyRow (PageModel& page, const RowPlan& plan, const juce::Array<int>& pickList,
+                                        juce::Random& random)
+{
+    const int repeat = plan.repeatOn ? 0 : -1;
+    int group = 0;
+
+    for (int attempt = 0;; ++attempt, ++group)
+    {
+        const auto variant = ConceptFiles::getPatternForConceptName (plan.folder, plan.pattern, random.nextInt());
+
+        if (! ConceptFiles::readIntoPage (*owner->getLoadSave(), *conceptPage, variant))
+            break;
+
+        const int activeCount = countActivePatterns (*conceptPage);
+        int target = page.getActiveToplevelPatternIDs (false).size();
+        const bool lastAttempt = target == 0;
+
+        if (lastAttempt)
+            target = 1;
+
+        if (group >= target)
+            break;
+
+        const int g = drawBelow (random, conceptPage->getActiveToplevelPatternIDs (false).size());
+        const auto written = page.addToplevelGroupFromSecondPage (group, conceptPage.get(), g, true);
+
+        const bool pickedAway = ! pickList.isEmpty() && attempt < pickListSize && pickList[attempt] != plan.melodyIndex;
+
+        for (auto* pattern : written)
+            treatWrittenPattern (*pattern, plan, repeat, activeCount, random, ! plan.plays || pickedAway);
+
+        if (lastAttempt)
+            break;
+    }
+}
+
 void SubProjectTonalyx::generate()
 {
     auto* page = beginGeneration();
@@ -776,82 +857,11 @@ void SubProjectTonalyx::generate()
     if (conceptPage == nullptr)
         conceptPage = std::make_unique<PageModel> (&owner->getPageOwner(), scratchPageIndex);
 
-    // Chords row
-    {
-        const auto variant = ConceptFiles::getPatternForConceptName (chordsPlan.folder, chordsPlan.pattern, random.nextInt());
-
-        if (ConceptFiles::readIntoPage (*owner->getLoadSave(), *conceptPage, variant))
-        {
-            const bool isMultiPlay = chordsFx1.contains (multiPlay) || chordsFx2.contains (multiPlay);
-            const bool forever = chordsFx1.contains ("repeat forever") || chordsFx2.contains ("repeat forever");
-            const bool once = chordsFx1.contains ("no repeat") || chordsFx2.contains ("no repeat");
-
-            if (isMultiPlay)
-            {
-                if (secondConceptPage == nullptr)
-                    secondConceptPage = std::make_unique<PageModel> (&owner->getPageOwner(), scratchPageIndex);
-
-                secondConceptPage->init (true, true);
-                const int n = secondConceptPage->addActivePatternsFromSecondPage (conceptPage.get(), 0, false).size();
-
-                for (int l = 0; l < 12; ++l)
-                {
-                    const auto copies = conceptPage->addActivePatternsFromSecondPage (secondConceptPage.get(), l * n, false);
-
-                    if (n == 1 && chordsPlan.ownPattern.isNotEmpty())
-                        for (auto* copy : copies)
-                            copy->setFromPatternString (chordsPlan.ownPattern);
-                }
-            }
-
-            const int activeCount = countActivePatterns (*conceptPage);
-
-            if (activeCount <= PageModel::numPatterns)
-            {
-                const auto written = page->addActivePatternsFromSecondPage (conceptPage.get(), 0, false);
-                const int repeat = isMultiPlay ? (forever ? -2 : (once ? -1 : 0)) : (chordsPlan.repeatOn ? 0 : -1);
-
-                for (auto* pattern : written)
-                    treatWrittenPattern (*pattern, chordsPlan, repeat, activeCount, random, ! chordsPlan.plays);
-            }
-        }
-    }
+    writeChordsRow (*page, chordsPlan, chordsFx1, chordsFx2, random);
 
     // Top, bottom and extra rows: one group of each behind every chord pattern
-    for (auto* plan : { &topPlan, &bottomPlan, &extraPlan })
-    {
-        const int repeat = plan->repeatOn ? 0 : -1;
-        int group = 0;
-
-        for (int attempt = 0;; ++attempt, ++group)
-        {
-            const auto variant = ConceptFiles::getPatternForConceptName (plan->folder, plan->pattern, random.nextInt());
-
-            if (! ConceptFiles::readIntoPage (*owner->getLoadSave(), *conceptPage, variant))
-                break;
-
-            const int activeCount = countActivePatterns (*conceptPage);
-            int target = page->getActiveToplevelPatternIDs (false).size();
-            const bool lastAttempt = target == 0;
-
-            if (lastAttempt)
-                target = 1;
-
-            if (group >= target)
-                break;
-
-            const int g = drawBelow (random, conceptPage->getActiveToplevelPatternIDs (false).size());
-            const auto written = page->addToplevelGroupFromSecondPage (group, conceptPage.get(), g, true);
-
-            const bool pickedAway = ! pickList.isEmpty() && attempt < pickListSize && pickList[attempt] != plan->melodyIndex;
-
-            for (auto* pattern : written)
-                treatWrittenPattern (*pattern, *plan, repeat, activeCount, random, ! plan->plays || pickedAway);
-
-            if (lastAttempt)
-                break;
-        }
-    }
+    for (const auto* plan : { &topPlan, &bottomPlan, &extraPlan })
+        writeMelodyRow (*page, *plan, pickList, random);
 
     finishGeneration();
 }

@@ -119,6 +119,9 @@ private:
     struct RowPlan;
     void treatWrittenPattern (PatternModel& pattern, const RowPlan& row, int repeat, int activeCount,
                               juce::Random& random, bool silenced);
+    void writeChordsRow (PageModel& page, const RowPlan& plan, const juce::String& chordsFx1,
+                         const juce::String& chordsFx2, juce::Random& random);
+    void writeMelodyRow (PageModel& page, const RowPlan& plan, const juce::Array<int>& pickList, juce::Random& random);
 
     std::unique_ptr<PageModel> conceptPage, secondConceptPage;
 
