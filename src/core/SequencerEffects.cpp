@@ -25,25 +25,14 @@ namespace
 }
 
 //==============================================================================
-int Sequencer::moveNote (int t, int code)
+namespace
 {
-    switch (code)
+    // Scale steps up (codes 67 .. 76) or down (77 .. 86) from t along the scale's degrees,
+    // starting at the degree nearest to t in that direction; base is t's octave.
+    int moveByScaleSteps (int t, int code, const juce::Array<int>& degrees, int base)
     {
-        case 1: return t + 1;
-        case 2: return t - 1;
-        case 3: return t + 2;
-        case 4: return t - 2;
-        default: break;
-    }
+        const int m = degrees.size();
 
-    auto& degrees = scaleDegrees;
-    pageModel->scaleModel.getInitialArray (degrees);
-    const int m = degrees.size();
-    const int base = (t / 12) * 12;
-
-    // Scale steps up (67 .. 76) or down (77 .. 86).
-    if (code >= 67 && code <= 86)
-    {
         if (m == 0)
             return t;
 
@@ -100,6 +89,27 @@ int Sequencer::moveNote (int t, int code)
 
         return note;
     }
+}
+
+int Sequencer::moveNote (int t, int code)
+{
+    switch (code)
+    {
+        case 1: return t + 1;
+        case 2: return t - 1;
+        case 3: return t + 2;
+        case 4: return t - 2;
+        default: break;
+    }
+
+    auto& degrees = scaleDegrees;
+    pageModel->scaleModel.getInitialArray (degrees);
+    const int m = degrees.size();
+    const int base = (t / 12) * 12;
+
+    // Scale steps up (67 .. 76) or down (77 .. 86).
+    if (code >= 67 && code <= 86)
+        return moveByScaleSteps (t, code, degrees, base);
 
     // Source pitch classes, each taken once (a repeated source adds nothing to the choice).
     int sources[12];
