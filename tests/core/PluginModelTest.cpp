@@ -319,29 +319,30 @@ TEST (PluginModel, JumpBackRestartsTheClockAndCountsLoopPasses)
 {
     PluginModel model (plainPlayer);
     BlockDriver driver (model, 441); // 441 samples = 0.02 quarter notes at 120 bpm
+    const auto& ticks = model.tickClock; // driven by the host positions below
 
     for (int b = 0; b < 400; ++b) // from 16.0 to 24.0
         driver.run (BlockDriver::playing (16.0 + b * 0.02));
-    ASSERT_GT (model.tickClock.currentTick, 760);
-    EXPECT_EQ (model.tickClock.loopCount, 0);
+    ASSERT_GT (ticks.currentTick, 760);
+    EXPECT_EQ (ticks.loopCount, 0);
 
     driver.run (BlockDriver::playing (8.0));
-    EXPECT_EQ (model.tickClock.loopCount, 1);
-    EXPECT_DOUBLE_EQ (model.tickClock.startPpq, 8.0);
-    EXPECT_LE (model.tickClock.currentTick, 2);
+    EXPECT_EQ (ticks.loopCount, 1);
+    EXPECT_DOUBLE_EQ (ticks.startPpq, 8.0);
+    EXPECT_LE (ticks.currentTick, 2);
 
     // moving back by less than half a quarter note is not a jump
     for (int b = 1; b < 100; ++b)
         driver.run (BlockDriver::playing (8.0 + b * 0.02));
-    const auto before = model.tickClock.currentTick;
+    const auto before = ticks.currentTick;
     driver.run (BlockDriver::playing (8.0 + 99 * 0.02 - 0.4));
-    EXPECT_EQ (model.tickClock.loopCount, 1);
-    EXPECT_LT (model.tickClock.currentTick, before);
+    EXPECT_EQ (ticks.loopCount, 1);
+    EXPECT_LT (ticks.currentTick, before);
 
     // a second pass of the loop starting between two quarter notes keeps the host's position
     driver.run (BlockDriver::playing (7.5));
-    EXPECT_EQ (model.tickClock.loopCount, 2);
-    EXPECT_DOUBLE_EQ (model.tickClock.startPpq, 7.5);
+    EXPECT_EQ (ticks.loopCount, 2);
+    EXPECT_DOUBLE_EQ (ticks.startPpq, 7.5);
 }
 
 TEST (PluginModel, HostStopEndsTheRunButTheSampleClockGoesOn)

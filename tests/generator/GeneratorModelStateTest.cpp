@@ -255,7 +255,8 @@ TEST_F (GeneratorState, TheActivePresetIsFoundByItsExactName)
 }
 
 // A restore renders its active preset over the restored chords before it returns: twice
-// the chords cost at most two and a half times as much.
+// the chords cost at most three times as much (linear gives two, quadratic four; a busy
+// machine's caches spread the least of three CPU times by a few tenths).
 TEST_F (GeneratorState, ARestoreWithAnActivePresetCostsInProportionToItsChords)
 {
     auto& g = gen();
@@ -286,7 +287,7 @@ TEST_F (GeneratorState, ARestoreWithAnActivePresetCostsInProportionToItsChords)
 
     EXPECT_GT (noteOns[0], 2 * counts[0]);
     EXPECT_GT (noteOns[1], 2 * counts[1]);
-    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), 2.5) << cost[0] << " and " << cost[1];
+    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), 3.0) << cost[0] << " and " << cost[1];
 }
 
 TEST_F (GeneratorState, TheRestoredSoundNameLeavesTheSynthesiserAlone)
