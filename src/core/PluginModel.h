@@ -425,22 +425,19 @@ private:
 
     class MessagePump;
     std::unique_ptr<MessagePump> messagePump;
-    // Made when first asked for (message thread).
+    // The sides of this model that the subsystems see, each in a PluginModel<Name>Side.cpp
+    // (a core source may include a subsystem's interface, a core header may not). Made
+    // when first asked for, on the message thread.
+    // The render side is both the RenderModel and the RenderOwner.
     class RenderSide;
-    struct RenderSideDeleter { void operator() (RenderSide*) const noexcept; };
-    std::unique_ptr<RenderSide, RenderSideDeleter> renderSide;
-    // What the generator reaches of this model (PluginModelGeneratorSide.cpp).
+    std::unique_ptr<RenderModel> renderSide;
     class GeneratorSide;
     std::unique_ptr<GeneratorOwner> generatorSide;
-
-    // The sub-project's owner interface; defined in PluginModelSubProjectSide.cpp, a core
-    // source, as the interface is the sub-project's own.
     class SubProjectSide;
-    struct SubProjectSideDeleter { void operator() (SubProjectSide*) const noexcept; };
-    std::unique_ptr<SubProjectSide, SubProjectSideDeleter> subProjectSide;
+    std::unique_ptr<SubProjectOwner> subProjectSide;
     ModelMessageQueue messageQueue;
 
-    // What the MIDI converter reaches of this model (PluginModelConverterSide.cpp).
+    // Made by the model's constructor (step 15).
     class ConverterSide;
     std::unique_ptr<MidiConverterOwner> converterSide;
     void makeMidiConverter();

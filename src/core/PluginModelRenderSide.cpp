@@ -59,23 +59,17 @@ private:
     PluginModel& model;
 };
 
-void PluginModel::RenderSideDeleter::operator() (RenderSide* side) const noexcept
-{
-    delete side;
-}
-
 RenderModel& PluginModel::getRenderModel() noexcept
 {
     if (renderSide == nullptr)
-        renderSide.reset (new RenderSide (*this));
+        renderSide = std::make_unique<RenderSide> (*this);
 
     return *renderSide;
 }
 
 RenderOwner& PluginModel::getRenderOwner() noexcept
 {
-    getRenderModel();
-    return *renderSide;
+    return static_cast<RenderSide&> (getRenderModel());
 }
 
 std::unique_ptr<RenderModel> PluginModel::makeRenderModel (const RenderContextOrigin& origin)

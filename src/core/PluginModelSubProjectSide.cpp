@@ -51,15 +51,10 @@ private:
     PluginModel& model;
 };
 
-void PluginModel::SubProjectSideDeleter::operator() (SubProjectSide* side) const noexcept
-{
-    delete side;
-}
-
 SubProjectOwner* PluginModel::getSubProjectOwner()
 {
     if (subProjectSide == nullptr)
-        subProjectSide.reset (new SubProjectSide (*this));
+        subProjectSide = std::make_unique<SubProjectSide> (*this);
 
     return subProjectSide.get();
 }
