@@ -12,21 +12,7 @@
 
 using namespace packagetest;
 
-class PackageModelTest : public FreshDocumentsFolder
-{
-protected:
-    void SetUp() override
-    {
-        FreshDocumentsFolder::SetUp();
-        browser = std::make_unique<PackageBrowserModel> (packagesFolder());
-    }
-
-    static juce::File packagesFolder() { return LoadSave::dataDirectory().getChildFile ("packages"); }
-    static juce::File imgFolder() { return LoadSave::dataDirectory().getChildFile ("img"); }
-    static juce::File presetsFolderOf (const juce::String& name) { return LoadSave::presetsDirectory().getChildFile (name); }
-
-    std::unique_ptr<PackageBrowserModel> browser;
-};
+class PackageModelTest : public packagetest::PackageFolders {};
 
 TEST_F (PackageModelTest, DescriptionComesFromTheNameTextElseFromInfoText)
 {

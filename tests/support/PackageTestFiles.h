@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "generator/PackageBrowserModel.h"
+#include "storage/FreshDocumentsFolder.h"
+#include "storage/LoadSave.h"
 #include "tools/CityHash64.h"
 
 #include <cstdint>
+#include <memory>
 
-// Files and names the package tests make.
+// Files, names and folders the package tests make.
 namespace packagetest
 {
 inline std::uint64_t hashOf (const juce::String& name)
@@ -52,4 +56,21 @@ inline void writeText (const juce::File& file, const juce::String& text)
     ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (file.replaceWithText (text, false, false, "\n"));
 }
+
+// A fresh documents folder with a package browser over its packages folder.
+class PackageFolders : public FreshDocumentsFolder
+{
+protected:
+    void SetUp() override
+    {
+        FreshDocumentsFolder::SetUp();
+        browser = std::make_unique<PackageBrowserModel> (packagesFolder());
+    }
+
+    static juce::File packagesFolder() { return LoadSave::dataDirectory().getChildFile ("packages"); }
+    static juce::File imgFolder() { return LoadSave::dataDirectory().getChildFile ("img"); }
+    static juce::File presetsFolderOf (const juce::String& name) { return LoadSave::presetsDirectory().getChildFile (name); }
+
+    std::unique_ptr<PackageBrowserModel> browser;
+};
 }

@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 #include <cstdio>
 #include "tools/BuildConfig.h"
+#include "BenchBuildConfig.h"
 #include "ChordGenerationBench.h"
 #include "EditorOpenBench.h"
 #include "GeneratorPreviewBench.h"
@@ -17,20 +18,6 @@
 #include "StateRestoreBench.h"
 #include "SynthBench.h"
 #include "WaitsBench.h"
-
-namespace
-{
-BuildConfig& benchBuildConfig()
-{
-    static BuildConfig config { "Tonalyx", "0" };
-    return config;
-}
-}
-
-const BuildConfig& tonalyxBuildConfig()
-{
-    return benchBuildConfig();
-}
 
 int main (int argc, char** argv)
 {

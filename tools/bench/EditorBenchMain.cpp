@@ -3,23 +3,10 @@
 // section and prints what it prints.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "tools/BuildConfig.h"
+#include "BenchBuildConfig.h"
 #include "ui/frame/InstallViews.h"
 #include "EditorOpenBench.h"
 #include "ReportTable.h"
-
-namespace
-{
-BuildConfig& benchBuildConfig()
-{
-    static BuildConfig config { "Tonalyx", "0" };
-    return config;
-}
-}
-
-const BuildConfig& tonalyxBuildConfig()
-{
-    return benchBuildConfig();
-}
 
 int main (int argc, char** argv)
 {
