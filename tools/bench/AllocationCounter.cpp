@@ -28,9 +28,24 @@ namespace
 // Only the thread that switched counting on is counted (the audio thread of the benchmark).
 thread_local bool countThisThread = false;
 std::atomic<std::size_t> count { 0 };
+std::atomic<std::size_t> freeCount { 0 };
 
 // With TONALYX_BENCH_TRACE set, the first counted allocations print their call stack.
 int tracesLeft = -1;
+
+void trace (const char* separator, std::size_t length)
+{
+    if (tracesLeft <= 0)
+        return;
+
+    --tracesLeft;
+    countThisThread = false;
+    void* frames[24];
+    const int n = backtrace (frames, 24);
+    (void) ::write (2, separator, length);
+    backtrace_symbols_fd (frames, n, 2);
+    countThisThread = true;
+}
 
 inline void note()
 {
@@ -38,18 +53,18 @@ inline void note()
         return;
 
     count.fetch_add (1, std::memory_order_relaxed);
+    static const char separator[] = "---- allocation\n";
+    trace (separator, sizeof (separator) - 1);
+}
 
-    if (tracesLeft > 0)
-    {
-        --tracesLeft;
-        countThisThread = false;
-        void* frames[24];
-        const int n = backtrace (frames, 24);
-        static const char separator[] = "---- allocation\n";
-        (void) ::write (2, separator, sizeof (separator) - 1);
-        backtrace_symbols_fd (frames, n, 2);
-        countThisThread = true;
-    }
+inline void noteFree (const void* p)
+{
+    if (! countThisThread || p == nullptr)
+        return;
+
+    freeCount.fetch_add (1, std::memory_order_relaxed);
+    static const char separator[] = "---- free\n";
+    trace (separator, sizeof (separator) - 1);
 }
 }
 
@@ -74,6 +89,7 @@ extern "C" void* realloc (void* p, std::size_t size)
 
 extern "C" void free (void* p)
 {
+    noteFree (p);
     __libc_free (p);
 }
 
@@ -115,6 +131,7 @@ void startCounting()
     }
 
     count = 0;
+    freeCount = 0;
     countThisThread = true;
 }
 
@@ -122,5 +139,10 @@ std::size_t stopCounting()
 {
     countThisThread = false;
     return count.load();
+}
+
+std::size_t countedFrees()
+{
+    return freeCount.load();
 }
 }

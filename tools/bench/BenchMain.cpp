@@ -15,6 +15,7 @@
 #include "PreviewSoundBench.h"
 #include "ProcessBlockBench.h"
 #include "ReportTable.h"
+#include "RunStartStopBench.h"
 #include "StateRestoreBench.h"
 #include "SynthBench.h"
 #include "WaitsBench.h"
@@ -54,6 +55,8 @@ int main (int argc, char** argv)
     processblockbench::runFreshInstance (table);
     previewsoundbench::run (table);
     processblockbench::runPageSwitchEveryBlock (table, passThrough);
+    runstartstopbench::runTransportStartStop (table);
+    runstartstopbench::runFreeRunningStart (table);
     staterestorebench::run (table, passThrough);
 
     table.printSection ("Generator preview, flavour \"2\": host-synced loop and tile preview playing");

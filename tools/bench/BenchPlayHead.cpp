@@ -13,6 +13,6 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> BenchPlayHead::getPosition() c
     const double ppq = (double) samplePosition * bench::bpm / (60.0 * bench::sampleRate);
     info.setPpqPosition (ppq);
     info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-    info.setIsPlaying (true);
+    info.setIsPlaying (playing.load());
     return info;
 }

@@ -62,6 +62,7 @@ void BlockTimer::end (bool record)
     const double cpu = threadCpuSeconds() - cpuStart;
     const double wall = wallSeconds() - wallStart;
     const std::size_t allocated = countAllocations ? allocations::stopCounting() : 0;
+    const std::size_t freed = countAllocations ? allocations::countedFrees() : 0;
     const long long faults = threadPageFaults() - faultsStart;
 
     if (! record || isFull())
@@ -70,6 +71,7 @@ void BlockTimer::end (bool record)
     cpuTimes.push_back (cpu);
     wallTimes.push_back (wall);
     allocations += allocated;
+    frees += freed;
     pageFaults += faults;
 }
 
@@ -92,6 +94,10 @@ BlockTimer::Figures BlockTimer::figures() const
     f.wall = spreadOf (wallTimes);
     f.pageFaults = pageFaults;
     if (countAllocations)
+    {
         f.allocationsPerBlock = f.blocks > 0 ? (double) allocations / (double) f.blocks : 0.0;
+        f.allocations = allocations;
+        f.frees = frees;
+    }
     return f;
 }

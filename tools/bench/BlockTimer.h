@@ -5,7 +5,8 @@
 
 // Times blocks one by one on the thread that runs them, by that thread's CPU time (what
 // the block itself cost, whatever else the machine does) and by the wall clock, counts
-// the page faults the thread takes in them and, when asked to, their heap allocations.
+// the page faults the thread takes in them and, when asked to, their heap allocations
+// and frees.
 // Summarises them afterwards.
 //
 // Recording allocates nothing as long as no more blocks are recorded than reserved.
@@ -24,6 +25,8 @@ public:
         Spread cpu, wall;
         double allocationsPerBlock = -1.0; // negative: not counted
         long long pageFaults = 0;          // minor and major, in all recorded blocks
+        std::size_t allocations = 0;       // in all recorded blocks, when counted
+        std::size_t frees = 0;             // in all recorded blocks, when counted
     };
 
     // Only one thread at a time may count allocations (the counter is shared).
@@ -51,5 +54,5 @@ private:
     double cpuStart = 0.0, wallStart = 0.0;
     long long faultsStart = 0, pageFaults = 0;
     std::vector<double> cpuTimes, wallTimes;
-    std::size_t allocations = 0;
+    std::size_t allocations = 0, frees = 0;
 };

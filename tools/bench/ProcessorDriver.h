@@ -31,6 +31,8 @@ public:
     // Adds the last block's output to the count when the block was recorded.
     void countOutput (bool recorded) noexcept;
     double midiOutPerBlock() const noexcept;
+    // The host's transport (audio thread, in the input function: stopped, or moved back).
+    BenchPlayHead& getPlayHead() noexcept { return playHead; }
     // Wall seconds the last block waited to take the callback lock.
     double lastLockWait() const noexcept { return lockWait; }
 
