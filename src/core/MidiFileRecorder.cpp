@@ -56,13 +56,30 @@ juce::MidiMessageSequence MidiFileRecorder::EventList::toSequence() const
     return sequence;
 }
 
+namespace
+{
+// The files' time format (the field ticksPerQuarter belongs to the recording thread).
+constexpr int fileTicksPerQuarter = 96;
+}
+
+//==============================================================================
+MidiFileRecorder::Run::Run (int capacity)
+    : events (capacity), closingNotes (new ClosingNote[(size_t) maxClosingNotes])
+{
+}
+
 //==============================================================================
 MidiFileRecorder::MidiFileRecorder (MessagePoster posterToUse, int capacity)
-    : events (capacity), poster (std::move (posterToUse))
+    : poster (std::move (posterToUse)), lastNoteEvent (new int[(size_t) maxClosingNotes])
 {
     for (auto& c : noteCounters)
         c.store (0);
 
+    for (auto& run : runs)
+        run = std::make_unique<Run> (capacity);
+
+    current = runs[0].get();
+    current->state = Run::inUse;
     midiFile.setTicksPerQuarterNote (ticksPerQuarter);
 }
 
@@ -71,6 +88,17 @@ MidiFileRecorder::~MidiFileRecorder()
     for (auto& f : temporaryFiles)
         if (f.existsAsFile())
             f.deleteFile();
+}
+
+void MidiFileRecorder::makeStorageResident() noexcept
+{
+    for (auto& run : runs)
+    {
+        run->events.makeStorageResident();
+        ResidentMemory::touch (run->closingNotes.get(), (size_t) maxClosingNotes * sizeof (ClosingNote));
+    }
+
+    ResidentMemory::touch (lastNoteEvent.get(), (size_t) maxClosingNotes * sizeof (int));
 }
 
 void MidiFileRecorder::post (ModelMessage message)
@@ -84,12 +112,39 @@ void MidiFileRecorder::post (ModelMessage message)
 int MidiFileRecorder::noteOffReserve() const noexcept
 {
     // Room for a note-off of every channel and note, and for the generator's end markers.
-    return juce::jmin (events.getCapacity() / 4, 16 * 128 + 2);
+    return juce::jmin (current->events.getCapacity() / 4, 16 * 128 + 2);
 }
 
 //==============================================================================
-void MidiFileRecorder::reset (int)
+void MidiFileRecorder::claimStorage() noexcept
 {
+    if (current->state.load() == Run::inUse)
+        return;
+
+    // The storage of the last run first (its pages are warm), unless the message thread is
+    // building its file: then the other one. A closed run that is not being built yet is
+    // taken back: its recording is replaced by this one and would never be offered.
+    for (auto* candidate : { current, runs[0].get() == current ? runs[1].get() : runs[0].get() })
+    {
+        for (const int from : { (int) Run::idle, (int) Run::closed })
+        {
+            int expected = from;
+
+            if (candidate->state.compare_exchange_strong (expected, Run::inUse))
+            {
+                current = candidate;
+                return;
+            }
+        }
+    }
+
+    // Only one storage is ever being built, so the other one is always free or closed.
+    jassertfalse;
+}
+
+void MidiFileRecorder::restart() noexcept
+{
+    // The number first: a file finished after this belongs to an older recording.
     ++recordingNumber;
     isRecording = false;
     isFinalized = false;
@@ -99,14 +154,13 @@ void MidiFileRecorder::reset (int)
         c.store (0);
 
     ticksPerQuarter = 96;
-    midiFile.clear();
-    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
-    events.clear();
+    claimStorage();
+    current->events.clear();
+    current->numClosingNotes = 0;
     tickOffset = 0;
     lastTick = 0;
     numerator = 4;
     denominator = 4;
-    filePath.clear();
     gridShift = 0.0;
     noteOnCount = 0;
     noteOffCount = 0;
@@ -115,9 +169,15 @@ void MidiFileRecorder::reset (int)
     post (resetMessage);
 }
 
+void MidiFileRecorder::reset (int)
+{
+    restart();
+    releaseReplacedFile();
+}
+
 void MidiFileRecorder::startRecording (bool shouldFollowHost, int newNumerator, int newDenominator)
 {
-    reset (0);
+    restart();
     isRecording = true;
     followsHost = shouldFollowHost;
 
@@ -155,6 +215,8 @@ void MidiFileRecorder::addNoteOn (int channel, int note, int velocity, double le
     if (! isRecording || lastTick < 0)
         return;
 
+    auto& events = current->events;
+
     if (events.getNumEvents() >= events.getCapacity() - noteOffReserve())
     {
         storageFull = true;
@@ -176,20 +238,18 @@ void MidiFileRecorder::addNoteOn (int channel, int note, int velocity, double le
     post (noteChangeMessage);
 }
 
-bool MidiFileRecorder::storeNoteOff (int channel, int note, double lead, juce::MidiMessageSequence* target)
+void MidiFileRecorder::storeNoteOff (int channel, int note, double lead)
 {
     const bool noteIsCounted = note >= 0 && note < 128;
 
-    if (target == nullptr && storageFull && ! (noteIsCounted && noteCounters[(size_t) note].load() > 0))
-        return false;
+    if (storageFull && ! (noteIsCounted && noteCounters[(size_t) note].load() > 0))
+        return;
 
     const double time = juce::jmax (0.0, (double) getPosition() - lead - gridShift);
     const auto message = juce::MidiMessage (0x80 | (juce::jlimit (1, 16, channel) - 1), note & 0x7f, 0, time);
 
-    if (target != nullptr)
-        target->addEvent (message);
-    else if (! events.addEvent (message))
-        return false;
+    if (! current->events.addEvent (message))
+        return;
 
     if (noteIsCounted)
     {
@@ -198,7 +258,6 @@ bool MidiFileRecorder::storeNoteOff (int channel, int note, double lead, juce::M
     }
 
     post (noteChangeMessage);
-    return true;
 }
 
 void MidiFileRecorder::addNoteOff (int channel, int note, double lead)
@@ -206,7 +265,7 @@ void MidiFileRecorder::addNoteOff (int channel, int note, double lead)
     ++noteOffCount;
 
     if (isRecording && lastTick >= 0)
-        storeNoteOff (channel, note, lead, nullptr);
+        storeNoteOff (channel, note, lead);
 }
 
 void MidiFileRecorder::addMessage (const juce::MidiMessage& message)
@@ -214,6 +273,8 @@ void MidiFileRecorder::addMessage (const juce::MidiMessage& message)
     // Only short channel messages are kept (copying a longer one would allocate).
     if (! isRecording || lastTick < 0 || message.getRawDataSize() > 3)
         return;
+
+    auto& events = current->events;
 
     if (events.getNumEvents() >= events.getCapacity() - noteOffReserve())
     {
@@ -226,53 +287,175 @@ void MidiFileRecorder::addMessage (const juce::MidiMessage& message)
 }
 
 //==============================================================================
-void MidiFileRecorder::finalize (bool)
+namespace
+{
+bool isNoteOnEvent (const MidiFileRecorder::EventList::Event& e) noexcept
+{
+    return e.size == 3 && (e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] != 0;
+}
+
+bool isNoteOffEvent (const MidiFileRecorder::EventList::Event& e) noexcept
+{
+    return e.size == 3 && ((e.bytes[0] & 0xf0) == 0x80 || ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] == 0));
+}
+
+int noteKey (const MidiFileRecorder::EventList::Event& e) noexcept
+{
+    return (e.bytes[0] & 0x0f) * 256 + e.bytes[1];
+}
+}
+
+void MidiFileRecorder::closeOpenNotes() noexcept
+{
+    // A note-on is open when no note-off of its channel and note follows it; a later note-on
+    // of the same channel and note ends it (the pairing of the finished file). So the open
+    // ones are those that are the last note event of their channel and note.
+    const auto& events = current->events;
+    std::fill (lastNoteEvent.get(), lastNoteEvent.get() + maxClosingNotes, -1);
+
+    for (int i = 0; i < events.getNumEvents(); ++i)
+    {
+        const auto& e = events[i];
+
+        if (isNoteOnEvent (e))
+            lastNoteEvent[(size_t) noteKey (e)] = i;
+        else if (isNoteOffEvent (e))
+            lastNoteEvent[(size_t) noteKey (e)] = -1;
+    }
+
+    // Latest first, each ended at the current position.
+    current->closingTime = juce::jmax (0.0, (double) getPosition() - gridShift);
+
+    for (int i = events.getNumEvents(); --i >= 0;)
+    {
+        const auto& e = events[i];
+
+        if (! isNoteOnEvent (e) || lastNoteEvent[(size_t) noteKey (e)] != i)
+            continue;
+
+        ++noteOffCount;
+
+        if (lastTick < 0)
+            continue;
+
+        const int note = e.bytes[1];
+
+        if (note < 128)
+        {
+            auto& counter = noteCounters[(size_t) note];
+            counter.store (juce::jmax (0, counter.load() - 1));
+        }
+
+        current->closingNotes[(size_t) current->numClosingNotes++] = { (juce::uint8) ((e.bytes[0] & 0x0f) + 1), (juce::uint8) note };
+        post (noteChangeMessage);
+    }
+}
+
+bool MidiFileRecorder::closeRun() noexcept
 {
     if (! isRecording)
+        return false;
+
+    closeOpenNotes();
+    isRecording = false;
+
+    auto& run = *current;
+    run.number = recordingNumber.load();
+    run.followsHost = followsHost;
+    run.numerator = numerator;
+    run.denominator = denominator;
+    run.position = getPosition();
+    run.state.store (Run::closed);
+    return true;
+}
+
+void MidiFileRecorder::finishClosedRun()
+{
+    for (auto& run : runs)
+    {
+        int expected = Run::closed;
+
+        if (! run->state.compare_exchange_strong (expected, Run::building))
+            continue;
+
+        auto file = buildFile (*run);
+        const auto number = run->number;
+        run->state.store (Run::idle);
+
+        // Offered only while no newer run has begun; the file it replaces goes here.
+        if (recordingNumber.load() == number)
+        {
+            std::swap (midiFile, file);
+            filePath = {};
+            fileNumber = number;
+            isFinalized = true;
+
+            // A run that began meanwhile is not offered the file (the audio thread clears
+            // the flag after counting the new recording, so one of the two clears it).
+            if (recordingNumber.load() != number)
+                isFinalized = false;
+            else
+                post (finalizeMessage);
+        }
+    }
+
+    releaseReplacedFile();
+}
+
+void MidiFileRecorder::releaseReplacedFile()
+{
+    if (fileNumber == recordingNumber.load())
         return;
 
-    auto sequence = events.toSequence();
+    if (midiFile.getNumTracks() > 0)
+    {
+        juce::MidiFile empty;
+        empty.setTicksPerQuarterNote (fileTicksPerQuarter);
+        std::swap (midiFile, empty);
+    }
 
-    // 1. Close the notes still open, at the current position. This is not left to equal
-    //    note-on and note-off counts: the note-off of a note that began before the run
-    //    would balance a note held at the stop and leave it without an end.
+    filePath = {};
+}
+
+void MidiFileRecorder::finalize (bool)
+{
+    if (closeRun())
+        finishClosedRun();
+}
+
+//==============================================================================
+juce::MidiFile MidiFileRecorder::buildFile (const Run& run) const
+{
+    auto sequence = run.events.toSequence();
+
+    // 1. The notes that were still open end at the position where the run closed. This is
+    //    not left to equal note-on and note-off counts: the note-off of a note that began
+    //    before the run would balance a note held at the stop and leave it without an end.
     {
         sequence.sort();
         sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
-        juce::Array<std::pair<int, int>> openNotes;
-
-        for (int i = sequence.getNumEvents(); --i >= 0;)
+        for (int i = 0; i < run.numClosingNotes; ++i)
         {
-            const auto* holder = sequence.getEventPointer (i);
-
-            if (holder->message.isNoteOn() && holder->noteOffObject == nullptr)
-                openNotes.add ({ holder->message.getChannel(), holder->message.getNoteNumber() });
-        }
-
-        for (const auto& n : openNotes)
-        {
-            ++noteOffCount;
-
-            if (lastTick >= 0)
-                storeNoteOff (n.first, n.second, 0.0, &sequence);
+            const auto& n = run.closingNotes[(size_t) i];
+            sequence.addEvent (juce::MidiMessage (0x80 | (juce::jlimit (1, 16, (int) n.channel) - 1), n.note & 0x7f, 0,
+                                                  run.closingTime));
         }
 
         sequence = MidiTools::withMatchedPairs (std::move (sequence));
     }
 
     // 2.
-    isRecording = false;
     sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
     // 3. A host run that stopped less than a quarter note after a bar line ends at that line.
-    if (followsHost)
+    if (run.followsHost)
     {
-        const auto ticksPerBar = (juce::int64) (96.0 * numerator * (4.0 / denominator));
+        const auto ticksPerBar = (juce::int64) (96.0 * run.numerator * (4.0 / run.denominator));
 
         if (ticksPerBar > 0)
         {
-            const auto position = getPosition();
+            const auto position = run.position;
             const auto bars = position / ticksPerBar;
             const auto rest = position % ticksPerBar;
 
@@ -333,6 +516,8 @@ void MidiFileRecorder::finalize (bool)
     sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
     // 5. One track per channel, or one named track.
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (fileTicksPerQuarter);
     juce::SortedSet<int> channels;
 
     for (int i = 0; i < sequence.getNumEvents(); ++i)
@@ -358,16 +543,14 @@ void MidiFileRecorder::finalize (bool)
             }
 
             track.addEvent (juce::MidiMessage::textMetaEvent (3, "Ch. " + juce::String (channel)).withTimeStamp (0.0));
-            midiFile.addTrack (track);
+            file.addTrack (track);
         }
     }
     else
     {
         sequence.addEvent (juce::MidiMessage::textMetaEvent (3, trackName).withTimeStamp (0.0));
-        midiFile.addTrack (sequence);
+        file.addTrack (sequence);
     }
 
-    // 6.
-    isFinalized = true;
-    post (finalizeMessage);
+    return file;
 }

@@ -112,7 +112,14 @@ void PluginModel::hostStopsPlaying()
             s->stopped = true;
 
     ccTickManager->reset();
-    midiFileRecorder->finalize();
+
+    // A block only ends the run; the message pump builds its file. An offline render's
+    // thread builds it at once, and takes it right after.
+    if (offlineRendering.load())
+        midiFileRecorder->finalize();
+    else
+        midiFileRecorder->closeRun();
+
     tickClock.playStarted = false;
     if (messagePump != nullptr)
         messagePump->idleTimerWanted = false;
@@ -130,7 +137,9 @@ void PluginModel::nonHostStopsPlaying()
     if (tickClock.playStarted)
         return;
 
-    midiFileRecorder->finalize();
+    // The file is built outside the lock that the blocks take (the timer does it at once,
+    // the message pump otherwise).
+    midiFileRecorder->closeRun();
     removeAllInputNotesFromRunningSequencers (true);
 
     for (auto* s : sequencers)
@@ -149,11 +158,15 @@ void PluginModel::nonHostStopsPlaying()
 
 void PluginModel::timerCallback()
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    {
+        const juce::ScopedLock sl (getCallbackLock());
 
-    if (heldNotes.count() > 0 || tickClock.hostIsPlaying() || offlineRendering.load())
-        return;
+        if (heldNotes.count() > 0 || tickClock.hostIsPlaying() || offlineRendering.load())
+            return;
 
-    if (nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)
-        nonHostStopsPlaying();
+        if (nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)
+            nonHostStopsPlaying();
+    }
+
+    midiFileRecorder->finishClosedRun();
 }

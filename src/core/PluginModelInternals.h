@@ -2,6 +2,7 @@
 // pump and the free-running stop.
 #pragma once
 
+#include "core/MidiFileRecorder.h"
 #include "core/PluginModel.h"
 #include "core/Sequencer.h"
 
@@ -18,8 +19,9 @@ inline void removeNoteFromSequencer (Sequencer& s, int note)
 }
 
 //==============================================================================
-// Drains the message queue on the message thread and starts or stops the model's
-// idle timer on behalf of the audio thread.
+// Drains the message queue on the message thread, finishes the recorder's runs that the
+// audio thread ended, and starts or stops the model's idle timer on behalf of the audio
+// thread.
 class PluginModel::MessagePump : private juce::Timer
 {
 public:
@@ -32,6 +34,7 @@ private:
     void timerCallback() override
     {
         model.deliverQueuedMessages();
+        model.midiFileRecorder->finishClosedRun();
 
         const bool wanted = idleTimerWanted.load();
         if (wanted && ! model.isTimerRunning())

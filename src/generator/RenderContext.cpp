@@ -230,8 +230,8 @@ void addEndMarkers (MidiFileRecorder& recorder, int hostType, juce::int64 totalT
     const bool controllerMarkers = hostType == (int) juce::PluginHostType::FruityLoops;
     const auto first = controllerMarkers ? juce::MidiMessage::controllerEvent (1, 105, 1) : juce::MidiMessage::pitchWheel (1, 8194);
     const auto last = controllerMarkers ? juce::MidiMessage::controllerEvent (1, 105, 0) : juce::MidiMessage::pitchWheel (1, 8192);
-    recorder.events.addEvent (first.withTimeStamp ((double) (totalTicks - 2)));
-    recorder.events.addEvent (last.withTimeStamp ((double) (totalTicks - 1)));
+    recorder.events().addEvent (first.withTimeStamp ((double) (totalTicks - 2)));
+    recorder.events().addEvent (last.withTimeStamp ((double) (totalTicks - 1)));
 }
 
 // The seed of a render's random draws, from the preset and the chords. Unsigned, so that

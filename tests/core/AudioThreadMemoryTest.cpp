@@ -123,7 +123,7 @@ TEST (AudioThreadMemory, AFreshPreparedInstanceNeitherFaultsNorAllocatesInItsBlo
     const auto& recorder = *fresh.processor->pluginModel.midiFileRecorder;
     ASSERT_TRUE (recorder.isRecording.load());
     // Enough recorded to reach far into the recorder's storage.
-    ASSERT_GT (recorder.events.getNumEvents(), 4 * 4096 / (int) sizeof (MidiFileRecorder::EventList::Event));
+    ASSERT_GT (recorder.events().getNumEvents(), 4 * 4096 / (int) sizeof (MidiFileRecorder::EventList::Event));
     EXPECT_EQ (faults, 0) << "page faults in " << numBlocks << " blocks";
     EXPECT_EQ (allocated, 0u) << "allocations in " << numBlocks << " blocks";
 }

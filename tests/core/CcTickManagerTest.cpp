@@ -212,9 +212,9 @@ TEST (CcTickManager, BendsGoToTheRecorderAndThePreviewCollector)
     m.processTick (out, 441, &recorder, &collector, 44100.0, now);
 
     EXPECT_EQ (out.getNumEvents(), 1);
-    ASSERT_EQ (recorder.events.getNumEvents(), 1);
-    EXPECT_TRUE (recorder.events[0].toMessage().isPitchWheel());
-    EXPECT_DOUBLE_EQ (recorder.events[0].time, 10.0);
+    ASSERT_EQ (recorder.events().getNumEvents(), 1);
+    EXPECT_TRUE (recorder.events()[0].toMessage().isPitchWheel());
+    EXPECT_DOUBLE_EQ (recorder.events()[0].time, 10.0);
 
     juce::MidiBuffer fromCollector;
     collector.removeNextBlockOfMessages (fromCollector, 4096);

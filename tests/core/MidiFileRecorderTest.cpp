@@ -473,7 +473,7 @@ TEST (MidiFileRecorder, NothingIsRecordedWhileNotRecordingOrBeforeTickZero)
     f.recorder.addNoteOff (1, 60, 0.0);
     EXPECT_EQ (f.recorder.noteOnCount, 1);
     EXPECT_EQ (f.recorder.noteOffCount, 1);
-    EXPECT_EQ (f.recorder.events.getNumEvents(), 0);
+    EXPECT_EQ (f.recorder.events().getNumEvents(), 0);
 
     f.nextTick = 0;
     f.noteOn (5, 62);
@@ -483,7 +483,7 @@ TEST (MidiFileRecorder, NothingIsRecordedWhileNotRecordingOrBeforeTickZero)
 
     f.recorder.addNoteOff (1, 62, 0.0);               // after the run: only counted
     EXPECT_EQ (f.recorder.noteOffCount, 3);
-    EXPECT_EQ (f.recorder.events.getNumEvents(), 2);
+    EXPECT_EQ (f.recorder.events().getNumEvents(), 2);
     EXPECT_EQ (onlyTrack (f.recorder), (Lines { "0: name Melody", "5: 90 3e 64", "20: 80 3e 00" }));
 }
 
@@ -498,8 +498,8 @@ TEST (MidiFileRecorder, GeneratorEndMarkersAndTrackNameReachTheFile)
     f.noteOn (0, 60);
     f.noteOff (700, 60);
     f.runTo (length - 1);
-    f.recorder.events.addEvent (juce::MidiMessage (0xe0, 0x02, 0x40, (double) length - 2));
-    f.recorder.events.addEvent (juce::MidiMessage (0xe0, 0x00, 0x40, (double) length - 1));
+    f.recorder.events().addEvent (juce::MidiMessage (0xe0, 0x02, 0x40, (double) length - 2));
+    f.recorder.events().addEvent (juce::MidiMessage (0xe0, 0x00, 0x40, (double) length - 1));
     f.recorder.finalize (false);
 
     EXPECT_EQ (onlyTrack (f.recorder),
@@ -592,7 +592,7 @@ TEST (MidiFileRecorder, ResetKeepsNameFollowModeAndTemporaryFiles)
     EXPECT_EQ (f.recorder.lastTick, 0);
     EXPECT_EQ (f.recorder.noteOnCount, 0);
     EXPECT_EQ (f.recorder.noteOffCount, 0);
-    EXPECT_EQ (f.recorder.events.getNumEvents(), 0);
+    EXPECT_EQ (f.recorder.events().getNumEvents(), 0);
     EXPECT_EQ (f.recorder.midiFile.getNumTracks(), 0);
     EXPECT_EQ (f.recorder.midiFile.getTimeFormat(), 96);
 }
@@ -629,7 +629,7 @@ TEST (MidiFileRecorder, FullStorageDropsNewNotesButKeepsTheEndsOfRecordedOnes)
         f.noteOn (10 + 10 * n, 61 + n);
         f.noteOff (15 + 10 * n, 61 + n);
     }
-    EXPECT_EQ (f.recorder.events.getNumEvents(), 13);
+    EXPECT_EQ (f.recorder.events().getNumEvents(), 13);
     f.noteOn (70, 67);                        // no room
     f.noteOff (75, 67);                       // its end is dropped with it
     f.noteOff (80, 60);                       // the held note still ends
@@ -656,4 +656,80 @@ TEST (MidiFileRecorder, EventListKeepsArrivalOrderForEqualTimesAndRefusesLongMes
     const int expectedNotes[] = { 61, 63, 60, 62 };
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (list[i].toMessage().getNoteNumber(), expectedNotes[i]);
+}
+
+TEST (MidiFileRecorder, AClosedRunWaitsForTheMessageThreadToBuildItsFile)
+{
+    // A run closed as a block closes it, and one finalized at once, from the same events.
+    RecorderFixture closed, finalized;
+
+    for (auto* f : { &closed, &finalized })
+    {
+        f->recorder.startRecording (true, 4, 4);
+        f->noteOn (0, 60);
+        f->noteOn (10, 64, 90, 2);
+        f->noteOff (300, 60);
+        f->noteOn (400, 67);
+        f->runTo (1540);   // 4 ticks after the bar line at 1536: cut there; 64 and 67 still sound
+    }
+
+    closed.messages.clear();
+    ASSERT_TRUE (closed.recorder.closeRun());
+    EXPECT_FALSE (closed.recorder.isRecording);
+    EXPECT_FALSE (closed.recorder.isFinalized);
+    EXPECT_EQ (closed.recorder.midiFile.getNumTracks(), 0);
+    EXPECT_EQ (closed.recorder.noteOffCount, 3);
+    EXPECT_EQ (closed.recorder.noteCounters[64].load(), 0);
+    EXPECT_EQ (closed.messages, (std::vector<std::string> { "noteChange", "noteChange" }));
+    EXPECT_FALSE (closed.recorder.closeRun());
+
+    closed.recorder.finishClosedRun();
+    finalized.recorder.finalize();
+    EXPECT_TRUE (closed.recorder.isFinalized);
+    EXPECT_EQ (closed.messages.back(), "midiFileRecorderFinalize");
+    EXPECT_EQ (writeFile (closed.recorder.midiFile), writeFile (finalized.recorder.midiFile));
+    EXPECT_EQ (describe (*closed.recorder.midiFile.getTrack (0)),
+               (Lines { "0: 90 3c 64", "0: name Ch. 1", "300: 80 3c 00", "400: 90 43 64", "1535: 80 43 00" }));
+}
+
+TEST (MidiFileRecorder, ARunStartedBeforeTheLastWasBuiltReplacesItWithoutFreeing)
+{
+    RecorderFixture f;
+    f.recorder.startRecording (false, 0, 0);
+    f.noteOn (0, 60);
+    f.noteOff (50, 60);
+    f.recorder.finalize();
+    f.recorder.filePath = "/tmp/written.mid";
+    f.recorder.isWritten = true;
+
+    // Closed but not built: the next run takes it over; the file written before stays
+    // until the message thread releases it, and is no longer offered.
+    f.recorder.startRecording (false, 0, 0);
+    f.nextTick = 0;
+    f.noteOn (0, 62);
+    f.noteOff (40, 62);
+    ASSERT_TRUE (f.recorder.closeRun());
+    f.recorder.startRecording (false, 0, 0);
+    EXPECT_FALSE (f.recorder.isFinalized);
+    EXPECT_FALSE (f.recorder.isWritten);
+    EXPECT_EQ (f.recorder.filePath, juce::String ("/tmp/written.mid"));
+    EXPECT_GT (f.recorder.midiFile.getNumTracks(), 0);
+
+    f.nextTick = 0;
+    f.noteOn (0, 64);
+    f.noteOff (30, 64);
+    ASSERT_TRUE (f.recorder.closeRun());
+    f.recorder.finishClosedRun();
+
+    EXPECT_TRUE (f.recorder.isFinalized);
+    EXPECT_TRUE (f.recorder.filePath.isEmpty());
+    EXPECT_EQ (onlyTrack (f.recorder), (Lines { "0: 90 40 64", "0: name Melody", "30: 80 40 00" }));
+
+    // A new run releases the finished file on the message thread's next turn.
+    f.recorder.startRecording (false, 0, 0);
+    EXPECT_GT (f.recorder.midiFile.getNumTracks(), 0);
+    f.recorder.finishClosedRun();
+    EXPECT_EQ (f.recorder.midiFile.getNumTracks(), 0);
+    EXPECT_EQ (f.recorder.midiFile.getTimeFormat(), 96);
+    EXPECT_FALSE (f.recorder.isFinalized);
 }

@@ -357,6 +357,10 @@ TEST (PluginModel, HostStopEndsTheRunButTheSampleClockGoesOn)
 
     driver.run (BlockDriver::stopped());
     EXPECT_FALSE (model.tickClock.playStarted);
+    // The block ends the recording; the message thread builds its file.
+    EXPECT_FALSE (model.midiFileRecorder->isRecording);
+    EXPECT_FALSE (model.midiFileRecorder->isFinalized);
+    model.midiFileRecorder->finishClosedRun();
     EXPECT_TRUE (model.midiFileRecorder->isFinalized);
     EXPECT_GT (model.tickClock.currentTick, tickAtStop);
 }

@@ -106,6 +106,7 @@ TEST (RecorderWiring, HostRunIsRecordedEventByEventAsSentToTheHost)
     // four bars and a little: the chord is held throughout, then the host stops at 16.4
     const auto sent = driver.playFrom (0.0, 820, 120.0, [] (int b) { return b == 0 ? chordOn() : juce::MidiBuffer(); });
     driver.run (BlockDriver::stopped());
+    model.midiFileRecorder->finishClosedRun();   // the message thread builds the file
 
     ASSERT_TRUE (model.midiFileRecorder->isFinalized);
     juce::StringArray names;
@@ -133,6 +134,7 @@ TEST (RecorderWiring, LoopPassesAreLaidEndToEnd)
         sent.addEvents (out, 0, -1, b * 441);
     }
     driver.run (BlockDriver::stopped());
+    model.midiFileRecorder->finishClosedRun();
 
     juce::StringArray names;
     const auto recorded = notesOf (writtenAndReadBack (model.midiFileRecorder->midiFile), names);

@@ -483,7 +483,7 @@ TEST_F (RenderContextTest, OfflineBlockDoesNotFillItsOutput)
     m.resetClock();
     const auto& out = m.processBlock ((int) (m.tickClock.samplesPerTick * 384), input, nullptr, preset.get());
     const int outEvents = out.getNumEvents();
-    const int recorded = m.midiFileRecorder->events.getNumEvents();
+    const int recorded = m.midiFileRecorder->events().getNumEvents();
     m.hostStopsPlaying();
     m.offlineRendering = false;
 

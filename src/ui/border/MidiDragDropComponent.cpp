@@ -60,8 +60,10 @@ void MidiDragDropComponent::prepareDragFile()
         writeFinishedRecording();
 
     {
+        // The path is the current recording's only once written: a new run leaves the last
+        // one's path to the message thread to clear.
         const juce::ScopedLock sl (recorderLock);
-        dragFilePath = recorder.filePath;
+        dragFilePath = recorder.isWritten ? recorder.filePath : juce::String();
     }
 
     repaint();

@@ -279,7 +279,8 @@ TEST_F (MidiDragDropTest, AFileThatCannotBeMadeLeavesTheRecorderAsItWas)
         EXPECT_FALSE (recorder.isWritten) << previousPath;
         EXPECT_EQ (recorder.filePath, previousPath);
         EXPECT_TRUE (recorder.temporaryFiles.isEmpty());
-        EXPECT_EQ (ui.drags.size(), previousPath.isEmpty() ? 0 : 2) << previousPath;
+        // A path that was not written for this recording is not offered.
+        EXPECT_EQ (ui.drags.size(), 0) << previousPath;
     }
 
     EXPECT_EQ (filesInFolder().size(), 1);
