@@ -52,6 +52,9 @@ void installTranslations()
 
 void ArdentixAudioProcessor::MessageThreadGuard::acquire()
 {
+    if (boxesLater == nullptr)
+        boxesLater = std::make_unique<UserInteraction::ScopedBoxesLater>();
+
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
         lock = std::make_unique<juce::MessageManagerLock>();
 }
