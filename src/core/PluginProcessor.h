@@ -72,6 +72,7 @@ public:
 
 private:
     void pushChangeCounterToHost();
+    void showRestoredCounterToHost (int counter);
 
     static std::atomic<EditorFactory> editorFactory;
 
