@@ -375,6 +375,8 @@ public:
     double lastInputNoteEventMs = 0.0;
     double constructionTimeMs = 0.0;
     std::atomic<bool> hostNotificationArmed { false };
+    // How long after construction the host hears of no change (a project's restore).
+    static constexpr double hostQuietPeriodMs = 10500.0;
 
     static juce::AudioPlayHead::CurrentPositionInfo defaultHostPosition();
 

@@ -9,11 +9,6 @@
 
 #include <vector>
 
-namespace
-{
-constexpr double quietPeriodMs = 10500.0;
-}
-
 //==============================================================================
 int PluginModel::registerPattern (PatternModel* pattern)
 {
@@ -105,7 +100,7 @@ void PluginModel::informHostAboutChanges()
 
     if (! hostNotificationArmed)
     {
-        if (nowMs() - constructionTimeMs > quietPeriodMs)
+        if (nowMs() - constructionTimeMs > hostQuietPeriodMs)
             hostNotificationArmed = true;
         else
             return;

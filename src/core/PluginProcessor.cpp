@@ -4,7 +4,10 @@
 #include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
+#include "tools/LeadingNumbers.h"
 #include "tools/XmlInput.h"
+
+#include <optional>
 
 namespace
 {
@@ -44,6 +47,22 @@ bool readPlayHead (juce::AudioPlayHead* playHead, juce::AudioPlayHead::CurrentPo
     return true;
 }
 
+// The change counter that restoring this state sets, read as the state's reader reads it
+// (the last "general" element of the model's state wins); none when it sets none.
+std::optional<int> changeCounterOf (const juce::XmlElement& state)
+{
+    if (! state.getTagName().equalsIgnoreCase (PluginStateXml::rootTag))
+        return std::nullopt;
+
+    std::optional<int> counter;
+
+    for (auto* child : state.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (PluginStateXml::generalTag))
+            counter = LeadingNumbers::readInt (child->getStringAttribute (PluginStateXml::internalChangeNumberKey));
+
+    return counter;
+}
+
 void installTranslations()
 {
     juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: English\n\"file:\" = \"File:\"", true));
@@ -52,6 +71,9 @@ void installTranslations()
 
 void ArdentixAudioProcessor::MessageThreadGuard::acquire()
 {
+    if (boxesLater == nullptr)
+        boxesLater = std::make_unique<UserInteraction::ScopedBoxesLater>();
+
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
         lock = std::make_unique<juce::MessageManagerLock>();
 }
@@ -232,6 +254,20 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     const MessageThreadGuard guard;
     pluginModel.stateXml.restoreHostState (*xml);
+
+    if (const auto counter = changeCounterOf (*xml))
+        showRestoredCounterToHost (*counter);
+}
+
+void ArdentixAudioProcessor::showRestoredCounterToHost (int counter)
+{
+    // A host reads its parameters right after a restore: the parameter holds the restored
+    // counter at once, without a notification (those keep their quiet period and rules).
+    if (internalChangeParameter == nullptr || internalChangeParameter->get() == counter)
+        return;
+
+    auto& parameter = static_cast<juce::AudioProcessorParameter&> (*internalChangeParameter);
+    parameter.setValue (internalChangeParameter->convertTo0to1 ((float) counter));
 }
 
 void ArdentixAudioProcessor::parameterValueChanged (int, float)
@@ -253,7 +289,7 @@ void ArdentixAudioProcessor::pushChangeCounterToHost()
 
     if (! pluginModel.hostNotificationArmed)
     {
-        if (pluginModel.nowMs() - pluginModel.constructionTimeMs > 10500.0)
+        if (pluginModel.nowMs() - pluginModel.constructionTimeMs > PluginModel::hostQuietPeriodMs)
             pluginModel.hostNotificationArmed = true;
         else
             return;

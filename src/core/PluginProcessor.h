@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include "core/PluginModel.h"
+#include "tools/UserInteraction.h"
 
 class ClockTickManager;
 
@@ -52,12 +53,15 @@ public:
     // Holds the framework's message thread still while a host thread that is not the
     // message thread (a VST3 host on Linux without a run loop) builds, restores, saves or
     // destroys the instance, so that no message callback runs on the models meanwhile.
+    // Nothing under it waits for the message thread: the boxes asked for meanwhile are
+    // shown from the message loop once it has ended.
     struct MessageThreadGuard
     {
         MessageThreadGuard() { acquire(); }
         void acquire();
-        void release() { lock.reset(); }
+        void release() { lock.reset(); boxesLater.reset(); }
         std::unique_ptr<juce::MessageManagerLock> lock;
+        std::unique_ptr<UserInteraction::ScopedBoxesLater> boxesLater;
     };
 
     MessageThreadGuard constructionGuard;
@@ -68,6 +72,7 @@ public:
 
 private:
     void pushChangeCounterToHost();
+    void showRestoredCounterToHost (int counter);
 
     static std::atomic<EditorFactory> editorFactory;
 

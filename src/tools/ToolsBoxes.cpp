@@ -32,7 +32,8 @@ void showOnMessageThread (AlertWindowInfo& info)
 {
     auto* messageManager = juce::MessageManager::getInstance();
 
-    if (messageManager->isThisTheMessageThread())
+    // Where the message thread may be held still, the seam answers without waiting for it.
+    if (messageManager->isThisTheMessageThread() || ! UserInteraction::mayWaitForMessageThread())
         AlertWindowInfo::showCallback (&info);
     else
         messageManager->callFunctionOnMessageThread (AlertWindowInfo::showCallback, &info);

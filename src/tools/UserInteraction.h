@@ -22,7 +22,8 @@ public:
 // the web browser, progress windows, drag and drop and the display's size. The plug-in uses
 // the framework's own implementation, the views' default; tests install a scripted one that
 // answers from a queue and records what was shown, so every path runs without a display.
-// Message thread only.
+// Message thread only, apart from the boxes: get() on another thread, or inside a
+// ScopedBoxesLater, hands them to the message loop (see below).
 class UserInteraction
 {
 public:
@@ -179,8 +180,34 @@ public:
 
     //==============================================================================
     // The implementation in use: the installed one, else the default, else one that
-    // dismisses everything (a program without views).
+    // dismisses everything (a program without views). Called off the message thread or
+    // inside a ScopedBoxesLater, it answers through a stand-in that posts the boxes.
     static UserInteraction& get();
+
+    // The implementation in use itself, whatever the thread.
+    static UserInteraction& implementation();
+
+    //==============================================================================
+    // Boxes that must not be shown where they are asked for. While one of these exists on
+    // a thread (the plug-in holds one while it builds, restores, saves or frees its state,
+    // when it may hold the message thread still), and on any thread but the message
+    // thread, a box that returns at once is posted to the message loop and shown from
+    // there, after the work that asked for it; a box that would block for its answer is
+    // answered as if closed, without waiting.
+    class ScopedBoxesLater
+    {
+    public:
+        ScopedBoxesLater();
+        ~ScopedBoxesLater();
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedBoxesLater)
+    };
+
+    // True when boxes asked for on this thread now go to the message loop.
+    static bool boxesGoLater();
+    // False when this thread must not wait for the message thread: inside a
+    // ScopedBoxesLater, or off it while holding the message manager's lock.
+    static bool mayWaitForMessageThread();
 
     // Installs a replacement (not owned; null brings the default back).
     static void install (UserInteraction* replacement);

@@ -123,6 +123,56 @@ TEST (PluginProcessor, ChangeCounterIsPushedToTheHostAfterTheQuietPeriod)
     EXPECT_EQ (p.internalChangeParameter->get(), 12);
 }
 
+// A host reads its parameters right after a restore: the parameter holds the restored
+// counter at once, and the restore tells neither the host nor the parameter's listeners
+// of it, inside the quiet period or after it. Inside the quiet period nothing follows.
+TEST (PluginProcessor, ARestoredCounterIsTheParameterAtOnceWithoutTellingTheHost)
+{
+    struct HostEar : juce::AudioProcessorListener, juce::AudioProcessorParameter::Listener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++hostCalls; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void parameterValueChanged (int, float) override { ++parameterCalls; }
+        void parameterGestureChanged (int, bool) override {}
+        int hostCalls = 0, parameterCalls = 0;
+    };
+
+    struct Case { const char* flavour; int counter; bool quietPeriodOver; };
+    const Case cases[] = { { "0", 437, false }, { "1", 12, false }, { "3", 997, false }, { "1", 437, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.flavour) + " " + juce::String (c.counter) + (c.quietPeriodOver ? " armed" : ""));
+        ArdentixAudioProcessor saved (flavour (c.flavour));
+        saved.pluginModel.internalChangeNumber = c.counter;
+        const auto block = stateOf (saved);
+
+        ArdentixAudioProcessor fresh (flavour (c.flavour));
+        fresh.pluginModel.hostNotificationArmed = c.quietPeriodOver;
+        HostEar ear;
+        fresh.addListener (&ear);
+        fresh.internalChangeParameter->addListener (&ear);
+
+        fresh.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (fresh.internalChangeParameter->get(), c.counter);
+        EXPECT_FLOAT_EQ (fresh.getParameters()[0]->getValue(), fresh.internalChangeParameter->convertTo0to1 ((float) c.counter));
+        EXPECT_EQ (ear.hostCalls, 0);
+        EXPECT_EQ (ear.parameterCalls, 0);
+
+        if (! c.quietPeriodOver)
+        {
+            testenv::MessageRecorder::pump();
+            EXPECT_EQ (fresh.pluginModel.internalChangeNumber, c.counter);
+            EXPECT_EQ (fresh.internalChangeParameter->get(), c.counter);
+            EXPECT_EQ (ear.hostCalls, 0);
+            EXPECT_EQ (ear.parameterCalls, 0);
+        }
+
+        fresh.internalChangeParameter->removeListener (&ear);
+        fresh.removeListener (&ear);
+    }
+}
+
 TEST (PluginProcessor, StateRestoresPagesAndCurrentPageIntoANewInstance)
 {
     ArdentixAudioProcessor a (flavour ("0"));

@@ -74,3 +74,39 @@ TEST (GeneratorStateHostTest, HostileNumbersComeBackAsDefaultsAndTheStateRestore
     ASSERT_NE (reprinted, nullptr) << second.output;
     EXPECT_TRUE (reprinted->isEquivalentTo (printed.get(), false)) << first.output << "\n" << second.output;
 }
+
+// A state whose progression is refused restores on the host's thread, with or without a
+// display: the host gets its answer and the state back (without the progression) instead
+// of waiting for good on the refusal's box.
+TEST (GeneratorStateHostTest, ARefusedProgressionNeitherFreezesTheHostNorComesBack)
+{
+    const char* const refused[] = {
+        "mt:4;mb:4;data:N60,100:-1|n60:10|;",                    // a note before the first bar
+        "mt:4;mb:4;tpq:96;data:N60,100:0|n60:786432|;",          // far longer than a progression may be
+    };
+
+    for (const auto* text : refused)
+    {
+        for (const bool onDisplay : { false, true })
+        {
+            SCOPED_TRACE (juce::String (text) + (onDisplay ? " on a display" : ""));
+            const auto dir = workFolder().getChildFile (onDisplay ? "display" : "none");
+            ASSERT_TRUE (dir.createDirectory());
+            juce::XmlElement state ("Generator");
+            state.createNewChildElement ("chordProgression")->setAttribute ("midiFile", text);
+            const auto stateFile = dir.getChildFile ("S.xml");
+            ASSERT_TRUE (state.writeTo (stateFile));
+
+            const juce::StringArray args { "--plugin", bundle ("2").getFullPathName(), "--state-xml",
+                                           stateFile.getFullPathName(), "--print-state" };
+            const auto run = onDisplay ? runHostOnDisplay (args, true, dir, 60) : runHost (args, 60);
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+
+            const auto printed = printedState (run);
+            ASSERT_NE (printed, nullptr) << run.output;
+            auto* chords = printed->getChildByName ("chordProgression");
+            ASSERT_NE (chords, nullptr) << run.output;
+            EXPECT_EQ (noteData (chords->getStringAttribute ("midiFile")), ";") << run.output;
+        }
+    }
+}

@@ -1,8 +1,20 @@
 #include "ui/shared/JuceUserInteraction.h"
 
+#include "tools/DismissingUserInteraction.h"
 #include "tools/TextInput.h"
 #include "tools/Tools.h"
 #include "tools/WaitForOwner.h"
+
+namespace
+{
+// The framework's alert windows measure themselves against a display and fail without
+// one (a host without a display): there a box is answered as if closed.
+UserInteraction* withoutDisplay()
+{
+    static DismissingUserInteraction dismissing;
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr ? &dismissing : nullptr;
+}
+}
 
 bool JuceUserInteraction::usesNativeAlertWindows()
 {
@@ -11,6 +23,9 @@ bool JuceUserInteraction::usesNativeAlertWindows()
 
 void JuceUserInteraction::showAlertWindow (AlertWindowInfo& box)
 {
+    if (auto* dismissing = withoutDisplay())
+        return dismissing->showAlertWindow (box);
+
     auto* owner = box.owner.getComponent();
     auto& lookAndFeel = owner != nullptr ? owner->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
 
@@ -62,12 +77,18 @@ bool JuceUserInteraction::showNativeOkCancelBox (juce::MessageBoxIconType icon, 
                                                  const juce::String& message, juce::Component* owner,
                                                  juce::ModalComponentManager::Callback* callback)
 {
+    if (auto* dismissing = withoutDisplay())
+        return dismissing->showNativeOkCancelBox (icon, title, message, owner, callback);
+
     return juce::NativeMessageBox::showOkCancelBox (icon, title, message, owner, callback);
 }
 
 int JuceUserInteraction::showNativeYesNoCancelBox (juce::MessageBoxIconType icon, const juce::String& title,
                                                    const juce::String& message, juce::Component* owner)
 {
+    if (auto* dismissing = withoutDisplay())
+        return dismissing->showNativeYesNoCancelBox (icon, title, message, owner);
+
     return juce::NativeMessageBox::showYesNoCancelBox (icon, title, message, owner, nullptr);
 }
 
@@ -75,6 +96,9 @@ void JuceUserInteraction::showMessageBoxAsync (juce::MessageBoxIconType icon, co
                                                const juce::String& message, const juce::String& buttonText,
                                                juce::Component* owner)
 {
+    if (auto* dismissing = withoutDisplay())
+        return dismissing->showMessageBoxAsync (icon, title, message, buttonText, owner);
+
     juce::AlertWindow::showMessageBoxAsync (icon, title, message, buttonText, owner);
 }
 
