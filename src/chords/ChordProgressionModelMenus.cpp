@@ -30,7 +30,7 @@ namespace
 
     juce::PopupMenu::Options optionsAtMouse (ChordProgressionOwner* owner)
     {
-        const auto mouse = juce::Desktop::getMousePosition();
+        const auto mouse = UserInteraction::get().getMousePosition();
         auto options = juce::PopupMenu::Options().withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 
         if (auto* window = windowOf (owner))

@@ -12,15 +12,17 @@
 
 namespace
 {
-// The "Error" box of a failed load, on the plug-in's editor or else on the desktop.
+// The "Error" box of a failed load, on the plug-in's editor or else on the first window
+// on the desktop.
 void showLoadFailure (MidiConverterOwner* owner, const juce::String& message)
 {
+    auto& ui = UserInteraction::get();
     auto* parent = owner != nullptr ? owner->getDialogParent() : nullptr;
 
-    if (parent == nullptr && juce::Desktop::getInstance().getNumComponents() > 0)
-        parent = juce::Desktop::getInstance().getComponent (0);
+    if (parent == nullptr)
+        parent = ui.getDefaultDialogParent();
 
-    UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", parent);
+    ui.showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", parent);
 }
 
 // The nearest step boundary, halves rounded down.

@@ -4,6 +4,7 @@
 // from the message loop and never inside the host's call that creates the editor.
 #include "core/PluginModel.h"
 
+#include "core/OnboardingDialog.h"
 #include "generator/GeneratorModel.h"
 #include "library/TagBrowserDataModel.h"
 #include "storage/LoadSave.h"
@@ -17,7 +18,6 @@ namespace
 {
 // Time after createEditor before the first-open work starts: the host shows the editor first.
 constexpr int firstOpenDelayMs = 100;
-constexpr juce::uint32 exampleChordsButtonColour = 0xff586c8c;
 
 // Starts work on a thread of its own under a progress window and keeps its handle in
 // slot, which the work's owner deletes to stop it. From the message loop afterwards the
@@ -42,47 +42,6 @@ void runUnderProgressWindow (std::unique_ptr<UserInteraction::TaskHandle>& slot,
 
     slot = UserInteraction::get().runTaskWithProgress (std::move (request));
 }
-
-// The onboarding dialog: the instructions picture with "OK" (result 2) below it and, when
-// the example chords exist, "Start with example chords" (result 3).
-class OnboardingContent : public UserInteraction::ModalWindowContent
-{
-public:
-    OnboardingContent (const juce::Image& picture, bool offerExampleChords)
-    {
-        const int pictureWidth = picture.getWidth(), pictureHeight = picture.getHeight();
-        window.setSize (pictureWidth + 2, pictureHeight + 58);
-
-        image.setImage (picture, juce::RectanglePlacement::doNotResize);
-        image.setBounds (1, 1, pictureWidth, pictureHeight);
-        window.addAndMakeVisible (image);
-
-        const int buttonY = pictureHeight + 8;
-        const int middle = window.getWidth() / 2;
-
-        ok.onClick = [this] { closeWindow (2); };
-        window.addAndMakeVisible (ok);
-
-        if (! offerExampleChords)
-        {
-            ok.setBounds (middle - 40, buttonY, 80, 40);
-            return;
-        }
-
-        ok.setBounds (middle - 142, buttonY, 80, 40);
-        exampleChords.setColour (juce::TextButton::buttonColourId, juce::Colour (exampleChordsButtonColour));
-        exampleChords.onClick = [this] { closeWindow (3); };
-        exampleChords.setBounds (middle - 58, buttonY, 200, 40);
-        window.addAndMakeVisible (exampleChords);
-    }
-
-    juce::Component& getComponent() override { return window; }
-
-private:
-    juce::Component window;     // declared first: it outlives its children
-    juce::ImageComponent image;
-    juce::TextButton ok { "OK" }, exampleChords { "Start with example chords" };
-};
 }
 
 //==============================================================================
@@ -215,7 +174,11 @@ void PluginModel::showOnboardingDialog()
         return;
 
     UserInteraction::ModalWindowRequest request;
-    request.content = std::make_unique<OnboardingContent> (picture, getExampleChordsFile().existsAsFile());
+    request.content = OnboardingDialog::makeContent (picture, getExampleChordsFile().existsAsFile());
+
+    if (request.content == nullptr)
+        return;
+
     request.owner = editorHooks.editor;
     request.centreOn = editorHooks.mainContentComponent;
     request.alwaysOnTop = isAudioUnitWrapper;
@@ -226,7 +189,7 @@ void PluginModel::showOnboardingDialog()
         {
             auto* m = model.get();
 
-            if (result != 3 || m == nullptr || shownOver == nullptr || m->editorHooks.editor != shownOver.getComponent())
+            if (result != OnboardingDialog::exampleChordsResult || m == nullptr || shownOver == nullptr || m->editorHooks.editor != shownOver.getComponent())
                 return;
 
             const auto file = m->getExampleChordsFile();

@@ -55,14 +55,14 @@ juce::Image SubProject::getBuiltInBackground() const
     return data != nullptr && size > 0 ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
 }
 
-void SubProject::takeOwnershipOfView (std::unique_ptr<juce::Component> view)
+void SubProject::takeOwnershipOfView (std::unique_ptr<SubProjectView> view)
 {
     ownedView = std::move (view);
 }
 
 void SubProject::destroyView()
 {
-    if (ownedView != nullptr && mainComponent == ownedView.get())
+    if (ownedView != nullptr && mainComponent == &ownedView->getViewComponent())
         mainComponent = nullptr;
 
     ownedView.reset();

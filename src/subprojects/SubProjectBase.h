@@ -8,6 +8,7 @@
 #include "storage/PageXmlPart.h"
 #include "subprojects/PerPageValues.h"
 #include "subprojects/SubProjectParameter.h"
+#include "subprojects/SubProjectView.h"
 
 namespace juce { class Component; class XmlElement; }
 class PageModel;
@@ -75,7 +76,7 @@ public:
     // life. destroyView deletes it (it stops listening in its own destructor) and clears
     // mainComponent; a concrete sub-project calls it first in its destructor, while the
     // parameters the view shows still exist.
-    void takeOwnershipOfView (std::unique_ptr<juce::Component> view);
+    void takeOwnershipOfView (std::unique_ptr<SubProjectView> view);
     void destroyView();
 
     // Moves the sub-project and its parameters to the page and restores the page's seed;
@@ -164,7 +165,7 @@ private:
 
     PerPageValues<juce::String> lastGenerateChecksums;
     PerPageValues<int> pageSeeds { 42 };
-    std::unique_ptr<juce::Component> ownedView;
+    std::unique_ptr<SubProjectView> ownedView;
     std::unique_ptr<PageModel> buildPage;
     std::atomic<bool> pageSwitchNeedsCatchUp { false };
 

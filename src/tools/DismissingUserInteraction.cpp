@@ -156,3 +156,13 @@ std::optional<juce::Rectangle<int>> DismissingUserInteraction::getUsableDisplayA
 {
     return std::nullopt;
 }
+
+juce::Point<int> DismissingUserInteraction::getMousePosition()
+{
+    return {};
+}
+
+juce::Component* DismissingUserInteraction::getDefaultDialogParent()
+{
+    return nullptr;
+}

@@ -4,9 +4,9 @@
 
 // What a program without views answers: every box, menu, dialog and window is dismissed
 // at once (the close button: the last button of a box, nothing chosen, nothing opened),
-// the clipboard is empty, drags go nowhere and there is no display. Work under a progress
-// window runs inline on the calling thread. Answers that a caller awaits come from the
-// message loop, as they would from the framework.
+// the clipboard is empty, drags go nowhere and there is no display, mouse or window.
+// Work under a progress window runs inline on the calling thread. Answers that a caller
+// awaits come from the message loop, as they would from the framework.
 class DismissingUserInteraction : public UserInteraction
 {
 public:
@@ -31,4 +31,6 @@ public:
     bool performExternalDragDropOfFiles (const juce::StringArray&, bool, juce::Component*) override;
     void startInternalDrag (juce::DragAndDropContainer&, const juce::var&, juce::Component*) override;
     std::optional<juce::Rectangle<int>> getUsableDisplayArea (juce::Point<int>) override;
+    juce::Point<int> getMousePosition() override;
+    juce::Component* getDefaultDialogParent() override;
 };

@@ -144,3 +144,13 @@ std::optional<juce::Rectangle<int>> PostingUserInteraction::getUsableDisplayArea
 {
     return implementation().getUsableDisplayArea (near);
 }
+
+juce::Point<int> PostingUserInteraction::getMousePosition()
+{
+    return implementation().getMousePosition();
+}
+
+juce::Component* PostingUserInteraction::getDefaultDialogParent()
+{
+    return implementation().getDefaultDialogParent();
+}

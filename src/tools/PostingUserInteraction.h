@@ -34,4 +34,6 @@ public:
     void startInternalDrag (juce::DragAndDropContainer& container, const juce::var& description,
                             juce::Component* source) override;
     std::optional<juce::Rectangle<int>> getUsableDisplayArea (juce::Point<int> near) override;
+    juce::Point<int> getMousePosition() override;
+    juce::Component* getDefaultDialogParent() override;
 };

@@ -133,6 +133,8 @@ public:
     void startInternalDrag (juce::DragAndDropContainer& container, const juce::var& description,
                             juce::Component* source) override;
     std::optional<juce::Rectangle<int>> getUsableDisplayArea (juce::Point<int>) override { return displayArea; }
+    juce::Point<int> getMousePosition() override { return mousePosition; }
+    juce::Component* getDefaultDialogParent() override { return defaultDialogParent; }
 
     //==============================================================================
     juce::StringArray titles() const;
@@ -145,6 +147,8 @@ public:
     bool nativeAlertWindows = false;
     juce::String clipboard;
     std::optional<juce::Rectangle<int>> displayArea;    // none: no display
+    juce::Point<int> mousePosition;                     // on the screen
+    juce::Component* defaultDialogParent = nullptr;     // null: no window on the desktop
     juce::Array<Box> boxes;
     juce::Array<Chooser> choosers;
     juce::Array<Menu> menus;

@@ -19,7 +19,8 @@ public:
 
 // Everything the plug-in asks of the user and of the platform goes through this layer:
 // alert windows, message boxes, file dialogs, clipboard text, popup menus, modal windows,
-// the web browser, progress windows, drag and drop and the display's size. The plug-in uses
+// the web browser, progress windows, drag and drop, the display's size, the mouse's
+// position and the window a box without an owner shows over. The plug-in uses
 // the framework's own implementation, the views' default; tests install a scripted one that
 // answers from a queue and records what was shown, so every path runs without a display.
 // Message thread only, apart from the boxes: get() on another thread, or inside a
@@ -177,6 +178,14 @@ public:
     // The usable area of the display nearest to a point, in logical pixels; none when
     // there is no display (a headless host).
     virtual std::optional<juce::Rectangle<int>> getUsableDisplayArea (juce::Point<int> near) = 0;
+
+    // Where the mouse is on the screen, in logical pixels: where a menu opens that points
+    // at no component.
+    virtual juce::Point<int> getMousePosition() = 0;
+
+    // The window a box shows over when its caller has none of its own: the first window
+    // on the desktop; null when there is none.
+    virtual juce::Component* getDefaultDialogParent() = 0;
 
     //==============================================================================
     // The implementation in use: the installed one, else the default, else one that

@@ -731,6 +731,7 @@ TEST_F (ChordProgressionMenus, MenusBoxesAndDialogsBelongToThePluginWindow)
     registerThree();
     juce::Component window;
     plugin->editorHooks.editor = &window;
+    ui.mousePosition = { 321, 123 };
 
     for (const bool showAlgorithms : { false, true })
     {
@@ -745,7 +746,7 @@ TEST_F (ChordProgressionMenus, MenusBoxesAndDialogsBelongToThePluginWindow)
         EXPECT_EQ (menu->parent, &window);
         EXPECT_TRUE (menu->modal);
         EXPECT_TRUE (menu->targetArea.isEmpty());
-        EXPECT_EQ (menu->targetArea.getPosition(), juce::Desktop::getMousePosition());
+        EXPECT_EQ (menu->targetArea.getPosition(), juce::Point<int> (321, 123));     // where the seam puts the mouse
     }
 
     ui.cancelChooser();

@@ -436,22 +436,31 @@ TEST_F (MidiConverterModelTest, MessagesAreRelayedOnlyWhileSendMessagesIsSet)
     EXPECT_EQ (recorder.messages, juce::StringArray ({ "mcmSetCurrentGroupId", "mcnmSetGroupId", "mcgmSetInputMode" }));
 }
 
-// The "Error" box sits on the plug-in's editor when one is open.
+// The "Error" box sits on the plug-in's editor when one is open, else on the window the
+// UserInteraction seam gives for boxes without an owner.
 class MidiConverterModelInPlugin : public FreshDocumentsFolder
 {
 };
 
-TEST_F (MidiConverterModelInPlugin, FailureBoxIsAttachedToTheEditor)
+TEST_F (MidiConverterModelInPlugin, FailureBoxIsAttachedToTheEditorOrElseToTheSeamsWindow)
 {
     testenv::ScriptedUserInteraction ui;
     PluginModel plugin ({ "Tonalyx", "3" });
-    juce::Component editor;
-    plugin.editorHooks.editor = &editor;
+    juce::Component editor, firstWindow;
+    ui.defaultDialogParent = &firstWindow;
 
-    EXPECT_FALSE (plugin.midiConverterModel->loadMidiFile (home.getChildFile ("nothing.mid")));
+    for (auto* open : { &editor, static_cast<juce::Component*> (nullptr) })
+    {
+        SCOPED_TRACE (open != nullptr ? "editor open" : "no editor");
+        plugin.editorHooks.editor = open;
+        const int before = ui.boxes.size();
 
-    ASSERT_EQ (ui.boxes.size(), 1);
-    EXPECT_EQ (ui.boxes[0].owner, &editor);
-    EXPECT_EQ (ui.boxes[0].title, "Error");
+        EXPECT_FALSE (plugin.midiConverterModel->loadMidiFile (home.getChildFile ("nothing.mid")));
+
+        ASSERT_EQ (ui.boxes.size(), before + 1);
+        EXPECT_EQ (ui.boxes[before].owner, open != nullptr ? open : &firstWindow);
+        EXPECT_EQ (ui.boxes[before].title, "Error");
+    }
+
     plugin.editorHooks.editor = nullptr;
 }

@@ -22,6 +22,9 @@ FIXTURE = {
     "chords/Progression.cpp": ['#include "generator/Library.h"', '#include "converter/Midi.h"'],       # line 1 refused
     "generator/Library.cpp": ['#include "chords/Progression.h"', '#include "resources/Pages.h"'],       # allowed
     "ui/Editor.cpp": ['#include "ui/Editor.h"', '#include "generator/Library.h"', '#include "core/Owner.h"'],  # allowed
+    # Angle brackets keep the layers as quotes do; the framework's and the library's headers pass.
+    "resources/Pages.cpp": ['#include <vector>', '#include <juce_core/juce_core.h>', '#include <model/Page.h>',
+                            '#include <chords/Progression.h>', '#include <ui/Editor.h>'],          # lines 4, 5 refused
 }
 PLANTED = {
     ("src/model/Page.cpp", 3, "core/Owner.h"),
@@ -30,6 +33,8 @@ PLANTED = {
     ("src/core/EditorFactory.cpp", 2, "ui/Editor.h"),
     ("src/sound/Synth.cpp", 1, "ui/Editor.h"),
     ("src/chords/Progression.cpp", 1, "generator/Library.h"),
+    ("src/resources/Pages.cpp", 4, "chords/Progression.h"),
+    ("src/resources/Pages.cpp", 5, "ui/Editor.h"),
 }
 
 
@@ -65,6 +70,8 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(self.named_lines(result.stdout), {f"{file}:{line}" for file, line, _ in PLANTED})
         self.assertIn('src/model/Page.cpp:3: "core/Owner.h": model/ includes the higher layer core/', result.stdout)
         self.assertIn('src/sound/Synth.cpp:1: "ui/Editor.h": the engine includes a view', result.stdout)
+        self.assertIn('src/resources/Pages.cpp:4: "chords/Progression.h": resources/ includes the higher layer chords/',
+                      result.stdout)
 
     def test_list_prints_the_violations_in_the_format_of_the_list(self):
         result = self.run_check("--list")
@@ -124,11 +131,62 @@ FURTHER = {
                         ("void paintIt (juce::Graphics& g, int)", "component", "draws with juce::Graphics"),
                         "{", "    // juce::Graphics in a comment", '    auto s = "juce::Graphics";', "}"],
     "ui/View.h": ["class View : public juce::Component, public Knob", "{",
-                  "    void paint (juce::Graphics& g) override;", "};"],                              # allowed
+                  "    void paint (juce::Graphics& g) override;",
+                  "    juce::TextButton ok;", "    std::unique_ptr<juce::ImageComponent> picture;",
+                  "    juce::Point<int> mouse = juce::Desktop::getMousePosition();", "};"],        # allowed
+    # Components held or made outside ui/; pointers, references and nested names are not.
+    "generator/Dialog.cpp": [
+        "struct Dialog", "{",
+        ("    juce::TextButton button;", "component", "holds a juce::TextButton (button)"),
+        ("    juce::TextButton ok { \"OK\" }, cancel { \"Cancel\" };", "component", "holds a juce::TextButton (ok)"),
+        ("    std::unique_ptr<juce::ImageComponent> picture;", "component",
+         "holds a juce::ImageComponent in unique_ptr (picture)"),
+        ("    juce::OwnedArray<juce::Label> labels;", "component", "holds a juce::Label in OwnedArray (labels)"),
+        ("    Knob knob;", "component", "holds a Knob (knob)"),
+        "    juce::Component* parent = nullptr;",
+        "    juce::Label& title;",
+        "    juce::Component::SafePointer<juce::Component> shownOver;",
+        "    std::vector<juce::Component*> children;",
+        "};", "",
+        ("static juce::Label sharedLabel;", "component", "holds a static juce::Label (sharedLabel)"), "",
+        "void build (Dialog& d, juce::Component& owner)", "{",
+        ("    auto* b = new juce::TextButton (\"OK\");", "component", "makes a juce::TextButton"),
+        ("    auto label = std::make_unique<juce::Label>();", "component", "makes a juce::Label"),
+        "    d.button.setColour (juce::TextButton::buttonColourId, {});",
+        "    if (auto* t = dynamic_cast<juce::TextButton*> (d.parent))",
+        "        owner.addAndMakeVisible (t);",
+        "    // juce::TextButton commented;",
+        "}",
+    ],
+    # Asking juce::Desktop for the mouse or a window, directly or through its instance.
+    "chords/Menus.cpp": [
+        "void open()", "{",
+        ("    const auto mouse = juce::Desktop::getMousePosition();", "component",
+         "asks juce::Desktop for the mouse (getMousePosition)"),
+        ("    auto* first = juce::Desktop::getInstance().getComponent (0);", "component",
+         "asks juce::Desktop for a window (getComponent)"),
+        "    auto& desktop = juce::Desktop::getInstance();",
+        ("    const int windows = desktop.getNumComponents();", "component",
+         "asks juce::Desktop for a window (getNumComponents)"),
+        "    desktop.setGlobalScaleFactor (1.0f);",
+        "}",
+    ],
     "generator/Gen.cpp": [('#include "core/PluginModel.h"', "plugin-model", "core/PluginModel.h"),
                           '#include "core/ModelMessages.h"'],
     "chords/Chords.cpp": [('#include "../core/PluginModel.h"', "plugin-model", "../core/PluginModel.h")],
     "core/Other.cpp": ['#include "core/PluginModel.h"'],                                              # allowed
+    # Headers that reach the plug-in model: any subsystem file including one is refused.
+    "core/PluginProcessor.h": ["#pragma once", '#include "core/PluginModel.h"'],
+    "core/PluginModelInternals.h": ["#pragma once", '#include "PluginProcessor.h"'],
+    "core/ModelMessages.h": ["#pragma once", '#include "tools/Strings.h"'],
+    "library/Scan.cpp": [('#include "core/PluginProcessor.h"', "plugin-model", "core/PluginProcessor.h"),
+                         ('#include "core/PluginModelInternals.h"', "plugin-model", "core/PluginModelInternals.h"),
+                         '#include "core/ModelMessages.h"'],
+    "converter/Convert.cpp": [('#include <core/PluginModel.h>', "plugin-model", "core/PluginModel.h"),
+                              "#include <juce_core/juce_core.h>"],
+    "sound/Reach.h": ["#pragma once", ('#include <core/PluginModelInternals.h>', "plugin-model",
+                                       "core/PluginModelInternals.h")],
+    "sound/Reach.cpp": [('#include "sound/Reach.h"', "plugin-model", "sound/Reach.h")],
     "model/Model.cpp": [
         "void Model::send (ModelMessageList& messages, juce::PopupMenu& menu)", "{",
         ('    sendActionMessage ("reset");', "message-literal", 'sendActionMessage ("reset")'),
@@ -209,6 +267,11 @@ class CheckFurtherRulesTest(unittest.TestCase):
             self.assertTrue(any(place == f"{file}:{number}" and what in rest for place, rest in named), what)
         self.assertIn('src/model/Relative.cpp:2: "../ui/Editor.h": a relative include reaches ui/Editor.h', result.stdout)
         self.assertIn('src/generator/Gen.cpp:1: "core/PluginModel.h": a subsystem includes the plug-in model', result.stdout)
+        self.assertIn('src/library/Scan.cpp:2: "core/PluginModelInternals.h": a subsystem includes a header that '
+                      'reaches the plug-in model (core/PluginModelInternals.h -> core/PluginProcessor.h -> '
+                      'core/PluginModel.h)', result.stdout)
+        self.assertIn("src/chords/Menus.cpp:3: asks juce::Desktop for the mouse (getMousePosition): the mouse and the "
+                      "windows belong to the views; ask the UserInteraction seam", result.stdout)
 
     def test_passes_without_the_planted_lines(self):
         self.plant(with_findings=False)
@@ -222,8 +285,8 @@ class CheckFurtherRulesTest(unittest.TestCase):
             self.assertEqual(result.stdout.splitlines(),
                              sorted({f"{file}: {what}" for file, _, r, what in FURTHER_PLANTED if r == rule}), rule)
         result = self.run_check("--counts")
-        self.assertEqual(result.stdout.splitlines(), ["layers: 0", "relative-include: 1", "component: 4",
-                                                      "plugin-model: 2", "message-literal: 10"])
+        self.assertEqual(result.stdout.splitlines(), ["layers: 0", "relative-include: 1", "component: 15",
+                                                      "plugin-model: 7", "message-literal: 10"])
 
 
 if __name__ == "__main__":

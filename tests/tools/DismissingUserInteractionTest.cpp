@@ -78,6 +78,8 @@ TEST (DismissingUserInteraction, NothingIsChosenOpenedOrCopied)
     EXPECT_FALSE (ui.openUrl (juce::URL ("https://example.org")));
     EXPECT_FALSE (ui.performExternalDragDropOfFiles ({ "/tmp/a" }, false, nullptr));
     EXPECT_FALSE (ui.getUsableDisplayArea ({}).has_value());
+    EXPECT_EQ (ui.getMousePosition(), juce::Point<int>());
+    EXPECT_EQ (ui.getDefaultDialogParent(), nullptr);
 
     int menuAnswer = -1;
     ui.showPopupMenuAsync (menu, {}, [&] (int id) { menuAnswer = id; });

@@ -364,3 +364,14 @@ std::optional<juce::Rectangle<int>> JuceUserInteraction::getUsableDisplayArea (j
 
     return std::nullopt;
 }
+
+juce::Point<int> JuceUserInteraction::getMousePosition()
+{
+    return juce::Desktop::getMousePosition();
+}
+
+juce::Component* JuceUserInteraction::getDefaultDialogParent()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    return desktop.getNumComponents() > 0 ? desktop.getComponent (0) : nullptr;
+}

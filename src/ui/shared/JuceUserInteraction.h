@@ -27,4 +27,6 @@ public:
     bool performExternalDragDropOfFiles (const juce::StringArray&, bool, juce::Component*) override;
     void startInternalDrag (juce::DragAndDropContainer&, const juce::var&, juce::Component*) override;
     std::optional<juce::Rectangle<int>> getUsableDisplayArea (juce::Point<int>) override;
+    juce::Point<int> getMousePosition() override;
+    juce::Component* getDefaultDialogParent() override;
 };

@@ -286,4 +286,10 @@ inline const juce::Colour dropAreaIdle { 0x4c000000 };
 inline const juce::Colour dropAreaHover { 0x1affffff };
 inline const juce::Colour dropAreaInk { 0xccffffff };    // text and dashed border
 }
+
+// The onboarding dialog.
+namespace Onboarding
+{
+inline const juce::Colour exampleChordsButton { 0xff586c8c };
+}
 }

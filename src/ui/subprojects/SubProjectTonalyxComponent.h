@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "subprojects/SubProjectView.h"
+
 class PageBorderComponent;
 class PluginModel;
 class SubProjectTonalyx;
@@ -15,6 +17,7 @@ class SubProjectTonalyx;
 //
 // Message thread only.
 class SubProjectTonalyxComponent : public juce::Component,
+                                   public SubProjectView,
                                    public juce::ActionListener,
                                    public juce::Timer
 {
@@ -24,6 +27,8 @@ public:
 
     SubProjectTonalyxComponent (SubProjectTonalyx& owner, PluginModel& model);
     ~SubProjectTonalyxComponent() override;
+
+    juce::Component& getViewComponent() override { return *this; }
 
     // Adds the hint labels above the controls (hidden until the sub-project reports their
     // row unused); called once the controls are in.

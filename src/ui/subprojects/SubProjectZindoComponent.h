@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "subprojects/SubProjectView.h"
+
 class PageBorderComponent;
 class PluginModel;
 class SubProjectZindo;
@@ -10,12 +12,15 @@ class SubProjectZindo;
 // the page header, the "Generate variation" button and a busy bar shown while a page is
 // generated. Message thread only.
 class SubProjectZindoComponent : public juce::Component,
+                                 public SubProjectView,
                                  public juce::ActionListener,
                                  public juce::Timer
 {
 public:
     SubProjectZindoComponent (SubProjectZindo& owner, PluginModel& model);
     ~SubProjectZindoComponent() override;
+
+    juce::Component& getViewComponent() override { return *this; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -1,6 +1,8 @@
 #include "ui/frame/EditorFixture.h"
 
+#include "core/OnboardingDialog.h"
 #include "ui/frame/InstallViews.h"
+#include "ui/frame/OnboardingDialogComponent.h"
 #include "ui/shared/JuceUserInteraction.h"
 
 // What a program that links the views gets once it has installed them (the test program
@@ -17,6 +19,16 @@ TEST (InstallViews, TheFrameworkAsksTheUserWhenNothingElseIsInstalled)
     }
 
     EXPECT_NE (dynamic_cast<JuceUserInteraction*> (&UserInteraction::get()), nullptr);
+}
+
+// The engine shows the onboarding dialog the views lay out.
+TEST (InstallViews, TheViewsMakeTheOnboardingDialog)
+{
+    installTonalyxViews();
+    const juce::Image picture (juce::Image::RGB, 40, 20, true);
+    const auto content = OnboardingDialog::makeContent (picture, true);
+    ASSERT_NE (dynamic_cast<OnboardingDialogComponent*> (content.get()), nullptr);
+    EXPECT_EQ (content->getComponent().getLocalBounds(), juce::Rectangle<int> (42, 78));
 }
 
 class InstallViewsEditor : public EditorFixture

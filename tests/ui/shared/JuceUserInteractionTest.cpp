@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "support/TestEnvironment.h"
+#include "tonalyx/HeadlessWindow.h"
 #include "ui/shared/JuceUserInteraction.h"
 
 namespace
@@ -58,3 +59,20 @@ TEST (JuceUserInteraction, AnAddressReachesTheBrowserAsOneArgumentWithNoShellBet
     opener.record.deleteFile();
 }
 
+// A box whose caller has no window of its own goes to the first window on the desktop,
+// while there is one.
+TEST (JuceUserInteraction, TheDefaultDialogParentIsTheFirstWindowOnTheDesktop)
+{
+    JuceUserInteraction ui;
+    ASSERT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
+    EXPECT_EQ (ui.getDefaultDialogParent(), nullptr);
+
+    juce::Component firstContent, secondContent;
+    {
+        HeadlessWindow first (firstContent);
+        HeadlessWindow second (secondContent);
+        EXPECT_EQ (ui.getDefaultDialogParent(), &first);
+    }
+
+    EXPECT_EQ (ui.getDefaultDialogParent(), nullptr);
+}
