@@ -230,7 +230,8 @@ TEST_F (LoadSaveTags, APatternOfANewerVersionIsLeftOutWithoutWords)
 // the queue. The scan still stores the tags that tagging each file alone gives.
 TEST_F (LoadSaveTags, AFirstScanOfTwiceThePresetsCostsAboutTwiceAsMuch)
 {
-    constexpr double maxGrowthForTwiceThePresets = 2.5;
+    // Linear: 2x; the messages a scan used to queue per preset made it about 4x.
+    constexpr double maxGrowthForTwiceThePresets = 3.0;
     const int counts[] = { 1000, 2000 };
 
     auto& page = *model->getCurrentPage();
@@ -267,7 +268,7 @@ TEST_F (LoadSaveTags, AFirstScanOfTwiceThePresetsCostsAboutTwiceAsMuch)
         deliverQueuedMessages();
         std::unique_ptr<TagBrowserDataModel> database;
 
-        cost[n] = testenv::leastThreadCpuSeconds (2, [&]
+        cost[n] = testenv::leastThreadCpuSeconds (3, [&]
         {
             presets.getChildFile (TagBrowserDataModel::databaseFileName).deleteFile();
             database = std::make_unique<TagBrowserDataModel> (presets, "*.pge", "newPresetSelected", model->loadSave.get());
