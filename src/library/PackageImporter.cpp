@@ -19,12 +19,15 @@ struct Directory
 {
     int declared = -1;   // entries the end record declares; -1: the file is no zip archive
     int found = 0;       // entry records the central directory holds, counted up to a limit
+    int files = 0;       // of those, the files
+    int folders = 0;     // and the folders (names ending in a separator)
 };
 
 // The end record's count and the records actually in the central directory: the count
 // has 16 bits and wraps (65,537 entries say 1), so it alone does not tell what the
-// archive holds. The records are counted up to maxFound.
-Directory readDirectory (const juce::File& file, int maxFound)
+// archive holds. The records are counted until there are more files than maxFiles or more
+// folders than maxFolders.
+Directory readDirectory (const juce::File& file, int maxFiles, int maxFolders)
 {
     Directory directory;
 
@@ -75,11 +78,18 @@ Directory readDirectory (const juce::File& file, int maxFound)
     if (! recordAt (position) && recordAt (position - 4))
         position -= 4;
 
-    while (directory.found < maxFound && recordAt (position))
+    while (directory.files <= maxFiles && directory.folders <= maxFolders && recordAt (position))
     {
         ++directory.found;
-        position += directoryRecordSize + juce::ByteOrder::littleEndianShort (record + 28)
-                  + juce::ByteOrder::littleEndianShort (record + 30) + juce::ByteOrder::littleEndianShort (record + 32);
+        const int nameLength = juce::ByteOrder::littleEndianShort (record + 28);
+        char last = 0;
+
+        if (nameLength > 0 && records.setPosition (position + directoryRecordSize + nameLength - 1))
+            records.read (&last, 1);
+
+        ++(last == '/' || last == '\\' ? directory.folders : directory.files);
+        position += directoryRecordSize + nameLength + juce::ByteOrder::littleEndianShort (record + 30)
+                  + juce::ByteOrder::littleEndianShort (record + 32);
     }
 
     return directory;
@@ -104,6 +114,16 @@ juce::String withName (const char* text, const juce::String& name)
     return juce::String (text).replace ("%", name);
 }
 
+// The most bytes of UTF-8 that the file system takes in one name, and in a whole path
+// (its limit less the terminating zero).
+constexpr int maxNameBytes = 255;
+constexpr int maxPathBytes = 4095;
+
+int pathBytes (const juce::File& file)
+{
+    return (int) file.getFullPathName().getNumBytesAsUTF8();
+}
+
 // A name for a message: a long one is shortened by whole characters.
 juce::String shortenedName (const juce::String& name)
 {
@@ -124,6 +144,7 @@ const char* const PackageImporter::notAZipText = "The file is not a zip file.";
 const char* const PackageImporter::emptyZipText = "Zip file is empty.";
 const char* const PackageImporter::damagedZipText = "The zip file is damaged.";
 const char* const PackageImporter::tooManyEntriesText = "The package holds more than 5000 files.";
+const char* const PackageImporter::tooManyFoldersText = "The package holds more than 5000 folders.";
 const char* const PackageImporter::tooLargeText = "The package is larger than 50 MB.";
 const char* const PackageImporter::symbolicLinkText = "The package holds a symbolic link: \"%\".";
 const char* const PackageImporter::absolutePathText = "The package holds an absolute path: \"%\".";
@@ -132,6 +153,8 @@ const char* const PackageImporter::unusableNameText = "The package holds a name 
 const char* const PackageImporter::notInOneFolderText = "All files of a package must lie in one folder, but \"%\" does not.";
 const char* const PackageImporter::fileTypeText = "The package holds a file that is no preset, picture or text: \"%\".";
 const char* const PackageImporter::tooDeepText = "The package holds folders more than 16 deep: \"%\".";
+const char* const PackageImporter::nameTooLongText = "The package holds a name too long for the file system: \"%\".";
+const char* const PackageImporter::pathTooLongText = "The package holds a path too long for the file system: \"%\".";
 const char* const PackageImporter::nameTakenText = "The package's name \"%\" is taken by a file of the presets folder.";
 const char* const PackageImporter::uncompressText = "Couldn't uncompress the data.";
 const char* const PackageImporter::moveText = "Couldn't move the package into the presets folder.";
@@ -153,15 +176,17 @@ bool PackageImporter::prepare (const juce::File& zipFile)
     errorText.clear();
     wroteSomething = false;
 
-    const auto directory = readDirectory (zipFile, maxEntries + 1);
+    const auto directory = readDirectory (zipFile, maxEntries, maxFolderEntries);
     const int declared = directory.declared;
 
     if (declared < 0)
         errorText = notAZipText;
     else if (declared == 0 && directory.found == 0)
         errorText = emptyZipText;
-    else if (declared > maxEntries || directory.found > maxEntries)
+    else if (directory.files > maxEntries)
         errorText = tooManyEntriesText;
+    else if (directory.folders > maxFolderEntries)
+        errorText = tooManyFoldersText;
     // The reader loads the whole directory: an archive far beyond what it may unpack to
     // is not opened at all.
     else if (zipFile.getSize() > maxTotalBytes + (juce::int64) maxEntries * 1024)
@@ -174,13 +199,15 @@ bool PackageImporter::prepare (const juce::File& zipFile)
         return false;
 
     juce::ZipFile zip (zipFile);
+    // Beside the presets folder, so that the package moves in by renaming it.
+    const auto work = presetsFolder.getParentDirectory().getNonexistentChildFile (".package import", {}, false);
 
     if (zip.getNumEntries() != declared)
         errorText = damagedZipText;
     else
-        errorText = inspect (zip);
+        errorText = inspect (zip, work);
 
-    if (errorText.isEmpty() && ! unpack (zip))
+    if (errorText.isEmpty() && ! unpack (zip, work))
         errorText = uncompressText;
 
     if (errorText.isEmpty())
@@ -191,7 +218,7 @@ bool PackageImporter::prepare (const juce::File& zipFile)
     return false;
 }
 
-juce::String PackageImporter::inspect (juce::ZipFile& zip)
+juce::String PackageImporter::inspect (juce::ZipFile& zip, const juce::File& work)
 {
     juce::int64 totalBytes = 0;
 
@@ -202,6 +229,14 @@ juce::String PackageImporter::inspect (juce::ZipFile& zip)
 
         if (error.isNotEmpty())
             return error;
+
+        // Where the entry is unpacked and where it is installed: the system takes neither
+        // path when it is too long.
+        const auto& parts = entries.getReference (entries.size() - 1).parts;
+
+        if (juce::jmax (pathBytes (fileBelow (unpackedPackageFolder (work), parts)),
+                        pathBytes (fileBelow (SafePaths::childOf (presetsFolder, packageName), parts))) > maxPathBytes)
+            return withName (pathTooLongText, shortenedName (entry.filename));
 
         totalBytes += entry.uncompressedSize;
 
@@ -247,6 +282,10 @@ juce::String PackageImporter::inspectEntry (const juce::ZipFile::ZipEntry& zipEn
         if (! isUsableName (part) || SafePaths::childOf (presetsFolder, part) == juce::File())
             return withName (unusableNameText, name);
 
+    for (const auto& part : entry.parts)
+        if ((int) part.getNumBytesAsUTF8() > maxNameBytes)
+            return withName (nameTooLongText, shortenedName (name));
+
     // The package's own folder and a file's name are no folders inside the package.
     if (entry.parts.size() - (entry.isFolder ? 1 : 2) > maxFolderDepth)
         return withName (tooDeepText, shortenedName (name));
@@ -276,12 +315,15 @@ juce::File PackageImporter::fileBelow (const juce::File& folder, const juce::Str
     return file;
 }
 
-bool PackageImporter::unpack (juce::ZipFile& zip)
+juce::File PackageImporter::unpackedPackageFolder (const juce::File& work) const
 {
-    // Beside the presets folder, so that the package moves in by renaming it.
-    unpackFolder = presetsFolder.getParentDirectory().getNonexistentChildFile (".package import", {}, false);
+    return SafePaths::childOf (work.getChildFile ("new"), packageName);
+}
 
-    const auto packageFolder = SafePaths::childOf (unpackFolder.getChildFile ("new"), packageName);
+bool PackageImporter::unpack (juce::ZipFile& zip, const juce::File& work)
+{
+    unpackFolder = work;
+    const auto packageFolder = unpackedPackageFolder (unpackFolder);
 
     if (! packageFolder.createDirectory())
         return false;

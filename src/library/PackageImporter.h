@@ -13,7 +13,10 @@ class PackageImporter
 {
 public:
     static constexpr juce::int64 maxTotalBytes = 50 * 1024 * 1024;   // unpacked
+    // Files; the folder entries of an archive are not counted against it but have a limit
+    // of their own.
     static constexpr int maxEntries = 5000;
+    static constexpr int maxFolderEntries = 5000;
     // Folders inside the package folder, one in another: packages use two or three; the
     // preset scan lists folders that lie far deeper (FolderListing::maxDepth).
     static constexpr int maxFolderDepth = 16;
@@ -45,6 +48,7 @@ public:
     static const char* const emptyZipText;
     static const char* const damagedZipText;
     static const char* const tooManyEntriesText;
+    static const char* const tooManyFoldersText;
     static const char* const tooLargeText;
     static const char* const symbolicLinkText;     // %
     static const char* const absolutePathText;     // %
@@ -53,6 +57,8 @@ public:
     static const char* const notInOneFolderText;   // %
     static const char* const fileTypeText;         // %
     static const char* const tooDeepText;          // % (the name's start)
+    static const char* const nameTooLongText;      // % (the entry's start)
+    static const char* const pathTooLongText;      // % (the entry's start)
     static const char* const nameTakenText;        // %
     static const char* const uncompressText;
     static const char* const moveText;
@@ -67,9 +73,11 @@ private:
 
     // The error text for the archive, or empty when every entry may be unpacked (then
     // entries and packageName are set).
-    juce::String inspect (juce::ZipFile& zip);
+    // work: the temporary folder that unpack will make.
+    juce::String inspect (juce::ZipFile& zip, const juce::File& work);
     juce::String inspectEntry (const juce::ZipFile::ZipEntry& entry, int index);
-    bool unpack (juce::ZipFile& zip);
+    juce::File unpackedPackageFolder (const juce::File& work) const;
+    bool unpack (juce::ZipFile& zip, const juce::File& work);
     bool unpackFile (juce::ZipFile& zip, const Entry& entry, const juce::File& target);
     juce::File fileBelow (const juce::File& folder, const juce::StringArray& parts) const;
     void removeTemporaryFolders();

@@ -6,6 +6,16 @@
 
 #include <cmath>
 
+namespace
+{
+// The notification rule lets only the model's own pages (index 30 and below) speak;
+// scratch pages never do.
+bool canEverNotify (int pageIndex) noexcept
+{
+    return pageIndex <= 30;
+}
+}
+
 PageModel::PageModel (ModelOwner* model, int pageIndex)
     : owner (model),
       index (pageIndex)
@@ -24,6 +34,11 @@ PageModel::PageModel (ModelOwner* model, int pageIndex)
         {
             auto* pattern = new PatternModel ("0|-|-|-", model);
             pattern->pageModel = this;
+
+            // It would only drop its transformer's messages (see below).
+            if (! canEverNotify (pageIndex))
+                pattern->inputTransformer.removeActionListener (pattern);
+
             created.add (pattern);
         }
 
@@ -37,8 +52,11 @@ PageModel::PageModel (ModelOwner* model, int pageIndex)
     }
 
     // Nobody listens to the pages of a render context: their transformers stay unwired,
-    // so a render thread posts nothing to the message thread.
-    if (model == nullptr || ! model->isRenderContext)
+    // so a render thread posts nothing to the message thread. Nor to a scratch page (a
+    // tag scan reads every preset into one), which never notifies: were its and its
+    // patterns' transformers heard, each preset read would queue some thirty messages
+    // that are only dropped.
+    if (canEverNotify (index) && (model == nullptr || ! model->isRenderContext))
         inputTransformer.addActionListener (this);
 }
 
@@ -69,12 +87,12 @@ PageModel::~PageModel()
 // Scratch pages (tagging, imports) never touch what the model plays.
 bool PageModel::playsInModel() const
 {
-    return owner != nullptr && index <= 30;
+    return owner != nullptr && canEverNotify (index);
 }
 
 bool PageModel::mayNotify() const
 {
-    return index <= 30 && ! muted && (owner == nullptr || owner->offlineRenderActive == 0);
+    return canEverNotify (index) && ! muted && (owner == nullptr || owner->offlineRenderActive == 0);
 }
 
 void PageModel::notifyChange (const char* message)

@@ -11,6 +11,15 @@ using testenv::FolderContents;
 namespace
 {
 juce::String withName (const char* text, const juce::String& name) { return juce::String (text).replace ("%", name); }
+
+// A name of that many bytes of UTF-8, of two-byte characters where it can.
+juce::String nameOfBytes (int bytes)
+{
+    return juce::String::repeatedString (juce::String::charToString (0xe9), bytes / 2) + (bytes % 2 == 1 ? "x" : "");
+}
+
+// How a long entry name shows in a message.
+juce::String shown (const juce::String& name) { return name.length() > 100 ? name.substring (0, 100) + "..." : name; }
 }
 
 // A base folder with a presets folder that already holds a database, a loose preset, a
@@ -163,6 +172,34 @@ std::vector<HostileZip> hostileZips()
           {
               return makeZip ({ text ("Pack/a.pge"), text ("Pack/" + juce::String::repeatedString ("d/", PackageImporter::maxFolderDepth + 1)) });
           }, withName (PackageImporter::tooDeepText, "Pack/" + juce::String::repeatedString ("d/", PackageImporter::maxFolderDepth + 1)) },
+        { "a file name of 256 bytes", [] { return makeZip ({ text ("Pack/" + nameOfBytes (252) + ".pge") }); },
+          withName (PackageImporter::nameTooLongText, shown ("Pack/" + nameOfBytes (252) + ".pge")) },
+        { "a folder name of 256 bytes", [] { return makeZip ({ text ("Pack/a.pge"), text ("Pack/" + nameOfBytes (256) + "/") }); },
+          withName (PackageImporter::nameTooLongText, shown ("Pack/" + nameOfBytes (256) + "/")) },
+        { "a package name of 256 bytes", [] { return makeZip ({ text (nameOfBytes (256) + "/a.pge") }); },
+          withName (PackageImporter::nameTooLongText, shown (nameOfBytes (256) + "/a.pge")) },
+        { "16 folders of 255-byte names", []
+          {
+              return makeZip ({ text ("Pack/a.pge"), text ("Pack/" + juce::String::repeatedString (nameOfBytes (255) + "/", 16) + "a.pge") });
+          }, withName (PackageImporter::pathTooLongText, shown ("Pack/" + nameOfBytes (255) + "/")) },
+        { "16 folder entries of 255-byte names", []
+          {
+              return makeZip ({ text ("Pack/" + juce::String::repeatedString (nameOfBytes (255) + "/", 16)) });
+          }, withName (PackageImporter::pathTooLongText, shown ("Pack/" + nameOfBytes (255) + "/")) },
+        { "5001 files besides their folder entries", []
+          {
+              std::vector<Entry> entries { text ("Pack/"), text ("Pack/sub/") };
+              for (int i = 0; i <= PackageImporter::maxEntries; ++i)
+                  entries.push_back (text ("Pack/sub/" + juce::String (i) + ".txt", "x"));
+              return makeZip (entries, 0);
+          }, PackageImporter::tooManyEntriesText },
+        { "more than 5000 folders", []
+          {
+              std::vector<Entry> entries { text ("Pack/a.pge") };
+              for (int i = 0; i <= PackageImporter::maxFolderEntries; ++i)
+                  entries.push_back (text ("Pack/" + juce::String (i) + "/"));
+              return makeZip (entries, 0);
+          }, PackageImporter::tooManyFoldersText },
         { "a zip without entries", [] { return makeZip ({}); }, PackageImporter::emptyZipText },
         { "a text file", [] { return text ("x", "This is no archive.\n").bytes; }, PackageImporter::notAZipText },
         { "an empty file", [] { return juce::MemoryBlock(); }, PackageImporter::notAZipText },
@@ -221,6 +258,52 @@ TEST_F (PackageImporterTest, ArchivesAtTheLimitsPassTheChecks)
     PackageImporter sized (presets());
     EXPECT_FALSE (sized.prepare (write (full)));
     EXPECT_EQ (sized.errorText, PackageImporter::uncompressText);
+}
+
+// Only files count against the limit of 5000, and names and paths as long as the file
+// system takes them come in whole.
+TEST_F (PackageImporterTest, ArchivesAtTheFileCountAndNameLimitsAreInstalled)
+{
+    struct Accepted
+    {
+        const char* what;
+        std::vector<Entry> entries;
+        juce::String package;
+        int files;
+        juce::String oneFile;   // below the presets folder
+    };
+
+    const auto name255 = nameOfBytes (255);
+    const auto deepPath = "Deep/" + juce::String::repeatedString (name255 + "/", 14) + "a.pge";
+
+    std::vector<Accepted> cases {
+        { "5000 files and their folder entry", { text ("Many/") }, "Many", PackageImporter::maxEntries, "Many/4999.txt" },
+        { "5000 files in two folders with three folder entries", { text ("Split/"), text ("Split/a/"), text ("Split/b/") },
+          "Split", PackageImporter::maxEntries, "Split/b/4999.txt" },
+        { "names of 255 bytes", { text (name255 + "/" + name255 + "/" + nameOfBytes (251) + ".pge") }, name255, 1,
+          name255 + "/" + name255 + "/" + nameOfBytes (251) + ".pge" },
+        { "14 folders of 255-byte names", { text (deepPath) }, "Deep", 1, deepPath },
+    };
+
+    for (int i = 0; i < PackageImporter::maxEntries; ++i)
+    {
+        cases[0].entries.push_back (text ("Many/" + juce::String (i) + ".txt", "x"));
+        cases[1].entries.push_back (text ("Split/" + juce::String (i % 2 == 0 ? "a/" : "b/") + juce::String (i) + ".txt", "x"));
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PackageImporter importer (presets());
+        ASSERT_TRUE (importer.prepare (write (makeZip (c.entries, 0)))) << importer.errorText;
+        EXPECT_EQ (importer.getPackageName(), c.package);
+        ASSERT_TRUE (importer.install()) << importer.errorText;
+
+        const auto package = presets().getChildFile (c.package);
+        EXPECT_EQ (package.findChildFiles (juce::File::findFiles, true).size(), c.files);
+        EXPECT_TRUE (presets().getChildFile (c.oneFile).existsAsFile());
+        package.deleteRecursively();
+    }
 }
 
 TEST_F (PackageImporterTest, AGoodPackageMovesInWithItsFilesAndTimes)

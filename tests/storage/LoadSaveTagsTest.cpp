@@ -3,11 +3,15 @@
 #include <thread>
 
 #include "core/PluginModel.h"
+#include "library/TagBrowserDataModel.h"
 #include "model/PageModel.h"
+#include "model/PatternModel.h"
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
 #include "support/HostileXml.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadCpuTime.h"
+#include "tools/MessageDispatch.h"
 
 namespace
 {
@@ -218,4 +222,73 @@ TEST_F (LoadSaveTags, APatternOfANewerVersionIsLeftOutWithoutWords)
 
     EXPECT_EQ (model->loadSave->generateTags (file, {}), withoutIt);
     EXPECT_EQ (model->loadSave->errorText, "earlier words");
+}
+
+// A first scan of twice the presets costs about twice as much, the delivery of what it
+// queued for the message thread included: reading a preset into the scan's scratch page
+// queues nothing, which would be delivered one message at a time, each moving the rest of
+// the queue. The scan still stores the tags that tagging each file alone gives.
+TEST_F (LoadSaveTags, AFirstScanOfTwiceThePresetsCostsAboutTwiceAsMuch)
+{
+    // Linear: 2x; the messages a scan used to queue per preset made it about 4x.
+    constexpr double maxGrowthForTwiceThePresets = 3.0;
+    const int counts[] = { 1000, 2000 };
+
+    auto& page = *model->getCurrentPage();
+    const auto patterns = page.getPatternModels();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        patterns[i]->setActive (1, true);
+        patterns[i]->setFromPatternString (i % 2 == 0 ? "0|-|1|-|2|-|3|-" : "0|-|-|1|2|-|-|-|4");
+    }
+
+    auto deliverQueuedMessages = []
+    {
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        MessageDispatch::runUntil ([&] { return *delivered; });
+    };
+
+    double cost[2] {};
+
+    for (int n = 0; n < 2; ++n)
+    {
+        SCOPED_TRACE (counts[n]);
+        const auto presets = home.getChildFile ("presets " + juce::String (counts[n]));
+
+        for (int i = 0; i < counts[n]; ++i)
+        {
+            page.tags = "Style:style " + juce::String (i % 7);
+            const auto file = presets.getChildFile ((i % 2 == 0 ? "Pack/" : "") + juce::String (i) + ".pge");
+            ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (model->loadSave->getXmlForPageModel (&page, 0, true)->writeTo (file));
+        }
+
+        deliverQueuedMessages();
+        std::unique_ptr<TagBrowserDataModel> database;
+
+        cost[n] = testenv::leastThreadCpuSeconds (3, [&]
+        {
+            presets.getChildFile (TagBrowserDataModel::databaseFileName).deleteFile();
+            database = std::make_unique<TagBrowserDataModel> (presets, "*.pge", "newPresetSelected", model->loadSave.get());
+            database->scanBaseDirectoryNonThreaded (nullptr);
+            deliverQueuedMessages();
+        });
+
+        ASSERT_EQ (database->files.size(), counts[n]);
+
+        for (const auto* key : { "Pack/0.pge", "1.pge" })
+        {
+            juce::StringArray stored, alone;
+            for (const auto& tag : database->files[key].tags)
+                stored.add (tag.category + "|" + tag.value);
+            for (const auto& text : model->loadSave->generateTags (presets.getChildFile (key), {}))
+                alone.add (TagInfo::fromString (text).category + "|" + TagInfo::fromString (text).value);
+            EXPECT_GE (alone.size(), 10);
+            EXPECT_EQ (stored, alone) << key;
+        }
+    }
+
+    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), maxGrowthForTwiceThePresets) << cost[0] << " and " << cost[1];
 }

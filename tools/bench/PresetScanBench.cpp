@@ -7,6 +7,10 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "storage/LoadSave.h"
+#include "tools/MessageDispatch.h"
+
+#include <atomic>
+#include <thread>
 
 namespace presetscanbench
 {
@@ -15,10 +19,12 @@ namespace
 constexpr int presetCount = 1000;
 constexpr int firstScans = 3;
 constexpr int rescans = 10;
+// The first scans of presetCount and twice as many files, with the messages they queued.
+constexpr int deliveredScans = 2;
 
 // Page files as the page save writes them: a page with a few active patterns, its own tags
 // varying from file to file, spread over the top level and four package folders.
-void writePresets (PluginModel& model, const juce::File& folder)
+void writePresets (PluginModel& model, const juce::File& folder, int count = presetCount)
 {
     auto& page = *model.getCurrentPage();
     const auto patterns = page.getPatternModels();
@@ -29,7 +35,7 @@ void writePresets (PluginModel& model, const juce::File& folder)
         patterns[i]->setFromPatternString (i % 2 == 0 ? "0|-|1|-|2|-|3|-" : "0|-|-|1|2|-|-|-|4");
     }
 
-    for (int i = 0; i < presetCount; ++i)
+    for (int i = 0; i < count; ++i)
     {
         page.tags = "Style:style " + juce::String (i % 7) + ",Tempo:tempo " + juce::String (i % 3);
         const auto xml = model.loadSave->getXmlForPageModel (&page, 0, true);
@@ -38,6 +44,65 @@ void writePresets (PluginModel& model, const juce::File& folder)
         file.getParentDirectory().createDirectory();
         xml->writeTo (file);
     }
+}
+
+// Lets the message loop deliver everything queued so far.
+void deliverQueuedMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    MessageDispatch::runUntil ([&] { return delivered->load(); });
+}
+
+std::unique_ptr<TagBrowserDataModel> freshDatabase (PluginModel& model, const juce::File& folder)
+{
+    folder.getChildFile (TagBrowserDataModel::databaseFileName).deleteFile();
+    return std::make_unique<TagBrowserDataModel> (folder, "*.pge", "newPresetSelected", model.loadSave.get());
+}
+
+// First scans on the message thread, each followed by the delivery of what it queued.
+BlockTimer::Figures timeDeliveredScans (PluginModel& model, const juce::File& folder)
+{
+    BlockTimer timer (deliveredScans, false);
+
+    for (int i = 0; i < deliveredScans; ++i)
+    {
+        auto database = freshDatabase (model, folder);
+        deliverQueuedMessages();
+        timer.begin();
+        database->scanBaseDirectoryNonThreaded (nullptr);
+        deliverQueuedMessages();
+        timer.end();
+    }
+
+    return timer.figures();
+}
+
+// A first scan as under the progress window: a worker scans while the message thread
+// delivers messages, until the scan has ended and its messages are delivered. Seconds of
+// wall clock.
+double windowScanSeconds (PluginModel& model, const juce::File& folder)
+{
+    auto database = freshDatabase (model, folder);
+    deliverQueuedMessages();
+    const auto start = BlockTimer::wallSeconds();
+
+    if (! database->beginScan())
+        return 0.0;
+
+    std::atomic<bool> scanned { false };
+    std::thread worker ([&]
+    {
+        database->runScan (nullptr);
+        scanned = true;
+        juce::MessageManager::callAsync ([] {});   // wakes the loop
+    });
+
+    MessageDispatch::runUntil ([&] { return scanned.load(); });
+    worker.join();
+    database->finishScan();
+    deliverQueuedMessages();
+    return BlockTimer::wallSeconds() - start;
 }
 
 BlockTimer::Figures timeScans (int count, const std::function<void()>& before, TagBrowserDataModel*& database)
@@ -88,6 +153,32 @@ void run (const ReportTable& table)
                      " \"of RT\" does not apply", presetCount, files, categories, firstScans, rescans);
 
     owned.reset();
+
+    // First scans of presetCount and twice as many files, what they queued delivered: a
+    // scan queues nothing per file, so twice the files cost about twice the time.
+    const auto twiceFolder = folder.getSiblingFile ("tonalyx-bench-presets-twice");
+    twiceFolder.deleteRecursively();
+    writePresets (model, twiceFolder, 2 * presetCount);
+    const auto once = timeDeliveredScans (model, folder);
+    const auto twice = timeDeliveredScans (model, twiceFolder);
+    const auto onceInWindow = windowScanSeconds (model, folder);
+    const auto twiceInWindow = windowScanSeconds (model, twiceFolder);
+
+    const auto onceName = "7. first scan of " + juce::String (presetCount) + " files, then its messages";
+    const auto twiceName = "   first scan of " + juce::String (2 * presetCount) + " files, then its messages";
+    table.printRow (onceName.toRawUTF8(), once);
+    table.printWallRow ("   the same scans, wall clock", once);
+    table.printRow (twiceName.toRawUTF8(), twice);
+    table.printWallRow ("   the same scans, wall clock", twice);
+    table.printRatio ("   ratio twice the files to once (linear: 2x)", twice, once);
+    table.printNote ("   twice the files / once (medians): CPU %.2f, wall clock %.2f (must stay at most 2.5)",
+                     twice.cpu.median / once.cpu.median, twice.wall.median / once.wall.median);
+    table.printNote ("   as under the progress window (a worker scans, the message thread delivers), wall clock:"
+                     " %d files %.3f s, %d files %.3f s, ratio %.2f",
+                     presetCount, onceInWindow, 2 * presetCount, twiceInWindow, twiceInWindow / onceInWindow);
+    table.printNote ("   rows record %d scans each; \"of RT\" does not apply", deliveredScans);
+
     folder.deleteRecursively();
+    twiceFolder.deleteRecursively();
 }
 }
