@@ -4,6 +4,7 @@
 
 #include "harmony/ScaleModel.h"
 #include "storage/LoadSave.h"
+#include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
 
 namespace
@@ -257,10 +258,10 @@ void ChordProgressionModel::saveChordProgressionWithFileDialog()
 
         const auto target = chordProgressionFileFor (results.getFirst().getLocalFile());
 
-        if (! target.replaceWithText (text, false, false, "\r\n"))
+        if (const auto error = OutputFile::writeText (target, text, "\r\n"); error.isNotEmpty())
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
                                                         "The chord progression couldn't be saved to \""
-                                                            + target.getFullPathName() + "\".",
+                                                            + target.getFullPathName() + "\": " + error + ".",
                                                         "OK", windowOf (generatorModel));
     });
 }

@@ -1,6 +1,8 @@
 #include "chords/FactoryChordSources.h"
 
 #include "chords/MidiChordProgressionsConverter.h"
+#include "tools/FileBytes.h"
+#include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
 
 namespace
@@ -142,7 +144,7 @@ juce::Result FactoryChordSources::build (const juce::Array<Entry>& entries, cons
         const auto source = SafePaths::childOf (sourceFolder, entry.sourceName + ".mid");
         const auto bytes = midiFileOf (entry);
 
-        if (! sourceFolder.createDirectory().wasOk() || ! source.replaceWithData (bytes.getData(), bytes.getSize()))
+        if (! sourceFolder.createDirectory().wasOk() || OutputFile::write (source, bytes).isNotEmpty())
             return juce::Result::fail ("cannot write " + source.getFullPathName());
 
         const auto output = workFolder.getChildFile (juce::String (i + 1));
@@ -159,8 +161,10 @@ juce::Result FactoryChordSources::build (const juce::Array<Entry>& entries, cons
 
         const auto target = SafePaths::descendantOf (targetFolder, installedPath (entry));
 
+        juce::MemoryBlock copy;
+
         if (target == juce::File() || ! target.getParentDirectory().createDirectory().wasOk()
-            || ! found.getReference (0).copyFileTo (target))
+            || ! FileBytes::read (found.getReference (0), copy) || OutputFile::write (target, copy).isNotEmpty())
             return juce::Result::fail ("cannot write " + target.getFullPathName());
     }
 

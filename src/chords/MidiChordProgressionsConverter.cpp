@@ -2,6 +2,7 @@
 
 #include "storage/MidiDataModel.h"
 #include "tools/MidiTools.h"
+#include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
 #include "tools/StringTools.h"
 
@@ -42,15 +43,10 @@ juce::Result makeFolder (const juce::File& folder)
 // Replaces the file's content with the bytes.
 juce::Result writeFile (const juce::File& file, const void* data, size_t size)
 {
-    juce::FileOutputStream out (file, 16384);
-    const auto failed = [&file, &out]
-    { return juce::Result::fail ("cannot write " + quoted (file) + ": " + out.getStatus().getErrorMessage()); };
+    if (const auto error = OutputFile::write (file, data, size); error.isNotEmpty())
+        return juce::Result::fail ("cannot write " + quoted (file) + ": " + error);
 
-    if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed() || ! out.write (data, size))
-        return failed();
-
-    out.flush();
-    return out.getStatus().failed() ? failed() : juce::Result::ok();
+    return juce::Result::ok();
 }
 
 juce::Result readSource (const juce::File& file, Source& source)

@@ -11,6 +11,7 @@
 #include "tools/TextInput.h"
 #include "tools/UserInteraction.h"
 #include "tools/XmlInput.h"
+#include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
 
 namespace
@@ -63,9 +64,10 @@ juce::File fileForPath (const juce::String& path)
     return path.startsWithChar ('/') ? SafePaths::absolute (path) : SafePaths::resolveInside (LoadSave::presetsDirectory(), path);
 }
 
-bool writeDocument (const juce::File& file, const juce::String& text)
+// Returns the error, empty on success.
+juce::String writeDocument (const juce::File& file, const juce::String& text)
 {
-    return file.replaceWithText (text, false, false, "\r\n");
+    return OutputFile::writeText (file, text, "\r\n");
 }
 
 UserInteraction::FileChooserRequest chooserRequest (const juce::String& title, const juce::File& start,
@@ -231,10 +233,11 @@ void PluginModel::savePage (PageModel* page, int index)
 
         const juce::File file (juce::File::createLegalPathName (path));
 
-        if (! writeDocument (file, text))
+        if (const auto error = writeDocument (file, text); error.isNotEmpty())
         {
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error",
-                                                        "Couldn't save the file:\n" + file.getFullPathName(), "OK", editorHooks.editor);
+                                                        "Couldn't save the file:\n" + file.getFullPathName() + "\n" + error,
+                                                        "OK", editorHooks.editor);
             return;
         }
 
@@ -293,9 +296,10 @@ void PluginModel::savePattern (PatternModel* pattern)
 
         const juce::File file (fileForPath (path));
 
-        if (! writeDocument (file, text))
+        if (const auto error = writeDocument (file, text); error.isNotEmpty())
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error",
-                                                        "Couldn't save the file:\n" + file.getFullPathName(), "OK", editorHooks.editor);
+                                                        "Couldn't save the file:\n" + file.getFullPathName() + "\n" + error,
+                                                        "OK", editorHooks.editor);
     });
 }
 

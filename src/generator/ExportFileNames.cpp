@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
 
 namespace
@@ -223,7 +224,13 @@ bool ExportFileNames::write (const juce::MidiFile& file, const juce::File& targe
 
 bool ExportFileNames::writeFile (const juce::MidiFile& file, const juce::File& target) const
 {
-    if (target == juce::File() || ! SafePaths::isInsideWithoutLinks (folder, target) || ! target.deleteFile())
+    if (target == juce::File() || ! SafePaths::isInsideWithoutLinks (folder, target))
+        return false;
+
+    // An earlier export's file of that name goes; a device, FIFO or folder there stays.
+    const auto there = OutputFile::inspect (target).kind;
+
+    if ((there != OutputFile::Kind::newFile && there != OutputFile::Kind::regularFile) || ! target.deleteFile())
         return false;
 
     juce::MemoryOutputStream bytes;

@@ -6,6 +6,7 @@
 
 #include "storage/StorageOwner.h"
 #include "tools/BuildConfig.h"
+#include "tools/OutputFile.h"
 #include "core/RenderCaches.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderModel.h"
@@ -475,19 +476,15 @@ juce::MidiMessageSequence PatchModel::getMidiMessageSequence (int trackIndex) co
     return {};
 }
 
-bool PatchModel::writeMidiFileToFile (const juce::File& target) const
+juce::String PatchModel::writeMidiFileToFile (const juce::File& target, bool waitForReader) const
 {
-    if (target.exists())
-        target.deleteFile();
+    juce::MemoryOutputStream bytes;
 
-    juce::FileOutputStream stream (target, 16384);
+    if (! midiFile.writeTo (bytes, 1))
+        return "the MIDI file could not be made";
 
-    if (! stream.openedOk())
-        return false;
-
-    stream.setPosition (0);
-    stream.truncate();
-    return midiFile.writeTo (stream, 1);
+    return OutputFile::write (target, bytes.getData(), bytes.getDataSize(),
+                              waitForReader ? OutputFile::Fifo::waitForReader : OutputFile::Fifo::needsReader);
 }
 
 //==============================================================================

@@ -82,7 +82,9 @@ public:
     // characters, and for every dot of a name made only of dots. Empty for an empty text.
     static juce::String encodeFavoriteFileName (const juce::String& packageAndName);
     static juce::String decodeFavoriteFileName (const juce::String& fileName);
-    bool writeMidiFileToFile (const juce::File& target) const;
+    // The rendered MIDI file as target's whole content, as OutputFile writes it (a tool
+    // waits for the reader of a FIFO); returns the error, empty on success.
+    juce::String writeMidiFileToFile (const juce::File& target, bool waitForReader = false) const;
 
     void setIsDataGenerated (bool generated, bool silent);
     void setIsShowing (bool showing);

@@ -7,6 +7,7 @@
 #include "storage/StorageOwner.h"
 #include "tools/BuildConfig.h"
 #include "tools/LeadingNumbers.h"
+#include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
 #include "tools/Tools.h"
 #include "tools/UserInteraction.h"
@@ -37,10 +38,7 @@ bool writeDocument (const juce::File& target, const juce::String& text)
     if (! target.getParentDirectory().createDirectory().wasOk())
         return false;
 
-    if (target.isDirectory())
-        return false;
-
-    return target.replaceWithText (text, false, false, "\r\n");
+    return OutputFile::writeText (target, text, "\r\n").isEmpty();
 }
 
 juce::File askForTarget (const juce::File& target, juce::Component* topView)

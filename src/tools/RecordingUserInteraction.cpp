@@ -213,32 +213,34 @@ void RecordingUserInteraction::showMessageBoxAsync (juce::MessageBoxIconType ico
 }
 
 //==============================================================================
-juce::Array<juce::URL> RecordingUserInteraction::nextChooserAnswer()
+juce::Array<juce::File> RecordingUserInteraction::nextChooserAnswer()
 {
-    juce::Array<juce::URL> urls;
+    juce::Array<juce::File> files;
 
     if (chooserAnswers.empty())
-    {
         ++unansweredChoosers;
-        return urls;
+    else
+    {
+        files = chooserAnswers.front();
+        chooserAnswers.pop_front();
     }
 
-    for (const auto& f : chooserAnswers.front())
-        urls.add (juce::URL (f));
-
-    chooserAnswers.pop_front();
-    return urls;
+    choosers.getReference (choosers.size() - 1).answer = files;
+    return files;
 }
 
 std::unique_ptr<FileChooserHandle> RecordingUserInteraction::launchFileChooser (const FileChooserRequest& request,
                                                                                 std::function<void (const juce::Array<juce::URL>&)> onClosed)
 {
     lines.add ("file dialog: " + quoted (request.title) + " " + request.filePatterns);
-    choosers.add ({ request, false });
+    choosers.add ({ request, false, {} });
 
     auto handle = std::make_unique<Handle>();
     std::weak_ptr<bool> alive = handle->alive;
-    const auto results = nextChooserAnswer();
+    juce::Array<juce::URL> results;
+
+    for (const auto& f : nextChooserAnswer())
+        results.add (juce::URL (f));
 
     juce::MessageManager::callAsync ([alive, results, onClosed]
     {
@@ -252,11 +254,11 @@ std::unique_ptr<FileChooserHandle> RecordingUserInteraction::launchFileChooser (
 juce::Array<juce::File> RecordingUserInteraction::runFileChooser (const FileChooserRequest& request)
 {
     lines.add ("file dialog: " + quoted (request.title) + " " + request.filePatterns);
-    choosers.add ({ request, true });
+    choosers.add ({ request, true, {} });
     juce::Array<juce::File> files;
 
-    for (const auto& url : nextChooserAnswer())
-        files.add (url.getLocalFile());
+    for (const auto& f : nextChooserAnswer())
+        files.add (juce::URL (f).getLocalFile());
 
     return files;
 }

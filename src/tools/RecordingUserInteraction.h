@@ -34,6 +34,7 @@ public:
     {
         FileChooserRequest request;
         bool modal = false;
+        juce::Array<juce::File> answer;     // the files it returned (none: cancelled or unanswered)
     };
 
     struct MenuItem
@@ -179,7 +180,8 @@ private:
 
     Box& record (const juce::String& kind, const juce::String& title, const juce::String& message,
                  const juce::StringArray& buttons, juce::Component* owner, bool modal);
-    juce::Array<juce::URL> nextChooserAnswer();
+    // The answer queued for the dialog recorded last, kept with it.
+    juce::Array<juce::File> nextChooserAnswer();
     Menu& recordMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, bool modal);
     void finishWindow (int index, int result, std::function<void (int)> onClosed);
 

@@ -5,7 +5,11 @@
 #include "chords/ChordsTestSupport.h"
 #include "harmony/ScaleModel.h"
 #include "storage/LoadSaveDataStrings.h"
+#include "support/FifoReader.h"
+#include "support/HangWatchdog.h"
 #include "tools/SafePaths.h"
+
+#include <sys/stat.h>
 
 using chordmodel::sequenceOf;
 using MenuItem = RecordingUserInteraction::MenuItem;
@@ -629,6 +633,41 @@ TEST_F (ChordProgressionMenus, AFailedWriteIsReportedWithTheFileName)
     }
 
     readOnly.setReadOnly (false);
+}
+
+// A FIFO or a device chosen in the dialog is written through and stays what it was; a
+// FIFO that no program reads is refused at once with the reason, so the host never waits.
+TEST_F (ChordProgressionMenus, ADeviceOrFifoIsWrittenThroughAndNeverReplaced)
+{
+    givePreviousProgression();
+    const auto text = model().getChordProgressionDataString();
+    const auto fifo = ownFolder().getChildFile ("pipe.cps");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto lonely = ownFolder().getChildFile ("lonely.cps");
+    ASSERT_EQ (::mkfifo (lonely.getFullPathName().toRawUTF8(), 0600), 0);
+    testenv::HangWatchdog watchdog ("saving into a FIFO");
+
+    {
+        testenv::FifoReader reader (fifo);
+        ui.chooseFile (fifo);
+        model().saveChordProgressionWithFileDialog();
+        testenv::MessageRecorder::pump();
+        EXPECT_EQ (juce::StringArray::fromLines (juce::String (reader.finish())), juce::StringArray::fromLines (text));
+        EXPECT_TRUE (ui.boxes.isEmpty());
+    }
+
+    ui.chooseFile (lonely);
+    model().saveChordProgressionWithFileDialog();
+    testenv::MessageRecorder::pump();
+    ASSERT_EQ (ui.boxes.size(), 1);
+    EXPECT_TRUE (ui.boxes[0].message.contains (lonely.getFullPathName() + "\": no program reads from it")) << ui.boxes[0].message;
+
+    for (const auto& f : { fifo, lonely })
+    {
+        struct stat info {};
+        ASSERT_EQ (::lstat (f.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISFIFO (info.st_mode)) << f.getFullPathName();
+    }
 }
 
 TEST_F (ChordProgressionMenus, WithoutTheOwnFolderNoDialogOpens)

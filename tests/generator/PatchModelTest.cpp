@@ -641,7 +641,7 @@ TEST_F (PatchModelInPlugin, MidiFileTracksAndWriting)
 
     const auto target = home.getChildFile ("out.mid");
     ASSERT_TRUE (target.replaceWithText (juce::String::repeatedString ("old content ", 2000)));
-    EXPECT_TRUE (preset.writeMidiFileToFile (target));
+    EXPECT_EQ (preset.writeMidiFileToFile (target), "");
 
     juce::FileInputStream in (target);
     juce::MidiFile read;
@@ -653,7 +653,7 @@ TEST_F (PatchModelInPlugin, MidiFileTracksAndWriting)
     EXPECT_EQ (read.getTrack (0)->getNumEvents(), 3);   // the notes and the end of track
     EXPECT_LT (target.getSize(), 100);                  // the old content is gone
 
-    EXPECT_FALSE (preset.writeMidiFileToFile (home.getChildFile ("missing/out.mid")));
+    EXPECT_NE (preset.writeMidiFileToFile (home.getChildFile ("missing/out.mid")), "");
 }
 
 TEST_F (PatchModelInPlugin, TemporaryMidiFilesGoWithThePreset)

@@ -5,6 +5,9 @@
 #include <ostream>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/HostRunner.h"
 #include "support/ScopedEnvironmentVariable.h"
 
@@ -337,10 +340,26 @@ TEST (TonalyxUi, ATileOutOfViewIsScrolledToAndRenderedBeforeItsMidiIsDragged)
 struct RefusedCase
 {
     const char* name;
-    std::vector<const char*> args;  // "PNG" stands for a file in the test's folder
+    std::vector<const char*> args;  // "PNG" stands for a file in the test's folder, "DIR/" for the folder
     int exitCode;
     const char* message;
 };
+
+// What the rows name in the test's folder: a folder, a FIFO, files larger than anything
+// the plug-in reads (sparse: nothing is written into them).
+void makeOddFiles (const juce::File& dir)
+{
+    constexpr juce::int64 overTheCap = 65LL * 1024 * 1024;
+    dir.getChildFile ("folder.cps").createDirectory();
+    ASSERT_EQ (::mkfifo (dir.getChildFile ("fifo.cps").getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const char* name : { "big.cps", "big.xml" })
+    {
+        const auto file = dir.getChildFile (name);
+        ASSERT_TRUE (file.replaceWithText ("<x/>"));
+        ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) overTheCap), 0);
+    }
+}
 
 void PrintTo (const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
@@ -352,14 +371,22 @@ TEST_P (TonalyxRefusesTest, ExitsNonZeroWithTheReason)
     const auto dir = workFolder();
     const auto png = dir.getChildFile ("editor.png");
 
+    makeOddFiles (dir);
+
     juce::StringArray args;
     for (auto* a : c.args)
-        args.add (juce::String (a) == "PNG" ? png.getFullPathName() : juce::String (a));
+        args.add (juce::String (a) == "PNG" ? png.getFullPathName()
+                                            : juce::String (a).replace ("DIR/", dir.getFullPathName() + "/"));
 
     const auto run = runToolIn (dir.getChildFile ("tmp"), args);
     EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
-    EXPECT_TRUE (run.output.contains (c.message)) << run.output;
+    EXPECT_TRUE (run.output.contains (juce::String (c.message).replace ("DIR/", dir.getFullPathName() + "/"))) << run.output;
     EXPECT_FALSE (png.exists());
+
+    // The odd files are what they were.
+    EXPECT_TRUE (dir.getChildFile ("folder.cps").isDirectory());
+    struct stat info {};
+    EXPECT_TRUE (::lstat (dir.getChildFile ("fifo.cps").getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode));
 }
 
 INSTANTIATE_TEST_SUITE_P (CommandLines, TonalyxRefusesTest, ::testing::Values (
@@ -382,7 +409,30 @@ INSTANTIATE_TEST_SUITE_P (CommandLines, TonalyxRefusesTest, ::testing::Values (
     RefusedCase { "NoFileDialogShown", { "ui", "--flavour", "2", "--click", "versionInformationLabel", "--file", "/x.mid",
                                          "--png", "PNG" }, 1, "no file dialog was shown for --file /x.mid" },
     RefusedCase { "MissingState", { "ui", "--flavour", "1", "--state-xml", "/nonexistent/state.xml", "--png", "PNG" }, 1,
-                  "cannot read state XML /nonexistent/state.xml: no such file" }),
+                  "cannot read state XML /nonexistent/state.xml: no such file" },
+    RefusedCase { "StateLargerThanADocument", { "ui", "--flavour", "1", "--state-xml", "DIR/big.xml", "--png", "PNG" }, 1,
+                  "cannot read state XML DIR/big.xml: larger than 67108864 bytes" },
+    RefusedCase { "StateInAFifo", { "ui", "--flavour", "1", "--state-xml", "DIR/fifo.cps", "--png", "PNG" }, 1,
+                  "cannot read state XML DIR/fifo.cps: not a regular file" },
+    RefusedCase { "EmptyClick", { "ui", "--flavour", "1", "--click", "", "--png", "PNG" }, 2,
+                  "empty value after --click" },
+    RefusedCase { "EmptyPng", { "ui", "--flavour", "1", "--png", "" }, 2, "empty value after --png" },
+    RefusedCase { "PngIsAFolder", { "ui", "--flavour", "1", "--png", "DIR/folder.cps" }, 1,
+                  "cannot write DIR/folder.cps: it is a folder" },
+    RefusedCase { "DropIntoAFile", { "ui", "--flavour", "1", "--png", "PNG", "--drop", "DIR/big.cps" }, 1,
+                  "it is not a folder" },
+    RefusedCase { "MissingFile", { "ui", "--flavour", "2", "--menu", "Load chord progression.../... from file (*.cps format)",
+                                   "--file", "DIR/missing.cps", "--png", "PNG" }, 1,
+                  "cannot open --file DIR/missing.cps: no such file" },
+    RefusedCase { "FileIsAFolder", { "ui", "--flavour", "2", "--menu", "Load chord progression.../... from file (*.cps format)",
+                                     "--file", "DIR/folder.cps", "--png", "PNG" }, 1,
+                  "cannot open --file DIR/folder.cps: it is a folder" },
+    RefusedCase { "FileIsAFifo", { "ui", "--flavour", "2", "--menu", "Load chord progression.../... from file (*.cps format)",
+                                   "--file", "DIR/fifo.cps", "--png", "PNG" }, 1,
+                  "cannot open --file DIR/fifo.cps: it is not a regular file" },
+    RefusedCase { "FileLargerThanAnyRead", { "ui", "--flavour", "2", "--menu", "Load chord progression.../... from file (*.cps format)",
+                                             "--file", "DIR/big.cps", "--png", "PNG" }, 1,
+                  "cannot open --file DIR/big.cps: it is larger than 67108864 bytes" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (TonalyxUi, HelpPrintsTheUsage)

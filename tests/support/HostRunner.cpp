@@ -60,11 +60,15 @@ juce::String timeLimit (int seconds)
 
 // ChildProcess reports a crash as exit code 0, so the program runs under the shell, which
 // reports the real status (128 + signal number for a crash). In script the program is "$0"
-// and its arguments are "$@".
+// and its arguments are "$@". ChildProcess leaves out empty arguments: each one goes with
+// a leading "x", which the shell takes off again.
 HostRun runInShell (const juce::File& program, const juce::String& script, const juce::StringArray& args)
 {
-    juce::StringArray command { "/bin/sh", "-c", script + " 2>&1; echo \"[exit $?]\"", program.getFullPathName() };
-    command.addArray (args);
+    const juce::String unprefix = "n=$#; for a do set -- \"$@\" \"${a#x}\"; done; shift $n; ";
+    juce::StringArray command { "/bin/sh", "-c", unprefix + script + " 2>&1; echo \"[exit $?]\"", program.getFullPathName() };
+
+    for (const auto& arg : args)
+        command.add ("x" + arg);
 
     HostRun run;
     juce::ChildProcess process;

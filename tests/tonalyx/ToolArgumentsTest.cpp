@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HostRunner.h"
+#include "support/TestEnvironment.h"
 #include "tonalyx/ToolArguments.h"
 
 namespace
@@ -12,13 +13,13 @@ juce::File inWork (const juce::File& work, const juce::String& relative)
 }
 
 // Relative paths on the command line start in the current folder, whatever their first
-// character; only "/..." is absolute.
+// character; only "/..." is absolute. An empty path names nothing, not the folder.
 TEST (ToolArguments, FileArgumentsStartInTheCurrentFolder)
 {
     const auto cwd = juce::File::getCurrentWorkingDirectory().getFullPathName();
 
     const std::pair<const char*, juce::String> cases[] = {
-        { "", cwd },
+        { "", "" },
         { "a/b.mid", cwd + "/a/b.mid" },
         { "~", cwd + "/~" },
         { "~/x", cwd + "/~/x" },
@@ -55,5 +56,65 @@ TEST (ToolArguments, CommandsTakeTildeNamesFromTheCurrentFolder)
         EXPECT_EQ (ui.exitCode, 0) << folder << ": " << ui.output;
         EXPECT_TRUE (inWork (work, folder + "/shot.png").existsAsFile()) << folder << ": " << ui.output;
         EXPECT_TRUE (inWork (work, folder + "/home").isDirectory()) << folder;
+    }
+}
+
+// An empty value names nothing: refused, unless the option is a text that may be empty.
+TEST (ToolArguments, EmptyValuesAreRefusedUnlessAllowed)
+{
+    struct Case { juce::StringArray args; bool refused; };
+    const Case cases[] = {
+        { { "--png", "" }, true },
+        { { "--png", "a.png", "--click", "" }, true },
+        { { "--png", "a.png" }, false },
+        { { "--filter", "" }, false },
+        { { "--png", "a.png", "--filter", "" }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ToolArguments arguments;
+        const auto error = arguments.parse (c.args, { { "--png", true }, { "--click", true }, { "--filter", true, true } });
+        EXPECT_EQ (error.isNotEmpty(), c.refused) << c.args.joinIntoString (" ") << ": " << error;
+
+        if (c.refused)
+            EXPECT_TRUE (error.startsWith ("empty value after --")) << error;
+    }
+
+    EXPECT_EQ (ToolArguments::checkPaths ({ "a.mid", "out" }), "");
+    EXPECT_EQ (ToolArguments::checkPaths ({ "a.mid", "" }), "an empty path names no file");
+}
+
+// A path left empty on the command line writes nothing: before, the tools took it for
+// the working folder and wrote into it or replaced it.
+TEST (ToolArguments, AnEmptyPathIsRefusedAndTheWorkingFolderStays)
+{
+    const auto midi = testenv::dataFolder().getChildFile ("c-major-chord.mid").getFullPathName();
+    const auto work = hosttest::workFolder();
+    const auto cMinor = work.getChildFile ("Cm Test.mid");
+    ASSERT_TRUE (juce::File (midi).copyFileTo (cMinor));
+
+    const juce::StringArray commands[] = {
+        { "ui", "--flavour", "3", "--png", "" },
+        { "ui", "--flavour", "3", "--png", "shot.png", "--drop", "" },
+        { "ui", "--flavour", "3", "--png", "shot.png", "--click", "" },
+        { "ui", "--flavour", "3", "--png", "shot.png", "--home", "" },
+        { "chords", "convert", cMinor.getFullPathName(), "" },
+        { "chords", "tidy", "" },
+        { "chords", "load", "" },
+        { "convert", "" },
+        { "dump", "--out", "" },
+        { "library", "build", "--source", "x", "--out", "" },
+        { "render", "--preset", "Chords", "--out", "" },
+    };
+
+    for (const auto& command : commands)
+    {
+        const auto run = hosttest::runToolFrom (work, command, 120);
+        const auto label = command.joinIntoString (" ");
+        EXPECT_EQ (run.exitCode, 2) << label << ": " << run.output;
+        EXPECT_TRUE (run.output.contains ("empty")) << label << ": " << run.output;
+        EXPECT_TRUE (work.isDirectory()) << label;
+        EXPECT_EQ (work.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << label;
     }
 }

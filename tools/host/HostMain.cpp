@@ -19,6 +19,7 @@
 #include "Renderer.h"
 #include "TransportPlayHead.h"
 #include "tools/FileBytes.h"
+#include "tools/OutputFile.h"
 
 namespace
 {
@@ -73,15 +74,14 @@ void warnWhenNothingCameOut (const RenderResult& result, const HostOptions& opti
                  " confirmed with OK (a state given with --state-xml or --state-in can hold one)" << std::endl;
 }
 
-std::unique_ptr<juce::AudioFormatWriter> openWav (const juce::File& file, double sampleRate, int bits, juce::String& error)
+// The writer goes into output's stream; output.commit() puts the file in place once
+// the writer is gone.
+std::unique_ptr<juce::AudioFormatWriter> openWav (OutputFile& output, double sampleRate, int bits, juce::String& error)
 {
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    if (! stream->openedOk())
+    auto stream = output.createStream();
+    if (stream == nullptr)
     {
-        error = stream->getStatus().getErrorMessage();
+        error = output.getError();
         return nullptr;
     }
 
@@ -125,7 +125,9 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
         return fail ("cannot play " + options.plugin.getFullPathName() + ": " + error);
 
     juce::String error;
-    auto wav = openWav (options.outWav, options.sampleRate, options.bitsPerSample, error);
+    options.outWav.getParentDirectory().createDirectory();
+    OutputFile wavOutput (options.outWav, OutputFile::Fifo::waitForReader);
+    auto wav = openWav (wavOutput, options.sampleRate, options.bitsPerSample, error);
     if (wav == nullptr)
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + error);
 
@@ -141,6 +143,9 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
 
     if (result.error.isNotEmpty())
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + result.error);
+
+    if (const auto wavError = wavOutput.commit(); wavError.isNotEmpty())
+        return fail ("cannot write " + options.outWav.getFullPathName() + ": " + wavError);
 
     if (options.outMidi != juce::File())
         if (auto midiError = writeOutputMidi (options.outMidi, result.output, timeline); midiError.isNotEmpty())
@@ -191,8 +196,9 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
     if (options.stateOut != juce::File())
     {
         options.stateOut.getParentDirectory().createDirectory();
-        if (! options.stateOut.replaceWithData (state.getData(), state.getSize()))
-            return fail ("cannot write state file " + options.stateOut.getFullPathName());
+        if (const auto stateError = OutputFile::write (options.stateOut, state, OutputFile::Fifo::waitForReader);
+            stateError.isNotEmpty())
+            return fail ("cannot write state file " + options.stateOut.getFullPathName() + ": " + stateError);
     }
 
     if (options.printState)
@@ -228,7 +234,12 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    // Inputs are checked before the plug-in is loaded, which takes a while.
+    // Inputs and outputs are checked before the plug-in is loaded, which takes a while.
+    for (const auto& output : { options.outMidi, options.outWav, options.stateOut })
+        if (output != juce::File())
+            if (const auto target = OutputFile::inspect (output); target.refusal.isNotEmpty())
+                return fail ("cannot write " + output.getFullPathName() + ": " + target.refusal);
+
     if (! options.plugin.exists())
         return fail ("cannot read plug-in bundle " + options.plugin.getFullPathName() + ": no such file or folder");
 

@@ -73,15 +73,24 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
             return {};
         };
 
+        // An empty path would name the working folder.
+        auto path = [&] (juce::File& out) -> juce::String
+        {
+            if (value.isEmpty())
+                return "empty path after " + name + " (an empty path names no file)";
+            out = fileArgument (value);
+            return {};
+        };
+
         juce::String error;
 
-        if      (name == "--plugin")    options.plugin = fileArgument (value);
-        else if (name == "--midi")      options.midi = fileArgument (value);
-        else if (name == "--out-midi")  options.outMidi = fileArgument (value);
-        else if (name == "--out-wav")   options.outWav = fileArgument (value);
-        else if (name == "--state-in")  options.stateIn = fileArgument (value);
-        else if (name == "--state-out") options.stateOut = fileArgument (value);
-        else if (name == "--state-xml") options.stateXml = fileArgument (value);
+        if      (name == "--plugin")    error = path (options.plugin);
+        else if (name == "--midi")      error = path (options.midi);
+        else if (name == "--out-midi")  error = path (options.outMidi);
+        else if (name == "--out-wav")   error = path (options.outWav);
+        else if (name == "--state-in")  error = path (options.stateIn);
+        else if (name == "--state-out") error = path (options.stateOut);
+        else if (name == "--state-xml") error = path (options.stateXml);
         else if (name == "--rate")      error = number (8000.0, 384000.0, options.sampleRate);
         else if (name == "--block")     error = integer (16, 8192, options.blockSize);
         else if (name == "--bpm")       error = number (1.0, 999.0, options.bpm);

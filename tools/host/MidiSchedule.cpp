@@ -4,6 +4,7 @@
 #include <array>
 #include "tools/FileBytes.h"
 #include "tools/MidiFileInput.h"
+#include "tools/OutputFile.h"
 
 juce::String readInputMidi (const juce::File& file, InputMidi& result)
 {
@@ -136,16 +137,10 @@ juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMid
     midiFile.addTrack (tempoTrack);
     midiFile.addTrack (eventTrack);
 
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-
-    juce::FileOutputStream stream (file);
-    if (! stream.openedOk())
-        return stream.getStatus().getErrorMessage();
-
-    if (! midiFile.writeTo (stream, 1))
+    juce::MemoryOutputStream bytes;
+    if (! midiFile.writeTo (bytes, 1))
         return "write failed";
 
-    stream.flush();
-    return stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String();
+    file.getParentDirectory().createDirectory();
+    return OutputFile::write (file, bytes.getData(), bytes.getDataSize(), OutputFile::Fifo::waitForReader);
 }

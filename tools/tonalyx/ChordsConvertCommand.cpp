@@ -20,6 +20,9 @@ juce::String ChordsConvertCommand::parse (const juce::StringArray& args)
     if (args.size() != 2 || args[0].startsWith ("--") || args[1].startsWith ("--"))
         return "expected a MIDI file and an output folder";
 
+    if (auto error = ToolArguments::checkPaths (args); error.isNotEmpty())
+        return error;
+
     source = ToolArguments::fileArgument (args[0]);
     outputFolder = ToolArguments::fileArgument (args[1]);
     return {};

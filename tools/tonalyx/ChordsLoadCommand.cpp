@@ -21,6 +21,9 @@ juce::String ChordsLoadCommand::parse (const juce::StringArray& args)
     if (args.size() != 1 || args[0].startsWith ("--"))
         return "expected one text file";
 
+    if (auto error = ToolArguments::checkPaths (args); error.isNotEmpty())
+        return error;
+
     source = ToolArguments::fileArgument (args[0]);
     return {};
 }

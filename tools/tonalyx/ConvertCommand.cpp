@@ -66,6 +66,9 @@ juce::String ConvertCommand::parse (const juce::StringArray& args)
     if (files.size() != 1)
         return files.isEmpty() ? "a MIDI file is required" : "only one MIDI file at a time";
 
+    if (auto error = ToolArguments::checkPaths (files); error.isNotEmpty())
+        return error;
+
     ToolArguments arguments;
     if (auto error = arguments.parse (options, { { "--ticks-per-step", true }, { "--start", true }, { "--end", true },
                                                  { "--sustain", false }, { "--normalize", false },

@@ -11,6 +11,7 @@
 #include "storage/LoadSave.h"
 #include "storage/VersionManager.h"
 #include "tools/FolderListing.h"
+#include "tools/OutputFile.h"
 #include "tools/RecordingUserInteraction.h"
 
 namespace
@@ -29,14 +30,15 @@ int fail (const juce::String& message)
 // Written as the page save command writes a page file.
 bool writeDocument (const juce::File& file, const juce::String& text)
 {
-    return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text, false, false, "\r\n");
+    return file.getParentDirectory().createDirectory().wasOk()
+        && OutputFile::writeText (file, text, "\r\n", OutputFile::Fifo::waitForReader).isEmpty();
 }
 
 bool writeState (ArdentixAudioProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    return file.replaceWithData (state.getData(), state.getSize());
+    return OutputFile::write (file, state, OutputFile::Fifo::waitForReader).isEmpty();
 }
 
 struct Preset
@@ -129,7 +131,11 @@ int DumpCommand::runFlavour() const
     // Whatever the instance asks of the user is answered and kept, never shown.
     RecordingUserInteraction interaction;
 
+    // Only a folder is emptied: a file, device or link in its place is left alone.
     const auto folder = out.getChildFile (flavour);
+    if ((folder.exists() || folder.isSymbolicLink()) && (folder.isSymbolicLink() || ! folder.isDirectory()))
+        return fail ("cannot make the folder " + folder.getFullPathName() + ": something else is there");
+
     if (! folder.deleteRecursively() || ! folder.createDirectory().wasOk())
         return fail ("cannot make the folder " + folder.getFullPathName());
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/OutputFile.h"
+
 juce::Image EditorPicture::paint (juce::Component& editor)
 {
     const auto scale = (float) std::sqrt (std::abs (editor.getTransform().getDeterminant()));
@@ -10,26 +12,16 @@ juce::Image EditorPicture::paint (juce::Component& editor)
 
 juce::String EditorPicture::writePng (const juce::Image& image, const juce::File& file)
 {
+    if (const auto target = OutputFile::inspect (file); target.refusal.isNotEmpty())
+        return target.refusal;
+
     if (const auto result = file.getParentDirectory().createDirectory(); result.failed())
         return result.getErrorMessage();
 
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return out.getStatus().getErrorMessage();
+    juce::MemoryOutputStream bytes;
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream (image, bytes))
+        return "the image could not be encoded";
 
-        juce::PNGImageFormat png;
-        if (! png.writeImageToStream (image, out))
-            return "the image could not be encoded";
-
-        out.flush();
-        if (out.getStatus().failed())
-            return out.getStatus().getErrorMessage();
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return "the file could not be replaced";
-
-    return {};
+    return OutputFile::write (file, bytes.getData(), bytes.getDataSize(), OutputFile::Fifo::waitForReader);
 }

@@ -5,6 +5,7 @@
 #include "LibraryText.h"
 #include "ToolArguments.h"
 #include "tools/TextInput.h"
+#include "tools/OutputFile.h"
 
 juce::String LibraryCommand::usage()
 {
@@ -63,9 +64,9 @@ int LibraryCommand::run()
         return 1;
     }
 
-    if (! out.replaceWithText (text, false, false, "\n"))
+    if (const auto error = OutputFile::writeText (out, text, "\n", OutputFile::Fifo::waitForReader); error.isNotEmpty())
     {
-        std::cerr << "tonalyx library: cannot write " << out.getFullPathName() << std::endl;
+        std::cerr << "tonalyx library: cannot write " << out.getFullPathName() << ": " << error << std::endl;
         return 1;
     }
 

@@ -11,6 +11,8 @@
 #include "storage/LoadSave.h"
 #include "subprojects/SubProjectBase.h"
 #include "tools/RecordingUserInteraction.h"
+#include "tools/FileBytes.h"
+#include "tools/OutputFile.h"
 
 namespace
 {
@@ -99,8 +101,15 @@ juce::String PlayerPresetsCommand::convert (PluginModel& model, const juce::File
 
     xml->setAttribute ("subProjectGeneratedDataBefore", 0);
 
-    if (! target.getParentDirectory().createDirectory().wasOk() || ! xml->writeTo (target))
+    juce::MemoryOutputStream text;
+    xml->writeTo (text);
+
+    if (! target.getParentDirectory().createDirectory().wasOk())
         return "cannot write " + target.getFullPathName();
+
+    if (const auto error = OutputFile::write (target, text.getData(), text.getDataSize(), OutputFile::Fifo::waitForReader);
+        error.isNotEmpty())
+        return "cannot write " + target.getFullPathName() + ": " + error;
 
     return {};
 }
@@ -111,6 +120,10 @@ int PlayerPresetsCommand::run()
 
     if (! from.isDirectory())
         return fail ("no folder " + from.getFullPathName());
+
+    // Only a folder is emptied: a file, device or link in its place is left alone.
+    if ((to.exists() || to.isSymbolicLink()) && (to.isSymbolicLink() || ! to.isDirectory()))
+        return fail ("cannot empty " + to.getFullPathName() + ": it is not a folder");
 
     if (to.exists() && ! to.deleteRecursively())
         return fail ("cannot empty " + to.getFullPathName());
@@ -151,9 +164,12 @@ int PlayerPresetsCommand::run()
 
                 std::cout << package.getFileName() << "/" << file.getFileName() << "\n";
             }
-            else if (! file.copyFileTo (target))
+            else
             {
-                return fail ("cannot copy " + file.getFullPathName());
+                juce::MemoryBlock bytes;
+
+                if (! FileBytes::read (file, bytes) || OutputFile::write (target, bytes, OutputFile::Fifo::waitForReader).isNotEmpty())
+                    return fail ("cannot copy " + file.getFullPathName());
             }
         }
     }

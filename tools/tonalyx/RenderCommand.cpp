@@ -183,7 +183,7 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
 
     if (auto error = arguments.parse (args, { { "--chords", true }, { "--preset", true }, { "--script", true },
                                               { "--library", true }, { "--library-all", false }, { "--list", false },
-                                              { "--filter", true }, { "--tags", true }, { "--out", true },
+                                              { "--filter", true, true }, { "--tags", true, true }, { "--out", true },
                                               { "--threads", true }, { "--dump", false } });
         error.isNotEmpty())
         return error;
@@ -405,8 +405,9 @@ int RenderCommand::run()
 
         printNotes (patch.midiFile, dump);
 
-        if (out != juce::File() && ! patch.writeMidiFileToFile (out))
-            return fail ("could not write " + out.getFullPathName());
+        if (out != juce::File())
+            if (const auto error = patch.writeMidiFileToFile (out, true); error.isNotEmpty())
+                return fail ("could not write " + out.getFullPathName() + ": " + error);
 
         return 0;
     }

@@ -116,6 +116,13 @@ int main (int argc, char* argv[])
         }
         homeFolder = args[index + 1];
         args.removeRange (index, 2);
+
+        // Without --home the home is a fresh temporary folder; an empty one names nothing.
+        if (homeFolder.isEmpty())
+        {
+            std::cerr << prefix << "empty value after --home (an empty path names no folder)\n" << entry->usage() << std::endl;
+            return 2;
+        }
     }
 
     auto subcommand = entry->make();

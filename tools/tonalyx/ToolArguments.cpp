@@ -25,6 +25,11 @@ juce::String ToolArguments::parse (const juce::StringArray& args, std::initializ
         if (i + 1 >= args.size())
             return "missing value after " + name;
 
+        // Every value names something (a file, a folder, a component, a number); an
+        // empty path would name the working folder.
+        if (args[i + 1].isEmpty() && ! option->mayBeEmpty)
+            return "empty value after " + name + " (an empty path or name names nothing)";
+
         given.emplace_back (name, args[++i]);
     }
 
@@ -84,10 +89,19 @@ bool ToolArguments::readInt (const juce::String& text, int& result)
     return true;
 }
 
+juce::String ToolArguments::checkPaths (const juce::StringArray& paths)
+{
+    for (const auto& path : paths)
+        if (path.isEmpty())
+            return "an empty path names no file";
+
+    return {};
+}
+
 juce::File ToolArguments::fileArgument (const juce::String& text)
 {
     if (text.isEmpty())
-        return juce::File::getCurrentWorkingDirectory();
+        return {};
 
     if (text.startsWithChar ('/'))
         return juce::File (text);

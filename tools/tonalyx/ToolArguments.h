@@ -12,11 +12,16 @@ class ToolArguments
 public:
     struct Option
     {
+        Option (const char* optionName, bool optionTakesValue, bool valueMayBeEmpty = false)
+            : name (optionName), takesValue (optionTakesValue), mayBeEmpty (valueMayBeEmpty) {}
+
         const char* name;       // with the leading "--"
         bool takesValue;
+        bool mayBeEmpty;        // a value that may be empty text (a search text)
     };
 
-    // Returns an error text, empty when every argument is a declared option with its value.
+    // Returns an error text, empty when every argument is a declared option with its
+    // value; a value is refused when it is empty, unless the option allows that.
     juce::String parse (const juce::StringArray& args, std::initializer_list<Option> options);
 
     bool has (const juce::String& name) const;
@@ -29,8 +34,11 @@ public:
 
     // A path given on the command line: from the root when it starts with "/", else below
     // the current folder. The shell has expanded any "~" that meant a home folder, so a
-    // "~" left is part of a name.
+    // "~" left is part of a name. An empty text names nothing: juce::File().
     static juce::File fileArgument (const juce::String& text);
+
+    // The refusal of paths given as plain arguments: empty when none of them is empty.
+    static juce::String checkPaths (const juce::StringArray& paths);
 
     // An int of at most nine digits with an optional "-"; false when the text is not one.
     static bool readInt (const juce::String& text, int& result);

@@ -15,6 +15,8 @@
 #include "generator/RenderExecutor.h"
 #include "model/PageModel.h"
 #include "storage/LoadSave.h"
+#include "tools/FileBytes.h"
+#include "tools/OutputFile.h"
 #include "tools/RecordingUserInteraction.h"
 #include "tools/XmlInput.h"
 
@@ -89,6 +91,44 @@ bool tilesInViewAreRendered (const GeneratorModel& generator)
 }
 
 constexpr double generatorRenderTimeoutMs = 60000.0;
+
+// Why a file given to an open dialog cannot be opened; empty when it can. No reader of
+// the plug-in reads more than FileBytes::defaultMaxBytes from one file.
+juce::String whyNotOpenable (const juce::File& file, int dialogFlags)
+{
+    if (! file.exists())
+        return file.isSymbolicLink() ? "it is a link to nothing" : "no such file";
+
+    if (file.isDirectory())
+        return (dialogFlags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? juce::String() : "it is a folder";
+
+    if (! FileBytes::isRegularFile (file))
+        return "it is not a regular file";
+
+    if ((dialogFlags & juce::FileBrowserComponent::canSelectFiles) != 0 && file.getSize() > FileBytes::defaultMaxBytes)
+        return "it is larger than " + juce::String (FileBytes::defaultMaxBytes) + " bytes, the most the plug-in reads from a file";
+
+    return {};
+}
+
+// The files answered to the open dialogs shown from index first on that cannot be
+// opened: the step did not do what it was asked.
+juce::String unopenedAnswers (const RecordingUserInteraction& interaction, int first)
+{
+    for (int i = first; i < interaction.choosers.size(); ++i)
+    {
+        const auto& chooser = interaction.choosers.getReference (i);
+
+        if ((chooser.request.flags & juce::FileBrowserComponent::saveMode) != 0)
+            continue;
+
+        for (const auto& file : chooser.answer)
+            if (const auto why = whyNotOpenable (file, chooser.request.flags); why.isNotEmpty())
+                return "cannot open --file " + file.getFullPathName() + ": " + why;
+    }
+
+    return {};
+}
 }
 
 juce::String UiCommand::usage()
@@ -125,7 +165,8 @@ juce::String UiCommand::usage()
            "                    \"Generate chord progression/Generate for random scale/Pop 4 chords\".\n"
            "                    Fails when no menu is shown or PATH names no enabled item\n"
            "  --file FILE       answers the next file dialog with FILE, like --menu; fails when no file\n"
-           "                    dialog is shown\n"
+           "                    dialog is shown, or when an open dialog gets a FILE that cannot be\n"
+           "                    opened (missing, a folder, no regular file, larger than 64 MB)\n"
            "  --drop DIR        copies every file dragged out of the editor into DIR, as a host that\n"
            "                    takes the drop would; prints \"dropped: FILE\" for each\n"
            "  --time            prints the milliseconds of a first and of a second opening; in\n"
@@ -276,8 +317,15 @@ juce::String UiCommand::stepsFrom (const std::vector<std::pair<juce::String, juc
 
 juce::String UiCommand::restoreState (ArdentixAudioProcessor& processor) const
 {
-    if (! stateXml.existsAsFile())
+    if (! stateXml.exists())
         return "cannot read state XML " + stateXml.getFullPathName() + ": no such file";
+
+    if (! FileBytes::isRegularFile (stateXml))
+        return "cannot read state XML " + stateXml.getFullPathName() + ": not a regular file";
+
+    if (stateXml.getSize() > (juce::int64) XmlInput::maxTextBytes)
+        return "cannot read state XML " + stateXml.getFullPathName() + ": larger than "
+               + juce::String ((juce::int64) XmlInput::maxTextBytes) + " bytes, the most a state document may have";
 
     const auto xml = XmlInput::parseFile (stateXml);
     if (xml == nullptr)
@@ -294,6 +342,13 @@ int UiCommand::run()
     // Never a display, whatever the environment has: the framework then sees the same
     // machine as the recorder below, and the picture is the same everywhere.
     ::unsetenv ("DISPLAY");
+
+    // Where the picture goes is checked before the work that makes it.
+    if (const auto target = OutputFile::inspect (png); target.refusal.isNotEmpty())
+        return fail ("cannot write " + png.getFullPathName() + ": " + target.refusal);
+
+    if (dropFolder.exists() && ! dropFolder.isDirectory())
+        return fail ("cannot copy dragged files into " + dropFolder.getFullPathName() + ": it is not a folder");
 
     // Installed before the instance exists: whatever it asks of the user is recorded.
     RecordingUserInteraction interaction;
@@ -426,6 +481,7 @@ int UiCommand::run()
             interaction.chooseFile (file);
 
         const auto unmatchedBefore = interaction.unmatchedMenuPaths.size();
+        const auto choosersBefore = interaction.choosers.size();
 
         if (step.click.isNotEmpty())
         {
@@ -452,6 +508,9 @@ int UiCommand::run()
             return fail ("no file dialog was shown for --file "
                          + step.files[step.files.size() - interaction.pendingChooserAnswers()].getFullPathName());
 
+        if (const auto error = unopenedAnswers (interaction, choosersBefore); error.isNotEmpty())
+            return fail (error);
+
         if (step.click.isNotEmpty())
             std::cout << "page after " << step.click << ": " << pageChecksum (model) << "\n";
 
@@ -461,9 +520,18 @@ int UiCommand::run()
                 {
                     const juce::File dragged (path);
                     const auto target = dropFolder.getChildFile (dragged.getFileName());
+                    juce::MemoryBlock bytes;
+                    juce::String error;
 
-                    if (! dropFolder.createDirectory() || ! dragged.copyFileTo (target))
-                        return fail ("cannot copy the dragged file " + path + " to " + dropFolder.getFullPathName());
+                    if (! dropFolder.createDirectory())
+                        error = "cannot make the folder";
+                    else if (! FileBytes::read (dragged, bytes))
+                        error = "cannot read it";
+                    else
+                        error = OutputFile::write (target, bytes, OutputFile::Fifo::waitForReader);
+
+                    if (error.isNotEmpty())
+                        return fail ("cannot copy the dragged file " + path + " to " + dropFolder.getFullPathName() + ": " + error);
 
                     std::cout << "dropped: " << target.getFullPathName() << "\n";
                 }

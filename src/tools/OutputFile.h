@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// The one way an output that a user names is written (a file from a dialog, a tool's
+// output option). What is at the path decides how:
+// - nothing, or a regular file: the whole output goes to a new file beside it, which is
+//   then renamed over the path, so a reader never sees half of it;
+// - a character device or a FIFO ("/dev/null", "/dev/stdout" of a pipe): written
+//   through, as any Unix tool writes there;
+// - anything else (a folder, a socket, a block device, a link to nothing, an empty
+//   path): refused with the reason.
+// A link is followed to what it names. Nothing but a regular file is ever renamed over
+// or deleted. Any thread that may do file work; never the audio thread.
+class OutputFile
+{
+public:
+    // How a FIFO that no program reads yet is met. A tool waits for its reader, as a
+    // shell's "> fifo" does; the plug-in must not hang its host, so it refuses.
+    enum class Fifo { waitForReader, needsReader };
+
+    enum class Kind { newFile, regularFile, throughDevice, refused };
+
+    explicit OutputFile (const juce::File& target, Fifo fifo = Fifo::needsReader);
+    ~OutputFile();
+
+    OutputFile (const OutputFile&) = delete;
+    OutputFile& operator= (const OutputFile&) = delete;
+
+    Kind getKind() const { return kind; }
+
+    // Empty while nothing failed; else why the output cannot be written.
+    const juce::String& getError() const { return error; }
+
+    // A stream for the whole output (a writer that seeks, such as a WAV writer, may own
+    // it); null when refused. Delete it before commit().
+    std::unique_ptr<juce::FileOutputStream> createStream();
+
+    // Puts what the stream wrote in place. Returns the error, empty on success.
+    juce::String commit();
+
+    // The bytes as the whole output. Returns the error, empty on success.
+    static juce::String write (const juce::File& target, const void* data, size_t size,
+                               Fifo fifo = Fifo::needsReader);
+    static juce::String write (const juce::File& target, const juce::MemoryBlock& bytes,
+                               Fifo fifo = Fifo::needsReader);
+
+    // The text as UTF-8 without a byte-order mark, its line ends made lineEndings (kept
+    // as they are when null), as juce::File::replaceWithText writes it.
+    static juce::String writeText (const juce::File& target, const juce::String& text,
+                                   const char* lineEndings, Fifo fifo = Fifo::needsReader);
+
+    // What is at the path and where the output would go (a link's end); the reason when
+    // it is refused.
+    struct Target
+    {
+        Kind kind = Kind::refused;
+        juce::String path;
+        juce::String refusal;
+    };
+
+    static Target inspect (const juce::File& target);
+
+private:
+    juce::String fail (const juce::String& why);
+    juce::String writeThrough (const void* data, size_t size);
+    juce::String copyThrough();
+
+    Target target;
+    Fifo fifo;
+    Kind kind;
+    juce::String error;
+    juce::String temporaryPath;     // where the stream writes; empty when none was made
+};

@@ -1,0 +1,131 @@
+// Where the host's outputs go: a device or a FIFO is written through and stays what it
+// was, a folder or an empty path is refused before anything is played.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "support/FifoReader.h"
+#include "support/HangWatchdog.h"
+#include "support/HostRunner.h"
+
+using namespace hosttest;
+
+namespace
+{
+struct Identity
+{
+    mode_t type = 0;
+    ino_t inode = 0;
+    dev_t rdev = 0;
+
+    bool operator== (const Identity& o) const { return type == o.type && inode == o.inode && rdev == o.rdev; }
+};
+
+Identity identityOf (const juce::File& file)
+{
+    struct stat info {};
+
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return { (mode_t) (info.st_mode & S_IFMT), info.st_ino, info.st_rdev };
+}
+
+// As root a null device of the test's own, so that a faulty host harms nothing; else
+// the system's, which no one but root could replace.
+juce::File nullDevice (const juce::File& folder)
+{
+    if (::geteuid() == 0)
+    {
+        const auto own = folder.getChildFile ("null");
+
+        if (::mknod (own.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0)
+            return own;
+    }
+
+    return juce::File ("/dev/null");
+}
+
+enum class Target { nullDevice, fifo, folder, empty };
+
+struct OutputCase
+{
+    const char* name;
+    const char* option;     // the output option the target is given to
+    Target target;
+    const char* refusal;    // null: the run succeeds
+};
+
+void PrintTo (const OutputCase& c, std::ostream* out) { *out << c.name; }
+
+class HostOutputTargetTest : public ::testing::TestWithParam<OutputCase> {};
+}
+
+TEST_P (HostOutputTargetTest, DevicesAndFifosAreWrittenThroughAndNothingElseIsReplaced)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    const auto fifo = dir.getChildFile ("out.fifo");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto folder = dir.getChildFile ("folder.mid");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto device = nullDevice (dir);
+
+    const auto target = c.target == Target::nullDevice ? device
+                      : c.target == Target::fifo       ? fifo
+                      : c.target == Target::folder     ? folder
+                                                       : juce::File();
+    const auto before = identityOf (target);
+
+    juce::StringArray args { "--plugin", bundle ("1").getFullPathName(), "--midi", dataPath ("c-major-chord.mid"),
+                             "--bars", "1", "--tail-ms", "0", "--state-out", dir.getChildFile ("state.bin").getFullPathName(),
+                             "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
+                             "--out-wav", dir.getChildFile ("out.wav").getFullPathName() };
+    args.set (args.indexOf (c.option) + 1, target.getFullPathName());
+
+    testenv::HangWatchdog watchdog ("the host writing into a FIFO");
+    testenv::FifoReader reader (fifo);
+    const auto run = runHost (args, 120);
+    const auto read = reader.finish();
+
+    if (c.refusal == nullptr)
+    {
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        if (c.target == Target::fifo)
+        {
+            EXPECT_EQ (read.substr (0, 4), juce::String (c.option) == "--out-wav" ? "RIFF" : "MThd") << run.output;
+            EXPECT_GT (read.size(), 40u);
+        }
+    }
+    else
+    {
+        EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << "exit " << run.exitCode << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (c.refusal)) << run.output;
+        // Refused before anything was played or written.
+        EXPECT_FALSE (dir.getChildFile ("out.wav").exists());
+        EXPECT_FALSE (dir.getChildFile ("state.bin").exists());
+    }
+
+    if (c.target != Target::empty)
+        EXPECT_TRUE (identityOf (target) == before) << "the target was replaced or removed";
+
+    EXPECT_EQ (identityOf (juce::File ("/dev/null")).type, (mode_t) S_IFCHR);
+}
+
+INSTANTIATE_TEST_SUITE_P (Targets, HostOutputTargetTest, ::testing::Values (
+    OutputCase { "MidiIntoTheNullDevice", "--out-midi", Target::nullDevice, nullptr },
+    OutputCase { "WavIntoTheNullDevice", "--out-wav", Target::nullDevice, nullptr },
+    OutputCase { "StateIntoTheNullDevice", "--state-out", Target::nullDevice, nullptr },
+    OutputCase { "MidiIntoAFifo", "--out-midi", Target::fifo, nullptr },
+    OutputCase { "WavIntoAFifo", "--out-wav", Target::fifo, nullptr },
+    OutputCase { "MidiIntoAFolder", "--out-midi", Target::folder, "it is a folder" },
+    OutputCase { "WavIntoAFolder", "--out-wav", Target::folder, "it is a folder" },
+    OutputCase { "EmptyMidiPath", "--out-midi", Target::empty, "empty path after --out-midi" },
+    OutputCase { "EmptyWavPath", "--out-wav", Target::empty, "empty path after --out-wav" },
+    OutputCase { "EmptyStatePath", "--state-out", Target::empty, "empty path after --state-out" }),
+    [] (const auto& info) { return std::string (info.param.name); });

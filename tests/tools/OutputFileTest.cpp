@@ -1,0 +1,277 @@
+#include "tools/OutputFile.h"
+
+#include "support/FifoReader.h"
+#include "support/HangWatchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace
+{
+struct TempFolder
+{
+    juce::File folder = juce::File::createTempFile ("outputfile");
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+};
+
+struct Identity
+{
+    bool exists = false;
+    mode_t type = 0;
+    ino_t inode = 0;
+    dev_t device = 0;
+    dev_t rdev = 0;
+
+    bool operator== (const Identity& o) const
+    {
+        return exists == o.exists && type == o.type && inode == o.inode && device == o.device && rdev == o.rdev;
+    }
+};
+
+// What the path itself is, a link not followed.
+Identity identityOf (const juce::File& file)
+{
+    struct stat info {};
+
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return { true, (mode_t) (info.st_mode & S_IFMT), info.st_ino, info.st_dev, info.st_rdev };
+}
+
+// A null device of the test's own when it may make one (as root), so that a rename over
+// it harms nothing; else the system's.
+juce::File nullDevice (const juce::File& folder)
+{
+    if (::geteuid() == 0)
+    {
+        const auto own = folder.getChildFile ("null");
+
+        if (::mknod (own.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0)
+            return own;
+    }
+
+    return juce::File ("/dev/null");
+}
+
+bool makeSocket (const juce::File& file, int& fd)
+{
+    fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const auto path = file.getFullPathName();
+
+    if (fd < 0 || (size_t) path.getNumBytesAsUTF8() >= sizeof (address.sun_path))
+        return false;
+
+    std::strcpy (address.sun_path, path.toRawUTF8());
+    return ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+}
+
+enum class Way { bytes, stream };
+
+juce::String writeOneWay (Way way, const juce::File& target, const std::string& bytes)
+{
+    if (way == Way::bytes)
+        return OutputFile::write (target, bytes.data(), bytes.size());
+
+    OutputFile output (target);
+    auto stream = output.createStream();
+
+    if (stream == nullptr)
+        return output.getError().isNotEmpty() ? output.getError() : juce::String ("no stream and no reason");
+
+    // Its start written last, after a seek back, as a WAV writer rewrites its header.
+    stream->writeRepeatedByte ('?', std::min<size_t> (4, bytes.size()));
+    stream->write (bytes.data() + std::min<size_t> (4, bytes.size()), bytes.size() - std::min<size_t> (4, bytes.size()));
+    stream->setPosition (0);
+    stream->write (bytes.data(), std::min<size_t> (4, bytes.size()));
+    stream.reset();
+    return output.commit();
+}
+
+struct Row
+{
+    const char* name;
+    std::function<juce::File (const juce::File& folder)> make;
+    const char* refusal;        // null: written
+    bool replaced;              // a new file at the path afterwards; else the same item as before
+};
+
+juce::String contents (const juce::File& file)
+{
+    return file.existsAsFile() ? file.loadFileAsString() : juce::String ("<none>");
+}
+}
+
+// Each kind of target: a new name or a regular file is replaced whole; a character
+// device and a FIFO with a reader are written through and stay what they were; anything
+// else is refused with its reason and left as it was. Nothing is renamed over a target
+// that is not a regular file, with or without root.
+TEST (OutputFileTest, EachKindOfTargetIsReplacedWrittenThroughOrRefused)
+{
+    const std::string bytes = "MThd and more";
+    int socketFd = -1;
+
+    const Row rows[] = {
+        { "new name", [] (const juce::File& f) { return f.getChildFile ("new.mid"); }, nullptr, true },
+        { "regular file", [] (const juce::File& f)
+          {
+              const auto file = f.getChildFile ("old.mid");
+              file.replaceWithText ("an older and longer content");
+              return file;
+          }, nullptr, true },
+        { "null device", [] (const juce::File& f) { return nullDevice (f); }, nullptr, false },
+        { "fifo with a reader", [] (const juce::File& f)
+          {
+              const auto fifo = f.getChildFile ("fifo");
+              ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600);
+              return fifo;
+          }, nullptr, false },
+        { "fifo without a reader", [] (const juce::File& f)
+          {
+              const auto fifo = f.getChildFile ("lonely fifo");
+              ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600);
+              return fifo;
+          }, "no program reads from it", false },
+        { "folder", [] (const juce::File& f)
+          {
+              const auto folder = f.getChildFile ("folder.mid");
+              folder.createDirectory();
+              return folder;
+          }, "it is a folder", false },
+        { "link to nothing", [] (const juce::File& f)
+          {
+              const auto link = f.getChildFile ("dangling.mid");
+              ::symlink (f.getChildFile ("gone").getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8());
+              return link;
+          }, "it is a link to nothing", false },
+        { "socket", [&socketFd] (const juce::File& f)
+          {
+              const auto socket = f.getChildFile ("socket");
+              EXPECT_TRUE (makeSocket (socket, socketFd));
+              return socket;
+          }, "it is a socket", false },
+        { "empty path", [] (const juce::File&) { return juce::File(); }, "an empty path names no file", false },
+        { "missing folder", [] (const juce::File& f) { return f.getChildFile ("missing/new.mid"); },
+          "No such file or directory", false },
+    };
+
+    testenv::HangWatchdog watchdog ("writing to a device or a FIFO");
+
+    for (const auto way : { Way::bytes, Way::stream })
+    {
+        for (const auto& row : rows)
+        {
+            const auto label = juce::String (row.name) + (way == Way::bytes ? " (bytes)" : " (stream)");
+            TempFolder temp;
+            const auto target = row.make (temp.folder);
+            const auto before = identityOf (target);
+            const bool withReader = juce::String (row.name) == "fifo with a reader";
+            testenv::FifoReader reader (withReader ? target : temp.folder.getChildFile ("no fifo"));
+
+            const auto error = writeOneWay (way, target, bytes);
+            const auto read = reader.finish();
+
+            if (row.refusal == nullptr)
+                EXPECT_EQ (error, "") << label;
+            else
+                EXPECT_TRUE (error.contains (row.refusal)) << label << ": " << error;
+
+            const auto after = identityOf (target);
+
+            if (row.replaced)
+            {
+                EXPECT_EQ (after.type, (mode_t) S_IFREG) << label;
+                EXPECT_EQ (contents (target), "MThd and more") << label;
+                // Nothing left beside it: the temporary file became the target.
+                EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1) << label;
+                EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << label;
+            }
+            else
+            {
+                EXPECT_TRUE (after == before) << label << ": the target was replaced or removed";
+            }
+
+            if (withReader)
+                EXPECT_EQ (read, bytes) << label;
+
+            if (juce::String (row.name) == "folder")
+                EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << label;
+
+            if (socketFd >= 0)
+            {
+                ::close (socketFd);
+                socketFd = -1;
+            }
+        }
+    }
+
+    struct stat info {};
+    ASSERT_EQ (::stat ("/dev/null", &info), 0);
+    EXPECT_TRUE (S_ISCHR (info.st_mode));
+}
+
+// A link to a regular file stays a link; the file it names gets the output.
+TEST (OutputFileTest, ALinkToAFileStaysALinkAndItsFileIsReplaced)
+{
+    TempFolder temp;
+    const auto file = temp.folder.getChildFile ("real.cps");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    const auto link = temp.folder.getChildFile ("link.cps");
+    ASSERT_EQ (::symlink (file.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (OutputFile::writeText (link, "one\ntwo\n", "\r\n"), "");
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (file.loadFileAsString(), "one\r\ntwo\r\n");
+}
+
+// A tool waits for the reader of a FIFO, as a shell's redirection does.
+TEST (OutputFileTest, AToolWaitsForTheReaderOfAFifo)
+{
+    TempFolder temp;
+    const auto fifo = temp.folder.getChildFile ("pipe");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    testenv::HangWatchdog watchdog ("writing to a FIFO");
+
+    // More than a pipe holds: the writer needs the reader to go on.
+    const std::string big (1 << 20, 'x');
+    juce::String error;
+    std::thread writer ([&] { error = OutputFile::write (fifo, big.data(), big.size(), OutputFile::Fifo::waitForReader); });
+
+    testenv::FifoReader reader (fifo);
+    writer.join();
+    EXPECT_EQ (error, "");
+    EXPECT_EQ (reader.finish().size(), big.size());
+    EXPECT_EQ (identityOf (fifo).type, (mode_t) S_IFIFO);
+}
+
+// Text is written as the framework's replaceWithText writes it.
+TEST (OutputFileTest, TextIsWrittenAsTheFrameworkWritesIt)
+{
+    TempFolder temp;
+    const juce::String text = juce::CharPointer_UTF8 ("a\nb\r\n\xc3\xa9\n");
+
+    for (const char* ends : { "\r\n", "\n", (const char*) nullptr })
+    {
+        const auto ours = temp.folder.getChildFile ("ours.txt");
+        const auto theirs = temp.folder.getChildFile ("theirs.txt");
+        ASSERT_EQ (OutputFile::writeText (ours, text, ends), "");
+        ASSERT_TRUE (theirs.replaceWithText (text, false, false, ends));
+
+        juce::MemoryBlock a, b;
+        ASSERT_TRUE (ours.loadFileAsData (a));
+        ASSERT_TRUE (theirs.loadFileAsData (b));
+        EXPECT_TRUE (a == b) << (ends == nullptr ? "as given" : ends);
+    }
+}
