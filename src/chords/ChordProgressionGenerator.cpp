@@ -3,7 +3,6 @@
 #include "chords/BassLineBuilder.h"
 #include "chords/ChordFlow.h"
 #include "chords/ChordGenerationState.h"
-#include "chords/ChordRegister.h"
 #include "chords/ChordScaleRules.h"
 #include "chords/ChordsFromBassNotes.h"
 #include "chords/HarmonicRhythm.h"
@@ -153,8 +152,6 @@ void ChordProgressionGenerator::generateChordProgression (const juce::String& na
         else if (key == "chords from bass notes")
             ChordsFromBassNotes::apply (state, lowered.trim());
     }
-
-    ChordRegister::apply (state);
 
     if (ProgressionWriter::write (state, *midiFile, *sequence))
         lastAlgorithmName = name;

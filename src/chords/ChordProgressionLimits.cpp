@@ -14,24 +14,12 @@ namespace
 {
 using Char = juce::String::CharPointerType;
 
-int ticksPerBar (int numerator, int denominator)
-{
-    if (! ChordProgressionModel::isValidTimeSignature (numerator, denominator))
-        return 384;
-
-    return 384 * numerator / denominator;
-}
-
 // Counts the note events of a progression against the limits, in any order; the first
 // event beyond them gives the reason.
 class Tally
 {
 public:
-    Tally (int numerator, int denominator)
-        : end ((double) ChordProgressionLimits::longestTicks (numerator, denominator)),
-          chordLimit ((size_t) ChordProgressionLimits::maxChords (numerator, denominator))
-    {
-    }
+    Tally() = default;
 
     // False once the progression is refused.
     bool add (double tick, bool noteOn)
@@ -43,7 +31,7 @@ public:
             return refuse ("The chord progression has notes before its first bar.");
 
         if (tick > end || (noteOn && tick == end))
-            return refuse ("The chord progression is longer than " + juce::String (ChordProgressionModel::maxBars) + " bars.");
+            return refuse ("The chord progression is longer than " + juce::String (ChordProgressionModel::maxBars) + " bars of 4/4.");
 
         if (! noteOn)
             return true;
@@ -52,8 +40,7 @@ public:
         auto& atTick = noteOnsAt[tick];
 
         if (noteOnsAt.size() > chordLimit)
-            return refuse ("The chord progression has more than " + juce::String ((juce::int64) chordLimit)
-                           + " chords, one for every eighth note of " + juce::String (ChordProgressionModel::maxBars) + " bars.");
+            return refuse ("The chord progression has more than " + juce::String ((juce::int64) chordLimit) + " chords.");
 
         if (++atTick > ChordProgressionLimits::maxNotesAtOneTick)
             return refuse ("The chord progression has more than " + juce::String (ChordProgressionLimits::maxNotesAtOneTick)
@@ -82,8 +69,8 @@ private:
         return false;
     }
 
-    const double end;
-    const size_t chordLimit;
+    const double end = (double) ChordProgressionLimits::longestTicks;
+    const size_t chordLimit = (size_t) ChordProgressionLimits::maxChords;
     std::unordered_map<double, int> noteOnsAt;
     juce::int64 noteOns = 0;
     juce::String reason;
@@ -262,16 +249,6 @@ void forEachPiece (const juce::String& text, Function&& f)
 }
 }
 
-juce::int64 ChordProgressionLimits::longestTicks (int numerator, int denominator)
-{
-    return (juce::int64) ChordProgressionModel::maxBars * ticksPerBar (numerator, denominator);
-}
-
-int ChordProgressionLimits::maxChords (int numerator, int denominator)
-{
-    return (int) (longestTicks (numerator, denominator) / gridTicks);
-}
-
 void ChordProgressionLimits::readTimeSignatureOfText (const juce::String& text, int& numerator, int& denominator)
 {
     readSignature (text, numerator, denominator, false);
@@ -301,9 +278,9 @@ void ChordProgressionLimits::readSignature (const juce::String& text, int& numer
     });
 }
 
-juce::String ChordProgressionLimits::refusalOfText (const juce::String& text, int numerator, int denominator)
+juce::String ChordProgressionLimits::refusalOfText (const juce::String& text)
 {
-    Tally tally (numerator, denominator);
+    Tally tally;
     std::vector<NoteEvent> events;
 
     forEachPiece (text, [&] (const juce::String& key, Char value) -> std::optional<Char>
@@ -330,9 +307,9 @@ juce::String ChordProgressionLimits::refusalOfText (const juce::String& text, in
     return tally.isRefused() ? tally.finish (0) : tally.finish (strayNoteOffs (events));
 }
 
-juce::String ChordProgressionLimits::refusalOf (const juce::MidiMessageSequence& sequence, int numerator, int denominator)
+juce::String ChordProgressionLimits::refusalOf (const juce::MidiMessageSequence& sequence)
 {
-    Tally tally (numerator, denominator);
+    Tally tally;
     std::unordered_set<const juce::MidiMessageSequence::MidiEventHolder*> endings;
 
     for (const auto* holder : sequence)

@@ -2,11 +2,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "chords/ChordProgressionModel.h"
+
 // The longest chord progression a user can make, and the refusal of anything beyond it.
 // Every source of a progression (generator, MIDI file, chord edits) tidies it onto a grid
-// of eighth notes (48 ticks at 96 per quarter) within ChordProgressionModel::maxBars bars
-// of its time signature, each chord holding a pitch once (and perhaps a bass added below).
-// So a progression has at most one chord per grid step of those bars, at most
+// of eighth notes (48 ticks at 96 per quarter) within ChordProgressionModel::maxTicks
+// ticks, whatever its time signature, each chord holding a pitch once (and perhaps a bass
+// added below). So a progression has at most maxChords chords in all (one per grid step
+// of those ticks; a text is held to the total, wherever its chords lie), at most
 // maxNotesAtOneTick note-ons at one tick, and (paired as the model pairs them) no more
 // note-offs that end no note than note-ons and a chord's worth (a pitch twice in a chord
 // leaves one).
@@ -21,18 +24,17 @@ public:
     // Each of the 128 pitches, and room for a bass added to a chord that holds them all.
     static constexpr int maxNotesAtOneTick = 256;
 
-    // The ticks of ChordProgressionModel::maxBars bars of numerator / denominator (4/4
-    // when the signature is not one the model keeps).
-    static juce::int64 longestTicks (int numerator, int denominator);
-    // One chord for each grid step of those bars.
-    static int maxChords (int numerator, int denominator);
+    // maxBars bars of 4/4, whatever the progression's time signature.
+    static constexpr juce::int64 longestTicks = ChordProgressionModel::maxTicks;
+    // One chord for each grid step of those ticks.
+    static constexpr int maxChords = (int) (longestTicks / gridTicks);
 
     // Why the events of a progression's text (a MidiDataModel text, as the model's text
-    // form, ".cps" files and the generator's state hold it) make no progression of
-    // numerator / denominator; empty when they do. Read as MidiDataModel::setFromString
-    // reads them and paired as MidiTools::withMatchedPairs pairs them, keeping no more than
-    // a tick and a pitch of each; it stops at the first event beyond the limits.
-    static juce::String refusalOfText (const juce::String& text, int numerator, int denominator);
+    // form, ".cps" files and the generator's state hold it) make no progression; empty
+    // when they do. Read as MidiDataModel::setFromString reads them and paired as
+    // MidiTools::withMatchedPairs pairs them, keeping no more than a tick and a pitch of
+    // each; it stops at the first event beyond the limits.
+    static juce::String refusalOfText (const juce::String& text);
     // The time signature MidiDataModel::setFromString reads from the text ("mt", "mb";
     // 4/4 when a key is missing).
     static void readTimeSignatureOfText (const juce::String& text, int& numerator, int& denominator);
@@ -41,7 +43,7 @@ public:
     static void readLeadingTimeSignatureOfText (const juce::String& text, int& numerator, int& denominator);
     // The same check for a sequence already read whose pairs are matched (as the model
     // holds its progressions): a note-off ends no note when no note-on points to it.
-    static juce::String refusalOf (const juce::MidiMessageSequence& sequence, int numerator, int denominator);
+    static juce::String refusalOf (const juce::MidiMessageSequence& sequence);
 
 private:
     static void readSignature (const juce::String& text, int& numerator, int& denominator, bool beforeEvents);

@@ -58,15 +58,9 @@ bool ChordProgressionModel::hasNoteOn (const juce::MidiMessageSequence& sequence
                         [] (const juce::MidiMessageSequence::MidiEventHolder* h) { return h->message.isNoteOn(); });
 }
 
-bool ChordProgressionModel::isWithinLongestProgression (const juce::MidiMessageSequence& sequence, int num, int den)
+bool ChordProgressionModel::isWithinLongestProgression (const juce::MidiMessageSequence& sequence)
 {
-    if (! isValidTimeSignature (num, den))
-    {
-        num = 4;
-        den = 4;
-    }
-
-    const double end = (double) maxBars * (384 * num / den);
+    const auto end = (double) maxTicks;
 
     return std::all_of (sequence.begin(), sequence.end(), [end] (const juce::MidiMessageSequence::MidiEventHolder* h)
     {

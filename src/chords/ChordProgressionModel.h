@@ -29,8 +29,11 @@ public:
     static constexpr const char* lockScaleSetting = "lockGeneratorScale";
     static constexpr int lockScaleItemId = 424242;
     static constexpr int maxRecentProgressions = 30;
-    // The longest progression a MIDI file may bring, and the longest render over one.
+    // The longest progression any source may bring, and the longest render over one:
+    // maxBars bars of 4/4, counted in ticks (96 per quarter note) whatever the time
+    // signature, so that a short first bar, such as a pickup, does not shorten it.
     static constexpr int maxBars = 1024;
+    static constexpr juce::int64 maxTicks = (juce::int64) maxBars * 384;
     // MIDI files larger than this are refused before they are read: chord files are tiny.
     static constexpr juce::int64 maxMidiFileBytes = 4 * 1024 * 1024;
     static constexpr const char* midiFileTooLargeText = "The MIDI file is larger than 4 MB and couldn't get loaded.";
@@ -75,10 +78,10 @@ public:
     // The time signature a file gives: 4/4 unless it holds a valid one.
     static void readTimeSignature (const juce::MidiFile& file, int& numerator, int& denominator);
     static bool hasNoteOn (const juce::MidiMessageSequence& sequence);
-    // True when the sequence lies within the first maxBars bars of numerator / denominator
-    // (4/4 when invalid): no event before tick 0 or after the end of the last bar, and no
-    // note-on at that end. What every source of a progression is held to.
-    static bool isWithinLongestProgression (const juce::MidiMessageSequence& sequence, int numerator, int denominator);
+    // True when the sequence lies within the first maxTicks ticks: no event before tick 0
+    // or after maxTicks, and no note-on at maxTicks. What every source of a progression is
+    // held to.
+    static bool isWithinLongestProgression (const juce::MidiMessageSequence& sequence);
     // A note-on (channel 1, velocity 100) at start and its note-off (velocity 0) at end.
     static void addNote (juce::MidiMessageSequence& sequence, int note, double start, double end);
 

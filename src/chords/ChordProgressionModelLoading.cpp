@@ -60,12 +60,12 @@ bool ChordProgressionModel::loadChordProgressionFromDataString (const juce::Stri
     if (! isValidTimeSignature (textNumerator, textDenominator))
         textNumerator = textDenominator = 4;
 
-    // Held to the longest progression a user can make in bars of that signature, before
-    // either part is read: chords before the start or past the end would render nothing,
-    // and a text far beyond it would fill the memory.
+    // Held to the longest progression a user can make, before either part is read: chords
+    // before the start or past the end would render nothing, and a text far beyond it
+    // would fill the memory.
     for (const auto& part : { parts[0], parts[1] })
     {
-        if (const auto why = ChordProgressionLimits::refusalOfText (part, textNumerator, textDenominator); why.isNotEmpty())
+        if (const auto why = ChordProgressionLimits::refusalOfText (part); why.isNotEmpty())
         {
             showError (generatorModel, why);
             return false;
@@ -167,8 +167,8 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
     if (! hasNoteOn (tidied))
         return showError (generatorModel, "The MIDI file doesn't contain any notes.");
 
-    if (! isWithinLongestProgression (tidied, fileNumerator, fileDenominator))
-        return showError (generatorModel, "The MIDI file's chord progression is longer than " + juce::String (maxBars) + " bars.");
+    if (! isWithinLongestProgression (tidied))
+        return showError (generatorModel, "The MIDI file's chord progression is longer than " + juce::String (maxBars) + " bars of 4/4.");
 
     setTimeSignature (fileNumerator, fileDenominator);
     setOriginal (std::move (tidied));

@@ -221,7 +221,7 @@ void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
 
         const auto text = element.getStringAttribute (name);
 
-        if (const auto why = ChordProgressionLimits::refusalOfText (text, chords.numerator, chords.denominator); why.isNotEmpty())
+        if (const auto why = ChordProgressionLimits::refusalOfText (text); why.isNotEmpty())
         {
             refusal = why;
             return;

@@ -359,7 +359,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     // A render never runs past the longest progression (longer ones are rendered for their
     // first bars only), nor past the samples one block can count.
     const juce::int64 samplesPerTickWhole = juce::jmax ((juce::int64) 1, (juce::int64) samplesPerFileTick);
-    const juce::int64 longestProgression = ChordProgressionModel::maxBars * ticksPerBar;
+    const juce::int64 longestProgression = ChordProgressionModel::maxTicks;
     const juce::int64 maxTicks = juce::jmax (ticksPerBar, juce::jmin (longestProgression,
                                                                       (juce::int64) std::numeric_limits<int>::max() / samplesPerTickWhole));
     const auto end = (juce::int64) juce::jlimit (0.0, (double) maxTicks, fileEnd);

@@ -1,6 +1,6 @@
-// The longest chord progression a user can make (one chord per eighth note of 1024 bars,
-// a chord's pitches once and a bass) is taken from every text source; anything beyond it
-// is refused with its reason, before it is read.
+// The longest chord progression a user can make (one chord per eighth note of 1024 bars of
+// 4/4, a chord's pitches once and a bass) is taken from every text source; anything beyond
+// it is refused with its reason, before it is read.
 #include "chords/ChordModelFixture.h"
 #include "chords/ChordProgressionLimits.h"
 #include "storage/MidiDataModel.h"
@@ -66,8 +66,8 @@ protected:
 
 TEST_F (ChordProgressionLimitsTest, TheLongestProgressionIsTakenAndOneBeyondItRefusedWithItsReason)
 {
-    const auto tooLong = "The chord progression is longer than 1024 bars.";
-    const auto tooManyChords = "The chord progression has more than 8192 chords, one for every eighth note of 1024 bars.";
+    const auto tooLong = "The chord progression is longer than 1024 bars of 4/4.";
+    const auto tooManyChords = "The chord progression has more than 8192 chords.";
     const auto tooManyNotes = "The chord progression has more than 256 notes starting at one time.";
     const auto tooManyEnds = "The chord progression has more note-offs that end no note than notes.";
 
@@ -141,22 +141,32 @@ TEST_F (ChordProgressionLimitsTest, TheLongestProgressionIsTakenAndOneBeyondItRe
         }
 }
 
-TEST_F (ChordProgressionLimitsTest, ATextIsHeldToTheBarsOfItsOwnSignature)
+TEST_F (ChordProgressionLimitsTest, ATextIsHeldToTheSameTicksWhateverItsSignature)
 {
-    // 1/32: bars of 12 ticks, 1024 of them hold 256 eighth notes.
+    // A short signature (a pickup bar, or 1/32 throughout) makes no shorter progression:
+    // 1024 bars of 4/4 and their 8192 eighth notes in every one.
+    EXPECT_EQ (ChordProgressionLimits::longestTicks, 393216);
+    EXPECT_EQ (ChordProgressionLimits::maxChords, 8192);
+
     const struct { const char* description; juce::String tokens; bool taken; } rows[] = {
-        { "256 chords", chordTokens (256), true },
-        { "257 chords", chordTokens (256) + "N60,100:6|n60:12|", false },
-        { "a chord on the last bar line", chordTokens (1, 48, 12288), false },
+        { "8192 chords", chordTokens (8192), true },
+        { "8193 chords", chordTokens (8192) + "N60,100:6|n60:12|", false },
+        { "a chord starting on the last eighth note", chordTokens (1, 48, ticksPer4By4 - 48), true },
+        { "a chord on the end", chordTokens (1, 48, ticksPer4By4), false },
     };
 
-    for (const auto& row : rows)
-    {
-        loadSomething();
-        const auto text = textOf (row.tokens, 1, 32);
-        EXPECT_EQ (cpm().loadChordProgressionFromDataString (text + "^" + text, false), row.taken) << row.description;
-        EXPECT_EQ (ChordProgressionLimits::maxChords (1, 32), 256);
-    }
+    for (const auto& signature : { std::pair<int, int> { 1, 32 }, std::pair<int, int> { 1, 4 }, std::pair<int, int> { 6, 8 },
+                                   std::pair<int, int> { 4, 4 }, std::pair<int, int> { 32, 1 } })
+        for (const auto& row : rows)
+        {
+            loadSomething();
+            const auto text = textOf (row.tokens, signature.first, signature.second);
+            const auto label = juce::String (signature.first) + "/" + juce::String (signature.second) + ": " + row.description;
+            EXPECT_EQ (cpm().loadChordProgressionFromDataString (text + "^" + text, false), row.taken) << label;
+
+            if (row.taken)
+                EXPECT_EQ (cpm().numerator * 100 + cpm().denominator, signature.first * 100 + signature.second) << label;
+        }
 }
 
 TEST_F (ChordProgressionLimitsTest, ATextIsJudgedAsTheReaderReadsIt)
@@ -177,11 +187,11 @@ TEST_F (ChordProgressionLimitsTest, ATextIsJudgedAsTheReaderReadsIt)
         repeated ("N60,1\n00:0|", 257),                                 // line feeds vanish before reading
         repeated ("x N60,100:0|", 300),                                 // not an event
         repeated ("N60,100|", 300),                                     // no colon: not an event
-        "N60,100:1\n2288|",                                             // on the end of 1024 bars of 1/32
-        "N60,100:12287|n60:12\n288|",
+        "N60,100:39321\n6|",                                            // on the end of the longest progression
+        "N60,100:393215|n60:39321\n6|",
         "N60,100:+12|n60:-0|",
         "N60,100:99999999999|",
-        "N60,100:" + juce::String (ChordProgressionLimits::longestTicks (1, 32) - 1) + "|",
+        "N60,100:" + juce::String (ChordProgressionLimits::longestTicks - 1) + "|",
         "N60,100:5;data:" + repeated ("N61,100:5|", 256),               // two data pieces add up
         "N60,100:0|;mt:4",                                              // a later signature counts
     };
@@ -200,8 +210,7 @@ TEST_F (ChordProgressionLimitsTest, ATextIsJudgedAsTheReaderReadsIt)
             EXPECT_EQ (numerator, read.numerator) << text;
             EXPECT_EQ (denominator, read.denominator) << text;
 
-            EXPECT_EQ (ChordProgressionLimits::refusalOfText (text, numerator, denominator),
-                       ChordProgressionLimits::refusalOf (read.sequence, numerator, denominator)) << text;
+            EXPECT_EQ (ChordProgressionLimits::refusalOfText (text), ChordProgressionLimits::refusalOf (read.sequence)) << text;
         }
 }
 

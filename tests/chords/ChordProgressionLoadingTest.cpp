@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <climits>
+#include <set>
 
 #include "chords/ChordFileFixture.h"
 #include "chords/ChordModelFixture.h"
@@ -209,7 +210,7 @@ TEST_F (ChordProgressionLoadingTest, AMidiFileThatCannotBeUsedSaysWhyAndChangesN
         { "silent.mid", testmidi::bytesOf ({ noNotes, noNotes }), "The MIDI file doesn't contain any notes." },
         // A chord in bar 1026 makes a progression no render can hold.
         { "long.mid", testmidi::bytesOf ({ testmidi::Track().note (60, 100, 0, 384).note (64, 100, 1025 * 384, 1026 * 384) }),
-          "The MIDI file's chord progression is longer than 1024 bars." },
+          "The MIDI file's chord progression is longer than 1024 bars of 4/4." },
         // Notes shorter than the chord grid all vanish when tidied.
         { "short.mid", testmidi::bytesOf ({ testmidi::Track().note (60, 100, 0, 10).note (64, 100, 2, 12) }),
           "The MIDI file doesn't contain any notes." },
@@ -244,6 +245,87 @@ TEST_F (ChordProgressionLoadingTest, AMidiFileThatCannotBeUsedSaysWhyAndChangesN
         cpm().loadChordProgressionFromMidiFile (path);
         EXPECT_EQ (interaction.boxes.size(), boxes) << path;
         EXPECT_EQ (snapshot(), before) << path;
+    }
+}
+
+// The longest progression is counted in ticks, not in bars of the file's first signature:
+// a pickup bar in a short signature, then the piece in its own, loads as the piece alone.
+TEST_F (ChordProgressionLoadingTest, APickupBarDoesNotShortenTheLongestProgression)
+{
+    struct Case
+    {
+        const char* description;
+        int ticksPerQuarter;
+        int pickupNumerator, pickupDenominator;   // the pickup bar: its signature gives the model's
+        int numerator, denominator, bars;         // then this many bars of the piece's signature
+        int lastBarQuarters;                       // and a shorter last bar of this many quarters (0: none)
+        int end;                                   // where the tidied progression ends; 0: refused
+    };
+
+    const Case cases[] = {
+        { "no pickup, 300 bars of 4/4", 96, 0, 0, 4, 4, 300, 0, 300 * 384 },
+        { "a 1/4 pickup, 300 bars of 4/4", 96, 1, 4, 4, 4, 300, 0, 96 + 300 * 384 },
+        { "a 1/8 pickup, 600 bars of 6/8", 480, 1, 8, 6, 8, 600, 0, 48 + 600 * 288 },
+        // 96 + 1023 * 384 + 288 = 393216 ticks: 1024 bars of 4/4 exactly.
+        { "a 1/4 pickup, up to the longest progression", 96, 1, 4, 4, 4, 1023, 3, 393216 },
+        { "a 1/4 pickup, one quarter beyond it", 96, 1, 4, 4, 4, 1024, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const double scale = c.ticksPerQuarter / 96.0;   // file ticks per model tick
+        const int pickup = c.pickupNumerator > 0 ? 384 * c.pickupNumerator / c.pickupDenominator : 0;
+        const int bar = 384 * c.numerator / c.denominator;
+        testmidi::Track track;
+
+        if (pickup > 0)
+            track.timeSignature (c.pickupNumerator, c.pickupDenominator, 0).timeSignature (c.numerator, c.denominator, pickup * scale);
+        else
+            track.timeSignature (c.numerator, c.denominator, 0);
+
+        // A chord with its bass in the pickup and in every bar, two chords in turn.
+        auto chord = [&] (int index, int start, int end)
+        {
+            const std::vector<int> notes = index % 2 == 0 ? std::vector<int> { 36, 48, 52, 55 } : std::vector<int> { 43, 55, 59, 62 };
+
+            for (int note : notes)
+                track.note (note, 100, start * scale, end * scale);
+        };
+
+        int end = 0;
+
+        if (pickup > 0)
+            chord (1, 0, end = pickup);
+
+        for (int b = 0; b < c.bars; ++b, end += bar)
+            chord (b, end, end + bar);
+
+        if (c.lastBarQuarters > 0)
+            chord (c.bars, end, end + 96 * c.lastBarQuarters), end += 96 * c.lastBarQuarters;
+
+        loadSomething();
+        const auto before = snapshot();
+        interaction.boxes.clear();
+        cpm().loadChordProgressionFromMidiFile (writeMidi ("pickup.mid", testmidi::bytesOf ({ track }, c.ticksPerQuarter)).getFullPathName());
+        const auto box = interaction.lastBox() != nullptr ? interaction.lastBox()->message : juce::String ("(no box)");
+
+        if (c.end == 0)
+        {
+            EXPECT_EQ (box, "The MIDI file's chord progression is longer than 1024 bars of 4/4.") << c.description;
+            EXPECT_EQ (snapshot(), before) << c.description;
+            continue;
+        }
+
+        EXPECT_FALSE (box.contains ("longer than")) << c.description << ": " << box;
+        std::set<double> chordStarts;
+        for (const auto* holder : cpm().originalSequence)
+            if (holder->message.isNoteOn())
+                chordStarts.insert (holder->message.getTimeStamp());
+        EXPECT_EQ ((int) chordStarts.size(), c.bars + (pickup > 0 ? 1 : 0) + (c.lastBarQuarters > 0 ? 1 : 0)) << c.description;
+        EXPECT_EQ (cpm().originalSequence.getEndTime(), c.end) << c.description;
+        EXPECT_TRUE (ChordProgressionModel::hasNoteOn (cpm().transformedSequence)) << c.description;
+        EXPECT_EQ (cpm().numerator, pickup > 0 ? c.pickupNumerator : c.numerator) << c.description;
+        EXPECT_EQ (cpm().denominator, pickup > 0 ? c.pickupDenominator : c.denominator) << c.description;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "chords/ChordModelFixture.h"
 #include "chords/ChordProgressionGenerator.h"
 #include "chords/ChordScaleRules.h"
 #include "harmony/ScaleModel.h"
@@ -166,13 +167,62 @@ TEST_F (ShippedChordAlgorithms_, EveryAlgorithmWritesAProgressionOfItsSizeInItsS
     }
 }
 
-// Whatever key an algorithm picks, or the user locks, its chords stay at or below C7 and
-// its bass notes at or below C4: flows that lift the voicing chord by chord must not climb
-// out of the register, nor keys high in the octave take the chords above it.
-TEST_F (ShippedChordAlgorithms_, EveryAlgorithmKeepsChordsAndBassInTheirRegisterInEveryKey)
+// A progression is written where its rules built it: a key high in the octave and a flow
+// that lifts the voicing take chords above C7, and nothing moves them down before they are
+// written (the model's transformation sets the register a user hears).
+TEST_F (ShippedChordAlgorithms_, AProgressionIsWrittenInTheOctaveItsRulesBuiltIt)
 {
-    const auto names = ShippedChordAlgorithms::listedNames (generator);
+    ScaleModel scale;
+    scale.setFromScaleString ("F# Minor");
+    const auto outcome = generate (generator, "Neo soul", scale, true, 2);
+    ASSERT_TRUE (outcome.written);
+
+    std::vector<std::vector<int>> chords;
+    for (const auto& chord : outcome.chords)
+        chords.emplace_back (chord.notes.begin(), chord.notes.end());
+
+    const std::vector<std::vector<int>> expected { { 52, 76, 80, 83, 86, 90 }, { 42, 74, 76, 81, 85 }, { 49, 81, 83, 88, 92 },
+                                                   { 42, 86, 88, 93, 97 }, { 49, 81, 83, 88, 92 }, { 42, 86, 88, 93, 97 } };
+    EXPECT_EQ (chords, expected);
+}
+
+// What a user hears of a generated progression is the transformed one: the model places
+// its bass and voices the chords above it, whatever octave the original lies in.
+class ShippedChordAlgorithmsHeard : public ChordModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ChordModelFixture::SetUp();
+        ShippedChordAlgorithms::registerAll (algorithms);
+    }
+
+    // The transformed progression the model makes of a generated one, as generating in the
+    // chord-progression menu makes it.
+    juce::MidiMessageSequence transformed (const juce::MidiFile& file)
+    {
+        auto& model = cpm();
+        int numerator = 4, denominator = 4;
+        ChordProgressionModel::readTimeSignature (file, numerator, denominator);
+        model.setTimeSignature (numerator, denominator);
+        model.setOriginal (model.sanitizeChordProgression (*file.getTrack (0)));
+        model.transformOriginalWithPotentialMovements();
+        return model.transformedSequence;
+    }
+
+    ChordProgressionGenerator algorithms;
+};
+
+// Whatever key an algorithm picks, or the user locks, the chords a user hears stay at or
+// below C8 and their bass notes at or below C4 (a wide chord of a rising flow may reach
+// just above C7 once its bass is placed). The original progression keeps the octave the
+// algorithm built it in: keys high in the octave and flows that lift the voicing chord by
+// chord take some of them above C7, and the transformation brings them down.
+TEST_F (ShippedChordAlgorithmsHeard, EveryAlgorithmKeepsTheTransformedChordsAndBassInTheirRegisterInEveryKey)
+{
+    const auto names = ShippedChordAlgorithms::listedNames (algorithms);
     ASSERT_GE (names.size(), 8);
+    int originalsAboveC7 = 0;
 
     struct Case
     {
@@ -192,20 +242,35 @@ TEST_F (ShippedChordAlgorithms_, EveryAlgorithmKeepsChordsAndBassInTheirRegister
             {
                 ScaleModel scale;
                 scale.setFromScaleString (c.scale);
-                const auto outcome = generate (generator, name, scale, c.locked, seed);
+                juce::MidiFile file;
+                file.setTicksPerQuarterNote (96);
+                juce::MidiMessageSequence sequence;
+                algorithms.lastAlgorithmName = {};
+                algorithms.generateChordProgression (name, &file, &sequence, &scale, c.locked, seed);
                 const auto where = name + (c.locked ? " locked to " : " from ") + c.scale + ", seed " + juce::String (seed);
-                ASSERT_TRUE (outcome.written) << where;
+                ASSERT_EQ (algorithms.lastAlgorithmName, name) << where;
+                ASSERT_EQ (file.getNumTracks(), 1) << where;
 
-                for (size_t i = 0; i < outcome.chords.size(); ++i)
+                const auto original = chordsOf (*file.getTrack (0));
+                originalsAboveC7 += std::any_of (original.begin(), original.end(), [] (const Chord& chord)
                 {
-                    const auto& notes = outcome.chords[i].notes;
+                    return std::any_of (chord.notes.begin(), chord.notes.end(), [] (int note) { return note > 96; });
+                }) ? 1 : 0;
+
+                const auto heard = chordsOf (transformed (file));
+                ASSERT_FALSE (heard.empty()) << where;
+
+                for (size_t i = 0; i < heard.size(); ++i)
+                {
+                    auto notes = heard[i].notes;
+                    notes.sort();
                     ASSERT_FALSE (notes.isEmpty()) << where;
                     EXPECT_LE (notes.getFirst(), 60) << where << ": bass of chord " << (int) i;
-
-                    for (const auto note : notes)
-                        EXPECT_LE (note, 96) << where << ": chord " << (int) i;
+                    EXPECT_LE (notes.getLast(), 108) << where << ": chord " << (int) i;
                 }
             }
+
+    EXPECT_GT (originalsAboveC7, 0);
 }
 
 TEST_F (ShippedChordAlgorithms_, UnderTheScaleLockEveryAlgorithmKeepsTheUsersKeyAndScale)

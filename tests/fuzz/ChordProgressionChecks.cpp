@@ -119,7 +119,7 @@ void checkAccepted (const char* harness, const ChordProgressionModel& model)
 
 void checkWithinLongestProgression (const char* harness, const ChordProgressionModel& model)
 {
-    const double end = (double) ChordProgressionModel::maxBars * 384.0 * model.numerator / model.denominator;
+    const auto end = (double) ChordProgressionModel::maxTicks;
 
     for (const auto* sequence : { &model.originalSequence, &model.transformedSequence })
     {
@@ -129,7 +129,7 @@ void checkWithinLongestProgression (const char* harness, const ChordProgressionM
                                                 + stateOf (model));
 
         // No more chords than grid steps, nor notes at one time than a chord holds.
-        if (const auto why = ChordProgressionLimits::refusalOf (*sequence, model.numerator, model.denominator); why.isNotEmpty())
+        if (const auto why = ChordProgressionLimits::refusalOf (*sequence); why.isNotEmpty())
             fuzzsupport::fail (harness, "a progression beyond the longest one was taken (" + why + "): " + stateOf (model));
     }
 }

@@ -26,8 +26,8 @@ void checkRefused (const char* harness, const ChordProgressionModel& model, cons
 void checkAccepted (const char* harness, const ChordProgressionModel& model);
 
 // Both progressions lie within the longest progression the model takes: no event before
-// tick 0 or past the end of bar maxBars of the model's time signature, no more chords
-// than grid steps and no more notes at one time than ChordProgressionLimits allows.
+// tick 0 or past ChordProgressionModel::maxTicks, no more chords than grid steps and no
+// more notes at one time than ChordProgressionLimits allows.
 void checkWithinLongestProgression (const char* harness, const ChordProgressionModel& model);
 
 // The notes of a sequence, sorted, one "pitch velocity start-end" per note-on ("start-"

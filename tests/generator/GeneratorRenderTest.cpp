@@ -208,19 +208,27 @@ TEST_F (GeneratorRender, RenderLengthIsWholeBars)
 
 // A chord far beyond any sensible length neither overflows the tick and sample counts nor
 // renders for ever: the render stops after its longest length, with the chords before it.
+// That length is the longest progression's, 1024 bars of 4/4, in every time signature.
 TEST_F (GeneratorRender, AFarAwayChordIsCutAtTheLongestRender)
 {
     const int far = 1 << 28;
-    const auto preset = render (BuiltInPages::chords(), { { 0, 384, { 48, 52, 55 } }, { far, far + 384, { 50, 53, 57 } } });
-
     const int longest = 1024 * 384;
-    EXPECT_EQ (preset->generationLength, longest);
-    const auto notes = notesOf (preset->midiFile);
-    ASSERT_FALSE (notes.isEmpty());
-    for (const auto& note : notes)
+
+    for (const auto& [numerator, denominator] : { std::pair<int, int> { 4, 4 }, std::pair<int, int> { 1, 4 }, std::pair<int, int> { 6, 8 } })
     {
-        EXPECT_LT (note.end, longest);
-        EXPECT_TRUE (note.pitch == 48 || note.pitch == 52 || note.pitch == 55 || note.pitch < 48) << note.pitch;
+        generator().chordProgressionModel.numerator = numerator;
+        generator().chordProgressionModel.denominator = denominator;
+        const auto preset = render (BuiltInPages::chords(), { { 0, 384, { 48, 52, 55 } }, { far, far + 384, { 50, 53, 57 } } });
+        const auto where = juce::String (numerator) + "/" + juce::String (denominator);
+
+        EXPECT_EQ (preset->generationLength, longest) << where;
+        const auto notes = notesOf (preset->midiFile);
+        ASSERT_FALSE (notes.isEmpty()) << where;
+        for (const auto& note : notes)
+        {
+            EXPECT_LT (note.end, longest) << where;
+            EXPECT_TRUE (note.pitch == 48 || note.pitch == 52 || note.pitch == 55 || note.pitch < 48) << where << ": " << note.pitch;
+        }
     }
 }
 

@@ -67,3 +67,52 @@ TEST (ChordsLoadCommand, ATextWithoutAProgressionSaysWhy)
     EXPECT_EQ (run.exitCode, 2);
     EXPECT_TRUE (run.output.contains ("usage: tonalyx chords load")) << run.output;
 }
+
+// A text over one of the limits of the longest progression is refused by both commands
+// with the limit's reason, as the window's box gives it, and a failing exit.
+TEST (ChordsLoadCommand, AProgressionBeyondALimitIsRefusedWithTheLimitsReason)
+{
+    const auto work = hosttest::workFolder();
+
+    // Both parts of the text form hold these events.
+    auto write = [&] (const char* name, const juce::String& tokens)
+    {
+        const auto part = "bpm:120;mt:4;mb:4;tpq:96;sRoot:0;sScale:2;data:" + tokens + ";";
+        const auto file = work.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithText (part + "^" + part));
+        return file;
+    };
+
+    // count chords of three notes, one every step ticks from the start.
+    auto chords = [] (int count, int step)
+    {
+        juce::MemoryOutputStream text;
+
+        for (int i = 0; i < count; ++i)
+            for (int note : { 48 + i % 5, 52 + i % 3, 55 + i % 4 })
+                text << "N" << note << ",100:" << i * step << "|n" << note << ":" << (i + 1) * step << "|";
+
+        return text.toString();
+    };
+
+    struct Case { juce::File file; const char* says; };
+    const Case cases[] = {
+        { write ("bar1025.cps", chords (1, 384) + "N60,100:393216|n60:393600|"),
+          "The chord progression is longer than 1024 bars of 4/4." },
+        { write ("chords8193.cps", chords (8193, 24)), "The chord progression has more than 8192 chords." },
+        { write ("notes257.cps", juce::String::repeatedString ("N60,100:0|", 257) + "n60:384|"),
+          "The chord progression has more than 256 notes starting at one time." },
+        { write ("early.cps", "N60,100:-1|n60:384|" + chords (1, 384)), "The chord progression has notes before its first bar." },
+    };
+
+    for (const char* command : { "load", "tidy" })
+        for (const auto& c : cases)
+        {
+            const auto label = juce::String (command) + " " + c.file.getFileName();
+            const auto run = hosttest::runTool ({ "chords", command, c.file.getFullPathName() }, 120);
+            EXPECT_EQ (run.exitCode, 1) << label << ": " << run.output;
+            EXPECT_TRUE (run.output.contains ("tonalyx chords " + juce::String (command) + ": " + c.says)) << label << ": " << run.output;
+            EXPECT_FALSE (run.output.contains ("no chord progression")) << label << ": " << run.output;
+            EXPECT_FALSE (run.output.contains ("original:")) << label << ": " << run.output;
+        }
+}

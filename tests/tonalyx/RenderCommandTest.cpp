@@ -162,7 +162,12 @@ TEST (RenderCommand, ChordsOutsideTheLongestProgressionFailWithoutWritingAFile)
     ASSERT_TRUE (library.createDirectory().wasOk());
     ASSERT_TRUE (library.getChildFile ("pad.txt").replaceWithText ("simple: " + BuiltInPages::chords()));
 
-    for (const juce::String tick : { "-100000", "1000000000" })
+    const std::pair<juce::String, juce::String> ticks[] = {
+        { "-100000", "has notes before its first bar" },
+        { "1000000000", "longer than 1024 bars" },
+    };
+
+    for (const auto& [tick, reason] : ticks)
     {
         const auto end = juce::String (tick.getLargeIntValue() + 384);
         const auto part = "bpm:120;mt:4;mb:4;tpq:96;data:N60,100:" + tick + "|N64,100:" + tick + "|n60:" + end + "|n64:" + end + "|;";
@@ -179,7 +184,7 @@ TEST (RenderCommand, ChordsOutsideTheLongestProgressionFailWithoutWritingAFile)
         {
             const auto run = hosttest::runTool (args, 120);
             EXPECT_EQ (run.exitCode, 1) << args.joinIntoString (" ") << "\n" << run.output;
-            EXPECT_TRUE (run.output.contains ("no chord progression")) << run.output;
+            EXPECT_TRUE (run.output.contains (reason)) << run.output;
             EXPECT_TRUE (out.findChildFiles (juce::File::findFiles, true, "*.mid").isEmpty()) << run.output;
         }
     }

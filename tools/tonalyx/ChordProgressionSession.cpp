@@ -39,6 +39,19 @@ int ChordProgressionSession::numBoxes() const
     return interaction.boxes.size();
 }
 
+juce::String ChordProgressionSession::loadText (const juce::String& text, const juce::File& source)
+{
+    const int boxes = numBoxes();
+
+    if (model().loadChordProgressionFromDataString (text, false))
+        return {};
+
+    if (numBoxes() > boxes)
+        return lastBoxMessage();
+
+    return "no chord progression with notes in " + source.getFullPathName();
+}
+
 void ChordProgressionSession::print()
 {
     auto& cpm = model();

@@ -22,6 +22,11 @@ public:
     // The number of boxes shown so far.
     int numBoxes() const;
 
+    // Loads a progression's text form into the model, as a ".cps" file is loaded. Empty
+    // when it loaded; otherwise why not: the reason the model's box gave (a progression
+    // beyond the longest one), or that the text held no progression with notes.
+    juce::String loadText (const juce::String& text, const juce::File& source);
+
     // "original:" and "transformed:", each followed by one "start-end [notes]" line per
     // chord, then "data: " and the text form of the progression.
     void print();

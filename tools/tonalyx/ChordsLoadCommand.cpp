@@ -82,8 +82,8 @@ int ChordsLoadCommand::run()
 
     ChordProgressionSession session;
 
-    if (! session.model().loadChordProgressionFromDataString (text, false))
-        return fail ("no chord progression with notes in " + source.getFullPathName());
+    if (const auto why = session.loadText (text, source); why.isNotEmpty())
+        return fail (why);
 
     session.print();
     return 0;

@@ -54,8 +54,12 @@ int ChordsTidyCommand::run()
     {
         juce::String text;
 
-        if (! TextInput::readFile (source, text) || ! cpm.loadChordProgressionFromDataString (text.trim(), false))
-            return fail ("no chord progression with notes in " + source.getFullPathName());
+        if (! TextInput::readFile (source, text))
+            return fail ("cannot read " + source.getFullPathName() + " (not a regular file, or larger than "
+                         + juce::String (TextInput::defaultMaxFileBytes) + " bytes)");
+
+        if (const auto why = session.loadText (text.trim(), source); why.isNotEmpty())
+            return fail (why);
     }
     else
     {

@@ -66,8 +66,8 @@ juce::String loadProgression (ChordProgressionSession& session, const juce::File
     juce::String error;
     const auto text = ChordsLoadCommand::readProgressionText (file, error);
 
-    if (error.isEmpty() && ! model.loadChordProgressionFromDataString (text, false))
-        error = "no chord progression with notes in " + file.getFullPathName();
+    if (error.isEmpty())
+        error = session.loadText (text, file);
 
     return error;
 }

@@ -149,10 +149,13 @@ int ScriptCommand::run()
         auto& chords = generator.chordProgressionModel;
 
         juce::String text;
+        const int boxes = interaction.boxes.size();
 
+        // A progression beyond the longest one is refused with its reason in a box.
         if (! TextInput::readFile (chordsFile, text) || ! chords.loadChordProgressionFromDataString (text.trim(), false)
             || chords.transformedSequence.getNumEvents() == 0)
-            return fail ("no chord progression with notes in " + chordsFile.getFullPathName());
+            return fail (interaction.boxes.size() > boxes ? interaction.lastBox()->message
+                                                          : "no chord progression with notes in " + chordsFile.getFullPathName());
 
         // A render of a preset without pages gives the render inputs the generator would.
         PatchModel probe (&model.getRenderModel(), &generator);
