@@ -82,14 +82,24 @@ public:
             if (const int bass = 36 + note.pitch % 12; pitches[start].count (bass) == 0)
                 notes.push_back ({ bass, start, note.end });
 
-        // Each event goes after those of its time: all note-offs first, then all note-ons.
+        // Note-offs before note-ons at one time, added in time order so that each is appended.
+        std::vector<juce::MidiMessage> events;
+
+        for (const auto& note : notes)
+        {
+            events.push_back (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0).withTimeStamp (note.end));
+            events.push_back (juce::MidiMessage::noteOn (1, note.pitch, (juce::uint8) 100).withTimeStamp (note.start));
+        }
+
+        std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+        {
+            return a.getTimeStamp() != b.getTimeStamp() ? a.getTimeStamp() < b.getTimeStamp() : (! a.isNoteOn() && b.isNoteOn());
+        });
+
         juce::MidiMessageSequence result;
 
-        for (const auto& note : notes)
-            result.addEvent (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0).withTimeStamp (note.end));
-
-        for (const auto& note : notes)
-            result.addEvent (juce::MidiMessage::noteOn (1, note.pitch, (juce::uint8) 100).withTimeStamp (note.start));
+        for (const auto& event : events)
+            result.addEvent (event);
 
         return MidiTools::withMatchedPairs (std::move (result));
     }
