@@ -1,5 +1,6 @@
 #include "generator/RenderFixture.h"
 
+#include <set>
 #include <thread>
 
 #include "core/MidiFileRecorder.h"
@@ -9,6 +10,7 @@
 #include "storage/LoadSave.h"
 #include "storage/PageFixtures.h"
 #include "support/MessageRecorder.h"
+#include "tools/MidiTools.h"
 
 using testenv::MessageRecorder;
 
@@ -113,6 +115,76 @@ TEST_F (GeneratorRender, SharedNotesSoundOnIntoTheNextChord)
         auto pitches = pitchesStartingAt (notes, chord.start);
         ASSERT_EQ (pitches.size(), chord.notes.size() + 1) << describe (notes);
         EXPECT_EQ (std::vector<int> (pitches.begin() + 1, pitches.end()), chord.notes) << describe (notes);
+    }
+}
+
+// The dedicated bass render writes, at every tick, each note-off before any note-on, so
+// that the chord transformation, which pairs the notes again after moving them, gives a
+// pitch that ends and starts again at one tick two notes of their own lengths.
+TEST_F (GeneratorRender, DedicatedBassEndsEveryNoteOfATickBeforeItStartsOne)
+{
+    struct Case { const char* name; std::vector<Chord> chords; };
+    const Case cases[] = {
+        { "shared upper notes", fourBars ({ { 48, 52, 55 }, { 52, 55, 60 }, { 52, 55, 59 }, { 48, 52, 55 } }) },
+        { "the same root again", fourBars ({ { 48, 52, 55 }, { 48, 53, 55 }, { 48, 52, 55 }, { 48, 53, 57 } }) },
+        { "a chord on the bass before it", fourBars ({ { 50, 53, 57 }, { 38, 43, 47 }, { 43, 47, 50 }, { 36, 40, 43 } }) },
+        { "uneven lengths", { { 0, 96, { 48, 52, 55 } }, { 96, 288, { 48, 52, 55, 60 } }, { 288, 768, { 52, 55, 60 } }, { 768, 1536, { 48, 52, 55 } } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto chords = sequenceOf (c.chords);
+        const auto rendered = generator().renderDedicatedBass (fileOf (chords), chords);
+
+        juce::String events;
+        for (const auto* holder : rendered)
+            if (holder->message.isNoteOnOrOff())
+                events << (holder->message.isNoteOn() ? "on " : "off ") << holder->message.getNoteNumber() << "@"
+                       << holder->message.getTimeStamp() << " ";
+
+        std::set<double> startsSoFar;
+        std::set<std::pair<double, int>> ends, starts;
+
+        for (const auto* holder : rendered)
+        {
+            const auto& m = holder->message;
+
+            if (m.isNoteOn())
+            {
+                startsSoFar.insert (m.getTimeStamp());
+                starts.insert ({ m.getTimeStamp(), m.getNoteNumber() });
+            }
+            else if (m.isNoteOff())
+            {
+                EXPECT_EQ (startsSoFar.count (m.getTimeStamp()), 0u) << "note-off " << m.getNoteNumber() << " at "
+                                                                     << m.getTimeStamp() << " after a note-on there: " << events;
+                ends.insert ({ m.getTimeStamp(), m.getNoteNumber() });
+            }
+        }
+
+        // The case has a pitch that ends and starts again at one tick.
+        EXPECT_TRUE (std::any_of (ends.begin(), ends.end(), [&starts] (const auto& end) { return starts.count (end) > 0; })) << events;
+
+        // Paired again, every note ends after it starts and no note-off is left over.
+        const auto paired = MidiTools::withMatchedPairs (rendered);
+        int noteOns = 0, noteOffs = 0;
+
+        for (const auto* holder : paired)
+        {
+            noteOffs += holder->message.isNoteOff() ? 1 : 0;
+
+            if (! holder->message.isNoteOn())
+                continue;
+
+            ++noteOns;
+            ASSERT_NE (holder->noteOffObject, nullptr) << events;
+            EXPECT_GT (holder->noteOffObject->message.getTimeStamp(), holder->message.getTimeStamp())
+                << holder->message.getNoteNumber() << " at " << holder->message.getTimeStamp() << ": " << events;
+        }
+
+        EXPECT_GT (noteOns, 0);
+        EXPECT_EQ (noteOffs, noteOns) << events;
     }
 }
 

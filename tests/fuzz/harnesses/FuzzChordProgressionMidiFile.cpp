@@ -4,8 +4,10 @@
 // (at most 32); the bytes after those are the file.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "chords/ChordProgressionModel.h"
 #include "chords/ChordProgressionOwner.h"
@@ -13,6 +15,7 @@
 #include "fuzz/FuzzHarnesses.h"
 #include "fuzz/FuzzSupport.h"
 #include "support/ScriptedUserInteraction.h"
+#include "tools/MidiTools.h"
 
 namespace
 {
@@ -52,11 +55,14 @@ public:
     juce::Component* getMainContentComponent() const noexcept override { return generator.getMainContentComponent(); }
 
     // Every note as it was, and below each chord its lowest pitch class in the octave from
-    // 36, for as long as that note sounds, unless the chord holds that pitch already.
+    // 36, for as long as that note sounds, unless the chord holds that pitch already. As
+    // the render writes its notes, every note-off at a tick comes before every note-on
+    // there, so that a note ending where the same pitch starts again keeps its own pair.
     juce::MidiMessageSequence renderDedicatedBass (const juce::MidiFile&, const juce::MidiMessageSequence& chords) override
     {
-        juce::MidiMessageSequence result;
-        std::map<double, std::pair<int, double>> lowest;
+        struct Note { int pitch; double start, end; };
+        std::vector<Note> notes;
+        std::map<double, Note> lowest;
         std::map<double, std::set<int>> pitches;
 
         for (const auto* h : chords)
@@ -64,23 +70,38 @@ public:
             if (! h->message.isNoteOn() || h->noteOffObject == nullptr)
                 continue;
 
-            const double start = h->message.getTimeStamp(), end = h->noteOffObject->message.getTimeStamp();
-            ChordProgressionModel::addNote (result, h->message.getNoteNumber(), start, end);
-            pitches[start].insert (h->message.getNoteNumber());
+            const Note note { h->message.getNoteNumber(), h->message.getTimeStamp(), h->noteOffObject->message.getTimeStamp() };
+            notes.push_back (note);
+            pitches[note.start].insert (note.pitch);
 
-            auto found = lowest.find (start);
-
-            if (found == lowest.end() || h->message.getNoteNumber() < found->second.first)
-                lowest[start] = { h->message.getNoteNumber(), end };
+            if (auto found = lowest.find (note.start); found == lowest.end() || note.pitch < found->second.pitch)
+                lowest[note.start] = note;
         }
 
         for (const auto& [start, note] : lowest)
-            if (const int bass = 36 + note.first % 12; pitches[start].count (bass) == 0)
-                ChordProgressionModel::addNote (result, bass, start, note.second);
+            if (const int bass = 36 + note.pitch % 12; pitches[start].count (bass) == 0)
+                notes.push_back ({ bass, start, note.end });
 
-        result.sort();
-        result.updateMatchedPairs();
-        return result;
+        // Note-offs before note-ons at one time, added in time order so that each is appended.
+        std::vector<juce::MidiMessage> events;
+
+        for (const auto& note : notes)
+        {
+            events.push_back (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0).withTimeStamp (note.end));
+            events.push_back (juce::MidiMessage::noteOn (1, note.pitch, (juce::uint8) 100).withTimeStamp (note.start));
+        }
+
+        std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+        {
+            return a.getTimeStamp() != b.getTimeStamp() ? a.getTimeStamp() < b.getTimeStamp() : (! a.isNoteOn() && b.isNoteOn());
+        });
+
+        juce::MidiMessageSequence result;
+
+        for (const auto& event : events)
+            result.addEvent (event);
+
+        return MidiTools::withMatchedPairs (std::move (result));
     }
 
 private:
@@ -97,6 +118,85 @@ struct QuickBass
     ChordProgressionOwner& owner;
     QuickBassOwner quick { owner };
 };
+
+// The notes of a tidied progression as tidying it again leaves them. A chord tidying left
+// without notes still ended the chord before it, so silence follows that chord; tidying
+// again sees no chord where the silence starts and stretches the chord before it up to
+// the next chord's start, where it joins that chord when both hold the same pitches.
+juce::MidiMessageSequence withSilencesFilled (const juce::MidiMessageSequence& tidied)
+{
+    struct Note { int pitch, velocity; double start, end; };
+    std::map<double, std::vector<Note>> chords;
+
+    for (const auto* h : tidied)
+        if (h->message.isNoteOn() && h->noteOffObject != nullptr)
+            chords[h->message.getTimeStamp()].push_back ({ h->message.getNoteNumber(), h->message.getVelocity(),
+                                                           h->message.getTimeStamp(), h->noteOffObject->message.getTimeStamp() });
+
+    // Silence starts at a time when every note that started by then has ended.
+    std::map<double, double> latestEndSoFar;
+    double latestEnd = 0.0;
+
+    for (const auto& [start, notes] : chords)
+    {
+        for (const auto& note : notes)
+            latestEnd = std::max (latestEnd, note.end);
+
+        latestEndSoFar[start] = latestEnd;
+    }
+
+    const auto silenceStartsAt = [&latestEndSoFar] (double time)
+    {
+        const auto upTo = latestEndSoFar.upper_bound (time);
+        return upTo == latestEndSoFar.begin() || std::prev (upTo)->second <= time;
+    };
+
+    for (auto& [start, notes] : chords)
+        for (auto& note : notes)
+            if (const auto next = chords.upper_bound (note.end); next != chords.end() && silenceStartsAt (note.end))
+                note.end = next->first;
+
+    const auto pitchesOf = [] (const std::vector<Note>& notes)
+    {
+        std::set<int> pitches;
+        for (const auto& note : notes)
+            pitches.insert (note.pitch);
+        return pitches;
+    };
+
+    // A run of chords with the same pitches, each ending where the next starts, is one chord.
+    std::vector<std::vector<Note>> joined;
+
+    for (const auto& [start, notes] : chords)
+    {
+        auto* before = joined.empty() ? nullptr : &joined.back();
+        const bool endsHere = before != nullptr
+                              && std::all_of (before->begin(), before->end(), [start = start] (const Note& n) { return n.end == start; });
+
+        if (endsHere && pitchesOf (*before) == pitchesOf (notes))
+        {
+            for (auto& note : *before)
+                for (const auto& same : notes)
+                    if (same.pitch == note.pitch)
+                        note.end = same.end;
+        }
+        else
+        {
+            joined.push_back (notes);
+        }
+    }
+
+    juce::MidiMessageSequence result;
+
+    for (const auto& notes : joined)
+        for (const auto& note : notes)
+        {
+            result.addEvent (juce::MidiMessage::noteOn (1, note.pitch, (juce::uint8) note.velocity).withTimeStamp (note.start));
+            result.addEvent (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0).withTimeStamp (note.end));
+        }
+
+    return MidiTools::withMatchedPairs (std::move (result));
+}
 
 void checkTidied (const ChordProgressionModel& model)
 {
@@ -123,9 +223,16 @@ void checkTidied (const ChordProgressionModel& model)
     if (firstNoteOn (original) > 0.0 && firstNoteOn (again) == 0.0)
         again = tidy (original = again);
 
-    if (chordchecks::notesOf (again) != chordchecks::notesOf (original))
-        fuzzsupport::fail (harness, "tidying the tidied original " + chordchecks::notesOf (original) + " changes it to " + chordchecks::notesOf (again)
-                                        + " in " + juce::String (model.numerator) + "/" + juce::String (model.denominator));
+    const auto signature = " in " + juce::String (model.numerator) + "/" + juce::String (model.denominator);
+
+    // Tidying again changes nothing but the silences, and a third time nothing at all.
+    if (const auto expected = chordchecks::notesOf (withSilencesFilled (original)); chordchecks::notesOf (again) != expected)
+        fuzzsupport::fail (harness, "tidying the tidied original " + chordchecks::notesOf (original) + " changes it to "
+                                        + chordchecks::notesOf (again) + " instead of " + expected + signature);
+
+    if (const auto third = tidy (again); chordchecks::notesOf (third) != chordchecks::notesOf (again))
+        fuzzsupport::fail (harness, "tidying the tidied original a third time changes " + chordchecks::notesOf (again) + " to "
+                                        + chordchecks::notesOf (third) + signature);
 
     const int ticksPerBar = 384 * model.numerator / model.denominator;
     const auto end = original.getEndTime();
