@@ -35,23 +35,28 @@ using ChordsRenderGrowth = RenderFixture;
 TEST_F (ChordsRenderGrowth, TwiceTheChordsCostAtMostTwoAndAHalfTimesAsMuch)
 {
     const int counts[] = { 1500, 3000 };
-    double cost[2] {};
+    std::unique_ptr<PatchModel> presets[2];
+    RenderSettings settings[2];
+    RenderResult results[2];
+
+    for (int i = 0; i < 2; ++i)
+    {
+        settings[i] = settingsFor (denseChords (counts[i]));
+        presets[i] = makePreset (BuiltInPages::chords());
+    }
+
+    const auto render = [&] (int i) { return [&, i] { results[i] = generator().renderNow (*presets[i], settings[i]); }; };
+    const auto [smaller, larger] = testenv::leastThreadCpuSecondsByTurns (3, render (0), render (1));
     int notes[2] {};
 
     for (int i = 0; i < 2; ++i)
     {
-        const auto chords = denseChords (counts[i]);
-        const auto settings = settingsFor (chords);
-        auto preset = makePreset (BuiltInPages::chords());
-        RenderResult result;
-
-        cost[i] = testenv::leastThreadCpuSeconds (2, [&] { result = generator().renderNow (*preset, settings); });
-        ASSERT_TRUE (result.rendered);
-        notes[i] = noteOnsIn (result.midiFile);
+        ASSERT_TRUE (results[i].rendered);
+        notes[i] = noteOnsIn (results[i].midiFile);
     }
 
     // The chords are replayed (a note in two chords in a row may be held over).
     EXPECT_GT (notes[0], 3 * counts[0]);
     EXPECT_GT (notes[1], 3 * counts[1]);
-    EXPECT_LE (cost[1], 2.5 * cost[0]) << "costs " << cost[0] << " s and " << cost[1] << " s";
+    EXPECT_LE (larger, 2.5 * smaller) << "costs " << smaller << " s and " << larger << " s";
 }

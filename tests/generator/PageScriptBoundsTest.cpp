@@ -174,22 +174,23 @@ TEST_P (PageScriptGrowth, TenTimesTheLineCostsAboutTenTimes)
     preset.generationLength = 1536;
     preset.generationTimeFormat = 96;
     const auto page = pagescripttest::makePageDataString (*plugin, { { 0, "0|-|1|-", true, 24 } });
-    double cost[2] {};
     const int sizes[2] { 2000, 20000 };
 
-    for (int i = 0; i < 2; ++i)
+    const auto run = [&] (int size)
     {
-        const auto script = page + "\n" + GetParam().scriptOfSize (sizes[i]);
-        cost[i] = testenv::leastThreadCpuSeconds (3, [&]
+        const auto script = page + "\n" + GetParam().scriptOfSize (size);
+        return [this, &preset, script]
         {
             PatchPageModel record (&preset, 0, script);
             record.generateTvlStringEtcFromOriginalScript (plugin->getRenderModel(), nullptr);
             EXPECT_TRUE (record.errorText.isEmpty()) << record.errorText;
-        });
-    }
+        };
+    };
 
-    EXPECT_LT (testenv::costGrowth (cost[0], cost[1]), testenv::tenfoldGrowthLimit)
-        << "2000: " << cost[0] << " s, 20000: " << cost[1] << " s of CPU time";
+    const auto [smaller, larger] = testenv::leastThreadCpuSecondsByTurns (4, run (sizes[0]), run (sizes[1]));
+
+    EXPECT_LT (testenv::costGrowth (smaller, larger), testenv::tenfoldGrowthLimit)
+        << "2000: " << smaller << " s, 20000: " << larger << " s of CPU time";
 }
 
 INSTANTIATE_TEST_SUITE_P (Lines, PageScriptGrowth, ::testing::ValuesIn (growthRows),

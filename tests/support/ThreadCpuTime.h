@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <utility>
 
 // What work costs the thread that does it, by that thread's CPU time: other work on a
 // busy machine stretches the wall clock, not this. Tests compare such costs with each
@@ -28,6 +29,22 @@ inline double leastThreadCpuSeconds (int runs, const std::function<void()>& fn)
         const auto start = threadCpuSeconds();
         fn();
         least = std::min (least, threadCpuSeconds() - start);
+    }
+
+    return least;
+}
+
+// The least CPU time of each of two pieces of work over `runs` turns, run one after the
+// other in each turn: a busy spell of the machine then falls on both, not on one.
+inline std::pair<double, double> leastThreadCpuSecondsByTurns (int runs, const std::function<void()>& first,
+                                                               const std::function<void()>& second)
+{
+    std::pair<double, double> least { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
+
+    for (int i = 0; i < runs; ++i)
+    {
+        least.first = std::min (least.first, leastThreadCpuSeconds (1, first));
+        least.second = std::min (least.second, leastThreadCpuSeconds (1, second));
     }
 
     return least;
