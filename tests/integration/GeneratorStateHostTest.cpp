@@ -87,10 +87,16 @@ TEST (GeneratorStateHostTest, ARefusedProgressionNeitherFreezesTheHostNorComesBa
 
     for (const auto* text : refused)
     {
-        for (const bool onDisplay : { false, true })
+        // Without a window manager, the framework's requests for the box's window use
+        // atoms that only a window manager creates.
+        enum class Display { none, withWindowManager, withoutWindowManager };
+
+        for (const auto display : { Display::none, Display::withWindowManager, Display::withoutWindowManager })
         {
-            SCOPED_TRACE (juce::String (text) + (onDisplay ? " on a display" : ""));
-            const auto dir = workFolder().getChildFile (onDisplay ? "display" : "none");
+            const bool onDisplay = display != Display::none;
+            const juce::String where[] { "", " on a display", " on a display without a window manager" };
+            SCOPED_TRACE (juce::String (text) + where[(int) display]);
+            const auto dir = workFolder().getChildFile ("display" + juce::String ((int) display));
             ASSERT_TRUE (dir.createDirectory());
             juce::XmlElement state ("Generator");
             state.createNewChildElement ("chordProgression")->setAttribute ("midiFile", text);
@@ -99,7 +105,8 @@ TEST (GeneratorStateHostTest, ARefusedProgressionNeitherFreezesTheHostNorComesBa
 
             const juce::StringArray args { "--plugin", bundle ("2").getFullPathName(), "--state-xml",
                                            stateFile.getFullPathName(), "--print-state" };
-            const auto run = onDisplay ? runHostOnDisplay (args, true, dir, 60) : runHost (args, 60);
+            const auto run = onDisplay ? runHostOnDisplay (args, display == Display::withWindowManager, dir, 60)
+                                       : runHost (args, 60);
             ASSERT_EQ (run.exitCode, 0) << run.output;
 
             const auto printed = printedState (run);

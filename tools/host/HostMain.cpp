@@ -277,14 +277,15 @@ int main (int argc, char* argv[])
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     // Watches the display from before the plug-in is loaded (it opens a connection of
-    // its own then) until the instance is gone.
+    // its own then) until the instance is gone. Also without the editor: the plug-in may
+    // open a box of its own, from a restore for instance.
     std::unique_ptr<DisplayErrors> displayErrors;
-    if (options.opensEditor())
+    const auto displayName = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    if (options.opensEditor() || displayName.isNotEmpty())
     {
         displayErrors = std::make_unique<DisplayErrors>();
-        if (! displayErrors->hasDisplay())
-            return fail ("cannot open the editor: no display (DISPLAY is '"
-                         + juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}) + "')");
+        if (options.opensEditor() && ! displayErrors->hasDisplay())
+            return fail ("cannot open the editor: no display (DISPLAY is '" + displayName + "')");
     }
 
     // The plug-in instance lives and dies inside run(), before JUCE shuts down.
