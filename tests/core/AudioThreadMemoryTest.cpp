@@ -10,6 +10,8 @@
 #include "sound/SoundTestFixture.h"
 #include "sound/SynthAudioSource.h"
 #include "support/AudioThreadStandIn.h"
+#include "support/EveryPatternPlaying.h"
+#include "support/HostBuffers.h"
 #include "support/ManualPlayHead.h"
 
 #include <malloc.h>
@@ -30,21 +32,9 @@ struct HostedInstance
         auto& model = processor->pluginModel;
         model.synthAudioSource->setSoundNumber (0);
 
-        // Every pattern of every page plays, each on a channel of its own.
-        for (auto* page : model.pages)
-            for (int slot = 0; slot < PageModel::numPatterns; ++slot)
-            {
-                auto* pattern = model.getPatternModelForId (page->patternIds[slot]);
-                pattern->setFromPatternString (slot % 2 == 0 ? "0|1|2|3|0|1|2|3" : "0|-|1|-|2|-");
-                pattern->setChannel (slot % 16 + 1);
-                pattern->setActive (1, true);
-                pattern->setInputSource (slot == 0 ? 0 : -1);
-            }
+        testenv::playEveryPattern (model);
 
-        midi.ensureSize (8192);
-        midi.data.insertMultiple (0, 0, 8192);
-        midi.clear();
-        audio.clear();
+        testenv::prepareHostBuffers (midi, audio);
         processor->setPlayHead (&playHead);
     }
 

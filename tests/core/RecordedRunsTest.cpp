@@ -9,6 +9,8 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "support/AudioThreadStandIn.h"
+#include "support/EveryPatternPlaying.h"
+#include "support/HostBuffers.h"
 #include "support/ManualPlayHead.h"
 #include "support/MessageRecorder.h"
 #include "support/TestEnvironment.h"
@@ -50,21 +52,9 @@ struct PlayedInstance
         nowMs = juce::Time::getMillisecondCounterHiRes() + 10000.0;
         model.clock = [this] { return nowMs; };
 
-        // Every pattern of every page plays, each on a channel of its own: a file of many tracks.
-        for (auto* page : model.pages)
-            for (int slot = 0; slot < PageModel::numPatterns; ++slot)
-            {
-                auto* pattern = model.getPatternModelForId (page->patternIds[slot]);
-                pattern->setFromPatternString (slot % 2 == 0 ? "0|1|2|3|0|1|2|3" : "0|-|1|-|2|-");
-                pattern->setChannel (slot % 16 + 1);
-                pattern->setActive (1, true);
-                pattern->setInputSource (slot == 0 ? 0 : -1);
-            }
+        testenv::playEveryPattern (model);
 
-        midi.ensureSize (8192);
-        midi.data.insertMultiple (0, 0, 8192);
-        midi.clear();
-        audio.clear();
+        testenv::prepareHostBuffers (midi, audio);
         processor->setPlayHead (&playHead);
         processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);

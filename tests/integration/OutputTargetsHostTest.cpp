@@ -5,12 +5,12 @@
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "support/FifoReader.h"
 #include "support/HangWatchdog.h"
 #include "support/HostRunner.h"
+#include "support/NullDevice.h"
 
 using namespace hosttest;
 
@@ -33,21 +33,6 @@ Identity identityOf (const juce::File& file)
         return {};
 
     return { (mode_t) (info.st_mode & S_IFMT), info.st_ino, info.st_rdev };
-}
-
-// As root a null device of the test's own, so that a faulty host harms nothing; else
-// the system's, which no one but root could replace.
-juce::File nullDevice (const juce::File& folder)
-{
-    if (::geteuid() == 0)
-    {
-        const auto own = folder.getChildFile ("null");
-
-        if (::mknod (own.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0)
-            return own;
-    }
-
-    return juce::File ("/dev/null");
 }
 
 enum class Target { nullDevice, fifo, folder, empty };
@@ -73,7 +58,7 @@ TEST_P (HostOutputTargetTest, DevicesAndFifosAreWrittenThroughAndNothingElseIsRe
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const auto folder = dir.getChildFile ("folder.mid");
     ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto device = nullDevice (dir);
+    const auto device = testenv::nullDevice (dir);
 
     const auto target = c.target == Target::nullDevice ? device
                       : c.target == Target::fifo       ? fifo

@@ -2,6 +2,7 @@
 
 #include "support/FifoReader.h"
 #include "support/HangWatchdog.h"
+#include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <thread>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -47,21 +47,6 @@ Identity identityOf (const juce::File& file)
         return {};
 
     return { true, (mode_t) (info.st_mode & S_IFMT), info.st_ino, info.st_dev, info.st_rdev };
-}
-
-// A null device of the test's own when it may make one (as root), so that a rename over
-// it harms nothing; else the system's.
-juce::File nullDevice (const juce::File& folder)
-{
-    if (::geteuid() == 0)
-    {
-        const auto own = folder.getChildFile ("null");
-
-        if (::mknod (own.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0)
-            return own;
-    }
-
-    return juce::File ("/dev/null");
 }
 
 bool makeSocket (const juce::File& file, int& fd)
@@ -131,7 +116,7 @@ TEST (OutputFileTest, EachKindOfTargetIsReplacedWrittenThroughOrRefused)
               file.replaceWithText ("an older and longer content");
               return file;
           }, nullptr, true },
-        { "null device", [] (const juce::File& f) { return nullDevice (f); }, nullptr, false },
+        { "null device", [] (const juce::File& f) { return testenv::nullDevice (f); }, nullptr, false },
         { "fifo with a reader", [] (const juce::File& f)
           {
               const auto fifo = f.getChildFile ("fifo");
