@@ -94,8 +94,19 @@ void MidiFileRecorder::makeStorageResident() noexcept
 {
     for (auto& run : runs)
     {
+        // A run that is closed or being built belongs to the message thread: it was made
+        // resident before it was recorded into, and touching it now would race the build.
+        int expected = Run::idle;
+        const bool borrowed = run->state.compare_exchange_strong (expected, Run::building);
+
+        if (! borrowed && expected != Run::inUse)
+            continue;
+
         run->events.makeStorageResident();
         ResidentMemory::touch (run->closingNotes.get(), (size_t) maxClosingNotes * sizeof (ClosingNote));
+
+        if (borrowed)
+            run->state = Run::idle;
     }
 
     ResidentMemory::touch (lastNoteEvent.get(), (size_t) maxClosingNotes * sizeof (int));

@@ -324,6 +324,11 @@ juce::String OutputFile::write (const juce::File& file, const void* data, size_t
 
         if (stream->getStatus().failed())
             return output.fail (stream->getStatus().getErrorMessage());
+
+        // A write cut short (a full disk, a size limit) leaves no error in the stream.
+        if (const auto written = stream->getFile().getSize(); written != (juce::int64) size)
+            return output.fail ("only " + juce::String (written) + " of " + juce::String ((juce::int64) size)
+                                + " bytes could be written");
     }
 
     return output.commit();

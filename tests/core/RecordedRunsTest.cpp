@@ -273,39 +273,48 @@ void recordRun (MidiFileRecorder& recorder, int r)
 // The audio thread ends a run and starts the next while this thread, the message thread,
 // builds the files: a run that starts while the last one is built records into the other
 // storage, a closed run that was not built yet is replaced, and the file offered in the end
-// is the newest run's, whatever the timing.
+// is the newest run's, whatever the timing. A host may also prepare again after a stop,
+// on its own thread, while a file is built: that leaves the run being built alone.
 TEST (RecordedRuns, ARunStartedWhileTheLastIsBuiltRecordsBesideIt)
 {
     constexpr int runs = 24;
-    MidiFileRecorder recorder ([] (juce::ActionBroadcaster&, ModelMessage) {}, 1 << 14);
-    std::atomic<bool> done { false };
 
-    std::thread audio ([&]
+    for (const bool preparesAfterStops : { false, true })
     {
-        for (int r = 0; r < runs; ++r)
+        SCOPED_TRACE (preparesAfterStops ? "prepared again after each stop" : "no preparing");
+        MidiFileRecorder recorder ([] (juce::ActionBroadcaster&, ModelMessage) {}, 1 << 14);
+        std::atomic<bool> done { false };
+
+        std::thread audio ([&]
         {
-            recordRun (recorder, r);
-            recorder.closeRun();
+            for (int r = 0; r < runs; ++r)
+            {
+                recordRun (recorder, r);
+                recorder.closeRun();
 
-            // Now and then long enough for the other thread to take the run and begin its file.
-            for (int spin = 0; spin < (r % 4) * 20; ++spin)
-                std::this_thread::yield();
-        }
+                if (preparesAfterStops)
+                    recorder.makeStorageResident();
 
-        done = true;
-    });
+                // Now and then long enough for the other thread to take the run and begin its file.
+                for (int spin = 0; spin < (r % 4) * 20; ++spin)
+                    std::this_thread::yield();
+            }
 
-    while (! done.load())
+            done = true;
+        });
+
+        while (! done.load())
+            recorder.finishClosedRun();
+
+        audio.join();
         recorder.finishClosedRun();
+        ASSERT_TRUE (recorder.isFinalized.load());
 
-    audio.join();
-    recorder.finishClosedRun();
-    ASSERT_TRUE (recorder.isFinalized.load());
-
-    MidiFileRecorder alone ([] (juce::ActionBroadcaster&, ModelMessage) {}, 1 << 14);
-    recordRun (alone, runs - 1);
-    alone.finalize();
-    EXPECT_EQ (bytesOf (recorder.midiFile), bytesOf (alone.midiFile));
-    ASSERT_EQ (recorder.midiFile.getNumTracks(), 1);
-    EXPECT_EQ (recorder.midiFile.getTrack (0)->getNumEvents(), alone.midiFile.getTrack (0)->getNumEvents());
+        MidiFileRecorder alone ([] (juce::ActionBroadcaster&, ModelMessage) {}, 1 << 14);
+        recordRun (alone, runs - 1);
+        alone.finalize();
+        EXPECT_EQ (bytesOf (recorder.midiFile), bytesOf (alone.midiFile));
+        ASSERT_EQ (recorder.midiFile.getNumTracks(), 1);
+        EXPECT_EQ (recorder.midiFile.getTrack (0)->getNumEvents(), alone.midiFile.getTrack (0)->getNumEvents());
+    }
 }

@@ -114,3 +114,38 @@ INSTANTIATE_TEST_SUITE_P (Targets, HostOutputTargetTest, ::testing::Values (
     OutputCase { "EmptyWavPath", "--out-wav", Target::empty, "empty path after --out-wav" },
     OutputCase { "EmptyStatePath", "--state-out", Target::empty, "empty path after --state-out" }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// A disk that fills up as the host writes its WAV: the last buffered samples and the final
+// header go out after the last block, and a write cut short there is a failure as much as
+// one in the middle. Nothing is put in place then, and nothing is left beside it.
+TEST (HostOutputCutShort, AWavThatDoesNotFitIsNeitherReportedNorPutInPlace)
+{
+    const auto dir = workFolder();
+    const auto whole = dir.getChildFile ("whole.wav");
+    const auto args = [] (const juce::File& wav)
+    {
+        return juce::StringArray { "--plugin", bundle ("0").getFullPathName(), "--bars", "1", "--out-wav", wav.getFullPathName() };
+    };
+
+    const auto full = runHost (args (whole), 120);
+    ASSERT_EQ (full.exitCode, 0) << full.output;
+    const auto size = whole.getSize();
+    ASSERT_GT (size, 100000);
+
+    // Short by less than the writer's buffer: only the final flush fails. Short by more:
+    // a write during the blocks fails.
+    for (const juce::int64 missing : { (juce::int64) 700, (juce::int64) 200000 })
+    {
+        SCOPED_TRACE ("short by " + juce::String (missing) + " bytes");
+        const auto out = dir.getChildFile ("short" + juce::String (missing));
+        ASSERT_TRUE (out.createDirectory().wasOk());
+        const auto target = out.getChildFile ("cut.wav");
+
+        const auto run = runHostWithFileSizeLimit (args (target), size - missing);
+
+        EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << "exit " << run.exitCode << ": " << run.output;
+        EXPECT_TRUE (run.output.contains ("cannot write " + target.getFullPathName())) << run.output;
+        EXPECT_FALSE (target.exists());
+        EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "a temporary file was left";
+    }
+}

@@ -97,6 +97,12 @@ HostRun runHost (const juce::StringArray& args, int timeLimitSeconds)
     return runInShell (binFolder().getChildFile ("tonalyx-host"), timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
 }
 
+HostRun runHostWithFileSizeLimit (const juce::StringArray& args, juce::int64 bytes)
+{
+    return runInShell (binFolder().getChildFile ("tonalyx-host"),
+                       "trap '' XFSZ; prlimit --fsize=" + juce::String (bytes) + " \"$0\" \"$@\"", args);
+}
+
 HostRun runTool (const juce::StringArray& args, int timeLimitSeconds)
 {
     return runInShell (binFolder().getChildFile ("tonalyx"), timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);

@@ -36,6 +36,10 @@ HostRun runHost (const juce::StringArray& args, int timeLimitSeconds = 0);
 HostRun runHostOnDisplay (const juce::StringArray& args, bool withWindowManager, const juce::File& home,
                           int timeLimitSeconds);
 
+// The host with its files limited to bytes, as a full disk or a quota would: a write past
+// the limit writes what fits and fails after that (the signal for it is ignored).
+HostRun runHostWithFileSizeLimit (const juce::StringArray& args, juce::int64 bytes);
+
 // The tonalyx tool, the same way.
 HostRun runTool (const juce::StringArray& args, int timeLimitSeconds = 0);
 

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -239,6 +242,42 @@ TEST (OutputFileTest, AToolWaitsForTheReaderOfAFifo)
     EXPECT_EQ (error, "");
     EXPECT_EQ (reader.finish().size(), big.size());
     EXPECT_EQ (identityOf (fifo).type, (mode_t) S_IFIFO);
+}
+
+// A write cut short by a full disk or a quota fails, whatever the size: a small output
+// goes out in the stream's last flush, which reports a short write as no error. A child
+// process is limited, so that the limit touches nothing else of the tests.
+TEST (OutputFileTest, AWriteCutShortIsAFailureAndPutsNothingInPlace)
+{
+    TempFolder temp;
+    constexpr juce::int64 limit = 4096;
+
+    for (const size_t size : { (size_t) 5000, (size_t) 100000 })
+    {
+        SCOPED_TRACE (juce::String ((juce::int64) size) + " bytes");
+        const auto target = temp.folder.getChildFile ("cut" + juce::String ((juce::int64) size));
+        const std::string bytes (size, 'x');
+
+        const pid_t child = ::fork();
+        ASSERT_GE (child, 0);
+
+        if (child == 0)
+        {
+            ::signal (SIGXFSZ, SIG_IGN);
+            const rlimit fileSize { (rlim_t) limit, (rlim_t) limit };
+            ::setrlimit (RLIMIT_FSIZE, &fileSize);
+            const auto error = OutputFile::write (target, bytes.data(), bytes.size());
+            ::_exit (error.isEmpty() ? 0 : 1);
+        }
+
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFEXITED (status));
+        EXPECT_NE (WEXITSTATUS (status), 0) << "reported as written";
+        EXPECT_FALSE (target.exists());
+        EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0)
+            << "a temporary file was left";
+    }
 }
 
 // Text is written as the framework's replaceWithText writes it.

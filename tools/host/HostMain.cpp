@@ -74,26 +74,47 @@ void warnWhenNothingCameOut (const RenderResult& result, const HostOptions& opti
                  " confirmed with OK (a state given with --state-xml or --state-in can hold one)" << std::endl;
 }
 
-// The writer goes into output's stream; output.commit() puts the file in place once
-// the writer is gone.
-std::unique_ptr<juce::AudioFormatWriter> openWav (OutputFile& output, double sampleRate, int bits, juce::String& error)
+// The writer goes into output's stream, which it owns (stream points at it);
+// output.commit() puts the file in place once the writer is gone.
+std::unique_ptr<juce::AudioFormatWriter> openWav (OutputFile& output, double sampleRate, int bits,
+                                                  juce::FileOutputStream*& stream, juce::String& error)
 {
-    auto stream = output.createStream();
-    if (stream == nullptr)
+    auto created = output.createStream();
+    stream = created.get();
+
+    if (created == nullptr)
     {
         error = output.getError();
         return nullptr;
     }
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, bits, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (created.get(), sampleRate, 2, bits, {}, 0));
 
     if (writer == nullptr)
         error = "no WAV writer for this format";
     else
-        stream.release(); // the writer owns it now
+        created.release(); // the writer owns it now
 
     return writer;
+}
+
+// The writer's last buffered samples and its final header go out here, where a failure
+// can still be seen: in the writer's destructor it would be lost.
+juce::String finishWav (juce::AudioFormatWriter& writer, juce::FileOutputStream& stream)
+{
+    const bool headerWritten = writer.flush();
+    stream.flush();
+
+    if (! headerWritten || stream.getStatus().failed())
+        return stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String ("the last write failed");
+
+    // A write cut short (a full disk, a size limit) leaves no error in the stream.
+    const auto expected = stream.getPosition();
+    if (const auto written = stream.getFile().getSize(); written != expected)
+        return "only " + juce::String (written) + " of " + juce::String (expected) + " bytes could be written";
+
+    return {};
 }
 
 int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input)
@@ -127,7 +148,8 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     juce::String error;
     options.outWav.getParentDirectory().createDirectory();
     OutputFile wavOutput (options.outWav, OutputFile::Fifo::waitForReader);
-    auto wav = openWav (wavOutput, options.sampleRate, options.bitsPerSample, error);
+    juce::FileOutputStream* wavStream = nullptr;
+    auto wav = openWav (wavOutput, options.sampleRate, options.bitsPerSample, wavStream, error);
     if (wav == nullptr)
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + error);
 
@@ -139,10 +161,14 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
 
     plugin.releaseResources();
     plugin.setPlayHead (nullptr);
+    const auto finishError = result.error.isEmpty() ? finishWav (*wav, *wavStream) : juce::String();
     wav.reset();
 
     if (result.error.isNotEmpty())
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + result.error);
+
+    if (finishError.isNotEmpty())
+        return fail ("cannot write " + options.outWav.getFullPathName() + ": " + finishError);
 
     if (const auto wavError = wavOutput.commit(); wavError.isNotEmpty())
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + wavError);
