@@ -262,7 +262,7 @@ TEST_F (GeneratorState, ARestoreWithAnActivePresetCostsInProportionToItsChords)
     auto& g = gen();
     addPatch ("Chords")->setModelFromScript ("simple: " + BuiltInPages::chords());
     const int counts[] = { 1500, 3000 };
-    double cost[2] {};
+    std::unique_ptr<juce::XmlElement> states[2];
     int noteOns[2] {};
 
     for (int i = 0; i < 2; ++i)
@@ -274,10 +274,17 @@ TEST_F (GeneratorState, ARestoreWithAnActivePresetCostsInProportionToItsChords)
                 data << "N" << note << ",100:" << c * 48 << "|n" << note << ":" << (c + 1) * 48 - 1 << "|";
         data << ";";
 
-        auto state = stateWith ("activePatchModelName", "Chords");
-        state->createNewChildElement ("chordProgression")->setAttribute ("midiFile", data);
-        cost[i] = testenv::leastThreadCpuSeconds (3, [&] { g.setModelFromXml (*state); });
+        states[i] = stateWith ("activePatchModelName", "Chords");
+        states[i]->createNewChildElement ("chordProgression")->setAttribute ("midiFile", data);
+    }
 
+    const auto restore = [&] (int i) { return [&g, &states, i] { g.setModelFromXml (*states[i]); }; };
+    const auto [smaller, larger] = testenv::leastThreadCpuSecondsByTurns (3, restore (0), restore (1));
+    const double cost[2] { smaller, larger };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        g.setModelFromXml (*states[i]);
         ASSERT_NE (g.activePatchModel, nullptr);
         ASSERT_TRUE (g.activePatchModel->isDataGenerated);
         ASSERT_GT (g.activePatchModel->midiFile.getNumTracks(), 0);

@@ -250,40 +250,49 @@ TEST_F (LoadSaveTags, AFirstScanOfTwiceThePresetsCostsAboutTwiceAsMuch)
         MessageDispatch::runUntil ([&] { return *delivered; });
     };
 
-    double cost[2] {};
+    juce::File folders[2];
+    std::unique_ptr<TagBrowserDataModel> databases[2];
 
     for (int n = 0; n < 2; ++n)
     {
-        SCOPED_TRACE (counts[n]);
-        const auto presets = home.getChildFile ("presets " + juce::String (counts[n]));
+        folders[n] = home.getChildFile ("presets " + juce::String (counts[n]));
 
         for (int i = 0; i < counts[n]; ++i)
         {
             page.tags = "Style:style " + juce::String (i % 7);
-            const auto file = presets.getChildFile ((i % 2 == 0 ? "Pack/" : "") + juce::String (i) + ".pge");
+            const auto file = folders[n].getChildFile ((i % 2 == 0 ? "Pack/" : "") + juce::String (i) + ".pge");
             ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
             ASSERT_TRUE (model->loadSave->getXmlForPageModel (&page, 0, true)->writeTo (file));
         }
+    }
 
-        deliverQueuedMessages();
-        std::unique_ptr<TagBrowserDataModel> database;
+    deliverQueuedMessages();
 
-        cost[n] = testenv::leastThreadCpuSeconds (3, [&]
+    const auto scan = [&] (int n)
+    {
+        return [&, n]
         {
-            presets.getChildFile (TagBrowserDataModel::databaseFileName).deleteFile();
-            database = std::make_unique<TagBrowserDataModel> (presets, "*.pge", "newPresetSelected", model->loadSave.get());
-            database->scanBaseDirectoryNonThreaded (nullptr);
+            folders[n].getChildFile (TagBrowserDataModel::databaseFileName).deleteFile();
+            databases[n] = std::make_unique<TagBrowserDataModel> (folders[n], "*.pge", "newPresetSelected", model->loadSave.get());
+            databases[n]->scanBaseDirectoryNonThreaded (nullptr);
             deliverQueuedMessages();
-        });
+        };
+    };
 
-        ASSERT_EQ (database->files.size(), counts[n]);
+    const auto [smaller, larger] = testenv::leastThreadCpuSecondsByTurns (3, scan (0), scan (1));
+    const double cost[2] { smaller, larger };
+
+    for (int n = 0; n < 2; ++n)
+    {
+        SCOPED_TRACE (counts[n]);
+        ASSERT_EQ (databases[n]->files.size(), counts[n]);
 
         for (const auto* key : { "Pack/0.pge", "1.pge" })
         {
             juce::StringArray stored, alone;
-            for (const auto& tag : database->files[key].tags)
+            for (const auto& tag : databases[n]->files[key].tags)
                 stored.add (tag.category + "|" + tag.value);
-            for (const auto& text : model->loadSave->generateTags (presets.getChildFile (key), {}))
+            for (const auto& text : model->loadSave->generateTags (folders[n].getChildFile (key), {}))
                 alone.add (TagInfo::fromString (text).category + "|" + TagInfo::fromString (text).value);
             EXPECT_GE (alone.size(), 10);
             EXPECT_EQ (stored, alone) << key;
