@@ -44,13 +44,13 @@ protected:
         std::function<bool (const juce::File&)> read;
     };
 
-    // The least thread CPU time of reading each file, which must be read.
-    double costOf (const Reader& reader, const juce::File& file)
+    // Reading the file, which must be read.
+    static std::function<void()> readingOf (const Reader& reader, const juce::File& file)
     {
-        bool read = false;
-        const auto cost = testenv::leastThreadCpuSeconds (2, [&] { read = reader.read (file); });
-        EXPECT_TRUE (read) << reader.label << ": " << file.getFileName();
-        return cost;
+        return [&reader, file]
+        {
+            EXPECT_TRUE (reader.read (file)) << reader.label << ": " << file.getFileName();
+        };
     }
 };
 
@@ -85,8 +85,9 @@ TEST_F (UnendedNotesGrowthTest, ReadingCostsInProportionToTheNotes)
             return testmidi::write (folder.getChildFile ("C Unended " + juce::String (count) + ".mid"), unendedNotes (count, reader.spread));
         };
 
-        const double smaller = costOf (reader, fileOf (40000));
-        const double larger = costOf (reader, fileOf (400000));
-        EXPECT_LT (testenv::costGrowth (smaller, larger), testenv::tenfoldGrowthLimit) << reader.label;
+        const auto [smaller, larger] = testenv::leastThreadCpuSecondsByTurns (3, readingOf (reader, fileOf (40000)),
+                                                                              readingOf (reader, fileOf (400000)));
+        EXPECT_LT (testenv::costGrowth (smaller, larger), testenv::tenfoldGrowthLimit)
+            << reader.label << ": " << smaller << " s and " << larger << " s of CPU time";
     }
 }

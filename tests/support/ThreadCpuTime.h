@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 #include <utility>
 
 // What work costs the thread that does it, by that thread's CPU time: other work on a
@@ -18,10 +19,22 @@ inline double threadCpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
+// Memory that work frees stays with the process for the next call. Otherwise the allocator
+// hands large blocks back to the system, and every call of the larger input faults its
+// pages in afresh: a cost of the machine's memory system and of its load, growing faster
+// than the work itself, that says nothing about how the code scales.
+inline void keepFreedMemory()
+{
+    static const bool kept = [] { return mallopt (M_MMAP_THRESHOLD, 512 * 1024 * 1024) == 1
+                                         && mallopt (M_TRIM_THRESHOLD, 1024 * 1024 * 1024) == 1; }();
+    (void) kept;
+}
+
 // The least CPU time of `runs` calls of fn on this thread: the work's own cost, without
 // the odd interruption of one call.
 inline double leastThreadCpuSeconds (int runs, const std::function<void()>& fn)
 {
+    keepFreedMemory();
     double least = std::numeric_limits<double>::max();
 
     for (int i = 0; i < runs; ++i)
