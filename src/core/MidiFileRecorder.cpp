@@ -58,7 +58,7 @@ juce::MidiMessageSequence MidiFileRecorder::EventList::toSequence() const
 
 namespace
 {
-// The files' time format (the field ticksPerQuarter belongs to the recording thread).
+// The files' time format.
 constexpr int fileTicksPerQuarter = 96;
 }
 
@@ -80,7 +80,7 @@ MidiFileRecorder::MidiFileRecorder (MessagePoster posterToUse, int capacity)
 
     current = runs[0].get();
     current->state = Run::inUse;
-    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
+    midiFile.setTicksPerQuarterNote (fileTicksPerQuarter);
 }
 
 MidiFileRecorder::~MidiFileRecorder()
@@ -164,7 +164,6 @@ void MidiFileRecorder::restart() noexcept
     for (auto& c : noteCounters)
         c.store (0);
 
-    ticksPerQuarter = 96;
     claimStorage();
     current->events.clear();
     current->numClosingNotes = 0;
@@ -456,13 +455,10 @@ juce::MidiFile MidiFileRecorder::buildFile (const Run& run) const
         sequence = MidiTools::withMatchedPairs (std::move (sequence));
     }
 
-    // 2.
-    sequence = MidiTools::withMatchedPairs (std::move (sequence));
-
-    // 3. A host run that stopped less than a quarter note after a bar line ends at that line.
+    // 2. A host run that stopped less than a quarter note after a bar line ends at that line.
     if (run.followsHost)
     {
-        const auto ticksPerBar = (juce::int64) (96.0 * run.numerator * (4.0 / run.denominator));
+        const auto ticksPerBar = (juce::int64) (fileTicksPerQuarter * run.numerator * (4.0 / run.denominator));
 
         if (ticksPerBar > 0)
         {
@@ -470,7 +466,7 @@ juce::MidiFile MidiFileRecorder::buildFile (const Run& run) const
             const auto bars = position / ticksPerBar;
             const auto rest = position % ticksPerBar;
 
-            if (bars > 0 && rest < 96)
+            if (bars > 0 && rest < fileTicksPerQuarter)
             {
                 const double cut = (double) (bars * ticksPerBar - 1);
 
@@ -499,7 +495,7 @@ juce::MidiFile MidiFileRecorder::buildFile (const Run& run) const
         }
     }
 
-    // 4. Drop very short notes; note-offs one tick after a sixteenth line go back onto it.
+    // 3. Drop very short notes; note-offs one tick after a sixteenth line go back onto it.
     sequence.sort();
 
     for (int i = sequence.getNumEvents(); --i >= 0;)
@@ -526,7 +522,7 @@ juce::MidiFile MidiFileRecorder::buildFile (const Run& run) const
 
     sequence = MidiTools::withMatchedPairs (std::move (sequence));
 
-    // 5. One track per channel, or one named track.
+    // 4. One track per channel, or one named track.
     juce::MidiFile file;
     file.setTicksPerQuarterNote (fileTicksPerQuarter);
     juce::SortedSet<int> channels;

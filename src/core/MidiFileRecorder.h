@@ -124,7 +124,6 @@ public:
     std::atomic<juce::uint32> recordingNumber { 0 };
     juce::int64 tickOffset = 0;
     juce::int64 lastTick = 0;
-    int ticksPerQuarter = 96;
     juce::String trackName { "Melody" };
     juce::Array<juce::File> temporaryFiles;
     std::array<std::atomic<int>, 128> noteCounters {};

@@ -175,7 +175,7 @@ OutputFile::Target OutputFile::inspect (const juce::File& file)
 
 //==============================================================================
 OutputFile::OutputFile (const juce::File& file, Fifo fifoRule)
-    : target (inspect (file)), fifo (fifoRule), kind (target.kind), error (target.refusal)
+    : target (inspect (file)), fifo (fifoRule), error (target.refusal)
 {
 }
 
@@ -200,7 +200,7 @@ std::unique_ptr<juce::FileOutputStream> OutputFile::createStream()
 
     // Beside the target, so that the rename stays on its file system; what goes through
     // a device waits in the temporary folder.
-    const auto folder = kind == Kind::throughDevice
+    const auto folder = target.kind == Kind::throughDevice
                             ? juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()
                             : juce::File (target.path).getParentDirectory().getFullPathName();
     const int fd = createTemporary (folder, temporaryPath);
@@ -223,6 +223,21 @@ std::unique_ptr<juce::FileOutputStream> OutputFile::createStream()
     return stream;
 }
 
+juce::String OutputFile::finishStream (juce::FileOutputStream& stream)
+{
+    stream.flush();
+
+    if (stream.getStatus().failed())
+        return stream.getStatus().getErrorMessage();
+
+    const auto expected = stream.getPosition();
+
+    if (const auto written = stream.getFile().getSize(); written != expected)
+        return "only " + juce::String (written) + " of " + juce::String (expected) + " bytes could be written";
+
+    return {};
+}
+
 juce::String OutputFile::commit()
 {
     if (error.isNotEmpty())
@@ -231,7 +246,7 @@ juce::String OutputFile::commit()
     if (temporaryPath.isEmpty())
         return fail ("nothing was written");
 
-    if (kind == Kind::throughDevice)
+    if (target.kind == Kind::throughDevice)
         return copyThrough();
 
     // Whatever took the target's place meanwhile is renamed over only when it is a
@@ -308,7 +323,7 @@ juce::String OutputFile::write (const juce::File& file, const void* data, size_t
     if (output.error.isNotEmpty())
         return output.error;
 
-    if (output.kind == Kind::throughDevice)
+    if (output.target.kind == Kind::throughDevice)
         return output.writeThrough (data, size);
 
     {
@@ -320,15 +335,8 @@ juce::String OutputFile::write (const juce::File& file, const void* data, size_t
         if (! stream->write (data, size))
             return output.fail (stream->getStatus().failed() ? stream->getStatus().getErrorMessage() : juce::String ("the write failed"));
 
-        stream->flush();
-
-        if (stream->getStatus().failed())
-            return output.fail (stream->getStatus().getErrorMessage());
-
-        // A write cut short (a full disk, a size limit) leaves no error in the stream.
-        if (const auto written = stream->getFile().getSize(); written != (juce::int64) size)
-            return output.fail ("only " + juce::String (written) + " of " + juce::String ((juce::int64) size)
-                                + " bytes could be written");
+        if (const auto why = finishStream (*stream); why.isNotEmpty())
+            return output.fail (why);
     }
 
     return output.commit();

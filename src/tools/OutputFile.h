@@ -29,14 +29,17 @@ public:
     OutputFile (const OutputFile&) = delete;
     OutputFile& operator= (const OutputFile&) = delete;
 
-    Kind getKind() const { return kind; }
-
     // Empty while nothing failed; else why the output cannot be written.
     const juce::String& getError() const { return error; }
 
     // A stream for the whole output (a writer that seeks, such as a WAV writer, may own
     // it); null when refused. Delete it before commit().
     std::unique_ptr<juce::FileOutputStream> createStream();
+
+    // Sends out what the stream still buffers and checks that all it was given reached the
+    // disk: a write cut short (a full disk, a size limit) leaves no error in the stream.
+    // Returns the error, empty on success. Before the stream is deleted.
+    static juce::String finishStream (juce::FileOutputStream& stream);
 
     // Puts what the stream wrote in place. Returns the error, empty on success.
     juce::String commit();
@@ -70,7 +73,6 @@ private:
 
     Target target;
     Fifo fifo;
-    Kind kind;
     juce::String error;
     juce::String temporaryPath;     // where the stream writes; empty when none was made
 };

@@ -104,17 +104,11 @@ std::unique_ptr<juce::AudioFormatWriter> openWav (OutputFile& output, double sam
 juce::String finishWav (juce::AudioFormatWriter& writer, juce::FileOutputStream& stream)
 {
     const bool headerWritten = writer.flush();
-    stream.flush();
 
-    if (! headerWritten || stream.getStatus().failed())
-        return stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String ("the last write failed");
+    if (const auto why = OutputFile::finishStream (stream); why.isNotEmpty())
+        return why;
 
-    // A write cut short (a full disk, a size limit) leaves no error in the stream.
-    const auto expected = stream.getPosition();
-    if (const auto written = stream.getFile().getSize(); written != expected)
-        return "only " + juce::String (written) + " of " + juce::String (expected) + " bytes could be written";
-
-    return {};
+    return headerWritten ? juce::String() : juce::String ("the last write failed");
 }
 
 int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input)

@@ -133,7 +133,7 @@ int DumpCommand::runFlavour() const
 
     // Only a folder is emptied: a file, device or link in its place is left alone.
     const auto folder = out.getChildFile (flavour);
-    if ((folder.exists() || folder.isSymbolicLink()) && (folder.isSymbolicLink() || ! folder.isDirectory()))
+    if (! ToolArguments::mayBeMadeAFolder (folder))
         return fail ("cannot make the folder " + folder.getFullPathName() + ": something else is there");
 
     if (! folder.deleteRecursively() || ! folder.createDirectory().wasOk())

@@ -122,7 +122,7 @@ int PlayerPresetsCommand::run()
         return fail ("no folder " + from.getFullPathName());
 
     // Only a folder is emptied: a file, device or link in its place is left alone.
-    if ((to.exists() || to.isSymbolicLink()) && (to.isSymbolicLink() || ! to.isDirectory()))
+    if (! ToolArguments::mayBeMadeAFolder (to))
         return fail ("cannot empty " + to.getFullPathName() + ": it is not a folder");
 
     if (to.exists() && ! to.deleteRecursively())

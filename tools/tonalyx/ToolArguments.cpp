@@ -98,6 +98,11 @@ juce::String ToolArguments::checkPaths (const juce::StringArray& paths)
     return {};
 }
 
+bool ToolArguments::mayBeMadeAFolder (const juce::File& folder)
+{
+    return ! folder.isSymbolicLink() && (folder.isDirectory() || ! folder.exists());
+}
+
 juce::File ToolArguments::fileArgument (const juce::String& text)
 {
     if (text.isEmpty())

@@ -37,6 +37,10 @@ public:
     // "~" left is part of a name. An empty text names nothing: juce::File().
     static juce::File fileArgument (const juce::String& text);
 
+    // Whether a folder the tool would empty and fill may be made there: nothing is at the
+    // path, or a plain folder. A file, device or link in its place is to be left alone.
+    static bool mayBeMadeAFolder (const juce::File& folder);
+
     // The refusal of paths given as plain arguments: empty when none of them is empty.
     static juce::String checkPaths (const juce::StringArray& paths);
 
