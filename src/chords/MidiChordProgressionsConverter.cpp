@@ -7,6 +7,7 @@
 #include "tools/StringTools.h"
 
 #include <cmath>
+#include <unistd.h>
 #include "tools/MidiFileInput.h"
 
 namespace
@@ -32,20 +33,51 @@ juce::String quoted (const juce::File& file) { return "\"" + file.getFullPathNam
 
 int wholeTick (double tick) { return (int) std::trunc (tick); }
 
-juce::Result makeFolder (const juce::File& folder)
+// What a conversion made, so that a failed one can take it back and a second attempt
+// finds the folder as it was: the folders in the order made, and every file written.
+struct Made
 {
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    juce::Array<juce::File> folders;
+    juce::Array<juce::File> files;
+
+    // Only the files written and the folders made; a folder that holds anything else then
+    // stays.
+    void remove() const
+    {
+        for (const auto& file : files)
+            ::unlink (file.getFullPathName().toRawUTF8());
+
+        for (int i = folders.size(); --i >= 0;)
+            ::rmdir (folders.getReference (i).getFullPathName().toRawUTF8());
+    }
+};
+
+juce::Result makeFolder (const juce::File& folder, Made& made)
+{
+    if (folder.isDirectory())
+        return juce::Result::ok();
+
+    juce::Array<juce::File> missing;   // outermost first
+
+    for (auto f = folder; ! f.exists() && ! f.isRoot(); f = f.getParentDirectory())
+        missing.insert (0, f);
+
+    folder.createDirectory();
+
+    for (const auto& f : missing)
+        if (f.isDirectory())
+            made.folders.add (f);
 
     return folder.isDirectory() ? juce::Result::ok() : juce::Result::fail ("cannot create the folder " + quoted (folder));
 }
 
 // Replaces the file's content with the bytes.
-juce::Result writeFile (const juce::File& file, const void* data, size_t size)
+juce::Result writeFile (const juce::File& file, const void* data, size_t size, Made& made)
 {
     if (const auto error = OutputFile::write (file, data, size); error.isNotEmpty())
         return juce::Result::fail ("cannot write " + quoted (file) + ": " + error);
 
+    made.files.add (file);
     return juce::Result::ok();
 }
 
@@ -179,7 +211,7 @@ juce::Result fileIn (const juce::File& folder, const juce::String& name, juce::F
 }
 
 juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, int bars, bool groove, int key,
-                       const juce::MidiMessageSequence& variation, int& written)
+                       const juce::MidiMessageSequence& variation, Made& made)
 {
     const auto majorName = MidiTools::getNoteNameForNote (key, {});
     const auto minorName = MidiTools::getNoteNameForNote ((key + 9) % 12, {});
@@ -193,7 +225,7 @@ juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, i
 
     const auto midiFolder = outputFolder.getChildFile ("MIDI").getChildFile (keyFolderName);
 
-    if (auto result = makeFolder (midiFolder); result.failed())
+    if (auto result = makeFolder (midiFolder, made); result.failed())
         return result;
 
     juce::MidiFile midiFile;
@@ -208,14 +240,12 @@ juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, i
     if (! midiFile.writeTo (midiBytes, 1))
         return juce::Result::fail ("cannot make the MIDI data of " + quoted (midiTarget));
 
-    if (auto result = writeFile (midiTarget, midiBytes.getData(), midiBytes.getDataSize()); result.failed())
+    if (auto result = writeFile (midiTarget, midiBytes.getData(), midiBytes.getDataSize(), made); result.failed())
         return result;
-
-    ++written;
 
     const auto progressionFolder = outputFolder.getChildFile ("Quorvels").getChildFile (keyFolderName);
 
-    if (auto result = makeFolder (progressionFolder); result.failed())
+    if (auto result = makeFolder (progressionFolder, made); result.failed())
         return result;
 
     MidiDataModel data;
@@ -234,15 +264,11 @@ juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, i
     if (auto result = fileIn (progressionFolder, baseName + ".cps", progressionTarget); result.failed())
         return result;
 
-    if (auto result = writeFile (progressionTarget, progression.toRawUTF8(), progression.getNumBytesAsUTF8()); result.failed())
-        return result;
-
-    ++written;
-    return juce::Result::ok();
+    return writeFile (progressionTarget, progression.toRawUTF8(), progression.getNumBytesAsUTF8(), made);
 }
 
 // One source into a folder already found fit.
-juce::Result convertInto (const juce::File& midiFile, const juce::File& outputFolder, int& written)
+juce::Result convertInto (const juce::File& midiFile, const juce::File& outputFolder, Made& made)
 {
     if (! midiFile.existsAsFile())
         return juce::Result::fail ("the source " + quoted (midiFile) + " is not a file");
@@ -258,7 +284,7 @@ juce::Result convertInto (const juce::File& midiFile, const juce::File& outputFo
         return result;
 
     for (const auto& folder : { outputFolder, outputFolder.getChildFile ("MIDI"), outputFolder.getChildFile ("Quorvels") })
-        if (auto result = makeFolder (folder); result.failed())
+        if (auto result = makeFolder (folder, made); result.failed())
             return result;
 
     juce::Random random (randomSeed);
@@ -271,7 +297,7 @@ juce::Result convertInto (const juce::File& midiFile, const juce::File& outputFo
             const auto variation = makeVariation (source, bars, groove, name.shiftToC, random);
 
             for (int key = 0; key < 12; ++key)
-                if (auto result = writeKey (outputFolder, name, bars, groove, key, variation, written); result.failed())
+                if (auto result = writeKey (outputFolder, name, bars, groove, key, variation, made); result.failed())
                     return result;
         }
     }
@@ -361,15 +387,20 @@ juce::Result MidiChordProgressionsConverter::convertFiles (const juce::Array<juc
     if (auto result = checkOutputFolder (outputFolder); result.failed())
         return result;
 
-    int written = 0;
+    Made made;
+    auto result = juce::Result::ok();
 
     for (const auto& midiFile : midiFiles)
-        if (auto result = convertInto (midiFile, outputFolder, written); result.failed())
-            return result;
+        if (result = convertInto (midiFile, outputFolder, made); result.failed())
+            break;
 
     // A conversion is its files: one that made none has failed, whatever the reason.
-    if (written == 0)
-        return juce::Result::fail ("no file was written into " + quoted (outputFolder));
+    if (result.wasOk() && made.files.isEmpty())
+        result = juce::Result::fail ("no file was written into " + quoted (outputFolder));
 
-    return juce::Result::ok();
+    // A failed conversion leaves nothing of its own, so that it can be run again there.
+    if (result.failed())
+        made.remove();
+
+    return result;
 }

@@ -7,7 +7,8 @@
 // twelve keys, each written as ".mid" under "MIDI" and as ".cps" under "Quorvels".
 //
 // The source's name is the key token, a blank and a description ("Am Sad Piano 2.mid").
-// The output goes only into a new or empty folder; nothing there is ever deleted. The
+// The output goes only into a new or empty folder; nothing there but the conversion's own
+// output is ever deleted. The
 // result is ok or a failure with its reason; the caller shows it.
 class MidiChordProgressionsConverter
 {
@@ -33,7 +34,8 @@ public:
     static juce::Result convertFile (const juce::File& midiFile, const juce::File& outputFolder);
 
     // Converts the files in turn into one new or empty folder, stopping at the first
-    // failure; a batch that wrote no file has failed. Every output is named inside the
+    // failure; a batch that wrote no file has failed. A failed batch removes the files it
+    // wrote and the folders it made, the output folder too when it was new. Every output is named inside the
     // folder as text, so a description starting with "~" stays there. Sources with the
     // same description and mode write the same names: the later one wins.
     static juce::Result convertFiles (const juce::Array<juce::File>& midiFiles, const juce::File& outputFolder);

@@ -1,48 +1,14 @@
 #include "generator/ExportFileNames.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
 
 namespace
 {
-// Creates file (it must not exist: a link put in its place is not followed) and writes
-// bytes to it in one go. No flush to the disk: an export writes many files and the
-// system writes them out in its own time.
-bool writeNewFile (const juce::File& file, const void* bytes, size_t size)
-{
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-
-    if (fd < 0)
-        return false;
-
-    auto* next = static_cast<const char*> (bytes);
-    bool ok = true;
-
-    while (ok && size > 0)
-    {
-        const auto done = ::write (fd, next, size);
-
-        if (done < 0 && errno == EINTR)
-            continue;
-
-        ok = done > 0;
-
-        if (ok)
-        {
-            next += done;
-            size -= (size_t) done;
-        }
-    }
-
-    return ::close (fd) == 0 && ok;
-}
-
 juce::String withSeparatorsReplaced (const juce::String& text, const juce::String& replacement)
 {
     return text.replace ("\\", replacement).replace ("/", replacement);
@@ -214,30 +180,37 @@ juce::File ExportFileNames::targetFor (bool exportToSubfolders, const juce::Stri
 
 bool ExportFileNames::write (const juce::MidiFile& file, const juce::File& target)
 {
-    const bool written = writeFile (file, target);
+    const auto error = writeFile (file, target);
 
-    if (! written)
-        addFailure (target);
+    if (error.isNotEmpty())
+        addFailure (target, error);
 
-    return written;
+    return error.isEmpty();
 }
 
-bool ExportFileNames::writeFile (const juce::MidiFile& file, const juce::File& target) const
+juce::String ExportFileNames::writeFile (const juce::MidiFile& file, const juce::File& target) const
 {
     if (target == juce::File() || ! SafePaths::isInsideWithoutLinks (folder, target))
-        return false;
+        return "it is not a file inside the export folder";
 
-    // An earlier export's file of that name goes; a device, FIFO or folder there stays.
-    const auto there = OutputFile::inspect (target).kind;
+    // An earlier export's file of that name is replaced, and stays until the new one is
+    // whole; a device, FIFO or folder there stays too.
+    const auto there = OutputFile::inspect (target);
 
-    if ((there != OutputFile::Kind::newFile && there != OutputFile::Kind::regularFile) || ! target.deleteFile())
-        return false;
+    if (there.kind != OutputFile::Kind::newFile && there.kind != OutputFile::Kind::regularFile)
+        return there.refusal.isNotEmpty() ? there.refusal : juce::String ("it is not a file");
 
     juce::MemoryOutputStream bytes;
-    return file.writeTo (bytes) && writeNewFile (target, bytes.getData(), bytes.getDataSize());
+
+    if (! file.writeTo (bytes))
+        return "its MIDI data could not be made";
+
+    return OutputFile::write (target, bytes.getData(), bytes.getDataSize());
 }
 
-void ExportFileNames::addFailure (const juce::File& target)
+void ExportFileNames::addFailure (const juce::File& target, const juce::String& reason)
 {
-    failures.add (target == juce::File() ? juce::String ("?") : target.getRelativePathFrom (folder));
+    const auto path = target == juce::File() ? juce::String ("?") : target.getRelativePathFrom (folder);
+    failures.add (path);
+    failureLines.add (path + ": " + reason);
 }

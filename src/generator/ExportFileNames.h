@@ -23,15 +23,19 @@ public:
     juce::File targetFor (bool exportToSubfolders, const juce::String& inputMode, const juce::String& name,
                           const juce::String& nameBase, const juce::String& package, int nameBaseCount);
 
-    // Writes file to target (an existing file is replaced, without a flush to the disk);
-    // a failure is remembered.
+    // Writes file to target through OutputFile, without a flush to the disk: an existing
+    // file is replaced once the new one is whole, so a write that fails (a full disk) leaves
+    // it as it was. A failure is remembered with its reason.
     bool write (const juce::MidiFile& file, const juce::File& target);
-    // The same without remembering a failure (any thread; one target per thread).
-    bool writeFile (const juce::MidiFile& file, const juce::File& target) const;
-    void addFailure (const juce::File& target);
+    // The same without remembering a failure (any thread; one target per thread). Returns
+    // why the file was not written, empty when it was.
+    juce::String writeFile (const juce::MidiFile& file, const juce::File& target) const;
+    void addFailure (const juce::File& target, const juce::String& reason);
 
     // The targets that could not be written, relative to the export folder.
     const juce::StringArray& getFailures() const noexcept { return failures; }
+    // The same, each followed by ": " and the reason.
+    const juce::StringArray& getFailureLines() const noexcept { return failureLines; }
 
     // One path component: "\" and "/" become separatorReplacement, control characters
     // blanks, and leading and trailing dots and blanks go; "_" when nothing is left. At
@@ -48,5 +52,5 @@ private:
     std::set<juce::String> used;   // full paths handed out in this export, in upper case
     std::map<juce::String, juce::File> subfolders;   // by component; none where it could not be used
     std::map<juce::String, std::set<juce::String>> links;   // by folder path
-    juce::StringArray failures;
+    juce::StringArray failures, failureLines;
 };

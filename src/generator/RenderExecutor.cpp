@@ -83,7 +83,7 @@ struct RenderExecutor::Run : std::enable_shared_from_this<Run>
         int index = 0;
         PatchModel* patch = nullptr;
         RenderResult result;
-        bool written = false;   // by the worker, to the target named at the start
+        juce::String notWritten;   // by the worker: why the target named at the start was not written
         Delivery* next = nullptr;
     };
     std::atomic<Delivery*> delivered { nullptr };
@@ -303,7 +303,7 @@ struct RenderExecutor::Impl : private juce::Timer
     static void writeNamedFile (Run& run, Run::Delivery& delivery)
     {
         if (const auto* target = namedTarget (run, delivery.index))
-            delivery.written = run.names->writeFile (delivery.result.midiFile, *target);
+            delivery.notWritten = run.names->writeFile (delivery.result.midiFile, *target);
     }
 
     // A rendered preset arrives on the message thread.
@@ -320,8 +320,8 @@ struct RenderExecutor::Impl : private juce::Timer
         {
             if (const auto* target = namedTarget (run, index))
             {
-                if (! delivery.written)
-                    run.names->addFailure (*target);
+                if (delivery.notWritten.isNotEmpty())
+                    run.names->addFailure (*target, delivery.notWritten);
             }
             else
             {
@@ -403,7 +403,7 @@ struct RenderExecutor::Impl : private juce::Timer
         if (run.names != nullptr && ! run.abandoned && ! run.names->getFailures().isEmpty())
             UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, titled (exportSummaryTitle),
                                                         "These files could not be written:\n"
-                                                            + run.names->getFailures().joinIntoString ("\n"),
+                                                            + run.names->getFailureLines().joinIntoString ("\n"),
                                                         "OK", centreComponent());
 
         generator.sendMessageIfEnabled (GeneratorModel::renderTaskFinishedMessage);

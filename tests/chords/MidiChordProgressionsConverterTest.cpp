@@ -6,6 +6,7 @@
 #include "chords/ChordFileFixture.h"
 #include "chords/MidiChordProgressionsConverter.h"
 #include "storage/MidiDataModel.h"
+#include "support/FileSizeLimit.h"
 #include "support/FolderContents.h"
 #include "support/HostRunner.h"
 
@@ -530,7 +531,7 @@ TEST (MidiChordProgressionsConverter, NeverWritesIntoAFolderThatHoldsSomething)
 }
 
 // Every write is checked: a folder or a file that cannot be made ends the conversion with
-// its reason, and what was written before stays.
+// its reason, and what the conversion wrote before is taken back.
 TEST (MidiChordProgressionsConverter, ReportsAFolderOrAFileThatCannotBeWritten)
 {
     const auto work = hosttest::workFolder();
@@ -570,8 +571,8 @@ TEST (MidiChordProgressionsConverter, ReportsAFolderOrAFileThatCannotBeWritten)
         const auto result = Converter::convertFile (writeFourChords (work.getChildFile ("C Test.mid")), deep);
         EXPECT_THAT (result.getErrorMessage().toStdString(), HasSubstr ("cannot write"));
         EXPECT_THAT (result.getErrorMessage().toStdString(), HasSubstr ("Test C or Am 4bars.cps"));
-        EXPECT_EQ (filesBelow (deep), juce::StringArray ("MIDI/C Major or A Minor/Test C or Am 4bars.mid"));
-        EXPECT_TRUE (readWritten (deep.getChildFile (midiTail.substring (1))).readOk);
+        EXPECT_FALSE (deep.exists());
+        EXPECT_TRUE (deep.getParentDirectory().isDirectory());
     }
 }
 
@@ -647,19 +648,18 @@ TEST (MidiChordProgressionsConverter, ABatchWritesEachFileIntoOneFolderAndStopsA
         EXPECT_THAT (readWritten (midiOut (out, "Pop C or Am 4bars", 0)).pitches(), ElementsAreArray ({ 60, 64, 62, 65 }));
     }
 
-    // A refused file stops the batch: the files before it are written, those after it not.
+    // A refused file stops the batch, and the files of those before it go again: the
+    // folder is left as it was, so that the batch can run there again.
     {
         const juce::Array<juce::File> files { writeFourChords (work.getChildFile ("C One.mid")),
                                               writeFourChords (work.getChildFile ("Hm Two.mid")),
                                               writeFourChords (work.getChildFile ("C Three.mid")) };
         const auto out = work.getChildFile ("stop");
+        ASSERT_TRUE (out.createDirectory().wasOk());
         const auto result = Converter::convertFiles (files, out);
         EXPECT_THAT (result.getErrorMessage().toStdString(), HasSubstr ("Hm Two.mid"));
-
-        const auto written = filesBelow (out);
-        EXPECT_EQ (written.size(), 96);
-        for (const auto& path : written)
-            EXPECT_TRUE (path.contains ("/One ")) << path;
+        EXPECT_TRUE (out.isDirectory());
+        EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
 
     // A batch that writes nothing has failed.
@@ -668,5 +668,49 @@ TEST (MidiChordProgressionsConverter, ABatchWritesEachFileIntoOneFolderAndStopsA
         const auto result = Converter::convertFiles ({}, out);
         EXPECT_TRUE (result.failed());
         EXPECT_THAT (result.getErrorMessage().toStdString(), HasSubstr ("no file was written"));
+    }
+}
+
+// A conversion cut short by a full disk takes back the files it wrote and the folders it
+// made, the output folder and its parents too when it made them: the folder around it
+// ends as it began, and a second run there works. The disk is a child process's file-size
+// limit, which the first output fits and a later one does not.
+TEST (MidiChordProgressionsConverter, AConversionCutShortLeavesNothingOfItsOwn)
+{
+    const auto work = hosttest::workFolder();
+    const auto source = writeFourChords (work.getChildFile ("C Test.mid"));
+    const auto reference = work.getChildFile ("reference");
+    ASSERT_TRUE (Converter::convertFile (source, reference).wasOk());
+
+    const auto limit = midiOut (reference, "Test C or Am 4bars", 0).getSize();
+    juce::int64 largest = 0;
+    for (const auto& path : filesBelow (reference))
+        largest = std::max (largest, reference.getChildFile (path).getSize());
+    ASSERT_GT (largest, limit) << "no output goes past the limit";
+
+    struct Row { const char* output; bool madeFirst; };
+    const Row rows[] = { { "new", false }, { "parents/of/new", false }, { "empty", true } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.output);
+        const auto out = work.getChildFile (row.output);
+        if (row.madeFirst)
+            ASSERT_TRUE (out.createDirectory().wasOk());
+
+        const testenv::FolderContents before (work);
+        const auto status = testenv::exitCodeUnderFileSizeLimit (limit, [&]
+        {
+            const auto result = Converter::convertFile (source, out);
+            return result.wasOk() ? 0 : result.getErrorMessage().contains ("cannot write") ? 1 : 2;
+        });
+        EXPECT_EQ (status, 1) << "not reported as a write that failed";
+
+        const testenv::FolderContents after (work);
+        EXPECT_TRUE (before == after) << "changed: " << before.differencesTo (after).joinIntoString (", ");
+
+        const auto again = Converter::convertFile (source, out);
+        EXPECT_TRUE (again.wasOk()) << again.getErrorMessage();
+        EXPECT_EQ (filesBelow (out), filesBelow (reference));
     }
 }

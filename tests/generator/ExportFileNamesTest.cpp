@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include "support/FileSizeLimit.h"
+#include "support/FolderContents.h"
 #include "support/TestEnvironment.h"
 
 #include "generator/ExportFileNames.h"
@@ -28,6 +31,30 @@ protected:
         file.setTicksPerQuarterNote (96);
         file.addTrack (track);
         return file;
+    }
+
+    // notes notes of a quarter each, one after the other.
+    static juce::MidiFile notes (int count)
+    {
+        juce::MidiMessageSequence track;
+
+        for (int i = 0; i < count; ++i)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100).withTimeStamp (i * 96));
+            track.addEvent (juce::MidiMessage::noteOff (1, 60 + i % 12).withTimeStamp (i * 96 + 95));
+        }
+
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (96);
+        file.addTrack (track);
+        return file;
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::MidiFile& file)
+    {
+        juce::MemoryOutputStream bytes;
+        file.writeTo (bytes);
+        return bytes.getMemoryBlock();
     }
 
     juce::File folder;
@@ -211,4 +238,52 @@ TEST_F (ExportFileNamesTest, LinksAreNeverFollowed)
 
     EXPECT_FALSE (names.write (oneNote(), folder.getChildFile ("Keys.mid")));
     EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+// On a disk that fills up (a child process's file-size limit) a file that does not fit is
+// a failure with its reason, and an earlier export's file of that name stays whole; one
+// that fits replaces it. Nothing else in the folder changes, no temporary file stays.
+TEST_F (ExportFileNamesTest, AWriteThatDoesNotFitKeepsTheOldFileAndSaysWhy)
+{
+    const auto small = notes (4), large = notes (2000);
+    const auto limit = (juce::int64) bytesOf (small).getSize() + 100;
+    ASSERT_GT ((juce::int64) bytesOf (large).getSize(), 2 * limit);
+
+    struct Row { const char* name; const char* old; bool fits; };
+    const Row rows[] = {
+        { "new small", nullptr, true },
+        { "new large", nullptr, false },
+        { "old small", "an earlier export", true },
+        { "old large", "an earlier export", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ExportFileNames names (folder);
+        const auto target = names.targetFor (false, "", row.name, row.name, "General Collection", 1);
+        if (row.old != nullptr)
+            ASSERT_TRUE (target.replaceWithText (row.old));
+
+        const testenv::FolderContents before (folder);
+        const auto status = testenv::exitCodeUnderFileSizeLimit (limit, [&]
+        {
+            const bool written = names.write (row.fits ? small : large, target);
+            const auto& lines = names.getFailureLines();
+            const bool saysWhy = lines.size() == 1 && lines[0].startsWith (row.name + juce::String (".mid: "))
+                                 && lines[0].length() > juce::String (row.name).length() + 6;
+            return written ? 0 : saysWhy ? 1 : 2;
+        });
+        EXPECT_EQ (status, row.fits ? 0 : 1);
+
+        auto expected = before;
+        if (row.fits)
+            expected.items[target.getFileName()].bytes = bytesOf (small);
+
+        testenv::FolderContents after (folder);
+        if (row.fits && after.items.count (target.getFileName()) > 0)
+            after.items[target.getFileName()].modified = expected.items[target.getFileName()].modified;
+
+        EXPECT_TRUE (after == expected) << "differs: " << after.differencesTo (expected).joinIntoString (", ");
+    }
 }

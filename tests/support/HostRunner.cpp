@@ -103,6 +103,12 @@ HostRun runHostWithFileSizeLimit (const juce::StringArray& args, juce::int64 byt
                        "trap '' XFSZ; prlimit --fsize=" + juce::String (bytes) + " \"$0\" \"$@\"", args);
 }
 
+HostRun runToolWithFileSizeLimit (const juce::StringArray& args, juce::int64 bytes)
+{
+    return runInShell (binFolder().getChildFile ("tonalyx"),
+                       "trap '' XFSZ; prlimit --fsize=" + juce::String (bytes) + " \"$0\" \"$@\"", args);
+}
+
 HostRun runTool (const juce::StringArray& args, int timeLimitSeconds)
 {
     return runInShell (binFolder().getChildFile ("tonalyx"), timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);

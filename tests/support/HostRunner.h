@@ -43,6 +43,9 @@ HostRun runHostWithFileSizeLimit (const juce::StringArray& args, juce::int64 byt
 // The tonalyx tool, the same way.
 HostRun runTool (const juce::StringArray& args, int timeLimitSeconds = 0);
 
+// The tonalyx tool with its files limited to bytes, as runHostWithFileSizeLimit runs the host.
+HostRun runToolWithFileSizeLimit (const juce::StringArray& args, juce::int64 bytes);
+
 // The tonalyx tool started in folder, so that relative paths on its command line start there.
 HostRun runToolFrom (const juce::File& folder, const juce::StringArray& args, int timeLimitSeconds = 0);
 

@@ -93,3 +93,39 @@ TEST (ChordsConvertCommand, RefusesMissingOrExtraArguments)
         EXPECT_TRUE (run.output.contains ("usage: tonalyx chords convert")) << run.output;
     }
 }
+
+// A run cut short by a full disk (a file-size limit that the first output fits and a
+// later one does not) says why and leaves nothing of its own, so that the same command
+// then works.
+TEST (ChordsConvertCommand, ARunCutShortCanBeRunAgain)
+{
+    const auto work = hosttest::workFolder();
+    const auto source = chordfiles::writeFourChords (work.getChildFile ("C Test.mid"));
+    const auto reference = work.getChildFile ("reference");
+    const auto full = hosttest::runTool ({ "chords", "convert", source.getFullPathName(), reference.getFullPathName() }, 120);
+    ASSERT_EQ (full.exitCode, 0) << full.output;
+    const auto limit = reference.getChildFile ("MIDI/C Major or A Minor/Test C or Am 4bars.mid").getSize();
+    ASSERT_GT (limit, 0);
+
+    for (const bool madeFirst : { false, true })
+    {
+        SCOPED_TRACE (madeFirst ? "an empty folder" : "a new folder");
+        const auto out = work.getChildFile (madeFirst ? "empty" : "new");
+        if (madeFirst)
+            ASSERT_TRUE (out.createDirectory().wasOk());
+
+        const testenv::FolderContents before (work);
+        const juce::StringArray command { "chords", "convert", source.getFullPathName(), out.getFullPathName() };
+        const auto cut = hosttest::runToolWithFileSizeLimit (command, limit);
+
+        EXPECT_EQ (cut.exitCode, 1) << cut.output;
+        EXPECT_TRUE (cut.output.contains ("cannot write")) << cut.output;
+        EXPECT_EQ (cut.value ("files"), "0") << cut.output;
+        const testenv::FolderContents after (work);
+        EXPECT_TRUE (before == after) << "changed: " << before.differencesTo (after).joinIntoString (", ");
+
+        const auto again = hosttest::runTool (command, 120);
+        EXPECT_EQ (again.exitCode, 0) << again.output;
+        EXPECT_EQ (again.value ("files"), "96") << again.output;
+    }
+}

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <iterator>
 
+#include "support/FolderContents.h"
 #include "support/HostRunner.h"
+#include "tonalyx/FolderCases.h"
+
+using tooltest::writeBelow;
 
 // Package and file names starting with "~" are names in the target folder, and a relative
 // --to starting with "~" is a folder below the current one.
@@ -17,4 +23,89 @@ TEST (PlayerPresetsCommand, TildeNamesStayInTheTargetFolder)
     const juce::File copied (work.getFullPathName() + "/~out/~pkg/~cover.png");
     EXPECT_EQ (copied.loadFileAsString(), "picture");
     EXPECT_EQ (work.findChildFiles (juce::File::findFiles, true).size(), 2) << "the source and its copy";
+}
+
+// The target is emptied only when that loses nothing: it must be apart from --from and
+// from the working folder, compared as the file system resolves the paths, and hold only
+// what the command writes (a package folder of --from with copies of its files). A refusal
+// names the reason and leaves every file as it was; an accepted target ends with the new
+// output alone, and nothing beside it changes.
+TEST (PlayerPresetsCommand, EmptiesOnlyAFolderThatHoldsNothingButItsOwnOutput)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<bool (const juce::File& work)> setUp;   // false: not set up
+        juce::StringArray args;
+        const char* refusal;   // null: accepted
+    };
+
+    const auto link = [] (const juce::File& work, const char* path, const char* to)
+    {
+        const juce::File at (work.getFullPathName() + "/" + path);
+        return at.getParentDirectory().createDirectory().wasOk()
+            && juce::File (work.getFullPathName() + "/" + to).createSymbolicLink (at, true);
+    };
+
+    const Row rows[] = {
+        { "the source", {}, { "--from", "from", "--to", "from" }, "it is the folder" },
+        { "a source package", {}, { "--from", "from", "--to", "from/pkg" }, "it lies inside the folder" },
+        { "the working folder", {}, { "--from", "from", "--to", "." }, "it is the working folder" },
+        { "above the working folder", {}, { "--from", "from", "--to", ".." }, "it holds the working folder" },
+        { "around the source", [&] (const juce::File& w) { return writeBelow (w, "a/from/pkg/cover.png", "picture"); },
+          { "--from", "a/from", "--to", "a" }, "it holds the folder" },
+        { "the source through a link and ..", [&] (const juce::File& w) { return link (w, "out/l", "from/pkg"); },
+          { "--from", "from", "--to", "out/l/.." }, "it is the folder" },
+        { "a link", [&] (const juce::File& w) { return writeBelow (w, "elsewhere/keep.txt", "mine") && link (w, "out", "elsewhere"); },
+          { "--from", "from", "--to", "out" }, "something other than a folder is there" },
+        { "another file", [&] (const juce::File& w) { return writeBelow (w, "out/notes.txt", "mine"); },
+          { "--from", "from", "--to", "out" }, "it holds \"notes.txt\"" },
+        { "a package file the source lacks", [&] (const juce::File& w) { return writeBelow (w, "out/pkg/old.pge", "mine"); },
+          { "--from", "from", "--to", "out" }, "it holds \"pkg/old.pge\"" },
+        { "a file where a package folder goes", [&] (const juce::File& w) { return writeBelow (w, "out/pkg", "mine"); },
+          { "--from", "from", "--to", "out" }, "it holds \"pkg\"" },
+        { "an earlier output", [&] (const juce::File& w) { return writeBelow (w, "out/pkg/cover.png", "old picture"); },
+          { "--from", "from", "--to", "out" }, nullptr },
+        { "a new folder", {}, { "--from", "from", "--to", "new" }, nullptr },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto work = hosttest::workFolder();
+        ASSERT_TRUE (writeBelow (work, "from/pkg/cover.png", "picture"));
+        ASSERT_TRUE (writeBelow (work, "from/pkg/info.txt", "about"));
+        if (row.setUp)
+            ASSERT_TRUE (row.setUp (work));
+
+        const testenv::FolderContents before (work);
+        auto command = row.args;
+        command.insert (0, "player-presets");
+        const auto run = hosttest::runToolFrom (work, command, 120);
+
+        if (row.refusal != nullptr)
+        {
+            tooltest::expectRefusedAndUnchanged (run, row.refusal, before, work);
+            continue;
+        }
+
+        const testenv::FolderContents after (work);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto to = work.getChildFile (row.args[3]);
+        const testenv::FolderContents output (to);
+        juce::StringArray written;
+        for (const auto& [path, item] : output.items)
+            written.add (path + (item.isFolder ? "/" : " " + item.bytes.toString()));
+        EXPECT_EQ (written.joinIntoString (", "), "pkg/, pkg/cover.png picture, pkg/info.txt about");
+
+        // Everything else is as it was.
+        const auto outside = [&to, &work] (testenv::FolderContents contents)
+        {
+            for (auto it = contents.items.begin(); it != contents.items.end();)
+                it = work.getChildFile (it->first) == to || work.getChildFile (it->first).isAChildOf (to) ? contents.items.erase (it)
+                                                                                                          : std::next (it);
+            return contents;
+        };
+        EXPECT_TRUE (outside (before) == outside (after)) << outside (before).differencesTo (outside (after)).joinIntoString (", ");
+    }
 }

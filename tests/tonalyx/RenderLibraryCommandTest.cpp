@@ -311,3 +311,68 @@ TEST_F (RenderLibraryCommand, ArgumentsThatCannotWorkTogetherAreRefused)
         EXPECT_TRUE (run.output.contains (c.says)) << run.output;
     }
 }
+
+// An export on a disk that fills up (a file-size limit between the sizes of the files):
+// each file is the new one whole or, where it did not fit, the earlier export's file or
+// nothing; every failure is named with its reason, and nothing else lands in the folder.
+TEST_F (RenderLibraryCommand, AnExportThatDoesNotFitKeepsEachOldFileWhole)
+{
+    const auto work = hosttest::workFolder();
+    const auto chords = writeProgression (work.getChildFile ("c-am-f-g.mid")).getFullPathName();
+    const auto reference = work.getChildFile ("reference");
+    const auto whole = hosttest::runTool ({ "render", "--library-all", "--chords", chords, "--out", reference.getFullPathName() }, 280);
+    ASSERT_EQ (whole.exitCode, 0) << whole.output;
+
+    juce::StringArray paths;
+    juce::Array<juce::int64> sizes;
+    for (const auto& file : midiFilesBelow (reference))
+    {
+        paths.add (file.getRelativePathFrom (reference));
+        sizes.add (file.getSize());
+    }
+    sizes.sort();
+    ASSERT_GT (paths.size(), 2);
+    const auto limit = sizes[sizes.size() / 2];
+    ASSERT_LT (limit, sizes.getLast()) << "every file fits";
+
+    for (const bool earlierExport : { true, false })
+    {
+        SCOPED_TRACE (earlierExport ? "over an earlier export" : "into a new folder");
+        const auto out = work.getChildFile (earlierExport ? "earlier" : "new");
+
+        for (const auto& path : paths)
+            if (earlierExport)
+                ASSERT_TRUE (out.getChildFile (path).create().wasOk() && out.getChildFile (path).replaceWithText ("old " + path));
+
+        const auto run = hosttest::runToolWithFileSizeLimit ({ "render", "--library-all", "--chords", chords, "--out",
+                                                               out.getFullPathName() }, limit);
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+
+        juce::StringArray kept;
+        for (const auto& path : paths)
+        {
+            const auto file = out.getChildFile (path);
+            juce::MemoryBlock now, wanted;
+            reference.getChildFile (path).loadFileAsData (wanted);
+
+            if (! file.existsAsFile() || (earlierExport && file.loadFileAsString() == "old " + path))
+                kept.add (path);
+            else
+                EXPECT_TRUE (file.loadFileAsData (now) && now == wanted) << path << " is neither the old file nor the new one";
+        }
+
+        EXPECT_FALSE (kept.isEmpty());
+        EXPECT_LT (kept.size(), paths.size());
+        const auto notWritten = run.linesStartingWith ("tonalyx render: not written: ");
+        EXPECT_EQ (notWritten.size(), kept.size()) << run.output;
+        for (const auto& line : notWritten)
+        {
+            const auto failure = line.fromFirstOccurrenceOf ("not written: ", false, false);
+            EXPECT_TRUE (kept.contains (failure.upToFirstOccurrenceOf (".mid: ", true, false).dropLastCharacters (2))) << line;
+            EXPECT_TRUE (failure.fromFirstOccurrenceOf (".mid: ", false, false).isNotEmpty()) << "no reason: " << line;
+        }
+
+        const auto below = out.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
+        EXPECT_EQ (below.size(), earlierExport ? paths.size() : paths.size() - kept.size()) << "a temporary file stayed";
+    }
+}

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <vector>
 
+#include "OutputFolder.h"
 #include "ToolArguments.h"
 #include "ToolBuildConfig.h"
 #include "core/PluginProcessor.h"
@@ -59,6 +60,20 @@ std::vector<Preset> factoryPresets()
     std::sort (presets.begin(), presets.end(), [] (const Preset& a, const Preset& b) { return a.name < b.name; });
     return presets;
 }
+
+// What a dump writes into a flavour's folder: the two states, and the page documents and
+// refusals below "pages" and "restored", in folders where a preset's name has them.
+bool isDumpItem (const juce::String& relativePath, bool isFolder)
+{
+    if (relativePath == "pages" || relativePath == "restored")
+        return isFolder;
+
+    if (relativePath == "state-fresh.bin" || relativePath == "state-presets.bin")
+        return ! isFolder;
+
+    return (relativePath.startsWith ("pages/") || relativePath.startsWith ("restored/"))
+        && (isFolder || relativePath.endsWith (".xml") || relativePath.endsWith (".refused"));
+}
 }
 
 juce::String DumpCommand::usage()
@@ -74,6 +89,8 @@ juce::String DumpCommand::usage()
            "                                    as a state restore reads a page, written with its name\n"
            "  DIR/<flavour>/state-fresh.bin     the plug-in state of a fresh instance\n"
            "  DIR/<flavour>/state-presets.bin   the state after a few presets were loaded onto pages\n"
+           "DIR/<flavour> is emptied first, and refused when it holds anything else or is the\n"
+           "working folder or one above it.\n"
            "Without --home each flavour works in a fresh temporary home; with it, in its child\n"
            "\"flavour-<flavour>\".";
 }
@@ -86,7 +103,7 @@ juce::String DumpCommand::parse (const juce::StringArray& args)
 
     if (! arguments.has ("--out") || arguments.value ("--out").isEmpty())
         return "--out is required";
-    out = ToolArguments::fileArgument (arguments.value ("--out"));
+    out = ToolArguments::realFileArgument (arguments.value ("--out"));
 
     if (arguments.has ("--flavour"))
     {
@@ -131,13 +148,10 @@ int DumpCommand::runFlavour() const
     // Whatever the instance asks of the user is answered and kept, never shown.
     RecordingUserInteraction interaction;
 
-    // Only a folder is emptied: a file, device or link in its place is left alone.
+    // Emptied only when it holds nothing but an earlier dump.
     const auto folder = out.getChildFile (flavour);
-    if (! ToolArguments::mayBeMadeAFolder (folder))
-        return fail ("cannot make the folder " + folder.getFullPathName() + ": something else is there");
-
-    if (! folder.deleteRecursively() || ! folder.createDirectory().wasOk())
-        return fail ("cannot make the folder " + folder.getFullPathName());
+    if (const auto why = OutputFolder::replace (folder, {}, isDumpItem); why.isNotEmpty())
+        return fail ("cannot make the folder " + folder.getFullPathName() + ": " + why);
 
     useToolFlavour (flavour);
     ArdentixAudioProcessor processor (toolBuildConfig());

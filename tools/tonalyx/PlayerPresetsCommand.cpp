@@ -2,7 +2,11 @@
 
 #include <juce_events/juce_events.h>
 #include <iostream>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include "OutputFolder.h"
 #include "ToolArguments.h"
 #include "tools/SafePaths.h"
 #include "ToolBuildConfig.h"
@@ -44,6 +48,29 @@ bool waitForGeneration (SubProject& subProject, int pageIndex)
 
     return false;
 }
+
+struct Package
+{
+    juce::File folder;
+    juce::Array<juce::File> files;
+};
+
+// The package folders of the presets folder and the files of each, sorted by name.
+std::vector<Package> sourcePackages (const juce::File& presets)
+{
+    auto folders = presets.findChildFiles (juce::File::findDirectories, false);
+    folders.sort();
+    std::vector<Package> packages;
+
+    for (const auto& folder : folders)
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false);
+        files.sort();
+        packages.push_back ({ folder, files });
+    }
+
+    return packages;
+}
 }
 
 juce::String PlayerPresetsCommand::usage()
@@ -54,7 +81,9 @@ juce::String PlayerPresetsCommand::usage()
            "  --from DIR   a presets folder of chord-row presets, one folder per package\n"
            "               (resources/factory/content/presets)\n"
            "  --to DIR     where the plain page presets go, in the same package folders\n"
-           "               (resources/factory/player/presets); emptied first\n"
+           "               (resources/factory/player/presets); emptied first, and refused when it\n"
+           "               holds anything else, is the working folder or one above it, or is,\n"
+           "               holds or lies inside --from\n"
            "Every preset is loaded into the current page of a flavour \"1\" instance in a fresh\n"
            "home, as the plug-in loads a preset; the patterns its sub-project generates are\n"
            "written as a page file without the sub-project element. A package's info.txt and\n"
@@ -75,8 +104,8 @@ juce::String PlayerPresetsCommand::parse (const juce::StringArray& args)
     if (! arguments.has ("--from") || ! arguments.has ("--to"))
         return "--from and --to are required";
 
-    from = ToolArguments::fileArgument (arguments.value ("--from"));
-    to = ToolArguments::fileArgument (arguments.value ("--to"));
+    from = ToolArguments::realFileArgument (arguments.value ("--from"));
+    to = ToolArguments::realFileArgument (arguments.value ("--to"));
     return {};
 }
 
@@ -121,12 +150,28 @@ int PlayerPresetsCommand::run()
     if (! from.isDirectory())
         return fail ("no folder " + from.getFullPathName());
 
-    // Only a folder is emptied: a file, device or link in its place is left alone.
-    if (! ToolArguments::mayBeMadeAFolder (to))
-        return fail ("cannot empty " + to.getFullPathName() + ": it is not a folder");
+    const auto packages = sourcePackages (from);
 
-    if (to.exists() && ! to.deleteRecursively())
-        return fail ("cannot empty " + to.getFullPathName());
+    // What a run writes: a folder per package, in it a file per file of the package. The
+    // target is emptied only when it holds nothing else, so a run again over its own output
+    // works and any other folder is left whole.
+    std::set<std::pair<juce::String, bool>> written;
+
+    for (const auto& package : packages)
+    {
+        written.insert ({ package.folder.getFileName(), true });
+
+        for (const auto& file : package.files)
+            written.insert ({ package.folder.getFileName() + "/" + file.getFileName(), false });
+    }
+
+    const auto isOwnItem = [&written] (const juce::String& relativePath, bool isFolder)
+    {
+        return written.count ({ relativePath, isFolder }) > 0;
+    };
+
+    if (const auto why = OutputFolder::replace (to, { from }, isOwnItem); why.isNotEmpty())
+        return fail ("cannot empty " + to.getFullPathName() + ": " + why);
 
     RecordingUserInteraction interaction;
     useToolFlavour ("1");
@@ -136,21 +181,15 @@ int PlayerPresetsCommand::run()
     if (model.subProject == nullptr)
         return fail ("the flavour \"1\" instance has no sub-project");
 
-    auto packages = from.findChildFiles (juce::File::findDirectories, false);
-    packages.sort();
-
     for (const auto& package : packages)
     {
         // Listed names are named as text: a package "~x" is a folder in the target.
-        const auto targetPackage = SafePaths::childOf (to, package.getFileName());
+        const auto targetPackage = SafePaths::childOf (to, package.folder.getFileName());
 
         if (targetPackage == juce::File() || ! targetPackage.createDirectory().wasOk())
             return fail ("cannot make " + targetPackage.getFullPathName());
 
-        auto files = package.findChildFiles (juce::File::findFiles, false);
-        files.sort();
-
-        for (const auto& file : files)
+        for (const auto& file : package.files)
         {
             const auto target = SafePaths::childOf (targetPackage, file.getFileName());
 
@@ -162,7 +201,7 @@ int PlayerPresetsCommand::run()
                 if (const auto error = convert (model, file, target); error.isNotEmpty())
                     return fail (error);
 
-                std::cout << package.getFileName() << "/" << file.getFileName() << "\n";
+                std::cout << package.folder.getFileName() << "/" << file.getFileName() << "\n";
             }
             else
             {

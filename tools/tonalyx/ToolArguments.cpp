@@ -1,5 +1,8 @@
 #include "ToolArguments.h"
 
+#include <cstdlib>
+#include <sys/stat.h>
+
 juce::String ToolArguments::parse (const juce::StringArray& args, std::initializer_list<Option> options)
 {
     given.clear();
@@ -103,13 +106,70 @@ bool ToolArguments::mayBeMadeAFolder (const juce::File& folder)
     return ! folder.isSymbolicLink() && (folder.isDirectory() || ! folder.exists());
 }
 
+juce::String ToolArguments::fileArgumentText (const juce::String& text)
+{
+    if (text.isEmpty() || text.startsWithChar ('/'))
+        return text;
+
+    return juce::File::addTrailingSeparator (juce::File::getCurrentWorkingDirectory().getFullPathName()) + text;
+}
+
 juce::File ToolArguments::fileArgument (const juce::String& text)
 {
     if (text.isEmpty())
         return {};
 
-    if (text.startsWithChar ('/'))
-        return juce::File (text);
+    return juce::File (fileArgumentText (text));
+}
 
-    return juce::File (juce::File::addTrailingSeparator (juce::File::getCurrentWorkingDirectory().getFullPathName()) + text);
+juce::File ToolArguments::realFileArgument (const juce::String& text)
+{
+    const auto absolute = fileArgumentText (text);
+
+    if (absolute.isEmpty())
+        return {};
+
+    const auto parts = juce::StringArray::fromTokens (absolute, "/", {});
+    juce::String resolved;     // no trailing "/"; empty for the root
+    bool existing = true;      // whether resolved is there, so that its links count
+
+    for (int i = 0; i < parts.size(); ++i)
+    {
+        const auto& part = parts[i];
+
+        if (part.isEmpty() || part == ".")
+            continue;
+
+        if (part == "..")
+        {
+            // resolved holds no link while it exists: its parent is the real one.
+            resolved = resolved.upToLastOccurrenceOf ("/", false, false);
+            continue;
+        }
+
+        const auto candidate = resolved + "/" + part;
+        resolved = candidate;
+        struct stat info {};
+
+        if (! existing || ::lstat (candidate.toRawUTF8(), &info) != 0)
+        {
+            existing = false;
+            continue;
+        }
+
+        if (S_ISLNK (info.st_mode) && i < parts.size() - 1)
+        {
+            if (char* real = ::realpath (candidate.toRawUTF8(), nullptr))
+            {
+                resolved = juce::String::fromUTF8 (real);
+                std::free (real);
+            }
+            else
+            {
+                existing = false;   // a link to nothing: what lies beyond cannot be there
+            }
+        }
+    }
+
+    return juce::File (resolved.isEmpty() ? juce::String ("/") : resolved);
 }

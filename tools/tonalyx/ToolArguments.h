@@ -37,6 +37,12 @@ public:
     // "~" left is part of a name. An empty text names nothing: juce::File().
     static juce::File fileArgument (const juce::String& text);
 
+    // The same path with its links and ".." taken as the file system takes them, as far as
+    // it exists: "out/link/.." is the folder above the link's end, not "out". What does not
+    // exist yet is taken as written. A link at the last name stays, so that a check can
+    // refuse it. juce::File() for an empty text.
+    static juce::File realFileArgument (const juce::String& text);
+
     // Whether a folder the tool would empty and fill may be made there: nothing is at the
     // path, or a plain folder. A file, device or link in its place is to be left alone.
     static bool mayBeMadeAFolder (const juce::File& folder);
@@ -48,5 +54,8 @@ public:
     static bool readInt (const juce::String& text, int& result);
 
 private:
+    // The text from the root: as given when it starts with "/", else after the current folder.
+    static juce::String fileArgumentText (const juce::String& text);
+
     std::vector<std::pair<juce::String, juce::String>> given;
 };

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <functional>
+
+#include "tonalyx/FolderCases.h"
+
+using tooltest::writeBelow;
+
+// A flavour's folder is emptied only when it holds nothing but an earlier dump, and never
+// when it is the working folder or one above it. A refusal says why and changes nothing;
+// an earlier dump is replaced by the new one.
+TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<bool (const juce::File& work)> setUp;   // false: not set up
+        const char* runIn;          // below the work folder
+        const char* out;
+        const char* refusal;        // null: accepted
+    };
+
+    const Row rows[] = {
+        { "the working folder", {}, "0", "..", "it is the working folder" },
+        { "above the working folder", {}, "0/deeper", "../..", "it holds the working folder" },
+        { "another file", [] (const juce::File& w) { return writeBelow (w, "dumps/0/notes.txt", "mine"); }, ".", "dumps",
+          "it holds \"notes.txt\"" },
+        { "another file among the pages", [] (const juce::File& w) { return writeBelow (w, "dumps/0/pages/notes.txt", "mine"); }, ".",
+          "dumps", "it holds \"pages/notes.txt\"" },
+        { "a link", [] (const juce::File& w)
+          {
+              return writeBelow (w, "elsewhere/state-fresh.bin", "mine") && w.getChildFile ("dumps").createDirectory().wasOk()
+                  && w.getChildFile ("elsewhere").createSymbolicLink (w.getChildFile ("dumps/0"), true);
+          }, ".", "dumps", "something other than a folder is there" },
+        { "an earlier dump", [] (const juce::File& w)
+          {
+              return writeBelow (w, "dumps/0/pages/Gone.xml", "<page/>") && writeBelow (w, "dumps/0/restored/Gone.refused", "why")
+                  && writeBelow (w, "dumps/0/state-fresh.bin", "old");
+          }, ".", "dumps", nullptr },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto work = hosttest::workFolder();
+        const auto runIn = work.getChildFile (row.runIn);
+        ASSERT_TRUE (runIn.createDirectory().wasOk());
+        ASSERT_TRUE (writeBelow (work, "keep.txt", "mine"));
+        if (row.setUp)
+            ASSERT_TRUE (row.setUp (work));
+
+        const testenv::FolderContents before (work);
+        const auto run = hosttest::runToolFrom (runIn, { "dump", "--out", row.out, "--flavour", "0" }, 280);
+
+        if (row.refusal != nullptr)
+        {
+            tooltest::expectRefusedAndUnchanged (run, row.refusal, before, work);
+            continue;
+        }
+
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_FALSE (work.getChildFile ("dumps/0/pages/Gone.xml").exists() || work.getChildFile ("dumps/0/restored/Gone.refused").exists());
+        EXPECT_NE (work.getChildFile ("dumps/0/state-fresh.bin").loadFileAsString(), "old");
+        EXPECT_TRUE (work.getChildFile ("dumps/0/state-presets.bin").existsAsFile());
+        EXPECT_EQ (work.getChildFile ("keep.txt").loadFileAsString(), "mine");
+    }
+}
