@@ -2,7 +2,7 @@
 
 #include "chords/MidiChordProgressionsConverter.h"
 #include "tools/FileBytes.h"
-#include "tools/OutputFile.h"
+#include "tools/MadeFiles.h"
 #include "tools/SafePaths.h"
 
 namespace
@@ -13,6 +13,42 @@ constexpr int lengthInTicks = 4 * 4 * ticksPerQuarter;
 juce::String descriptionOf (const FactoryChordSources::Entry& entry)
 {
     return MidiChordProgressionsConverter::readSourceName (entry.sourceName + ".mid").description;
+}
+
+juce::Result buildInto (const juce::Array<FactoryChordSources::Entry>& entries, const juce::File& sourceFolder,
+                        const juce::File& workFolder, const juce::File& targetFolder, MadeFiles& made)
+{
+    for (int i = 0; i < entries.size(); ++i)
+    {
+        const auto& entry = entries.getReference (i);
+        const auto source = SafePaths::childOf (sourceFolder, entry.sourceName + ".mid");
+        const auto bytes = FactoryChordSources::midiFileOf (entry);
+
+        if (! made.makeFolder (sourceFolder) || made.write (source, bytes).isNotEmpty())
+            return juce::Result::fail ("cannot write " + source.getFullPathName());
+
+        const auto output = workFolder.getChildFile (juce::String (i + 1));
+
+        if (auto result = MidiChordProgressionsConverter::convertFiles ({ source }, output, made); result.failed())
+            return result;
+
+        const auto name = MidiChordProgressionsConverter::readSourceName (source.getFileName());
+        const auto converted = name.description + " C or Am 4bars" + (name.minor ? " (Minor preferred)" : "") + ".cps";
+        const auto found = output.findChildFiles (juce::File::findFiles, true, converted);
+
+        if (found.size() != 1)
+            return juce::Result::fail ("the converter wrote no \"" + converted + "\" for " + entry.sourceName);
+
+        const auto target = SafePaths::descendantOf (targetFolder, FactoryChordSources::installedPath (entry));
+
+        juce::MemoryBlock copy;
+
+        if (target == juce::File() || ! made.makeFolder (target.getParentDirectory())
+            || ! FileBytes::read (found.getReference (0), copy) || made.write (target, copy).isNotEmpty())
+            return juce::Result::fail ("cannot write " + target.getFullPathName());
+    }
+
+    return juce::Result::ok();
 }
 }
 
@@ -138,35 +174,12 @@ juce::String FactoryChordSources::installedPath (const Entry& entry)
 juce::Result FactoryChordSources::build (const juce::Array<Entry>& entries, const juce::File& sourceFolder,
                                          const juce::File& workFolder, const juce::File& targetFolder)
 {
-    for (int i = 0; i < entries.size(); ++i)
-    {
-        const auto& entry = entries.getReference (i);
-        const auto source = SafePaths::childOf (sourceFolder, entry.sourceName + ".mid");
-        const auto bytes = midiFileOf (entry);
+    MadeFiles made;
+    const auto result = buildInto (entries, sourceFolder, workFolder, targetFolder, made);
 
-        if (! sourceFolder.createDirectory().wasOk() || OutputFile::write (source, bytes).isNotEmpty())
-            return juce::Result::fail ("cannot write " + source.getFullPathName());
+    // A failed build leaves nothing of its own, so that it can be run again there.
+    if (result.failed())
+        made.remove();
 
-        const auto output = workFolder.getChildFile (juce::String (i + 1));
-
-        if (auto result = MidiChordProgressionsConverter::convertFile (source, output); result.failed())
-            return result;
-
-        const auto name = MidiChordProgressionsConverter::readSourceName (source.getFileName());
-        const auto converted = name.description + " C or Am 4bars" + (name.minor ? " (Minor preferred)" : "") + ".cps";
-        const auto found = output.findChildFiles (juce::File::findFiles, true, converted);
-
-        if (found.size() != 1)
-            return juce::Result::fail ("the converter wrote no \"" + converted + "\" for " + entry.sourceName);
-
-        const auto target = SafePaths::descendantOf (targetFolder, installedPath (entry));
-
-        juce::MemoryBlock copy;
-
-        if (target == juce::File() || ! target.getParentDirectory().createDirectory().wasOk()
-            || ! FileBytes::read (found.getReference (0), copy) || OutputFile::write (target, copy).isNotEmpty())
-            return juce::Result::fail ("cannot write " + target.getFullPathName());
-    }
-
-    return juce::Result::ok();
+    return result;
 }

@@ -37,7 +37,8 @@ public:
 
     // Writes each entry's MIDI file into sourceFolder, converts it into a new folder
     // below workFolder and copies the installed version to installedPath below
-    // targetFolder. Stops at the first failure.
+    // targetFolder. Stops at the first failure, and then removes the files it wrote and
+    // the folders it made, so that the same build can run there again.
     static juce::Result build (const juce::Array<Entry>& entries, const juce::File& sourceFolder,
                                const juce::File& workFolder, const juce::File& targetFolder);
 };

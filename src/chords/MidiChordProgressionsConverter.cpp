@@ -2,12 +2,11 @@
 
 #include "storage/MidiDataModel.h"
 #include "tools/MidiTools.h"
-#include "tools/OutputFile.h"
+#include "tools/MadeFiles.h"
 #include "tools/SafePaths.h"
 #include "tools/StringTools.h"
 
 #include <cmath>
-#include <unistd.h>
 #include "tools/MidiFileInput.h"
 
 namespace
@@ -33,51 +32,17 @@ juce::String quoted (const juce::File& file) { return "\"" + file.getFullPathNam
 
 int wholeTick (double tick) { return (int) std::trunc (tick); }
 
-// What a conversion made, so that a failed one can take it back and a second attempt
-// finds the folder as it was: the folders in the order made, and every file written.
-struct Made
+juce::Result makeFolder (const juce::File& folder, MadeFiles& made)
 {
-    juce::Array<juce::File> folders;
-    juce::Array<juce::File> files;
-
-    // Only the files written and the folders made; a folder that holds anything else then
-    // stays.
-    void remove() const
-    {
-        for (const auto& file : files)
-            ::unlink (file.getFullPathName().toRawUTF8());
-
-        for (int i = folders.size(); --i >= 0;)
-            ::rmdir (folders.getReference (i).getFullPathName().toRawUTF8());
-    }
-};
-
-juce::Result makeFolder (const juce::File& folder, Made& made)
-{
-    if (folder.isDirectory())
-        return juce::Result::ok();
-
-    juce::Array<juce::File> missing;   // outermost first
-
-    for (auto f = folder; ! f.exists() && ! f.isRoot(); f = f.getParentDirectory())
-        missing.insert (0, f);
-
-    folder.createDirectory();
-
-    for (const auto& f : missing)
-        if (f.isDirectory())
-            made.folders.add (f);
-
-    return folder.isDirectory() ? juce::Result::ok() : juce::Result::fail ("cannot create the folder " + quoted (folder));
+    return made.makeFolder (folder) ? juce::Result::ok() : juce::Result::fail ("cannot create the folder " + quoted (folder));
 }
 
 // Replaces the file's content with the bytes.
-juce::Result writeFile (const juce::File& file, const void* data, size_t size, Made& made)
+juce::Result writeFile (const juce::File& file, const void* data, size_t size, MadeFiles& made)
 {
-    if (const auto error = OutputFile::write (file, data, size); error.isNotEmpty())
+    if (const auto error = made.write (file, data, size); error.isNotEmpty())
         return juce::Result::fail ("cannot write " + quoted (file) + ": " + error);
 
-    made.files.add (file);
     return juce::Result::ok();
 }
 
@@ -211,7 +176,7 @@ juce::Result fileIn (const juce::File& folder, const juce::String& name, juce::F
 }
 
 juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, int bars, bool groove, int key,
-                       const juce::MidiMessageSequence& variation, Made& made)
+                       const juce::MidiMessageSequence& variation, MadeFiles& made)
 {
     const auto majorName = MidiTools::getNoteNameForNote (key, {});
     const auto minorName = MidiTools::getNoteNameForNote ((key + 9) % 12, {});
@@ -268,7 +233,7 @@ juce::Result writeKey (const juce::File& outputFolder, const SourceName& name, i
 }
 
 // One source into a folder already found fit.
-juce::Result convertInto (const juce::File& midiFile, const juce::File& outputFolder, Made& made)
+juce::Result convertInto (const juce::File& midiFile, const juce::File& outputFolder, MadeFiles& made)
 {
     if (! midiFile.existsAsFile())
         return juce::Result::fail ("the source " + quoted (midiFile) + " is not a file");
@@ -384,23 +349,31 @@ juce::Result MidiChordProgressionsConverter::convertFile (const juce::File& midi
 
 juce::Result MidiChordProgressionsConverter::convertFiles (const juce::Array<juce::File>& midiFiles, const juce::File& outputFolder)
 {
-    if (auto result = checkOutputFolder (outputFolder); result.failed())
-        return result;
-
-    Made made;
-    auto result = juce::Result::ok();
-
-    for (const auto& midiFile : midiFiles)
-        if (result = convertInto (midiFile, outputFolder, made); result.failed())
-            break;
-
-    // A conversion is its files: one that made none has failed, whatever the reason.
-    if (result.wasOk() && made.files.isEmpty())
-        result = juce::Result::fail ("no file was written into " + quoted (outputFolder));
+    MadeFiles made;
+    const auto result = convertFiles (midiFiles, outputFolder, made);
 
     // A failed conversion leaves nothing of its own, so that it can be run again there.
     if (result.failed())
         made.remove();
 
     return result;
+}
+
+juce::Result MidiChordProgressionsConverter::convertFiles (const juce::Array<juce::File>& midiFiles, const juce::File& outputFolder,
+                                                           MadeFiles& made)
+{
+    if (auto result = checkOutputFolder (outputFolder); result.failed())
+        return result;
+
+    const int filesBefore = made.numFiles();
+
+    for (const auto& midiFile : midiFiles)
+        if (auto result = convertInto (midiFile, outputFolder, made); result.failed())
+            return result;
+
+    // A conversion is its files: one that made none has failed, whatever the reason.
+    if (made.numFiles() == filesBefore)
+        return juce::Result::fail ("no file was written into " + quoted (outputFolder));
+
+    return juce::Result::ok();
 }

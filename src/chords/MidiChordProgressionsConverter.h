@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+class MadeFiles;
+
 // Turns a MIDI file holding one chord progression into 48 progressions: moved to C major
 // (or A minor), stretched to 4 and to 8 bars, in "original" and "groove" timing, in all
 // twelve keys, each written as ".mid" under "MIDI" and as ".cps" under "Quorvels".
@@ -39,4 +41,9 @@ public:
     // folder as text, so a description starting with "~" stays there. Sources with the
     // same description and mode write the same names: the later one wins.
     static juce::Result convertFiles (const juce::Array<juce::File>& midiFiles, const juce::File& outputFolder);
+
+    // convertFiles for a run that makes more than this conversion: the files and folders
+    // it makes are added to made, and a failure leaves them to the caller to take back.
+    static juce::Result convertFiles (const juce::Array<juce::File>& midiFiles, const juce::File& outputFolder,
+                                      MadeFiles& made);
 };

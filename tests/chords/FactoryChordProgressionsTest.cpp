@@ -6,6 +6,8 @@
 #include "generator/GeneratorModel.h"
 #include "storage/FactoryArchiveSupport.h"
 #include "storage/FreshDocumentsFolder.h"
+#include "support/FileSizeLimit.h"
+#include "support/HostRunner.h"
 #include "tools/SafePaths.h"
 
 namespace
@@ -46,6 +48,40 @@ TEST (FactoryChordSources, NoteNamesAndLines)
         juce::Array<FactoryChordSources::Entry> entries;
         EXPECT_EQ (FactoryChordSources::read (text, entries).wasOk(), ok) << text;
     }
+}
+
+// A build cut short by a full disk (a file-size limit that the first entry fits and the
+// second entry's source does not) takes back what it made, and nothing else: the files
+// that were in its folders before, one it wrote over among them, stay.
+TEST (FactoryChordSources, ABuildCutShortKeepsWhatWasThereBefore)
+{
+    juce::Array<FactoryChordSources::Entry> entries;
+    ASSERT_TRUE (FactoryChordSources::read ("Pop | C Small | C2 E4 G4\n"
+                                            "Jazz | Am Big | A1 E4 A4 C5, F1 F4 A4 C5, C2 E4 G4 C5, G1 D4 G4 B4, "
+                                            "A1 E4 A4 C5, F1 F4 A4 C5, C2 E4 G4 C5, E2 E4 G#4 B4", entries).wasOk());
+
+    const auto work = hosttest::workFolder();
+    const auto sources = work.getChildFile ("sources"), target = work.getChildFile ("installed");
+    const auto notes = sources.getChildFile ("notes.txt"), mine = target.getChildFile ("Pop/mine.cps");
+    const auto replaced = SafePaths::descendantOf (target, FactoryChordSources::installedPath (entries[0]));
+
+    for (const auto& file : { notes, mine, replaced })
+        ASSERT_TRUE (file.create().wasOk() && file.replaceWithText ("not the build's"));
+
+    const auto limit = (long long) FactoryChordSources::midiFileOf (entries[1]).getSize() - 1;
+    const auto status = testenv::exitCodeUnderFileSizeLimit (limit, [&]
+    {
+        const auto result = FactoryChordSources::build (entries, sources, work.getChildFile ("work"), target);
+        return result.wasOk() ? 0 : result.getErrorMessage().contains ("cannot write " + sources.getChildFile ("Am Big.mid").getFullPathName()) ? 1 : 2;
+    });
+    ASSERT_EQ (status, 1) << "not cut short at the second entry's source";
+
+    EXPECT_FALSE (work.getChildFile ("work").exists());
+    EXPECT_FALSE (target.getChildFile ("Jazz").exists());
+    EXPECT_EQ (sources.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (notes.loadFileAsString(), "not the build's");
+    EXPECT_EQ (mine.loadFileAsString(), "not the build's");
+    EXPECT_TRUE (replaced.existsAsFile()) << "a file that was there before was taken away";
 }
 
 class FactoryChordProgressions : public FreshDocumentsFolder
