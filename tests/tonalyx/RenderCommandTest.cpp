@@ -189,3 +189,12 @@ TEST (RenderCommand, ChordsOutsideTheLongestProgressionFailWithoutWritingAFile)
         }
     }
 }
+
+// What a user names for --out is written as the shell would write it, by a user who is
+// not root, and nothing else in the folder changes: "--out /dev/stdout >> log" adds to
+// the log, a replaced file keeps its mode and every name of it, a file the user may not
+// write, a trailing "/" and ".." after a file are refused.
+TEST (RenderCommand, OutIsWrittenAsTheShellWouldAndNothingElseChanges)
+{
+    hosttest::runEachUserOutputCase ("tonalyx", { "render", "--preset", "Chords", "--out" });
+}
