@@ -4,6 +4,7 @@
 
 #include "generator/BuiltInPages.h"
 #include "support/HostRunner.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 namespace
 {
@@ -197,4 +198,24 @@ TEST (RenderCommand, ChordsOutsideTheLongestProgressionFailWithoutWritingAFile)
 TEST (RenderCommand, OutIsWrittenAsTheShellWouldAndNothingElseChanges)
 {
     hosttest::runEachUserOutputCase ("tonalyx", { "render", "--preset", "Chords", "--out" });
+}
+
+// A first start under a file-size limit (ulimit -f): the factory content does not fit. The
+// tool is not ended by the limit's signal: it says why the content was not installed and
+// removes its temporary home with what it had written there.
+TEST (RenderCommand, AFirstStartUnderAFileSizeLimitSaysWhyAndLeavesNoHome)
+{
+    const auto dir = hosttest::workFolder();
+    const auto tmp = dir.getChildFile ("tmp");
+    ASSERT_TRUE (tmp.createDirectory().wasOk());
+    const testenv::ScopedEnvironmentVariable temporaryFolder ("TMPDIR", tmp.getFullPathName().toRawUTF8());
+
+    // Below the factory piano's size, above every page and picture.
+    const auto run = hosttest::runInFolder ("tonalyx", dir, dir, "prlimit --fsize=1000000",
+                                            { "render", "--preset", "Chords" }, "");
+
+    EXPECT_TRUE (run.exitCode >= 0 && run.exitCode < 128) << "exit " << run.exitCode << ": " << run.output;
+    EXPECT_TRUE (run.output.contains ("factory content could not be installed")) << run.output;
+    EXPECT_TRUE (run.output.contains ("File too large")) << run.output;
+    EXPECT_EQ (tmp.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "the temporary home was left";
 }
