@@ -85,4 +85,14 @@ void PluginModel::factoryContentWasInstalled()
 {
     // The preview synthesiser listed its sounds before the content (with its piano) arrived.
     synthAudioSource->soundFontNames = synthAudioSource->getAvailableSoundFontNames();
+
+    // Told on the error output too: a program without a window (a tool, a host's scan)
+    // shows no box.
+    if (const auto& why = versionManager->getWriteError(); why.isNotEmpty())
+    {
+        const auto text = "The factory content could not be installed completely; the next start tries again.\n\n" + why;
+        juce::Logger::writeToLog (productIdentity() + ": " + text.replace ("\n\n", " "));
+        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Attention", text, "OK",
+                                                    editorHooks.editor);
+    }
 }

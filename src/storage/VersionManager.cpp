@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "tools/FolderListing.h"
+#include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
 
 namespace
@@ -86,6 +87,7 @@ void VersionManager::copyFiles (UserInteraction::ProgressReporter* progress)
         return;
 
     skippedEntries = 0;
+    writeError.clear();
 
     juce::MemoryInputStream archiveStream (archiveData, archiveSize, false);
     juce::ZipFile zip (archiveStream);
@@ -115,6 +117,8 @@ void VersionManager::copyFiles (UserInteraction::ProgressReporter* progress)
         if (zip.uncompressEntry (i, baseDirectory, juce::ZipFile::OverwriteFiles::yes,
                                  juce::ZipFile::FollowSymlinks::no).failed())
             ++skippedEntries;
+        else if (! checkWritten (zip, i))
+            return;
     }
 
     copyMissingPackages();
@@ -122,6 +126,34 @@ void VersionManager::copyFiles (UserInteraction::ProgressReporter* progress)
     // Written also after errors, so that a broken entry does not unpack everything again
     // at every start.
     getMainMarkerFile().replaceWithText ("true", false, false, "\r\n");
+}
+
+bool VersionManager::checkWritten (juce::ZipFile& zip, int index)
+{
+    const auto* entry = zip.getEntry (index);
+    const auto file = baseDirectory.getChildFile (entry->filename);
+
+    // The zip reader does not check its writes: a full disk or a size limit leaves a
+    // short file. Written again whole, the reason is known and nothing half is left.
+    if (entry->filename.endsWithChar ('/') || file.getSize() == entry->uncompressedSize)
+        return true;
+
+    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+    juce::MemoryBlock bytes;
+
+    if (in != nullptr)
+        in->readIntoMemoryBlock (bytes);
+
+    auto why = in == nullptr || (juce::int64) bytes.getSize() != entry->uncompressedSize
+                   ? juce::String ("the archive could not be read")
+                   : OutputFile::write (file, bytes);
+
+    if (why.isEmpty())
+        return true;
+
+    file.deleteFile();
+    writeError = "cannot write " + file.getFullPathName() + ": " + why;
+    return false;
 }
 
 void VersionManager::copyMissingPackages()

@@ -32,6 +32,8 @@ public:
     // and writes the main marker. Single entries that fail are skipped; entries that would
     // land outside the base folder are refused. The reporter, when given, shows i / n; when
     // it asks to exit, unpacking stops and no marker is written, so the next start goes on.
+    // A file that cannot be written whole (a full disk, a size limit) stops it the same way:
+    // the file is removed and getWriteError() tells why.
     void copyFiles (UserInteraction::ProgressReporter* progress);
 
     juce::File getMainMarkerFile() const { return getMarkerFile (0); }
@@ -43,6 +45,9 @@ public:
     // Number of archive entries that copyFiles refused or could not unpack last time.
     int getNumberOfSkippedEntries() const { return skippedEntries; }
 
+    // Why the last copyFiles stopped at a file it could not write; empty when it did not.
+    const juce::String& getWriteError() const { return writeError; }
+
     // Replaces the embedded archive with other bytes (copied); used by tests.
     void setArchive (const void* data, size_t size);
 
@@ -53,6 +58,7 @@ public:
 private:
     bool hasArchive() const { return archiveData != nullptr && archiveSize > 0; }
     void copyMissingPackages();
+    bool checkWritten (juce::ZipFile& zip, int index);
 
     juce::File baseDirectory, settingsDirectory;
     juce::StringArray markerFileNames;
@@ -62,6 +68,7 @@ private:
     size_t archiveSize = 0;
     juce::MemoryBlock replacementArchive;
     int skippedEntries = 0;
+    juce::String writeError;
 
     JUCE_DECLARE_NON_COPYABLE (VersionManager)
 };

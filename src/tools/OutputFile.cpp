@@ -1,10 +1,13 @@
 #include "tools/OutputFile.h"
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,18 +38,30 @@ bool isThroughDevice (mode_t mode)
     return S_ISCHR (mode) || S_ISFIFO (mode);
 }
 
+// A name of length characters (at most nine) that no one would choose: hidden, unless it
+// has only one character.
+juce::String temporaryName (juce::Random& random, int length)
+{
+    const char* const letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    juce::String name (length > 1 ? "." : "");
+
+    while (name.length() < length)
+        name << juce::String::charToString ((juce::juce_wchar) letters[random.nextInt (36)]);
+
+    return name;
+}
+
 // A new, empty file in folder that no one else has opened (O_EXCL), with the mode the
-// framework gives the files it creates; -1 when none could be made.
-int createTemporary (const juce::String& folder, juce::String& path)
+// framework gives the files it creates; -1 when none could be made. Its name is no longer
+// than the target's: a target whose path just fits the system's limit still can be written.
+int createTemporary (const juce::String& folder, int nameLength, juce::String& path)
 {
     juce::Random random;
     int lastError = EEXIST;
 
     for (int attempt = 0; attempt < 100 && lastError == EEXIST; ++attempt)
     {
-        // Short, so that a target whose path just fits the system's limit still can be written.
-        path = juce::File::addTrailingSeparator (folder) + "."
-             + juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8);
+        path = juce::File::addTrailingSeparator (folder) + temporaryName (random, juce::jlimit (1, 9, nameLength));
         const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 
         if (fd >= 0)
@@ -57,6 +72,42 @@ int createTemporary (const juce::String& folder, juce::String& path)
 
     path.clear();
     errno = lastError;
+    return -1;
+}
+
+// The descriptor of this process that path names: "/dev/stdout", "/dev/fd/3",
+// "/proc/self/fd/1", or a link that leads to one of them; -1 when it names none. Followed
+// to its end, such a path would name what the descriptor leads to (a log file the shell
+// appends to), which must not be replaced.
+int ownDescriptorOf (juce::String path)
+{
+    const juce::String ownFolder = "/proc/" + juce::String ((int) ::getpid()) + "/fd/";
+
+    for (int hop = 0; hop < 40; ++hop)
+    {
+        if (path == "/dev/stdin")  return 0;
+        if (path == "/dev/stdout") return 1;
+        if (path == "/dev/stderr") return 2;
+
+        for (const auto& folder : { juce::String ("/dev/fd/"), juce::String ("/proc/self/fd/"),
+                                    juce::String ("/proc/thread-self/fd/"), ownFolder })
+        {
+            const auto number = path.fromFirstOccurrenceOf (folder, false, false);
+
+            if (path.startsWith (folder) && number.isNotEmpty() && number.length() <= 9 && number.containsOnly ("0123456789"))
+                return number.getIntValue();
+        }
+
+        char link[PATH_MAX];
+        const auto length = ::readlink (path.toRawUTF8(), link, sizeof (link));
+
+        if (length <= 0 || (size_t) length >= sizeof (link))
+            return -1;
+
+        const auto next = juce::String::fromUTF8 (link, (int) length);
+        path = next.startsWithChar ('/') ? next : path.upToLastOccurrenceOf ("/", true, false) + next;
+    }
+
     return -1;
 }
 
@@ -92,30 +143,109 @@ private:
     bool wasPending = false;
 };
 
-bool writeAll (int fd, const char* data, size_t size, int& failure)
+// Writes every byte; the error, empty on success. With a time limit (limitSeconds > 0) it
+// never blocks: it waits for room with poll, and a descriptor it may not make
+// non-blocking (one shared with others) gets no more at a time than a pipe takes whole.
+juce::String writeAll (int fd, const char* data, size_t size, int limitSeconds)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds (limitSeconds);
+    const bool nonBlocking = (::fcntl (fd, F_GETFL) & O_NONBLOCK) != 0;
+
     while (size > 0)
     {
-        const auto done = ::write (fd, data, size);
+        auto chunk = size;
 
-        if (done < 0 && errno == EINTR)
+        if (limitSeconds > 0)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
+            pollfd room { fd, POLLOUT, 0 };
+            const int ready = left > 0 ? ::poll (&room, 1, (int) left) : 0;
+
+            if (ready < 0 && errno == EINTR)
+                continue;
+
+            if (ready < 0)
+                return systemError (errno);
+
+            if (ready == 0)
+                return "it took less than the whole output within " + juce::String (limitSeconds)
+                     + " seconds (the program at its other end does not read)";
+
+            if (! nonBlocking)
+                chunk = std::min (size, (size_t) PIPE_BUF);
+        }
+
+        const auto done = ::write (fd, data, chunk);
+
+        if (done < 0 && errno == EAGAIN && limitSeconds == 0)
+        {
+            // A descriptor someone made non-blocking: without a limit, wait for room.
+            pollfd room { fd, POLLOUT, 0 };
+            ::poll (&room, 1, -1);
+            continue;
+        }
+
+        if (done < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
 
         if (done <= 0)
-        {
-            failure = done < 0 ? errno : EIO;
-            return false;
-        }
+            return systemError (done < 0 ? errno : EIO);
 
         data += done;
         size -= (size_t) done;
     }
 
-    return true;
+    return {};
 }
 }
 
 //==============================================================================
+juce::String OutputFile::fileOfPath (const juce::String& text, juce::File& file)
+{
+    file = juce::File();
+
+    if (text.isEmpty())
+        return "an empty path names no file";
+
+    if (text.endsWithChar ('/'))
+        return "a path ending in \"/\" names a folder";
+
+    // Built as text: juce::File would take a leading "~" for a home folder.
+    const auto path = text.startsWithChar ('/') ? text
+                    : juce::File::addTrailingSeparator (juce::File::getCurrentWorkingDirectory().getFullPathName()) + text;
+
+    // Up to its last "." or ".." part the file system reads the path; the rest has none.
+    int end = -1;
+
+    for (int start = 0; start < path.length();)
+    {
+        auto next = path.indexOfChar (start, '/');
+        next = next < 0 ? path.length() : next;
+        const auto part = path.substring (start, next);
+
+        if (part == "." || part == "..")
+            end = next;
+
+        start = next + 1;
+    }
+
+    if (end < 0)
+    {
+        file = juce::File (path);
+        return {};
+    }
+
+    char* resolved = ::realpath (path.substring (0, end).toRawUTF8(), nullptr);
+
+    if (resolved == nullptr)
+        return systemError (errno);
+
+    file = juce::File (juce::String::fromUTF8 (resolved) + path.substring (end));
+    std::free (resolved);
+    return {};
+}
+
 OutputFile::Target OutputFile::inspect (const juce::File& file)
 {
     Target result;
@@ -124,6 +254,19 @@ OutputFile::Target OutputFile::inspect (const juce::File& file)
     if (result.path.isEmpty())
     {
         result.refusal = "an empty path names no file";
+        return result;
+    }
+
+    if (const int fd = ownDescriptorOf (result.path); fd >= 0)
+    {
+        const int flags = ::fcntl (fd, F_GETFL);
+
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+            result.refusal = "descriptor " + juce::String (fd) + " of this program is not open for writing";
+        else
+            result.kind = Kind::throughDevice;
+
+        result.descriptor = fd;
         return result;
     }
 
@@ -163,7 +306,9 @@ OutputFile::Target OutputFile::inspect (const juce::File& file)
         }
     }
 
-    if (S_ISREG (info.st_mode))
+    if (S_ISREG (info.st_mode) && ::faccessat (AT_FDCWD, result.path.toRawUTF8(), W_OK, AT_EACCESS) != 0)
+        result.refusal = systemError (errno);
+    else if (S_ISREG (info.st_mode))
         result.kind = Kind::regularFile;
     else if (isThroughDevice (info.st_mode))
         result.kind = Kind::throughDevice;
@@ -193,23 +338,31 @@ juce::String OutputFile::fail (const juce::String& why)
     return error;
 }
 
-std::unique_ptr<juce::FileOutputStream> OutputFile::createStream()
+int OutputFile::createTemporaryFile()
 {
     if (error.isNotEmpty() || temporaryPath.isNotEmpty())
-        return nullptr;
+        return -1;
 
     // Beside the target, so that the rename stays on its file system; what goes through
     // a device waits in the temporary folder.
-    const auto folder = target.kind == Kind::throughDevice
-                            ? juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()
-                            : juce::File (target.path).getParentDirectory().getFullPathName();
-    const int fd = createTemporary (folder, temporaryPath);
+    const bool through = target.kind == Kind::throughDevice;
+    const auto folder = through ? juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()
+                                : juce::File (target.path).getParentDirectory().getFullPathName();
+    const int fd = createTemporary (folder, through ? 9 : (int) juce::File (target.path).getFileName().getNumBytesAsUTF8(),
+                                    temporaryPath);
 
     if (fd < 0)
-    {
         fail (systemError (errno));
+
+    return fd;
+}
+
+std::unique_ptr<juce::FileOutputStream> OutputFile::createStream()
+{
+    const int fd = createTemporaryFile();
+
+    if (fd < 0)
         return nullptr;
-    }
 
     ::close (fd);
     auto stream = std::make_unique<juce::FileOutputStream> (juce::File (temporaryPath));
@@ -256,6 +409,22 @@ juce::String OutputFile::commit()
     if (now.kind != Kind::newFile && now.kind != Kind::regularFile)
         return fail (now.refusal.isNotEmpty() ? now.refusal : juce::String ("it is no longer a file"));
 
+    struct stat old {};
+
+    if (now.kind == Kind::regularFile && ::stat (target.path.toRawUTF8(), &old) == 0)
+    {
+        if (old.st_nlink > 1)
+            return replaceInPlace();
+
+        // What the shell's "> file" keeps: the owner (only root may give a file away)
+        // and the mode, set last, as a change of owner clears the set-id bits.
+        if (::geteuid() == 0)
+            (void) ::chown (temporaryPath.toRawUTF8(), old.st_uid, old.st_gid);
+
+        if (::chmod (temporaryPath.toRawUTF8(), old.st_mode & 07777) != 0)
+            return fail (systemError (errno));
+    }
+
     if (::rename (temporaryPath.toRawUTF8(), target.path.toRawUTF8()) != 0)
         return fail (systemError (errno));
 
@@ -265,42 +434,48 @@ juce::String OutputFile::commit()
 
 juce::String OutputFile::writeThrough (const void* data, size_t size)
 {
-    // Without a reader a FIFO opened without waiting fails at once (ENXIO).
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (fifo == Fifo::needsReader ? O_NONBLOCK : 0);
+    const bool mayWait = fifo == Fifo::waitForReader;
     int fd = -1;
 
-    do
-        fd = ::open (target.path.toRawUTF8(), flags);
-    while (fd < 0 && errno == EINTR);
-
-    if (fd < 0)
-        return fail (errno == ENXIO ? juce::String ("no program reads from it") : systemError (errno));
-
-    struct stat info {};
-
-    if (::fstat (fd, &info) != 0 || ! isThroughDevice (info.st_mode))
+    if (target.descriptor >= 0)
     {
-        ::close (fd);
-        return fail ("it is no longer a device or a FIFO");
+        // A copy shares the offset and the flags the shell gave the descriptor (">>" appends).
+        fd = ::fcntl (target.descriptor, F_DUPFD_CLOEXEC, 3);
+
+        if (fd < 0)
+            return fail (systemError (errno));
+    }
+    else
+    {
+        // Without a reader a FIFO opened without waiting fails at once (ENXIO).
+        const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (mayWait ? 0 : O_NONBLOCK);
+
+        do
+            fd = ::open (target.path.toRawUTF8(), flags);
+        while (fd < 0 && errno == EINTR);
+
+        if (fd < 0)
+            return fail (errno == ENXIO ? juce::String ("no program reads from it") : systemError (errno));
+
+        struct stat info {};
+
+        if (::fstat (fd, &info) != 0 || ! isThroughDevice (info.st_mode))
+        {
+            ::close (fd);
+            return fail ("it is no longer a device or a FIFO");
+        }
     }
 
-    if ((flags & O_NONBLOCK) != 0)
-        ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
-
-    int failure = 0;
-    bool written = false;
+    juce::String why;
     {
         BrokenPipeAsError brokenPipe;
-        written = writeAll (fd, static_cast<const char*> (data), size, failure);
+        why = writeAll (fd, static_cast<const char*> (data), size, mayWait ? 0 : secondsForADevice);
     }
 
-    if (::close (fd) != 0 && written)
-    {
-        written = false;
-        failure = errno;
-    }
+    if (::close (fd) != 0 && why.isEmpty() && errno != EINTR)
+        why = systemError (errno);
 
-    return written ? juce::String() : fail (systemError (failure));
+    return why.isEmpty() ? juce::String() : fail (why);
 }
 
 juce::String OutputFile::copyThrough()
@@ -315,6 +490,50 @@ juce::String OutputFile::copyThrough()
     return writeThrough (bytes.getData(), bytes.getSize());
 }
 
+juce::String OutputFile::replaceInPlace()
+{
+    // The whole output is ready beside the file; room for it is taken before a byte of
+    // the file changes, so a full disk or a size limit leaves the file as it was.
+    juce::MemoryBlock bytes;
+
+    if (! juce::File (temporaryPath).loadFileAsData (bytes))
+        return fail ("the output could not be read back");
+
+    const int fd = ::open (target.path.toRawUTF8(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+
+    if (fd < 0)
+        return fail (systemError (errno));
+
+    struct stat info {};
+    juce::String why;
+
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+        why = "it is no longer a file";
+    else if ((off_t) bytes.getSize() > info.st_size)
+    {
+        const int reserved = ::posix_fallocate (fd, 0, (off_t) bytes.getSize());
+
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
+        {
+            (void) ::ftruncate (fd, info.st_size);
+            why = systemError (reserved);
+        }
+    }
+
+    if (why.isEmpty())
+        why = writeAll (fd, static_cast<const char*> (bytes.getData()), bytes.getSize(), 0);
+
+    if (why.isEmpty() && ::ftruncate (fd, (off_t) bytes.getSize()) != 0)
+        why = systemError (errno);
+
+    if (::close (fd) != 0 && why.isEmpty())
+        why = systemError (errno);
+
+    ::unlink (temporaryPath.toRawUTF8());
+    temporaryPath.clear();
+    return why.isEmpty() ? juce::String() : fail (why);
+}
+
 //==============================================================================
 juce::String OutputFile::write (const juce::File& file, const void* data, size_t size, Fifo fifo)
 {
@@ -326,20 +545,18 @@ juce::String OutputFile::write (const juce::File& file, const void* data, size_t
     if (output.target.kind == Kind::throughDevice)
         return output.writeThrough (data, size);
 
-    {
-        auto stream = output.createStream();
+    // Written straight to the descriptor: a write cut short then tells why (EFBIG, ENOSPC).
+    const int fd = output.createTemporaryFile();
 
-        if (stream == nullptr)
-            return output.error;
+    if (fd < 0)
+        return output.error;
 
-        if (! stream->write (data, size))
-            return output.fail (stream->getStatus().failed() ? stream->getStatus().getErrorMessage() : juce::String ("the write failed"));
+    auto why = writeAll (fd, static_cast<const char*> (data), size, 0);
 
-        if (const auto why = finishStream (*stream); why.isNotEmpty())
-            return output.fail (why);
-    }
+    if (::close (fd) != 0 && why.isEmpty())
+        why = systemError (errno);
 
-    return output.commit();
+    return why.isNotEmpty() ? output.fail (why) : output.commit();
 }
 
 juce::String OutputFile::write (const juce::File& file, const juce::MemoryBlock& bytes, Fifo fifo)

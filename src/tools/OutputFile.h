@@ -6,20 +6,30 @@
 
 // The one way an output that a user names is written (a file from a dialog, a tool's
 // output option). What is at the path decides how:
-// - nothing, or a regular file: the whole output goes to a new file beside it, which is
-//   then renamed over the path, so a reader never sees half of it;
-// - a character device or a FIFO ("/dev/null", "/dev/stdout" of a pipe): written
-//   through, as any Unix tool writes there;
+// - nothing, or a regular file the user may write: the whole output goes to a new file
+//   beside it, which is then renamed over the path, so a reader never sees half of it.
+//   The new file keeps the mode (and, for root, the owner) of the one it replaces; a file
+//   with more than one name (a hard link) is rewritten in place once the whole output
+//   is ready, so that every name shows the new content, as a shell's "> file" does;
+// - a descriptor of this process ("/dev/stdout", "/dev/stderr", "/dev/fd/N",
+//   "/proc/self/fd/N"): written through that descriptor as the shell set it up (">>"
+//   appends, ">" writes at its offset), whatever it leads to;
+// - a character device or a FIFO ("/dev/null", a named pipe): written through, as any
+//   Unix tool writes there;
 // - anything else (a folder, a socket, a block device, a link to nothing, an empty
-//   path): refused with the reason.
+//   path, a file the user may not write): refused with the reason.
 // A link is followed to what it names. Nothing but a regular file is ever renamed over
 // or deleted. Any thread that may do file work; never the audio thread.
 class OutputFile
 {
 public:
-    // How a FIFO that no program reads yet is met. A tool waits for its reader, as a
-    // shell's "> fifo" does; the plug-in must not hang its host, so it refuses.
+    // How a FIFO or a device is met. A tool waits for its reader, as a shell's "> fifo"
+    // does, however slowly it reads. The plug-in must not hang its host: it refuses a FIFO
+    // that no program reads, and gives up on one (or a device) that has not taken the
+    // whole output within secondsForADevice.
     enum class Fifo { waitForReader, needsReader };
+
+    static constexpr int secondsForADevice = 3;
 
     enum class Kind { newFile, regularFile, throughDevice, refused };
 
@@ -55,6 +65,13 @@ public:
     static juce::String writeText (const juce::File& target, const juce::String& text,
                                    const char* lineEndings, Fifo fifo = Fifo::needsReader);
 
+    // The file a path typed by a user names, as the system's open finds it: relative paths
+    // start at the working folder, and the file system resolves "." and ".." (after a link
+    // or a non-folder, reading them as text names another file). Returns the refusal, empty
+    // when file was set: an empty path, one ending in "/" (it names a folder), a part
+    // before ".." that is no folder.
+    static juce::String fileOfPath (const juce::String& text, juce::File& file);
+
     // What is at the path and where the output would go (a link's end); the reason when
     // it is refused.
     struct Target
@@ -62,14 +79,17 @@ public:
         Kind kind = Kind::refused;
         juce::String path;
         juce::String refusal;
+        int descriptor = -1;    // the process's own descriptor the path names, if any
     };
 
     static Target inspect (const juce::File& target);
 
 private:
     juce::String fail (const juce::String& why);
+    int createTemporaryFile();
     juce::String writeThrough (const void* data, size_t size);
     juce::String copyThrough();
+    juce::String replaceInPlace();
 
     Target target;
     Fifo fifo;

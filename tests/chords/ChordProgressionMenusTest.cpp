@@ -7,6 +7,8 @@
 #include "storage/LoadSaveDataStrings.h"
 #include "support/FifoReader.h"
 #include "support/HangWatchdog.h"
+#include "support/StalledFifoReader.h"
+#include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
 
 #include <sys/stat.h>
@@ -668,6 +670,50 @@ TEST_F (ChordProgressionMenus, ADeviceOrFifoIsWrittenThroughAndNeverReplaced)
         ASSERT_EQ (::lstat (f.getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_TRUE (S_ISFIFO (info.st_mode)) << f.getFullPathName();
     }
+}
+
+// A FIFO whose reader opened it and never reads: the save gives up with the reason
+// within the plug-in's limit for devices instead of holding the host's message thread.
+// The watchdog's deadline is far beyond that limit.
+TEST_F (ChordProgressionMenus, AFifoThatIsNeverReadIsGivenUpOnWithTheReason)
+{
+    std::vector<chordmodel::Note> notes;
+
+    for (int chord = 0; chord < 512; ++chord)
+        for (const int note : { 48, 52, 55 })
+            notes.push_back ({ note + chord % 7, chord * 96, chord * 96 + 90 });
+
+    givePreviousProgression();
+    model().originalSequence.clear();
+
+    for (const auto& n : notes)
+    {
+        model().originalSequence.addEvent (juce::MidiMessage::noteOn (1, n.note, (juce::uint8) 100).withTimeStamp (n.on));
+        model().originalSequence.addEvent (juce::MidiMessage::noteOff (1, n.note, (juce::uint8) 0).withTimeStamp (n.off));
+    }
+
+    model().originalSequence.updateMatchedPairs();
+    model().transformedSequence = model().originalSequence;
+
+    const auto fifo = ownFolder().getChildFile ("held.cps");
+    testenv::StalledFifoReader reader (fifo);
+    ASSERT_TRUE (reader.isOpen());
+    ASSERT_GT (model().getChordProgressionDataString().getNumBytesAsUTF8(), (size_t) reader.capacity());
+
+    {
+        testenv::HangWatchdog watchdog ("saving into a FIFO that is never read", 10 * OutputFile::secondsForADevice);
+        ui.chooseFile (fifo);
+        model().saveChordProgressionWithFileDialog();
+        testenv::MessageRecorder::pump();
+    }
+
+    ASSERT_EQ (ui.boxes.size(), 1);
+    EXPECT_TRUE (ui.boxes[0].message.contains (fifo.getFullPathName() + "\": ")) << ui.boxes[0].message;
+    EXPECT_TRUE (ui.boxes[0].message.contains ("does not read")) << ui.boxes[0].message;
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (fifo.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
 }
 
 TEST_F (ChordProgressionMenus, WithoutTheOwnFolderNoDialogOpens)

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "converter/MidiConverterModel.h"
 #include "converter/MidiFileBuilder.h"
 #include "library/TagBrowserDataModel.h"
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
 #include "storage/PageFixtures.h"
+#include "tools/OutputFile.h"
+#include "support/HangWatchdog.h"
 #include "support/HostileXml.h"
 #include "support/MessageRecorder.h"
 #include "support/ScriptedUserInteraction.h"
+#include "support/StalledFifoReader.h"
 #include "support/ThreadCpuTime.h"
 
 using namespace pagefixtures;
@@ -561,6 +566,38 @@ TEST_F (PluginModelCommands, SaveThatCannotWriteSaysSo)
     EXPECT_TRUE (ui.boxes[0].message.contains (blocked.getFullPathName()));
     EXPECT_EQ (current().presetName, "Before");
     EXPECT_EQ (pageMessages.count ("thePresetListHasChanged"), 0);
+}
+
+// A FIFO whose reader opened it and never reads: "Save page" gives up with the reason
+// within the plug-in's limit for devices, and the host's message thread goes on. The
+// watchdog's deadline is far beyond that limit.
+TEST_F (PluginModelCommands, SavePageIntoAFifoThatIsNeverReadGivesUp)
+{
+    fillPage (current(), 1);
+
+    for (int slot = 2; slot < 12; ++slot)
+        fillPattern (*patternInSlot (current(), slot), slot);
+
+    const auto fifo = home.getChildFile ("held.pge");
+    testenv::StalledFifoReader reader (fifo);
+    ASSERT_TRUE (reader.isOpen());
+    ASSERT_GT (documentOf (current()).getNumBytesAsUTF8(), (size_t) reader.capacity());
+
+    ScriptedUserInteraction ui;
+    ui.chooseFile (fifo);
+
+    {
+        testenv::HangWatchdog watchdog ("saving a page into a FIFO that is never read", 10 * OutputFile::secondsForADevice);
+        run ([&] { model->savePage (&current(), current().index); });
+    }
+
+    ASSERT_EQ (ui.titles(), juce::StringArray ({ "Error" }));
+    EXPECT_TRUE (ui.boxes[0].message.contains (fifo.getFullPathName())) << ui.boxes[0].message;
+    EXPECT_TRUE (ui.boxes[0].message.contains ("does not read")) << ui.boxes[0].message;
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (fifo.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode)) << "the FIFO was replaced";
 }
 
 TEST_F (PluginModelCommands, CancelledSaveDoesNothing)

@@ -149,3 +149,14 @@ TEST (HostOutputCutShort, AWavThatDoesNotFitIsNeitherReportedNorPutInPlace)
         EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "a temporary file was left";
     }
 }
+
+// What a user names as an output on the host's command line is written as the shell would
+// write it, by a user who is not root, and nothing else in the folder changes: the host's
+// own output and error descriptors are written through as the shell set them up, a replaced
+// file keeps its mode and every name of it, a file the user may not write, a trailing "/"
+// and ".." after a file are refused before anything is played.
+TEST (HostUserOutputs, EachOutputIsWrittenAsTheShellWouldAndNothingElseChanges)
+{
+    runEachUserOutputCase ("tonalyx-host", { "--plugin", bundle ("1").getFullPathName(), "--midi", dataPath ("c-major-chord.mid"),
+                                             "--bars", "1", "--tail-ms", "0", "--out-wav", "/dev/null", "--out-midi" });
+}

@@ -8,7 +8,11 @@
 #include "support/RawFileNames.h"
 #include "support/ScriptedProgress.h"
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -354,6 +358,46 @@ TEST_F (VersionManagerInstall, AnEntryThatCannotBeWrittenIsSkippedAndTheRestInst
     EXPECT_EQ (LoadSave::presetsDirectory().getChildFile ("after.pge").loadFileAsString(), juce::String ("after"));
     EXPECT_EQ (installer->getNumberOfSkippedEntries(), 1);
     EXPECT_TRUE (marker().existsAsFile());
+}
+
+// Under a file-size limit (as a full disk or a quota would) a file that cannot be written
+// whole is removed again, the unpacking stops with the reason and no marker is written,
+// so that the next start tries again. A child process is limited, with the limit's signal
+// ignored as our programs ignore it.
+TEST_F (VersionManagerInstall, AFileThatDoesNotFitStopsTheInstallWithTheReasonAndLeavesNoPart)
+{
+    LoadSave::createFolders();
+    const auto presets = LoadSave::presetsDirectory();
+    const auto itemsBefore = presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*");
+    const std::string big (20000, 'x');
+    const auto archive = factoryarchive::makeArchive ({
+        { "presets/small.pge", "small" },
+        { "presets/big.pge", big.c_str() },
+        { "presets/after.pge", "after" },
+    });
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        ::signal (SIGXFSZ, SIG_IGN);
+        const rlimit fileSize { 4096, 4096 };
+        ::setrlimit (RLIMIT_FSIZE, &fileSize);
+        const auto installer = installArchive (archive);
+        ::_exit (installer->getWriteError().contains ("big.pge") && installer->getWriteError().contains ("File too large") ? 0 : 1);
+    }
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << "ended by signal " << WTERMSIG (status);
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "no reason naming the file and the limit";
+    EXPECT_EQ (presets.getChildFile ("small.pge").loadFileAsString(), "small");
+    EXPECT_FALSE (presets.getChildFile ("big.pge").exists());
+    EXPECT_FALSE (presets.getChildFile ("after.pge").exists());
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), itemsBefore + 1)
+        << "something half-written was left";
+    EXPECT_FALSE (marker().exists());
 }
 
 // Entry names are bytes that need not be UTF-8; the framework's walk over such a name

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace testenv
 {
@@ -32,7 +33,11 @@ struct FolderContents
             item.isFolder = entry.isDirectory();
             item.isLink = file.isSymbolicLink();
 
-            if (! item.isFolder && ! item.isLink)
+            // A FIFO or a device is not read: that could wait for a writer for good.
+            struct stat info {};
+            const bool regular = ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+
+            if (! item.isFolder && ! item.isLink && regular)
             {
                 file.loadFileAsData (item.bytes);
                 item.modified = file.getLastModificationTime().toMilliseconds();

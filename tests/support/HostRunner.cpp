@@ -6,6 +6,10 @@
 #include <cmath>
 
 #include "support/TestEnvironment.h"
+#include "support/UserNotRoot.h"
+#include "support/UserOutputCases.h"
+
+#include <unistd.h>
 
 namespace hosttest
 {
@@ -118,6 +122,50 @@ HostRun runToolFrom (const juce::File& folder, const juce::StringArray& args, in
 {
     return runInShell (binFolder().getChildFile ("tonalyx"),
                        "cd " + folder.getFullPathName().quoted ('\'') + " && " + timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+}
+
+HostRun runInFolder (const juce::String& program, const juce::File& folder, const juce::File& home,
+                     const juce::String& before, const juce::StringArray& args, const juce::String& after)
+{
+    // In braces: the redirections of after apply to the program alone, what it says on
+    // the error output and what after leaves on the output are still read.
+    return runInShell (binFolder().getChildFile (program),
+                       "{ cd " + folder.getFullPathName().quoted ('\'') + " && HOME=" + home.getFullPathName().quoted ('\'')
+                           + " timeout -s KILL 120 " + before + " \"$0\" \"$@\" " + after + "; }",
+                       args);
+}
+
+juce::String asUserNotRoot()
+{
+    const auto user = juce::String ((int) testenv::userNotRoot());
+    return ::geteuid() == 0 ? "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups" : juce::String();
+}
+
+void runEachUserOutputCase (const juce::String& program, const juce::StringArray& args)
+{
+    for (const auto& row : testenv::userOutputCases())
+    {
+        const auto dir = workFolder();
+        const auto out = dir.getChildFile ("out");
+        const auto home = dir.getChildFile ("home");
+        ASSERT_TRUE (out.createDirectory().wasOk() && home.createDirectory().wasOk());
+        const auto typed = row.make (out);
+        testenv::giveToUserNotRoot (dir);
+        const testenv::FolderContents before (out);
+
+        auto withOutput = args;
+        withOutput.add (typed);
+        const auto run = runInFolder (program, out, home, asUserNotRoot(), withOutput, row.shellAfter);
+
+        if (row.refusal == nullptr)
+            EXPECT_EQ (run.exitCode, 0) << row.name << ": " << run.output;
+        else
+            EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128 && run.output.contains (row.refusal))
+                << row.name << ": exit " << run.exitCode << ": " << run.output;
+
+        testenv::expectOnlyTheOutputChanged (row, out, typed, before, row.name,
+                                             [] (const std::string& bytes) { return bytes.find ("MThd") != std::string::npos; });
+    }
 }
 
 HostRun runScript (const juce::String& name, const juce::StringArray& args, const juce::File& home)

@@ -49,6 +49,22 @@ HostRun runToolWithFileSizeLimit (const juce::StringArray& args, juce::int64 byt
 // The tonalyx tool started in folder, so that relative paths on its command line start there.
 HostRun runToolFrom (const juce::File& folder, const juce::StringArray& args, int timeLimitSeconds = 0);
 
+// One of our programs (its name in binFolder()) started by the shell in folder with home as
+// its home folder, run as `before "$0" "$@" after`: a change of user before
+// (asUserNotRoot()), redirections after (">> log.txt").
+HostRun runInFolder (const juce::String& program, const juce::File& folder, const juce::File& home,
+                     const juce::String& before, const juce::StringArray& args, const juce::String& after);
+
+// The shell words that run a command as testenv::userNotRoot(); empty when the tests do
+// not run as root.
+juce::String asUserNotRoot();
+
+// Runs program once for each of testenv::userOutputCases(), as asUserNotRoot() in a
+// folder of its own, with args followed by the case's typed path, and checks its answer
+// (exit 0, or the refusal with an exit below 128) and that nothing changed in the folder
+// but the items holding the MIDI file it writes.
+void runEachUserOutputCase (const juce::String& program, const juce::StringArray& args);
+
 // A script of the project's scripts/ folder, run by bash with home as its home folder.
 HostRun runScript (const juce::String& name, const juce::StringArray& args, const juce::File& home);
 

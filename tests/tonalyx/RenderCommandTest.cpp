@@ -4,6 +4,7 @@
 
 #include "generator/BuiltInPages.h"
 #include "support/HostRunner.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 namespace
 {
@@ -188,4 +189,33 @@ TEST (RenderCommand, ChordsOutsideTheLongestProgressionFailWithoutWritingAFile)
             EXPECT_TRUE (out.findChildFiles (juce::File::findFiles, true, "*.mid").isEmpty()) << run.output;
         }
     }
+}
+
+// What a user names for --out is written as the shell would write it, by a user who is
+// not root, and nothing else in the folder changes: "--out /dev/stdout >> log" adds to
+// the log, a replaced file keeps its mode and every name of it, a file the user may not
+// write, a trailing "/" and ".." after a file are refused.
+TEST (RenderCommand, OutIsWrittenAsTheShellWouldAndNothingElseChanges)
+{
+    hosttest::runEachUserOutputCase ("tonalyx", { "render", "--preset", "Chords", "--out" });
+}
+
+// A first start under a file-size limit (ulimit -f): the factory content does not fit. The
+// tool is not ended by the limit's signal: it says why the content was not installed and
+// removes its temporary home with what it had written there.
+TEST (RenderCommand, AFirstStartUnderAFileSizeLimitSaysWhyAndLeavesNoHome)
+{
+    const auto dir = hosttest::workFolder();
+    const auto tmp = dir.getChildFile ("tmp");
+    ASSERT_TRUE (tmp.createDirectory().wasOk());
+    const testenv::ScopedEnvironmentVariable temporaryFolder ("TMPDIR", tmp.getFullPathName().toRawUTF8());
+
+    // Below the factory piano's size, above every page and picture.
+    const auto run = hosttest::runInFolder ("tonalyx", dir, dir, "prlimit --fsize=1000000",
+                                            { "render", "--preset", "Chords" }, "");
+
+    EXPECT_TRUE (run.exitCode >= 0 && run.exitCode < 128) << "exit " << run.exitCode << ": " << run.output;
+    EXPECT_TRUE (run.output.contains ("factory content could not be installed")) << run.output;
+    EXPECT_TRUE (run.output.contains ("File too large")) << run.output;
+    EXPECT_EQ (tmp.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "the temporary home was left";
 }

@@ -2,12 +2,19 @@
 
 #include "support/FifoReader.h"
 #include "support/HangWatchdog.h"
+#include "support/FolderContents.h"
 #include "support/NullDevice.h"
+#include "support/StalledFifoReader.h"
+#include "support/UserNotRoot.h"
+#include "support/UserOutputCases.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <vector>
 #include <functional>
 #include <thread>
 #include <csignal>
@@ -297,5 +304,104 @@ TEST (OutputFileTest, TextIsWrittenAsTheFrameworkWritesIt)
         ASSERT_TRUE (ours.loadFileAsData (a));
         ASSERT_TRUE (theirs.loadFileAsData (b));
         EXPECT_TRUE (a == b) << (ends == nullptr ? "as given" : ends);
+    }
+}
+
+namespace
+{
+// More than a pipe of one page holds.
+const std::string output = "MThd" + std::string (20000, 'x');
+
+// The shell's "N>> file" (N is 1 when left out), made in the child before the write.
+void redirect (const juce::String& shellAfter, const juce::File& folder)
+{
+    if (shellAfter.isEmpty())
+        return;
+
+    const int number = shellAfter.startsWith (">>") ? 1 : shellAfter.getIntValue();
+    const auto name = shellAfter.fromFirstOccurrenceOf (">>", false, false).trim();
+    const int fd = ::open (folder.getChildFile (name).getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    ::dup2 (fd, number);
+}
+
+// What the write in a child as a user who is not root said: "" when written, else the
+// reason. The child resolves the typed path in folder, as a program started there would.
+std::string writeAsUser (const juce::File& folder, const juce::String& typed, const char* shellAfter, Way way,
+                         int fifoReader)
+{
+    const auto answer = testenv::runAsUserNotRoot (folder, [&]
+    {
+        if (fifoReader >= 0)
+            ::close (fifoReader);
+
+        if (::chdir (folder.getFullPathName().toRawUTF8()) != 0)
+            return std::string ("cannot enter the folder");
+
+        redirect (shellAfter, folder);
+        juce::File target;
+
+        if (const auto why = OutputFile::fileOfPath (typed, target); why.isNotEmpty())
+            return why.toStdString();
+
+        return writeOneWay (way, target, output).toStdString();
+    });
+
+    return answer.has_value() ? *answer : std::string ("<the child gave no answer in time>");
+}
+}
+
+// What a user names as an output is written as the shell would write it, and nothing
+// else in the folder changes: the process's own descriptors are written through as the
+// shell set them up; a replaced file keeps its mode and every name of it; a file the
+// user may not write, a trailing "/" and ".." after a non-folder are refused; ".." after a
+// link is the file system's; a path just within the system's limit is written; a FIFO
+// whose reader never reads is given up on. Run as a user who is not root.
+TEST (OutputFileTest, WhatAUserNamesIsWrittenAsTheShellWouldAndNothingElseChanges)
+{
+    using testenv::makeFile;
+    auto rows = testenv::userOutputCases();
+    rows.push_back ({ "stderr appended to a log", [] (const juce::File& f) { makeFile (f, "log.txt", testenv::earlierLog()); return juce::String ("/dev/stderr"); },
+                      "2>> log.txt", nullptr, { "log.txt" } });
+    rows.push_back ({ "the process's own descriptor folder", [] (const juce::File& f) { makeFile (f, "log.txt", testenv::earlierLog()); return juce::String ("/proc/self/fd/3"); },
+                      "3>> log.txt", nullptr, { "log.txt" } });
+    rows.push_back ({ ". after a file", [] (const juce::File& f) { makeFile (f, "reg.mid", "older"); return juce::String ("reg.mid/."); },
+                      "", "Not a directory", {} });
+    rows.push_back ({ "a FIFO whose reader never reads", [] (const juce::File&) { return juce::String ("held.fifo"); },
+                      "", "does not read", {} });
+
+    for (const auto way : { Way::bytes, Way::stream })
+    {
+        for (const auto& row : rows)
+        {
+            const auto label = std::string (row.name) + (way == Way::bytes ? " (bytes)" : " (stream)");
+            TempFolder temp;
+            const auto& f = temp.folder;
+            const auto typed = row.make (f);
+
+            // The output needs more room than the pipe has: a reader that opened it and
+            // never reads leaves a blocking writer waiting for good.
+            std::unique_ptr<testenv::StalledFifoReader> reader;
+
+            if (juce::String (row.name).contains ("FIFO"))
+            {
+                reader = std::make_unique<testenv::StalledFifoReader> (f.getChildFile (typed));
+                ASSERT_TRUE (reader->isOpen());
+                ASSERT_GT (output.size(), (size_t) reader->capacity());
+            }
+
+            const testenv::FolderContents before (f);
+            const auto said = writeAsUser (f, typed, row.shellAfter, way, reader != nullptr ? reader->descriptor() : -1);
+            reader.reset();
+
+            if (row.refusal == nullptr)
+                EXPECT_EQ (said, "") << label;
+            else
+                EXPECT_NE (said.find (row.refusal), std::string::npos) << label << ": " << said;
+
+            testenv::expectOnlyTheOutputChanged (row, f, typed, before, label, [] (const std::string& bytes) { return bytes == output; });
+
+            if (juce::String (row.name).contains ("FIFO"))
+                EXPECT_EQ (identityOf (f.getChildFile (typed)).type, (mode_t) S_IFIFO) << label;
+        }
     }
 }

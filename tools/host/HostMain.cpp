@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <csignal>
 #include <iostream>
 
 #include "DisplayErrors.h"
@@ -237,6 +238,10 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
 
 int main (int argc, char* argv[])
 {
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG and its reason,
+    // and is cleaned up, instead of ending the program half-way through.
+    std::signal (SIGXFSZ, SIG_IGN);
+
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));

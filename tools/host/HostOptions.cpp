@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "tools/OutputFile.h"
+
 namespace
 {
 juce::File fileArgument (const juce::String& text)
@@ -82,14 +84,27 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
             return {};
         };
 
+        // An output's path as the system's open reads it: "x.mid/" is refused, "link/../x.mid"
+        // resolved by the file system.
+        auto outputPath = [&] (juce::File& out) -> juce::String
+        {
+            if (value.isEmpty())
+                return "empty path after " + name + " (an empty path names no file)";
+
+            if (const auto why = OutputFile::fileOfPath (value, out); why.isNotEmpty())
+                return "cannot write " + value + ": " + why;
+
+            return {};
+        };
+
         juce::String error;
 
         if      (name == "--plugin")    error = path (options.plugin);
         else if (name == "--midi")      error = path (options.midi);
-        else if (name == "--out-midi")  error = path (options.outMidi);
-        else if (name == "--out-wav")   error = path (options.outWav);
+        else if (name == "--out-midi")  error = outputPath (options.outMidi);
+        else if (name == "--out-wav")   error = outputPath (options.outWav);
         else if (name == "--state-in")  error = path (options.stateIn);
-        else if (name == "--state-out") error = path (options.stateOut);
+        else if (name == "--state-out") error = outputPath (options.stateOut);
         else if (name == "--state-xml") error = path (options.stateXml);
         else if (name == "--rate")      error = number (8000.0, 384000.0, options.sampleRate);
         else if (name == "--block")     error = integer (16, 8192, options.blockSize);

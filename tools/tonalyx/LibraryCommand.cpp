@@ -39,7 +39,8 @@ juce::String LibraryCommand::parse (const juce::StringArray& args)
         return "build needs --source DIR and --out FILE";
 
     source = ToolArguments::fileArgument (arguments.value ("--source"));
-    out = ToolArguments::fileArgument (arguments.value ("--out"));
+    if (const auto why = OutputFile::fileOfPath (arguments.value ("--out"), out); why.isNotEmpty())
+        return "cannot write " + arguments.value ("--out") + ": " + why;
     check = arguments.has ("--check");
     return {};
 }

@@ -12,6 +12,7 @@
 #include "tools/MessageDispatch.h"
 #include "tools/TextInput.h"
 #include "tools/MidiTools.h"
+#include "tools/OutputFile.h"
 
 namespace
 {
@@ -259,6 +260,11 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
 
     if (arguments.has ("--preset") == arguments.has ("--script"))
         return "give either --preset or --script";
+
+    // One preset's --out is a file: its path is read as the system's open reads it.
+    if (arguments.has ("--out"))
+        if (const auto why = OutputFile::fileOfPath (arguments.value ("--out"), out); why.isNotEmpty())
+            return "cannot write " + arguments.value ("--out") + ": " + why;
 
     presetName = arguments.value ("--preset");
 

@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -73,6 +74,10 @@ void useToolIdentity (const juce::String& identity) { runConfig().productIdentit
 
 int main (int argc, char* argv[])
 {
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG and its reason,
+    // and is cleaned up, instead of ending the program half-way through.
+    std::signal (SIGXFSZ, SIG_IGN);
+
     installTonalyxViews();
 
     juce::StringArray args;

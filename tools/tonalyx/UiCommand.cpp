@@ -202,7 +202,8 @@ juce::String UiCommand::parse (const juce::StringArray& args)
 
     if (! arguments.has ("--png"))
         return "--png is required";
-    png = ToolArguments::fileArgument (arguments.value ("--png"));
+    if (const auto why = OutputFile::fileOfPath (arguments.value ("--png"), png); why.isNotEmpty())
+        return "cannot write " + arguments.value ("--png") + ": " + why;
 
     if (arguments.has ("--size"))
     {
