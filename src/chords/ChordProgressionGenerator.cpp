@@ -60,9 +60,10 @@ bool ChordProgressionGenerator::addAlgorithm (const juce::String& name, const ju
     const auto rules = readRules (lines, givenName);
     const auto finalName = givenName.isNotEmpty() ? givenName : name;
 
-    if (rules.isEmpty() || finalName.isEmpty() || algorithms.contains (finalName))
+    if (rules.isEmpty() || finalName.isEmpty())
         return false;
 
+    // A later algorithm of a name replaces the earlier one; the menu lists the name again.
     if (listInMenu)
         algorithmNames.add (finalName);
 

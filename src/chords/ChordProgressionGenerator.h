@@ -20,10 +20,10 @@ public:
     juce::StringArray algorithmNames;            // menu entries in order; "---" entries separate
     juce::HashMap<juce::String, juce::Array<juce::StringArray>> algorithms;
 
-    // Registers the lines under name, or under the name of their "Name" line. A name
-    // holding "---" only adds a menu separator (true). Returns false and changes nothing
-    // when the lines give no rule or the name is already registered (the first algorithm
-    // of a name stays).
+    // Registers the lines under name, or under the name of their "Name" line, replacing
+    // the rules of an algorithm registered under it before (listed, the name is listed
+    // again). A name holding "---" only adds a menu separator (true). Returns false and
+    // changes nothing when the lines give no rule.
     bool addAlgorithm (const juce::String& name, const juce::StringArray& lines, bool listInMenu);
 
     // Runs the algorithm with a seed taken from the system.

@@ -1,6 +1,10 @@
 #include "chords/ChordProgressionModel.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <vector>
 
 #include "chords/ChordBassPlacement.h"
 #include "chords/ChordGrouping.h"
@@ -50,6 +54,63 @@ namespace
         const int q = t / 48;
         return (t - 48 * q < 48 * (q + 1) - t) ? 48 * q : 48 * (q + 1);
     }
+
+    // A note-on and its note-off at one time come in either order (a file reader puts the
+    // note-offs of a time first). A note-off that ends no sounding note goes after the
+    // note-ons of its time, so that a note without length ends where it starts, as a note
+    // shorter than the grid does, instead of sounding on. s is sorted by time.
+    juce::MidiMessageSequence withEmptyNotesEnded (const juce::MidiMessageSequence& s)
+    {
+        juce::MidiMessageSequence result;
+        std::array<bool, 128> sounding {};
+        std::vector<const juce::MidiMessage*> late;
+        const auto pitchOf = [] (const juce::MidiMessage& m) { return (size_t) (m.getNoteNumber() & 0x7f); };
+
+        for (int i = 0, n = s.getNumEvents(); i < n;)
+        {
+            const double time = s.getEventTime (i);
+            late.clear();
+
+            for (; i < n && s.getEventTime (i) == time; ++i)
+            {
+                const auto& m = s.getEventPointer (i)->message;
+
+                if (m.isNoteOff (true) && ! sounding[pitchOf (m)])
+                {
+                    late.push_back (&m);
+                    continue;
+                }
+
+                if (m.isNoteOnOrOff())
+                    sounding[pitchOf (m)] = m.isNoteOn();
+
+                result.addEvent (m);
+            }
+
+            for (const auto* m : late)
+            {
+                sounding[pitchOf (*m)] = false;
+                result.addEvent (*m);
+            }
+        }
+
+        return result;
+    }
+
+    // How far back all events can move without changing the tidied result: the whole
+    // periods of the grid, the bar and the chord offset (96 ticks) before the earliest
+    // event. A progression that starts late is so tidied near 0, not beyond the ticks
+    // that wholeTick keeps.
+    double leadingPeriods (const juce::MidiMessageSequence& s, int ticksPerBar)
+    {
+        const double earliest = s.getNumEvents() > 0 ? s.getEventTime (0) : 0.0;
+
+        if (! (earliest > 0.0))
+            return 0.0;
+
+        const auto period = (double) std::lcm (96, ticksPerBar);
+        return std::floor (earliest / period) * period;
+    }
 }
 
 bool ChordProgressionModel::hasNoteOn (const juce::MidiMessageSequence& sequence)
@@ -94,7 +155,7 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
 juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce::MidiMessageSequence s, int num, int den)
 {
     s.sort();
-    s = MidiTools::withMatchedPairs (std::move (s));
+    s = MidiTools::withMatchedPairs (hasNoteOn (s) ? withEmptyNotesEnded (s) : std::move (s));
 
     if (! isValidTimeSignature (num, den))
     {
@@ -103,13 +164,14 @@ juce::MidiMessageSequence ChordProgressionModel::sanitizeChordProgression (juce:
     }
 
     const int ticksPerBar = 384 * num / den;
-    const int lastTime = s.getNumEvents() > 0 ? wholeTick (s.getEndTime()) : 0;
+    const double lead = leadingPeriods (s, ticksPerBar);
+    const int lastTime = s.getNumEvents() > 0 ? wholeTick (s.getEndTime() - lead) : 0;
     // An end up to a quarter note past a bar line counts as that line; in bars shorter
     // than two quarters that grace would cut off most of a sounding bar, so it is half a bar.
     const int grace = std::min (96, ticksPerBar / 2);
     const int length = ticksPerBar * ((lastTime - grace) / ticksPerBar + 1);
 
-    auto tickOf = [] (double time) { return snapToGrid (wholeTick (time)); };
+    auto tickOf = [lead] (double time) { return snapToGrid (wholeTick (time - lead)); };
     auto grouping = ChordGrouping::fromSequence (s, tickOf);
 
     if (! grouping.sawNoteOn)

@@ -93,20 +93,25 @@ bool MidiConverterFileReader::read (const juce::MidiFile& file)
     MidiTools::getNumeratorAndDenominatorForMidiFile (file, numerator, denominator);
 
     const int barTicks = ticksPerBar (numerator, denominator);
-    const double lastTick = juce::jmax (0.0, lastNoteTime / ratio - 1.0);
-    const juce::int64 bars = (juce::int64) juce::jmin (lastTick, tickLimit) / barTicks + 1;
+    const auto lastTick = (juce::int64) juce::jmin (juce::jmax (0.0, lastNoteTime / ratio - 1.0), tickLimit);
 
-    if (bars > maxBars)
-        return fail ("The MIDI file is too long.");
+    if (lastTick >= maxTicks)
+        return fail (tooLongText());
 
-    numberOfBars = (int) bars;
+    // The display counts bars of the first signature, which may be many short ones.
+    numberOfBars = (int) (lastTick / barTicks + 1);
     lengthInTicks = numberOfBars * barTicks;
 
-    if (! readTrack (MidiTools::withMatchedPairs (*chosen), ratio, (juce::int64) maxBars * barTicks))
-        return fail ("The MIDI file is too long.");
+    if (! readTrack (MidiTools::withMatchedPairs (*chosen), ratio, maxTicks))
+        return fail (tooLongText());
 
     setNoteRange();
     return true;
+}
+
+juce::String MidiConverterFileReader::tooLongText()
+{
+    return "The MIDI file is too long: longer than " + juce::String (maxBars) + " bars of 4/4.";
 }
 
 int MidiConverterFileReader::ticksPerBar (int numerator, int denominator)

@@ -7,13 +7,18 @@
 // pitch-bend events of the first track with a sounding note, on the converter's clock of
 // 96 ticks per quarter, with the time signature, the number of bars, the piano-roll range and
 // the loudest velocity. Every time goes through 64-bit arithmetic and material longer than
-// maxBars bars is refused, so no input makes a tick overflow an int. On failure error holds
+// maxTicks is refused, so no input makes a tick overflow an int. On failure error holds
 // the reason and the results are empty.
 class MidiConverterFileReader
 {
 public:
     static constexpr int ticksPerQuarter = 96;
+    // The longest material: maxBars bars of 4/4, counted in ticks whatever the file's time
+    // signature, so that a short first bar, such as a pickup, does not shorten it.
     static constexpr int maxBars = 1000;
+    static constexpr juce::int64 maxTicks = (juce::int64) maxBars * 4 * ticksPerQuarter;
+    // The refusal of longer material.
+    static juce::String tooLongText();
 
     struct Note
     {

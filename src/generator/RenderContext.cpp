@@ -17,8 +17,11 @@
 #include "tools/StringTools.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace
 {
@@ -97,6 +100,50 @@ juce::MidiMessageSequence repeated (const juce::MidiMessageSequence& sequence, i
             result.addEvent (holder->message, (double) copy * (double) ticksPerCopy);
 
     return result;
+}
+
+// Input notes 0 to 11 switch pages in the block processing, so a chord note there would
+// silence the render from its chord on. Such a note (a bass that the bass placement kept
+// within the MIDI range, say) is played an octave up, where it keeps its place in the
+// chord; where the chord starts that pitch at the same time already, it is left out. The
+// sequence's pairs are matched.
+juce::MidiMessageSequence withoutPageSwitchNotes (const juce::MidiMessageSequence& sequence)
+{
+    const auto switchesPage = [] (const juce::MidiMessage& m) { return m.isNoteOnOrOff() && m.getNoteNumber() < numberOfPluginPages; };
+
+    if (std::none_of (sequence.begin(), sequence.end(), [&] (const auto* holder) { return switchesPage (holder->message); }))
+        return sequence;
+
+    std::set<std::pair<double, int>> starts;
+    for (const auto* holder : sequence)
+        if (holder->message.isNoteOn() && ! switchesPage (holder->message))
+            starts.insert ({ holder->message.getTimeStamp(), holder->message.getNoteNumber() });
+
+    std::set<const juce::MidiMessageSequence::MidiEventHolder*> leftOut;
+    juce::MidiMessageSequence result;
+
+    for (const auto* holder : sequence)
+    {
+        auto message = holder->message;
+
+        if (leftOut.count (holder) > 0)
+            continue;
+
+        if (switchesPage (message))
+        {
+            message.setNoteNumber (message.getNoteNumber() + numberOfPluginPages);
+
+            if (message.isNoteOn() && ! starts.insert ({ message.getTimeStamp(), message.getNoteNumber() }).second)
+            {
+                leftOut.insert (holder->noteOffObject);
+                continue;
+            }
+        }
+
+        result.addEvent (message);
+    }
+
+    return MidiTools::withMatchedPairs (std::move (result));
 }
 
 // The chord changes of the sequence (sorted by time), newest first; see ChordChangeInfo.
@@ -375,7 +422,7 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
             chords.deleteEvent (i, false);
     }
 
-    chords = MidiTools::withMatchedPairs (std::move (chords));
+    chords = withoutPageSwitchNotes (MidiTools::withMatchedPairs (std::move (chords)));
 
     const int beats = beatsNeededBy (patch, m, settings);
 
@@ -424,7 +471,8 @@ bool RenderContext::render (PatchModel& patch, const RenderSettings& settings, c
     if (const int velocity = velocityForText (velocityTextFor (patch, settings, isChords)); velocity >= 0)
         chords = withVelocity (chords, velocity);
 
-    auto input = inputBuffer (chords, samplesPerFileTick);
+    // What the preset's input transformation made of the chords may reach that low too.
+    auto input = inputBuffer (withoutPageSwitchNotes (chords), samplesPerFileTick);
 
     if (cancel.isCancelled())
         return false;

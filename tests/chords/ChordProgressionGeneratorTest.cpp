@@ -76,15 +76,57 @@ TEST (ChordProgressionGenerator, SeparatorsAreListedAndTextsWithoutRulesAreNot)
     EXPECT_FALSE (generator.algorithms.contains ("Nothing"));
 }
 
-TEST (ChordProgressionGenerator, ASecondAlgorithmOfTheSameNameIsRefusedAndTheFirstStays)
+TEST (ChordProgressionGenerator, ALaterAlgorithmOfTheSameNameReplacesTheEarlier)
 {
-    ChordProgressionGenerator generator;
-    ASSERT_TRUE (generator.addAlgorithm ("a", juce::StringArray ({ "Name: Pop", "key: C" }), true));
-    EXPECT_FALSE (generator.addAlgorithm ("b", juce::StringArray ({ "Name: Pop", "key: D" }), true));
-    EXPECT_FALSE (generator.addAlgorithm ("Pop", juce::StringArray ({ "key: E" }), true));
+    struct Registration { const char* name; std::vector<const char*> lines; bool listed; };
+    struct Row
+    {
+        const char* description;
+        std::vector<Registration> registrations;
+        Rules expectedRules;                       // of "Pop"
+        std::vector<juce::String> expectedNames;   // the menu
+        int expectedRoot;                          // after a generation of "Pop"
+    };
 
-    EXPECT_EQ (rulesOf (generator, "Pop"), (Rules { { "key", "C" } }));
-    EXPECT_THAT (strings (generator.algorithmNames), ElementsAre ("Pop"));
+    const Row rows[] = {
+        { "two Name lines, both listed", { { "a", { "Name: Pop", "key: C" }, true }, { "b", { "Name: Pop", "key: D" }, true } },
+          { { "key", "D" } }, { "Pop", "Pop" }, 2 },
+        { "a Name line, then a text under that name", { { "a", { "Name: Pop", "key: C" }, true }, { "Pop", { "key: E" }, true } },
+          { { "key", "E" } }, { "Pop", "Pop" }, 4 },
+        { "hidden, then listed", { { "Pop", { "key: C" }, false }, { "Pop", { "key: D", "scale: Dorian" }, true } },
+          { { "key", "D" }, { "scale", "Dorian" } }, { "Pop" }, 2 },
+        { "listed, then hidden", { { "Pop", { "key: C" }, true }, { "Pop", { "key: F#" }, false } },
+          { { "key", "F#" } }, { "Pop" }, 6 },
+        { "a later text without rules registers nothing", { { "Pop", { "key: C" }, true }, { "Pop", { "- a comment" }, true } },
+          { { "key", "C" } }, { "Pop" }, 0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.description);
+        ChordProgressionGenerator generator;
+
+        for (const auto& r : row.registrations)
+        {
+            juce::StringArray lines;
+            for (auto* line : r.lines)
+                lines.add (line);
+
+            generator.addAlgorithm (r.name, lines, r.listed);
+        }
+
+        EXPECT_EQ (rulesOf (generator, "Pop"), row.expectedRules);
+        EXPECT_EQ (strings (generator.algorithmNames), row.expectedNames);
+        EXPECT_EQ (generator.algorithms.size(), 1);
+
+        // The generation follows the rules registered last.
+        juce::MidiFile file;
+        juce::MidiMessageSequence sequence;
+        ScaleModel scale;
+        scale.setFromScaleString ("A# Minor");
+        generator.generateChordProgression ("Pop", &file, &sequence, &scale, false, 7);
+        EXPECT_EQ (scale.rootNote, row.expectedRoot);
+    }
 }
 
 TEST (ChordProgressionGenerator, VariablesWithoutNameLinesAreRegisteredUnderTheirOwnNames)
@@ -106,7 +148,8 @@ TEST (ChordProgressionGenerator, VariablesWithoutNameLinesAreRegisteredUnderThei
     ChordProgressionGenerator generator;
     ChordProgressionGenerator::registerAlgorithms (generator, lookup);
 
-    EXPECT_THAT (strings (generator.algorithmNames), ElementsAre ("first", "second", "---", "Jazz turnaround"));
+    // "first" is named twice in the list: registered again, and listed again.
+    EXPECT_THAT (strings (generator.algorithmNames), ElementsAre ("first", "second", "---", "Jazz turnaround", "first"));
     EXPECT_EQ (generator.algorithms.size(), 4);
     EXPECT_EQ (rulesOf (generator, "hiddenOne"), (Rules { { "key", "A" } }));
     EXPECT_EQ (rulesOf (generator, "first"), (Rules { { "key", "C" }, { "scale", "Major" } }));

@@ -6,6 +6,7 @@
 #include "chords/ChordModelFixture.h"
 #include "chords/MidiChordProgressionsConverter.h"
 #include "converter/MidiFileBuilder.h"
+#include "converter/RawMidi.h"
 #include "storage/LoadSaveDataStrings.h"
 #include "storage/MidiDataModel.h"
 
@@ -326,6 +327,102 @@ TEST_F (ChordProgressionLoadingTest, APickupBarDoesNotShortenTheLongestProgressi
         EXPECT_TRUE (ChordProgressionModel::hasNoteOn (cpm().transformedSequence)) << c.description;
         EXPECT_EQ (cpm().numerator, pickup > 0 ? c.pickupNumerator : c.numerator) << c.description;
         EXPECT_EQ (cpm().denominator, pickup > 0 ? c.pickupDenominator : c.denominator) << c.description;
+    }
+}
+
+// Notes of no length, and notes far beyond what a delta time reaches, as a file may hold
+// them: a note of no length vanishes as a note shorter than the grid does, a progression
+// that starts late loads as any late start, one longer than the longest is refused so.
+TEST_F (ChordProgressionLoadingTest, NotesOfNoLengthAndFarTicksLoadAsTheirChords)
+{
+    struct Note { int pitch; juce::int64 start, end; };
+    using Notes = std::vector<Note>;
+
+    // The chords C and D one bar each from tick `at`.
+    const auto twoChords = [] (juce::int64 at)
+    {
+        Notes notes;
+        for (int pitch : { 60, 64, 67 })
+            notes.push_back ({ pitch, at, at + 384 });
+        for (int pitch : { 62, 65, 69 })
+            notes.push_back ({ pitch, at + 384, at + 768 });
+        return notes;
+    };
+    const auto with = [] (Notes notes, const Notes& more)
+    {
+        notes.insert (notes.end(), more.begin(), more.end());
+        return notes;
+    };
+
+    // A track at 96 ticks per quarter: note-ons before note-offs of one tick, in the order
+    // given; deltas longer than a file holds are bridged by markers.
+    const auto fileOf = [] (const Notes& notes)
+    {
+        struct Event { juce::int64 tick; bool on; int pitch; };
+        std::vector<Event> events;
+        for (const auto& n : notes)
+            events.push_back ({ n.start, true, n.pitch }), events.push_back ({ n.end, false, n.pitch });
+        std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b)
+                          { return a.tick != b.tick ? a.tick < b.tick : a.on && ! b.on; });
+
+        rawmidi::TrackBody body;
+        juce::int64 now = 0;
+        for (const auto& e : events)
+        {
+            for (; e.tick - now > 0x0fffffff; now += 0x0fffffff)
+                body.at (0x0fffffff, { 0xff, 0x06, 0x01, 'm' });
+
+            body.at ((uint32_t) (e.tick - now), { (uint8_t) (e.on ? 0x90 : 0x80), (uint8_t) e.pitch, (uint8_t) (e.on ? 100 : 0) });
+            now = e.tick;
+        }
+
+        return rawmidi::file (0, 96, { body.end() });
+    };
+
+    const juce::int64 far = 3 * (juce::int64) 0x0fffffff;   // past tick 2^29
+    const char* const twoBars = "0-384 [60 64 67], 384-768 [62 65 69]";
+    const char* const tooLong = "The MIDI file's chord progression is longer than 1024 bars of 4/4.";
+
+    struct Case { const char* name; Notes notes; juce::String expected; };
+    const Case cases[] = {
+        { "no length before the first chord", with (Notes { { 60, 0, 0 } }, Notes { { 62, 384, 768 }, { 65, 384, 768 }, { 69, 384, 768 } }),
+          "384-768 [62 65 69]" },
+        { "no length within a chord", with (twoChords (0), { { 72, 192, 192 } }), twoBars },
+        { "no length on a chord's start", with (twoChords (0), { { 72, 384, 384 } }), twoBars },
+        { "no length where the same pitch ends", with (twoChords (0), { { 60, 384, 384 } }), twoBars },
+        { "no length after the last chord", with (twoChords (0), { { 60, 768, 768 } }), twoBars },
+        { "a pitch struck again where it ends", with (twoChords (0), { { 60, 384, 768 } }), "0-384 [60 64 67], 384-768 [62 65 69 60]" },
+        { "a late start past tick 2^29", twoChords (far), twoBars },
+        { "a late start and a chord of no length", with (twoChords (far), { { 72, far + 768, far + 768 } }), twoBars },
+        { "chords 2^29 ticks apart", with (twoChords (0), twoChords (far)), tooLong },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        loadSomething();
+        const auto before = snapshot();
+        interaction.boxes.clear();
+        cpm().loadChordProgressionFromMidiFile (writeMidi ("hostile.mid", fileOf (c.notes)).getFullPathName());
+
+        if (c.expected == tooLong)
+        {
+            ASSERT_NE (interaction.lastBox(), nullptr);
+            EXPECT_EQ (interaction.lastBox()->message, c.expected);
+            EXPECT_EQ (snapshot(), before);
+            continue;
+        }
+
+        EXPECT_TRUE (interaction.boxes.isEmpty()) << interaction.lastBox()->message;
+        EXPECT_EQ (linesOf (cpm().originalSequence), c.expected);
+
+        // A note of no length is tidied as one of a few ticks.
+        auto shortNotes = c.notes;
+        for (auto& n : shortNotes)
+            n.end += n.end == n.start ? 10 : 0;
+
+        cpm().loadChordProgressionFromMidiFile (writeMidi ("short.mid", fileOf (shortNotes)).getFullPathName());
+        EXPECT_EQ (linesOf (cpm().originalSequence), c.expected);
     }
 }
 

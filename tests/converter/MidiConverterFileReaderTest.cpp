@@ -47,7 +47,7 @@ juce::String numbersOf (const juce::Array<int>& numbers)
     return out.joinIntoString (" ");
 }
 
-const char* const tooLong = "The MIDI file is too long.";
+const char* const tooLong = "The MIDI file is too long: longer than 1000 bars of 4/4.";
 const char* const noNotes = "The MIDI file doesn't contain any notes.";
 const char* const noTracks = "The MIDI file doesn't contain any tracks.";
 const char* const badTimeFormat = "The MIDI file works with a time format that couldn't get recognized.";
@@ -129,6 +129,74 @@ TEST (MidiConverterFileReader, TimeSignatureSetsTheBarLength)
         EXPECT_EQ (reader.denominator, c.denominator);
         EXPECT_EQ (reader.numberOfBars, c.bars);
         EXPECT_EQ (reader.lengthInTicks, c.bars * c.barTicks);
+    }
+}
+
+// The longest material is counted in ticks, 1000 bars of 4/4, not in bars of the first
+// signature: a pickup bar in a short signature does not shorten it. The bars shown stay
+// those of the first signature.
+TEST (MidiConverterFileReader, TheLongestMaterialIsCountedInTicksWhateverTheFirstSignature)
+{
+    struct Case
+    {
+        const char* description;
+        int pickupNumerator, pickupDenominator;   // the first bar (0: none)
+        int numerator, denominator;                // then bars of this signature
+        int end;                                   // the last note ends here, or
+        int controllerAt;                          // a controller after it sits here (0: none)
+        int expectedBarTicks, expectedBars;        // 0 bars: refused
+    };
+
+    const Case cases[] = {
+        { "130 bars of 4/4", 0, 0, 4, 4, 130 * 384, 0, 384, 130 },
+        { "a 1/8 pickup, then 130 bars of 4/4", 1, 8, 4, 4, 48 + 130 * 384, 0, 48, 1041 },
+        { "a 1/8 pickup, up to the limit", 1, 8, 4, 4, 384000, 0, 48, 8000 },
+        { "a 1/8 pickup, a tick past the limit", 1, 8, 4, 4, 384001, 0, 48, 0 },
+        { "a 1/16 pickup, then 7/8 up to the limit", 1, 16, 7, 8, 384000, 0, 24, 16000 },
+        { "7/8 up to the limit", 0, 0, 7, 8, 384000, 0, 336, 1143 },
+        { "7/8, a tick past the limit", 0, 0, 7, 8, 384001, 0, 336, 0 },
+        { "a 1/8 pickup, a controller at the limit", 1, 8, 4, 4, 96, 384000, 48, 2 },
+        { "a 1/8 pickup, a controller a tick past the limit", 1, 8, 4, 4, 96, 384001, 48, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const int pickup = c.pickupNumerator > 0 ? 384 * c.pickupNumerator / c.pickupDenominator : 0;
+        testmidi::Track track;
+
+        if (pickup > 0)
+            track.timeSignature (c.pickupNumerator, c.pickupDenominator, 0);
+
+        track.timeSignature (c.numerator, c.denominator, pickup);
+
+        // A hit in the pickup and on every quarter after it, and a last note ending at end.
+        if (pickup > 0)
+            track.note (36, 100, 0, 24);
+
+        for (int start = pickup; start + 24 < c.end; start += 96)
+            track.note (36, 100, start, start + 24);
+
+        track.note (38, 100, c.end - 24, c.end);
+
+        if (c.controllerAt > 0)
+            track.controller (7, 90, c.controllerAt);
+
+        const auto reader = readBytes (testmidi::bytesOf ({ track }));
+
+        if (c.expectedBars == 0)
+        {
+            EXPECT_EQ (reader.error, tooLong);
+            EXPECT_TRUE (reader.notes.empty());
+            continue;
+        }
+
+        ASSERT_TRUE (reader.error.isEmpty()) << reader.error;
+        EXPECT_EQ (MidiConverterFileReader::ticksPerBar (reader.numerator, reader.denominator), c.expectedBarTicks);
+        EXPECT_EQ (reader.numberOfBars, c.expectedBars);
+        EXPECT_EQ (reader.lengthInTicks, c.expectedBars * c.expectedBarTicks);
+        EXPECT_GE (reader.lengthInTicks, c.end);
+        EXPECT_EQ (reader.notes.back().endInTicks, c.end);
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F (MidiConverterModelTest, AFailedLoadShowsItsMessageAndChangesNothing)
         { "only controllers", midi ("cc.mid", testmidi::bytesOf ({ testmidi::Track().controller (64, 127, 0).pitchBend (0, 96) })),
           "The MIDI file doesn't contain any notes." },
         { "1001 bars", midi ("long.mid", testmidi::bytesOf ({ testmidi::Track().note (60, 100, 0, 1000 * 384 + 1) })),
-          "The MIDI file is too long." },
+          "The MIDI file is too long: longer than 1000 bars of 4/4." },
     };
 
     loadFourNotes();

@@ -215,6 +215,34 @@ TEST_F (GeneratorRender, PagesOverChordsWithAndWithoutBass)
         EXPECT_EQ (describe (notesOf (render (c.page, c.chords)->midiFile)), describe (c.expected)) << c.name;
 }
 
+// Input notes 0 to 11 switch pages: a chord note there is played an octave up (once, where
+// the chord holds that pitch already), and every chord after it still sounds.
+TEST_F (GeneratorRender, ChordNotesBelowTwelveSoundAnOctaveUp)
+{
+    struct Case { const char* name; std::vector<std::vector<int>> chords, expected; };
+    const Case cases[] = {
+        { "a bass at 4 in the second chord", { { 36, 48, 52, 55 }, { 4, 48, 52, 57 }, { 38, 50, 53, 57 }, { 43, 50, 55, 59 } },
+          { { 36, 48, 52, 55 }, { 16, 48, 52, 57 }, { 38, 50, 53, 57 }, { 43, 50, 55, 59 } } },
+        { "a chord wholly below 12", { { 36, 48, 52, 55 }, { 0, 4, 7 }, { 41, 53, 57, 60 } },
+          { { 36, 48, 52, 55 }, { 12, 16, 19 }, { 41, 53, 57, 60 } } },
+        { "a low note whose octave the chord holds", { { 5, 17, 21, 24 }, { 43, 50, 55, 59 } }, { { 17, 21, 24 }, { 43, 50, 55, 59 } } },
+        { "the lowest notes of all", { { 11, 23, 26, 30 }, { 0, 24, 28, 31 } }, { { 23, 26, 30 }, { 12, 24, 28, 31 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Array<Note> expected;
+        for (const auto& chord : fourBars (c.expected))
+            for (int note : chord.notes)
+                expected.add ({ chord.start, chord.end, note });
+
+        // Without an input transformation the page plays every chord note for note.
+        const auto notes = notesOf (render (BuiltInPages::chords(), fourBars (c.chords), "")->midiFile);
+        EXPECT_EQ (describe (notes), describe (expected));
+    }
+}
+
 // The render plays at the generator's tempo: whatever the tempo, the notes land on the
 // same ticks, and the render's model keeps the generator's timing afterwards.
 TEST_F (GeneratorRender, NotesLandOnTheirTicksAtEveryTempo)

@@ -95,6 +95,50 @@ TEST (ConvertCommand, AStopPastTheMaterialStaysOnItsStep)
     expectConversions (file, cases);
 }
 
+// A drum file of 130 bars of 4/4 after a pickup bar of 1/8 (1041 bars of the first
+// signature) converts as the same file without the pickup does from its first beat.
+TEST (ConvertCommand, APickupBarBeforeALongFileDoesNotMakeItTooLong)
+{
+    // A hit in the pickup, then a kick on every beat.
+    const auto work = hosttest::workFolder();
+    const auto drums = [&work] (const char* name, int pickup)
+    {
+        testmidi::Track track;
+
+        if (pickup > 0)
+            track.timeSignature (1, 8, 0).note (42, 127, 0, 24);
+
+        track.timeSignature (4, 4, pickup);
+
+        for (int beat = 0; beat < 130 * 4; ++beat)
+            track.note (36, 127, pickup + beat * 96, pickup + beat * 96 + 24);
+
+        return testmidi::write (work.getChildFile (name), { track }).getFullPathName();
+    };
+    const auto pickupFile = drums ("pickup.mid", 48);
+
+    // The longest pattern from the start: 512 sixteenths, the pickup's hit first.
+    int exitCode = -1;
+    juce::String output;
+    const auto whole = convert ({ "convert", pickupFile, "--group-all" }, exitCode, output);
+    ASSERT_EQ (exitCode, 0) << output;
+    ASSERT_EQ (whole.size(), 2) << output;
+    EXPECT_EQ (whole[0], "start 0 end 12288 ticksPerStep 24");
+    EXPECT_TRUE (whole[1].startsWith ("0|#|0|#|-|-|0|#|-|-|0|#|-|-|0|#|")) << whole[1];
+
+    // From the first beat, the same as the file without the pickup.
+    const auto withPickup = convert ({ "convert", pickupFile, "--group-all", "--start", "48", "--end", "12288" }, exitCode, output);
+    ASSERT_EQ (exitCode, 0) << output;
+    const auto without = convert ({ "convert", drums ("plain.mid", 0), "--group-all" }, exitCode, output);
+    ASSERT_EQ (exitCode, 0) << output;
+
+    ASSERT_EQ (withPickup.size(), 2) << output;
+    ASSERT_EQ (without.size(), 2) << output;
+    EXPECT_EQ (withPickup[0], "start 48 end 12336 ticksPerStep 24");
+    EXPECT_EQ (without[0], "start 0 end 12288 ticksPerStep 24");
+    EXPECT_EQ (withPickup[1], without[1]);
+}
+
 TEST (ConvertCommand, AFileThatCannotBeLoadedPrintsTheReasonAndFails)
 {
     const auto missing = hosttest::workFolder().getChildFile ("missing.mid");
@@ -106,8 +150,14 @@ TEST (ConvertCommand, AFileThatCannotBeLoadedPrintsTheReasonAndFails)
         juce::String reason;
     };
 
+    // A pickup bar of 1/8, then notes up to a tick past 1000 bars of 4/4.
+    testmidi::Track longTrack;
+    longTrack.timeSignature (1, 8, 0).timeSignature (4, 4, 48).note (36, 100, 0, 24).note (36, 100, 48, 384001);
+    const auto tooLong = testmidi::write (text.getSiblingFile ("long.mid"), { longTrack });
+
     for (const auto& c : { Case { missing, "File not available: " + missing.getFullPathName() },
-                           Case { text, "Couldn't load MIDI file!" } })
+                           Case { text, "Couldn't load MIDI file!" },
+                           Case { tooLong, "The MIDI file is too long: longer than 1000 bars of 4/4." } })
     {
         int exitCode = -1;
         juce::String output;

@@ -41,6 +41,47 @@ TEST (RenderCommand, TheChordsPagePlaysEveryChordOverTheDefaultProgression)
     EXPECT_EQ (noteLines (run), expected) << run.output;
 }
 
+// A progression whose chords hold notes 0 to 11, which switch pages as input notes: every
+// chord still sounds, its upper notes as written, and no printed note lies that low.
+TEST (RenderCommand, EveryChordSoundsWhenAChordHoldsANoteBelow12)
+{
+    struct Case { const char* name; std::vector<std::vector<int>> chords; };
+    const Case cases[] = {
+        { "a bass at 4 in the second chord", { { 36, 48, 52, 55 }, { 4, 45, 52, 57 }, { 41, 53, 57, 60 }, { 43, 55, 59, 62 } } },
+        { "a first chord wholly below 12", { { 0, 4, 7, 11 }, { 45, 52, 57, 60 }, { 41, 53, 57, 60 } } },
+        { "a bass at 0 in the last chord", { { 36, 48, 52, 55 }, { 0, 55, 59, 62 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::String data;
+
+        for (size_t i = 0; i < c.chords.size(); ++i)
+            for (int note : c.chords[i])
+                data << "N" << note << ",100:" << (int) i * 384 << "|n" << note << ":" << (int) (i + 1) * 384 << "|";
+
+        const auto part = "bpm:120;mt:4;mb:4;tpq:96;data:" + data + ";";
+        const auto chords = hosttest::workFolder().getChildFile ("low.cps");
+        ASSERT_TRUE (chords.replaceWithText (part + "^" + part));
+
+        const auto run = hosttest::runTool ({ "render", "--chords", chords.getFullPathName(), "--preset", "Chords" }, 120);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto lines = noteLines (run);
+
+        for (size_t i = 0; i < c.chords.size(); ++i)
+            for (size_t k = 1; k < c.chords[i].size(); ++k)
+            {
+                const int note = c.chords[i][k] < 12 ? c.chords[i][k] + 12 : c.chords[i][k];
+                EXPECT_TRUE (lines.contains (juce::String ((int) i * 384) + " " + juce::String (note) + " 100 384 1"))
+                    << "chord " << i << ", note " << note << "\n" << run.output;
+            }
+
+        for (const auto& line : lines)
+            EXPECT_GE (line.fromFirstOccurrenceOf (" ", false, false).getIntValue(), 12) << line;
+    }
+}
+
 TEST (RenderCommand, OutWritesThePresetsMidiFileOverAnOldOne)
 {
     const auto out = hosttest::workFolder().getChildFile ("chords.mid");

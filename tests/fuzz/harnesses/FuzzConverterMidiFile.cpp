@@ -20,9 +20,10 @@ void check (bool condition, const juce::String& what)
 void checkReader (const MidiConverterFileReader& reader)
 {
     const int barTicks = MidiConverterFileReader::ticksPerBar (reader.numerator, reader.denominator);
-    const auto maxTick = (juce::int64) MidiConverterFileReader::maxBars * barTicks;
+    const auto maxTick = MidiConverterFileReader::maxTicks;
 
-    check (reader.numberOfBars >= 1 && reader.numberOfBars <= MidiConverterFileReader::maxBars, "bars out of range");
+    // Bars of the first signature, however short, that cover the material up to maxTick.
+    check (reader.numberOfBars >= 1 && reader.numberOfBars <= (maxTick - 1) / barTicks + 1, "bars out of range");
     check (reader.lengthInTicks == reader.numberOfBars * barTicks, "length is not whole bars");
     check (reader.lowestNoteShown % 12 == 0 && reader.lowestNoteShown < reader.highestNoteShown, "bad note range");
 
