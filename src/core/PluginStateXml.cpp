@@ -1,6 +1,7 @@
 #include "core/PluginStateXml.h"
 
 #include "core/PluginModel.h"
+#include "core/StateRestoreRefusals.h"
 #include "generator/GeneratorModel.h"
 #include "model/DetachedPageChanges.h"
 #include "model/PageModel.h"
@@ -45,6 +46,9 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::getHostState()
 
 void PluginStateXml::restoreHostState (const juce::XmlElement& state)
 {
+    const StateRestoreRefusals refusals (pluginModel.getDialogParent());
+
+    // The generator checks its own root and says its own refusals.
     if (storesGeneratorState (pluginModel))
     {
         if (pluginModel.generatorModel != nullptr)
@@ -53,7 +57,10 @@ void PluginStateXml::restoreHostState (const juce::XmlElement& state)
     }
 
     if (! state.getTagName().equalsIgnoreCase (rootTag))
+    {
+        StateRestoreRefusals::addForeignRoot (state.getTagName(), rootTag);
         return;
+    }
 
     restoreState (state);
 }
@@ -130,8 +137,9 @@ void PluginStateXml::restoreState (const juce::XmlElement& state)
         {
             const int index = LeadingNumbers::readInt (child->getStringAttribute (LoadSave::indexKey));
             // Each page changes as a whole, and no block waits while it is read.
-            if (index >= 0 && index < PluginModel::numberOfPages)
-                restorePage (index, *child);
+            if (index >= 0 && index < PluginModel::numberOfPages && ! restorePage (index, *child))
+                StateRestoreRefusals::add ("The page of index " + juce::String (index) + " was not restored: "
+                                           + (pluginModel.loadSave != nullptr ? pluginModel.loadSave->errorText : juce::String()));
         }
     }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "chords/ChordProgressionLimits.h"
+#include "core/StateRestoreRefusals.h"
 #include "sound/SynthAudioSource.h"
 #include "tools/LeadingNumbers.h"
 #include "storage/MidiDataModel.h"
@@ -91,7 +92,10 @@ std::unique_ptr<juce::XmlElement> GeneratorModel::createStateXml() const
 void GeneratorModel::setModelFromXml (const juce::XmlElement& xml)
 {
     if (! xml.getTagName().equalsIgnoreCase ("Generator"))
+    {
+        StateRestoreRefusals::addForeignRoot (xml.getTagName(), "Generator");
         return;
+    }
 
     messagesEnabled = false;
     init (true);
@@ -240,9 +244,12 @@ void GeneratorModel::restoreChordProgression (const juce::XmlElement& element)
     chords.setOriginal (std::move (original));
 
     if (refusal.isNotEmpty())
-        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
-                                                    refusal + " " + progressionLeftOutText, "OK",
+    {
+        refusal << " " << progressionLeftOutText;
+        UserInteraction::get().showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", refusal, "OK",
                                                     getDialogParent());
+        StateRestoreRefusals::add (refusal, true);
+    }
 
     chords.sendMessageIfEnabled (ChordProgressionModel::setModelFromXmlMessage);
 }

@@ -6,6 +6,7 @@
 #include "tools/TextInput.h"
 
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -156,6 +157,8 @@ const char* const PackageImporter::tooDeepText = "The package holds folders more
 const char* const PackageImporter::nameTooLongText = "The package holds a name too long for the file system: \"%\".";
 const char* const PackageImporter::pathTooLongText = "The package holds a path too long for the file system: \"%\".";
 const char* const PackageImporter::nameTakenText = "The package's name \"%\" is taken by a file of the presets folder.";
+const char* const PackageImporter::duplicateNameText = "The package holds two files named \"%\".";
+const char* const PackageImporter::fileAndFolderText = "The package holds \"%\" both as a file and as a folder.";
 const char* const PackageImporter::uncompressText = "Couldn't uncompress the data.";
 const char* const PackageImporter::moveText = "Couldn't move the package into the presets folder.";
 
@@ -244,6 +247,9 @@ juce::String PackageImporter::inspect (juce::ZipFile& zip, const juce::File& wor
             return tooLargeText;
     }
 
+    if (const auto clash = findClashingPaths(); clash.isNotEmpty())
+        return clash;
+
     const auto target = SafePaths::childOf (presetsFolder, packageName);
 
     // A folder of that name would also block the database's own file.
@@ -305,6 +311,39 @@ juce::String PackageImporter::inspectEntry (const juce::ZipFile::ZipEntry& zipEn
     return {};
 }
 
+juce::String PackageImporter::findClashingPaths() const
+{
+    // Each path below the package folder, with whether it is a file; a folder named twice
+    // is still one folder.
+    std::map<juce::String, bool> isFile;
+
+    auto add = [&isFile, this] (const juce::String& path, bool file) -> juce::String
+    {
+        const auto [at, added] = isFile.emplace (path, file);
+
+        if (added || (! file && ! at->second))
+            return {};
+
+        const auto shown = shortenedName (packageName + "/" + path);
+        return file && at->second ? withName (duplicateNameText, shown) : withName (fileAndFolderText, shown);
+    };
+
+    for (const auto& entry : entries)
+    {
+        juce::String path;
+
+        for (int i = 0; i < entry.parts.size(); ++i)
+        {
+            path += (i > 0 ? "/" : "") + entry.parts[i];
+
+            if (const auto error = add (path, ! entry.isFolder && i == entry.parts.size() - 1); error.isNotEmpty())
+                return error;
+        }
+    }
+
+    return {};
+}
+
 juce::File PackageImporter::fileBelow (const juce::File& folder, const juce::StringArray& parts) const
 {
     auto file = folder;
@@ -341,7 +380,7 @@ bool PackageImporter::unpack (juce::ZipFile& zip, const juce::File& work)
 
 bool PackageImporter::unpackFile (juce::ZipFile& zip, const Entry& entry, const juce::File& target)
 {
-    // Two entries of the same name: the archive is not what it claims to be.
+    // Never written over: inspect refused two entries of one path before anything was unpacked.
     if (target.exists() || ! target.getParentDirectory().createDirectory())
         return false;
 

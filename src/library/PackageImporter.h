@@ -60,6 +60,8 @@ public:
     static const char* const nameTooLongText;      // % (the entry's start)
     static const char* const pathTooLongText;      // % (the entry's start)
     static const char* const nameTakenText;        // %
+    static const char* const duplicateNameText;    // %
+    static const char* const fileAndFolderText;    // %
     static const char* const uncompressText;
     static const char* const moveText;
 
@@ -76,6 +78,9 @@ private:
     // work: the temporary folder that unpack will make.
     juce::String inspect (juce::ZipFile& zip, const juce::File& work);
     juce::String inspectEntry (const juce::ZipFile::ZipEntry& entry, int index);
+    // The error text when two files share a path, or a path is both a file and a folder
+    // (the second could not be unpacked beside the first).
+    juce::String findClashingPaths() const;
     juce::File unpackedPackageFolder (const juce::File& work) const;
     bool unpack (juce::ZipFile& zip, const juce::File& work);
     bool unpackFile (juce::ZipFile& zip, const Entry& entry, const juce::File& target);

@@ -172,13 +172,32 @@ std::map<juce::int64, juce::Array<int>> distinctNotesByChord (const juce::MidiMe
 }
 
 //==============================================================================
+bool MidiTools::isTimeSignature (const juce::MidiMessage& message)
+{
+    return message.isMetaEvent() && message.getMetaEventType() == 0x58;
+}
+
+juce::String MidiTools::refusalOfTimeSignature (const juce::MidiMessage& timeSignature)
+{
+    if (timeSignature.getMetaEventLength() < 2)
+        return "a time signature with fewer than two data bytes";
+
+    const auto* data = timeSignature.getMetaEventData();
+
+    if (data[0] == 0)
+        return "a time signature with a numerator of 0";
+
+    if (data[1] > maxDenominatorPower)
+        return "a time signature with a denominator of 2^" + juce::String (data[1]) + ", beyond the largest, 2^"
+               + juce::String (maxDenominatorPower) + " (" + juce::String (1 << maxDenominatorPower) + ")";
+
+    return {};
+}
+
 void MidiTools::getNumeratorAndDenominatorForMidiFile (juce::MidiFile midiFile, int& numerator, int& denominator)
 {
     numerator = 4;
     denominator = 4;
-
-    // Larger powers give beats so short that bar arithmetic downstream breaks down.
-    constexpr int maxDenominatorPower = 6;
 
     bool found = false;
     double bestTime = 0.0;
@@ -191,22 +210,15 @@ void MidiTools::getNumeratorAndDenominatorForMidiFile (juce::MidiFile midiFile, 
         {
             const auto& message = event->message;
 
-            if (! message.isMetaEvent() || message.getMetaEventType() != 0x58 || message.getMetaEventLength() < 2)
-                continue;
-
-            const auto* data = message.getMetaEventData();
-            const int eventNumerator = data[0];
-            const int power = data[1];
-
-            if (eventNumerator == 0 || power > maxDenominatorPower)
+            if (! isTimeSignature (message) || refusalOfTimeSignature (message).isNotEmpty())
                 continue;
 
             if (! found || message.getTimeStamp() < bestTime)
             {
                 found = true;
                 bestTime = message.getTimeStamp();
-                bestNumerator = eventNumerator;
-                bestPower = power;
+                bestNumerator = message.getMetaEventData()[0];
+                bestPower = message.getMetaEventData()[1];
             }
         }
     }

@@ -23,9 +23,20 @@ public:
     // the framework's pairing (readFrom with createMatchingNoteOffs false).
     static juce::MidiFile withMatchedPairs (juce::MidiFile midiFile);
 
+    // The largest power of two a time signature's denominator may be: a 64th-note beat.
+    // Beyond it bars grow so short that the readers' bar arithmetic breaks down (a loop of
+    // one bar at 2^30 never ends; 2^31 does not fit an int).
+    static constexpr int maxDenominatorPower = 6;
+
+    // True for a time-signature meta event (0xFF 0x58), whatever its length byte says.
+    static bool isTimeSignature (const juce::MidiMessage& message);
+
+    // Why a time-signature meta event cannot be used (a numerator of 0, a denominator
+    // beyond 2^maxDenominatorPower, fewer than two data bytes); empty when it can.
+    static juce::String refusalOfTimeSignature (const juce::MidiMessage& timeSignature);
+
     // 4/4, or the earliest well-formed time-signature meta event of all tracks (equal
-    // times in track order). Events with numerator 0, a denominator beyond 2^6 or fewer
-    // than two data bytes are ignored.
+    // times in track order). Events that refusalOfTimeSignature refuses are ignored.
     static void getNumeratorAndDenominatorForMidiFile (juce::MidiFile midiFile, int& numerator, int& denominator);
 
     // Drops every upper voice (a note-on that is not its chord's lowest note, with its

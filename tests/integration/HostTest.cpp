@@ -295,6 +295,94 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
+// Time signatures in the input: a denominator up to 2^6 plays in bars of its own length,
+// looped; any further one, a numerator of 0 or a short event is refused before the
+// plug-in is loaded, with the reason (a one-bar loop at 2^30 used never to end).
+
+struct SignatureCase
+{
+    std::vector<juce::uint8> data;   // the meta event's data bytes
+    const char* refusal;             // null: played
+};
+
+void PrintTo (const SignatureCase& c, std::ostream* out)
+{
+    *out << juce::String::toHexString (c.data.data(), (int) c.data.size());
+}
+
+class HostTimeSignatureTest : public ::testing::TestWithParam<SignatureCase> {};
+
+TEST_P (HostTimeSignatureTest, PlaysInItsBarsOrIsRefusedWithTheReason)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+
+    juce::MidiMessageSequence track;
+    std::vector<juce::uint8> meta { 0xff, 0x58, (juce::uint8) c.data.size() };
+    meta.insert (meta.end(), c.data.begin(), c.data.end());
+    track.addEvent (juce::MidiMessage (meta.data(), (int) meta.size(), 0.0));
+    for (int note : { 60, 64, 67 })
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, note), 384.0);
+    }
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (96);
+    file.addTrack (track);
+    juce::MemoryOutputStream bytes;
+    ASSERT_TRUE (file.writeTo (bytes));
+    const auto input = dir.getChildFile ("signature.mid");
+    ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getDataSize()));
+
+    const auto run = runHost ({ "--plugin", bundle ("0").getFullPathName(), "--midi", input.getFullPathName(),
+                                "--loop-bars", "1", "--tail-ms", "0",
+                                "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
+                                "--out-wav", dir.getChildFile ("out.wav").getFullPathName() }, 120);
+
+    if (c.refusal != nullptr)
+    {
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("tonalyx-host: cannot read MIDI file " + input.getFullPathName() + ": "
+                                          + c.refusal + " at tick 0")) << run.output;
+        EXPECT_FALSE (dir.getChildFile ("out.mid").exists());
+        EXPECT_FALSE (dir.getChildFile ("out.wav").exists());
+        return;
+    }
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto midi = readMidi (dir.getChildFile ("out.mid"));
+    ASSERT_TRUE (midi.readOk);
+    EXPECT_EQ (midi.numerator, c.data[0]);
+    EXPECT_EQ (midi.denominator, 1 << c.data[1]);
+
+    // The host strikes the chord at the start of every pass of the one-bar loop over its
+    // four quarters and releases it at the pass's end: six events in each of as many
+    // passes as that bar goes into them.
+    const int barTicks = 96 * 4 * c.data[0] / (1 << c.data[1]);
+    const int passes = (384 + barTicks - 1) / barTicks;
+    EXPECT_EQ (run.value ("midiEventsIn"), juce::String (6 * passes)) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P (Denominators, HostTimeSignatureTest, ::testing::Values (
+    SignatureCase { { 3, 0, 24, 8 }, nullptr },
+    SignatureCase { { 3, 1, 24, 8 }, nullptr },
+    SignatureCase { { 3, 6, 24, 8 }, nullptr },
+    SignatureCase { { 3, 7, 24, 8 }, "a time signature with a denominator of 2^7, beyond the largest, 2^6 (64)" },
+    SignatureCase { { 3, 30, 24, 8 }, "a time signature with a denominator of 2^30, beyond the largest, 2^6 (64)" },
+    SignatureCase { { 3, 31, 24, 8 }, "a time signature with a denominator of 2^31, beyond the largest, 2^6 (64)" },
+    SignatureCase { { 3, 32, 24, 8 }, "a time signature with a denominator of 2^32, beyond the largest, 2^6 (64)" },
+    SignatureCase { { 3, 255, 24, 8 }, "a time signature with a denominator of 2^255, beyond the largest, 2^6 (64)" },
+    SignatureCase { { 0, 2, 24, 8 }, "a time signature with a numerator of 0" },
+    SignatureCase { { 3 }, "a time signature with fewer than two data bytes" }),
+    [] (const auto& info)
+    {
+        const auto& data = info.param.data;
+        return data.size() < 2 ? std::string ("OneDataByte")
+                               : "Numerator" + std::to_string (data[0]) + "Power" + std::to_string (data[1]);
+    });
+
+//==============================================================================
 // A saved state restores into a fresh instance.
 
 struct StateCase

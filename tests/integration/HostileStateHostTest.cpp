@@ -134,3 +134,57 @@ TEST (HostileStateXmlHostTest, MixedContentIsRestoredAndHostileXmlRefused)
         EXPECT_TRUE (run.output.contains ("cannot read state XML")) << d.name << "\n" << run.output;
     }
 }
+
+//==============================================================================
+// What a restore refuses is said on the host's stderr, one line each; the run goes on
+// with the rest of the state, as before.
+
+struct RefusedStateCase
+{
+    const char* name;
+    const char* flavour;
+    const char* xml;
+    std::vector<const char*> refusals;   // after the log's prefix, in order
+};
+
+void PrintTo (const RefusedStateCase& c, std::ostream* out) { *out << c.name; }
+
+class RestoreRefusalHostTest : public ::testing::TestWithParam<RefusedStateCase> {};
+
+TEST_P (RestoreRefusalHostTest, EachRefusalIsALineOnStderrAndTheRunGoesOn)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    const auto stateFile = dir.getChildFile ("state.xml");
+    ASSERT_TRUE (stateFile.replaceWithText (c.xml));
+
+    const auto run = runHost ({ "--plugin", bundle (c.flavour).getFullPathName(), "--state-xml", stateFile.getFullPathName(),
+                                "--print-state" }, 60);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+
+    juce::StringArray expected;
+    for (auto* refusal : c.refusals)
+        expected.add (juce::String ("State restore refused: ") + refusal);
+
+    EXPECT_EQ (run.linesStartingWith ("State restore refused: "), expected) << run.output;
+    EXPECT_NE (printedState (run), nullptr) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P (States, RestoreRefusalHostTest, ::testing::Values (
+    RefusedStateCase { "PagesRestored", "1",
+                       "<Embrosa><general currentPageNumber=\"1\"/><page index=\"1\" versionCode=\"1.0\"/></Embrosa>", {} },
+    RefusedStateCase { "PagesOfANewerVersion", "1",
+                       "<Embrosa><page index=\"2\" versionCode=\"99.0\"/><page index=\"3\"/>"
+                       "<page index=\"11\" versionCode=\"99.0\"/></Embrosa>",
+                       { "The page of index 2 was not restored: The file was saved with a newer version. Please do an"
+                         " update to be able to load the file.",
+                         "The page of index 11 was not restored: The file was saved with a newer version. Please do an"
+                         " update to be able to load the file." } },
+    RefusedStateCase { "GeneratorStateInThePagePlayer", "0", "<Generator><general bpm=\"90\"/></Generator>",
+                       { "The state's root element is \"Generator\", where this plug-in's is \"Embrosa\"; nothing was restored." } },
+    RefusedStateCase { "PagesInTheGenerator", "2", "<Embrosa><page index=\"0\"/></Embrosa>",
+                       { "The state's root element is \"Embrosa\", where this plug-in's is \"Generator\"; nothing was restored." } },
+    RefusedStateCase { "AChordProgressionTooLong", "2",
+                       "<Generator><chordProgression midiFile=\"mt:4;mb:4;tpq:96;data:N60,100:0|n60:786432|;\"/></Generator>",
+                       { "The chord progression is longer than 1024 bars of 4/4. The generator was restored without it." } }),
+    [] (const auto& info) { return std::string (info.param.name); });

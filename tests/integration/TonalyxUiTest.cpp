@@ -435,6 +435,76 @@ INSTANTIATE_TEST_SUITE_P (CommandLines, TonalyxRefusesTest, ::testing::Values (
                   "cannot open --file DIR/big.cps: it is larger than 67108864 bytes" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+//==============================================================================
+// Input that the plug-in refuses: the tool prints the box that says why, then fails
+// with the reason and writes no picture.
+
+struct RefusedInputCase
+{
+    const char* name;
+    const char* fileName;                 // written into the test's folder
+    const char* content;
+    std::vector<const char*> args;        // "FILE" stands for that file
+    const char* failure;                  // after "tonalyx ui: ", "FILE" for the file
+    const char* box;                      // what the box's line holds
+};
+
+void PrintTo (const RefusedInputCase& c, std::ostream* out) { *out << c.name; }
+
+class TonalyxUiRefusedInputTest : public ::testing::TestWithParam<RefusedInputCase> {};
+
+TEST_P (TonalyxUiRefusedInputTest, ShowsTheBoxThenExitsNonZeroWithTheReason)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    const auto input = dir.getChildFile (c.fileName);
+    ASSERT_TRUE (input.replaceWithText (c.content));
+    const auto png = dir.getChildFile ("editor.png");
+
+    juce::StringArray args;
+    for (auto* a : c.args)
+        args.add (juce::String (a) == "FILE" ? input.getFullPathName() : juce::String (a));
+    args.add ("--png");
+    args.add (png.getFullPathName());
+
+    const auto run = runToolIn (dir.getChildFile ("tmp"), args);
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+
+    const auto failure = "tonalyx ui: " + juce::String (c.failure).replace ("FILE", input.getFullPathName());
+    const auto lines = run.lines();
+    EXPECT_TRUE (lines.contains (failure)) << run.output;
+
+    int boxLine = -1;
+    for (int i = 0; i < lines.size() && boxLine < 0; ++i)
+        if (lines[i].startsWith ("box: \"Error\"") && lines[i].contains (c.box))
+            boxLine = i;
+
+    EXPECT_GE (boxLine, 0) << run.output;
+    EXPECT_FALSE (png.exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (Inputs, TonalyxUiRefusedInputTest, ::testing::Values (
+    RefusedInputCase { "StateWithAPageOfANewerVersion", "state.xml", "<Embrosa><page index=\"0\" versionCode=\"99.0\"/></Embrosa>",
+                       { "ui", "--flavour", "1", "--state-xml", "FILE" },
+                       "the plug-in refused the state in --state-xml FILE: The page of index 0 was not restored: The file was"
+                       " saved with a newer version. Please do an update to be able to load the file.",
+                       "The page of index 0 was not restored" },
+    RefusedInputCase { "StateOfTheGeneratorInThePlugIn", "state.xml", "<Generator/>",
+                       { "ui", "--flavour", "1", "--state-xml", "FILE" },
+                       "the plug-in refused the state in --state-xml FILE: The state's root element is \"Generator\","
+                       " where this plug-in's is \"Embrosa\"; nothing was restored.",
+                       "nothing was restored." },
+    RefusedInputCase { "StateWithAChordProgressionTooLong", "state.xml",
+                       "<Generator><chordProgression midiFile=\"mt:4;mb:4;tpq:96;data:N60,100:0|n60:786432|;\"/></Generator>",
+                       { "ui", "--flavour", "2", "--state-xml", "FILE" },
+                       "the plug-in refused the state in --state-xml FILE: The chord progression is longer than 1024 bars"
+                       " of 4/4. The generator was restored without it.",
+                       "The generator was restored without it." },
+    RefusedInputCase { "ChordFileThatIsNoMidiFile", "chords.mid", "This is no MIDI file.",
+                       { "ui", "--flavour", "2", "--click", "Import chords from MIDI file", "--file", "FILE" },
+                       "the plug-in refused --file FILE: Couldn't load MIDI file!", "Couldn't load MIDI file!" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
 TEST (TonalyxUi, HelpPrintsTheUsage)
 {
     const auto tool = runTool ({ "--help" });

@@ -146,7 +146,21 @@ std::vector<HostileZip> hostileZips()
               return zip;
           }, PackageImporter::uncompressText },
         { "two entries of one name", [] { return makeZip ({ text ("Pack/a.pge"), text ("Pack/a.pge", "second") }); },
-          PackageImporter::uncompressText },
+          withName (PackageImporter::duplicateNameText, "Pack/a.pge") },
+        { "two entries of one name in a subfolder, apart", []
+          {
+              return makeZip ({ text ("Pack/sub/x.txt"), text ("Pack/b.pge"), text ("Pack\\sub\\x.txt", "second") });
+          }, withName (PackageImporter::duplicateNameText, "Pack/sub/x.txt") },
+        { "a file, then a folder of its name", [] { return makeZip ({ text ("Pack/x.txt"), text ("Pack/x.txt/") }); },
+          withName (PackageImporter::fileAndFolderText, "Pack/x.txt") },
+        { "a folder, then a file of its name", [] { return makeZip ({ text ("Pack/x.txt/"), text ("Pack/x.txt") }); },
+          withName (PackageImporter::fileAndFolderText, "Pack/x.txt") },
+        { "a file, then a file inside it", [] { return makeZip ({ text ("Pack/x.pge"), text ("Pack/x.pge/y.pge") }); },
+          withName (PackageImporter::fileAndFolderText, "Pack/x.pge") },
+        { "a file inside a folder, then a file of the folder's name", []
+          {
+              return makeZip ({ text ("Pack/d/e.txt/y.pge"), text ("Pack/d/e.txt") });
+          }, withName (PackageImporter::fileAndFolderText, "Pack/d/e.txt") },
         { "a directory that lost an entry", []
           {
               auto zip = makeZip ({ text ("Pack/a.pge"), text ("Pack/b.pge") });
@@ -260,8 +274,8 @@ TEST_F (PackageImporterTest, ArchivesAtTheLimitsPassTheChecks)
     EXPECT_EQ (sized.errorText, PackageImporter::uncompressText);
 }
 
-// Only files count against the limit of 5000, and names and paths as long as the file
-// system takes them come in whole.
+// Only files count against the limit of 5000, names and paths as long as the file system
+// takes them come in whole, and a folder entry given twice is one folder.
 TEST_F (PackageImporterTest, ArchivesAtTheFileCountAndNameLimitsAreInstalled)
 {
     struct Accepted
@@ -283,6 +297,8 @@ TEST_F (PackageImporterTest, ArchivesAtTheFileCountAndNameLimitsAreInstalled)
         { "names of 255 bytes", { text (name255 + "/" + name255 + "/" + nameOfBytes (251) + ".pge") }, name255, 1,
           name255 + "/" + name255 + "/" + nameOfBytes (251) + ".pge" },
         { "14 folders of 255-byte names", { text (deepPath) }, "Deep", 1, deepPath },
+        { "a folder named twice, with files of similar names", { text ("Twice/sub/"), text ("Twice/sub/a.pge"), text ("Twice/sub/"),
+          text ("Twice/sub.pge"), text ("Twice/sub/a.pge.txt") }, "Twice", 3, "Twice/sub/a.pge" },
     };
 
     for (int i = 0; i < PackageImporter::maxEntries; ++i)

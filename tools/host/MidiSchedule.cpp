@@ -4,6 +4,7 @@
 #include <array>
 #include "tools/FileBytes.h"
 #include "tools/MidiFileInput.h"
+#include "tools/MidiTools.h"
 #include "tools/OutputFile.h"
 
 juce::String readInputMidi (const juce::File& file, InputMidi& result)
@@ -26,7 +27,6 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
 
     struct Entry { double tick; int track; int index; };
     std::vector<Entry> entries;
-    double timeSignatureTick = -1.0;
 
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
     {
@@ -35,25 +35,22 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
         for (int i = 0; i < track.getNumEvents(); ++i)
         {
             const auto& message = track.getEventPointer (i)->message;
-            const auto tick = message.getTimeStamp();
 
-            if (message.isTimeSignatureMetaEvent())
+            // A signature the plug-in's own readers would pass over is refused here: a loop
+            // of bars of 2^30 would never end.
+            if (MidiTools::isTimeSignature (message))
             {
-                if (timeSignatureTick < 0.0 || tick < timeSignatureTick)
-                {
-                    timeSignatureTick = tick;
-                    message.getTimeSignatureInfo (result.numerator, result.denominator);
-                }
+                if (const auto why = MidiTools::refusalOfTimeSignature (message); why.isNotEmpty())
+                    return why + " at tick " + juce::String ((juce::int64) message.getTimeStamp());
             }
             else if (! message.isMetaEvent())
             {
-                entries.push_back ({ tick, t, i });
+                entries.push_back ({ message.getTimeStamp(), t, i });
             }
         }
     }
 
-    if (result.numerator <= 0 || result.denominator <= 0)
-        return "invalid time signature";
+    MidiTools::getNumeratorAndDenominatorForMidiFile (midiFile, result.numerator, result.denominator);
 
     // Events at the same tick keep the order of their tracks and of the file.
     std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.tick < b.tick; });

@@ -17,7 +17,7 @@ struct TimedMidi
 struct InputMidi
 {
     std::vector<std::pair<double, juce::MidiMessage>> events;
-    int numerator = 4;   // from the file's first time-signature event
+    int numerator = 4;   // from the file's earliest time-signature event
     int denominator = 4;
 
     double lastEventQuarters() const { return events.empty() ? 0.0 : events.back().first; }

@@ -2,6 +2,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "EditorClicker.h"
@@ -11,6 +12,7 @@
 #include "ToolBuildConfig.h"
 #include "converter/MidiConverterModel.h"
 #include "core/PluginProcessor.h"
+#include "core/StateRestoreRefusals.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
 #include "model/PageModel.h"
@@ -129,6 +131,70 @@ juce::String unopenedAnswers (const RecordingUserInteraction& interaction, int f
 
     return {};
 }
+// The plug-in's log while it exists: what a restore refused, as the plug-in writes it; any
+// other line goes on to stderr.
+class RefusalLog : public juce::Logger
+{
+public:
+    RefusalLog() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~RefusalLog() override { juce::Logger::setCurrentLogger (previous); }
+
+    void logMessage (const juce::String& message) override
+    {
+        if (message.startsWith (StateRestoreRefusals::logPrefix))
+            refusals.add (message.substring ((int) std::strlen (StateRestoreRefusals::logPrefix)));
+        else
+            juce::Logger::outputDebugString (message);
+    }
+
+    juce::StringArray refusals;
+
+private:
+    juce::Logger* previous;
+};
+
+// The plug-in says that it refused a file in a box of this kind.
+bool saysRefused (const RecordingUserInteraction::Box& box)
+{
+    return box.icon == juce::MessageBoxIconType::WarningIcon || box.title == "Error" || box.title == "Attention";
+}
+
+// Why the files a step answered its open dialogs with were refused: the first box that
+// says so after them; empty when none does.
+juce::String refusedAnswer (const RecordingUserInteraction& interaction, const juce::Array<juce::File>& files,
+                            int firstChooser, int firstBox)
+{
+    if (files.isEmpty() || interaction.choosers.size() == firstChooser)
+        return {};
+
+    for (int i = firstBox; i < interaction.boxes.size(); ++i)
+    {
+        const auto& box = interaction.boxes.getReference (i);
+
+        if (saysRefused (box))
+        {
+            juce::StringArray paths;
+            for (const auto& file : files)
+                paths.add (file.getFullPathName());
+
+            return "the plug-in refused --file " + paths.joinIntoString (", ") + ": " + box.message;
+        }
+    }
+
+    return {};
+}
+
+// Ends the run after printing what it showed, the box that says why among it.
+int failAfterBoxes (RecordingUserInteraction& interaction, const juce::String& message)
+{
+    pumpMessages();
+
+    for (const auto& line : interaction.lines)
+        std::cout << line << "\n";
+
+    std::cout.flush();
+    return fail (message);
+}
 }
 
 juce::String UiCommand::usage()
@@ -147,7 +213,8 @@ juce::String UiCommand::usage()
            "  --wrapper W       the plug-in format the instance believes it runs in (default vst3)\n"
            "  --page N          the main screen page the editor shows; in flavour 2 the generator's\n"
            "                    page (2 presets, 3 packages), shown once its background renders end\n"
-           "  --state-xml FILE  a plug-in state as XML, restored before the editor opens\n"
+           "  --state-xml FILE  a plug-in state as XML, restored before the editor opens; fails after\n"
+           "                    printing the box that says so when the plug-in refuses any of it\n"
            "  --midi FILE       a MIDI file loaded into the MIDI converter before the editor opens;\n"
            "                    fails with the converter's message when it cannot be loaded\n"
            "  --click NAME      clicks the component with this component ID or name, or the button\n"
@@ -166,7 +233,8 @@ juce::String UiCommand::usage()
            "                    Fails when no menu is shown or PATH names no enabled item\n"
            "  --file FILE       answers the next file dialog with FILE, like --menu; fails when no file\n"
            "                    dialog is shown, or when an open dialog gets a FILE that cannot be\n"
-           "                    opened (missing, a folder, no regular file, larger than 64 MB)\n"
+           "                    opened (missing, a folder, no regular file, larger than 64 MB), and\n"
+           "                    after printing the box when the plug-in says that it refused FILE\n"
            "  --drop DIR        copies every file dragged out of the editor into DIR, as a host that\n"
            "                    takes the drop would; prints \"dropped: FILE\" for each\n"
            "  --time            prints the milliseconds of a first and of a second opening; in\n"
@@ -334,7 +402,13 @@ juce::String UiCommand::restoreState (ArdentixAudioProcessor& processor) const
 
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    RefusalLog log;
     processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    if (! log.refusals.isEmpty())
+        return "the plug-in refused the state in --state-xml " + stateXml.getFullPathName() + ": "
+               + log.refusals.joinIntoString (" ");
+
     return {};
 }
 
@@ -361,7 +435,7 @@ int UiCommand::run()
 
     if (stateXml != juce::File())
         if (const auto error = restoreState (processor); error.isNotEmpty())
-            return fail (error);
+            return failAfterBoxes (interaction, error);
 
     if (midiFile != juce::File())
         if (! model.midiConverterModel->loadMidiFile (midiFile, false))
@@ -483,6 +557,7 @@ int UiCommand::run()
 
         const auto unmatchedBefore = interaction.unmatchedMenuPaths.size();
         const auto choosersBefore = interaction.choosers.size();
+        const auto boxesBefore = interaction.boxes.size();
 
         if (step.click.isNotEmpty())
         {
@@ -511,6 +586,9 @@ int UiCommand::run()
 
         if (const auto error = unopenedAnswers (interaction, choosersBefore); error.isNotEmpty())
             return fail (error);
+
+        if (const auto refusal = refusedAnswer (interaction, step.files, choosersBefore, boxesBefore); refusal.isNotEmpty())
+            return failAfterBoxes (interaction, refusal);
 
         if (step.click.isNotEmpty())
             std::cout << "page after " << step.click << ": " << pageChecksum (model) << "\n";
