@@ -45,6 +45,9 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::getHostState()
 
 void PluginStateXml::restoreHostState (const juce::XmlElement& state)
 {
+    // The host's own act: what the restore changes is no change of the project.
+    const StateRestoreQuiet::Scope quiet (pluginModel.restoreQuiet);
+
     if (storesGeneratorState (pluginModel))
     {
         if (pluginModel.generatorModel != nullptr)

@@ -51,6 +51,7 @@ void restoreInPlace (ArdentixAudioProcessor& p, const juce::MemoryBlock& block)
     auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
     auto& model = p.pluginModel;
+    const StateRestoreQuiet::Scope quiet (model.restoreQuiet);
 
     for (auto* child : xml->getChildIterator())
     {
@@ -635,3 +636,4 @@ TEST (StateRestore, RestoresWhileBlocksArePlayed)
     for (int index = 0; index < 12; ++index)
         EXPECT_TRUE (written->getChildElement (index + 1)->isEquivalentTo (wanted->getChildElement (index + 1), false)) << index;
 }
+
