@@ -20,6 +20,7 @@
 #include "core/RenderCaches.h"
 #include "core/RenderContextOrigin.h"
 #include "core/SettingsHelper.h"
+#include "core/StateRestoreQuiet.h"
 #include "core/TickClock.h"
 #include "storage/StorageOwner.h"
 #include "tools/UserInteraction.h"
@@ -191,7 +192,11 @@ public:
     // Switches the main screen (0 pages, 1 presets, 2 settings). The first visit of the
     // presets page then scans the preset database under a progress window.
     void setMainScreenPage (int page);
+    // Counts a change and tells the processor, which tells the host; nothing while quiet
+    // (the first hostQuietPeriodMs, a restore of the host's state).
     void informHostAboutChanges() override;
+    // Takes the counter from a restore (silently: the processor gives the host the restored
+    // counter itself) or from the host's parameter.
     void setInternalChangeNumber (int n);
     PatternModel* getPatternModelForId (int id) const override;
     // Registers a new pattern (the registry owns it from now on) and returns its id.
@@ -377,6 +382,9 @@ public:
     std::atomic<bool> hostNotificationArmed { false };
     // How long after construction the host hears of no change (a project's restore).
     static constexpr double hostQuietPeriodMs = 10500.0;
+    // What a restore of the host's state changes counts as no change (PluginStateXml
+    // marks its restores).
+    StateRestoreQuiet restoreQuiet { [this] { deliverQueuedMessages(); } };
 
     static juce::AudioPlayHead::CurrentPositionInfo defaultHostPosition();
 

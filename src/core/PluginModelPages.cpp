@@ -95,7 +95,7 @@ void PluginModel::informHostAboutChanges()
         return;
 
     auto* page = getCurrentPage();
-    if (page == nullptr || ! page->mayNotify())
+    if (page == nullptr || ! page->mayNotify() || restoreQuiet.isQuiet())
         return;
 
     if (! hostNotificationArmed)
@@ -117,7 +117,9 @@ void PluginModel::setInternalChangeNumber (int n)
         return;
 
     internalChangeNumber = n;
-    postMessage (internalChangeNumberChangeMessage);
+
+    if (! restoreQuiet.isRestoringOnThisThread())
+        postMessage (internalChangeNumberChangeMessage);
 }
 
 bool PluginModel::loadPageFromFilename (const juce::String& fileName)

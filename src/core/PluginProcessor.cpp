@@ -4,10 +4,7 @@
 #include "model/PageModel.h"
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
-#include "tools/LeadingNumbers.h"
 #include "tools/XmlInput.h"
-
-#include <optional>
 
 namespace
 {
@@ -45,22 +42,6 @@ bool readPlayHead (juce::AudioPlayHead* playHead, juce::AudioPlayHead::CurrentPo
     result.isRecording = pos->getIsRecording();
     result.isLooping = pos->getIsLooping();
     return true;
-}
-
-// The change counter that restoring this state sets, read as the state's reader reads it
-// (the last "general" element of the model's state wins); none when it sets none.
-std::optional<int> changeCounterOf (const juce::XmlElement& state)
-{
-    if (! state.getTagName().equalsIgnoreCase (PluginStateXml::rootTag))
-        return std::nullopt;
-
-    std::optional<int> counter;
-
-    for (auto* child : state.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (PluginStateXml::generalTag))
-            counter = LeadingNumbers::readInt (child->getStringAttribute (PluginStateXml::internalChangeNumberKey));
-
-    return counter;
 }
 
 void installTranslations()
@@ -254,15 +235,14 @@ void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     const MessageThreadGuard guard;
     pluginModel.stateXml.restoreHostState (*xml);
-
-    if (const auto counter = changeCounterOf (*xml))
-        showRestoredCounterToHost (*counter);
+    showRestoredCounterToHost (pluginModel.internalChangeNumber);
 }
 
 void ArdentixAudioProcessor::showRestoredCounterToHost (int counter)
 {
     // A host reads its parameters right after a restore: the parameter holds the restored
-    // counter at once, without a notification (those keep their quiet period and rules).
+    // counter at once, without a notification. The restore counted none of its changes, so
+    // no later message finds the counter ahead of the parameter.
     if (internalChangeParameter == nullptr || internalChangeParameter->get() == counter)
         return;
 

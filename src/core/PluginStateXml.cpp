@@ -10,6 +10,8 @@
 #include "subprojects/SubProject.h"
 #include "tools/LeadingNumbers.h"
 
+#include <array>
+
 namespace
 {
 // The generator flavour stores the generator's state; the others the pages.
@@ -46,6 +48,8 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::getHostState()
 
 void PluginStateXml::restoreHostState (const juce::XmlElement& state)
 {
+    // The host's own act: what the restore changes is no change of the project.
+    const StateRestoreQuiet::Scope quiet (pluginModel.restoreQuiet);
     const StateRestoreRefusals refusals (pluginModel.getDialogParent());
 
     // The generator checks its own root and says its own refusals.
@@ -125,19 +129,40 @@ bool PluginStateXml::hasCachedXml() const
 //==============================================================================
 // Reading
 
+namespace
+{
+// The index a "page" element of the state names; -1 for another element or an index
+// outside the pages.
+int pageIndexOf (const juce::XmlElement& child)
+{
+    if (! child.getTagName().equalsIgnoreCase (LoadSave::pageTag))
+        return -1;
+
+    const int index = LeadingNumbers::readInt (child.getStringAttribute (LoadSave::indexKey));
+    return index >= 0 && index < PluginModel::numberOfPages ? index : -1;
+}
+}
+
 void PluginStateXml::restoreState (const juce::XmlElement& state)
 {
+    // A page given more than once is read once, from its last element: a state costs in
+    // proportion to its size, not to the pages read over one another and their messages.
+    std::array<const juce::XmlElement*, PluginModel::numberOfPages> lastOfPage {};
+
+    for (auto* child : state.getChildIterator())
+        if (const int index = pageIndexOf (*child); index >= 0)
+            lastOfPage[(size_t) index] = child;
+
     for (auto* child : state.getChildIterator())
     {
         if (child->getTagName().equalsIgnoreCase (generalTag))
         {
             restoreGeneral (*child);
         }
-        else if (child->getTagName().equalsIgnoreCase (LoadSave::pageTag))
+        else if (const int index = pageIndexOf (*child); index >= 0 && lastOfPage[(size_t) index] == child)
         {
-            const int index = LeadingNumbers::readInt (child->getStringAttribute (LoadSave::indexKey));
             // Each page changes as a whole, and no block waits while it is read.
-            if (index >= 0 && index < PluginModel::numberOfPages && ! restorePage (index, *child))
+            if (! restorePage (index, *child))
                 StateRestoreRefusals::add ("The page of index " + juce::String (index) + " was not restored: "
                                            + (pluginModel.loadSave != nullptr ? pluginModel.loadSave->errorText : juce::String()));
         }

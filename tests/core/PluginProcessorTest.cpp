@@ -8,7 +8,9 @@
 #include "support/HostileXml.h"
 #include "support/MessageRecorder.h"
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <vector>
 
@@ -34,6 +36,16 @@ PatternModel* pattern (ArdentixAudioProcessor& p, int page, int slot)
 {
     return p.pluginModel.getPatternModelForId (p.pluginModel.pages[page]->patternIds[slot]);
 }
+
+// What the host and the parameter's listeners are told of the parameter.
+struct HostEar : juce::AudioProcessorListener, juce::AudioProcessorParameter::Listener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++hostCalls; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void parameterValueChanged (int, float) override { ++parameterCalls; }
+    void parameterGestureChanged (int, bool) override {}
+    int hostCalls = 0, parameterCalls = 0;
+};
 }
 
 TEST (PluginProcessor, AnswersTheHostAsAStereoMidiInstrument)
@@ -128,15 +140,6 @@ TEST (PluginProcessor, ChangeCounterIsPushedToTheHostAfterTheQuietPeriod)
 // of it, inside the quiet period or after it. Inside the quiet period nothing follows.
 TEST (PluginProcessor, ARestoredCounterIsTheParameterAtOnceWithoutTellingTheHost)
 {
-    struct HostEar : juce::AudioProcessorListener, juce::AudioProcessorParameter::Listener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++hostCalls; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void parameterValueChanged (int, float) override { ++parameterCalls; }
-        void parameterGestureChanged (int, bool) override {}
-        int hostCalls = 0, parameterCalls = 0;
-    };
-
     struct Case { const char* flavour; int counter; bool quietPeriodOver; };
     const Case cases[] = { { "0", 437, false }, { "1", 12, false }, { "3", 997, false }, { "1", 437, true } };
 
@@ -167,6 +170,100 @@ TEST (PluginProcessor, ARestoredCounterIsTheParameterAtOnceWithoutTellingTheHost
             EXPECT_EQ (ear.hostCalls, 0);
             EXPECT_EQ (ear.parameterCalls, 0);
         }
+
+        fresh.internalChangeParameter->removeListener (&ear);
+        fresh.removeListener (&ear);
+    }
+}
+
+// A restore is the host's own act, also long after the instance was made: once the message
+// loop has delivered all that the restore sent, the counter is the restored one and neither
+// the host, the parameter's listeners nor the processor heard of a change; the user's next
+// change is one change, told once. A VST3 host on Linux restores from a thread of its own.
+TEST (PluginProcessor, ARestoreAfterTheQuietPeriodIsNoChangeButTheNextEditIs)
+{
+    struct Case { const char* flavour; int counter; bool fromHostThread; };
+    const Case cases[] = { { "0", 932, false }, { "1", 932, false }, { "3", 932, false }, { "1", 997, false },
+                           { "0", 40, true },   { "1", 932, true },  { "3", 5, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.flavour) + " " + juce::String (c.counter) + (c.fromHostThread ? " host thread" : ""));
+        ArdentixAudioProcessor saved (flavour (c.flavour));
+        pattern (saved, 2, 3)->setActive (1, true);
+        pattern (saved, 2, 3)->setFromPatternString ("0|2|-|1");
+        pattern (saved, 7, 0)->inputTransformer.setValuesFromString ("1,0,0,0,0,0,0_1000");
+        saved.pluginModel.pages[2]->setSwing (0.58);
+        saved.pluginModel.pages[9]->inputTransformer.setValuesFromString ("1,0,0,0,0,0,0_1000");
+        saved.pluginModel.pages[9]->scaleModel.setRootNote (5);
+        saved.pluginModel.setCurrentPageNumber (2, false);
+        saved.pluginModel.internalChangeNumber = c.counter;
+        const auto block = stateOf (saved);
+
+        ArdentixAudioProcessor fresh (flavour (c.flavour));
+        auto& model = fresh.pluginModel;
+        double now = 1.0e7;
+        model.clock = [&now] { return now; };
+        model.constructionTimeMs = now;
+
+        HostEar ear;
+        fresh.addListener (&ear);
+        fresh.internalChangeParameter->addListener (&ear);
+        testenv::MessageRecorder toProcessor (model);   // hears what the processor hears
+        const auto activity = [&] { return toProcessor.messages.size() + ear.hostCalls + ear.parameterCalls; };
+        ASSERT_TRUE (testenv::MessageRecorder::pumpUntilQuiet (activity));
+        ASSERT_NE (stateOf (fresh), block);
+        now += PluginModel::hostQuietPeriodMs + 1000.0;
+        const auto edit = [&] (double swing)
+        {
+            model.pages[model.currentPageNumber]->setSwing (swing);
+            return testenv::MessageRecorder::pumpUntilQuiet (activity);
+        };
+
+        // The instance tells the host of an edit, so it would tell it of the restore's.
+        ASSERT_TRUE (edit (0.66));
+        ASSERT_EQ (ear.hostCalls, 1);
+        ASSERT_EQ (fresh.internalChangeParameter->get(), 1);
+
+        ear.hostCalls = ear.parameterCalls = 0;
+        toProcessor.messages.clear();
+
+        if (c.fromHostThread)
+        {
+            // The host thread holds the message thread still, which takes the loop's help.
+            auto restoring = std::async (std::launch::async, [&] { fresh.setStateInformation (block.getData(), (int) block.getSize()); });
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+
+            while (restoring.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready
+                   && juce::Time::getMillisecondCounterHiRes() < deadline)
+                testenv::MessageRecorder::pump (1);
+
+            ASSERT_EQ (restoring.wait_for (std::chrono::milliseconds (0)), std::future_status::ready);
+        }
+        else
+        {
+            fresh.setStateInformation (block.getData(), (int) block.getSize());
+        }
+
+        EXPECT_EQ (fresh.internalChangeParameter->get(), c.counter);
+        ASSERT_TRUE (testenv::MessageRecorder::pumpUntilQuiet (activity));
+
+        EXPECT_GE (toProcessor.count (PluginModel::repaintEverythingMessage), 1);
+        EXPECT_EQ (toProcessor.count (PluginModel::internalChangeNumberChangeMessage), 0);
+        EXPECT_EQ (model.internalChangeNumber, c.counter);
+        EXPECT_EQ (fresh.internalChangeParameter->get(), c.counter);
+        EXPECT_EQ (ear.hostCalls, 0);
+        EXPECT_EQ (ear.parameterCalls, 0);
+        EXPECT_EQ (stateOf (fresh), block);
+
+        // The user's next edit is one change.
+        ASSERT_TRUE (edit (0.71));
+        const int next = (c.counter + 1) % 998;
+        EXPECT_EQ (toProcessor.count (PluginModel::internalChangeNumberChangeMessage), 1);
+        EXPECT_EQ (model.internalChangeNumber, next);
+        EXPECT_EQ (fresh.internalChangeParameter->get(), next);
+        EXPECT_EQ (ear.hostCalls, 1);
+        EXPECT_EQ (ear.parameterCalls, 1);
 
         fresh.internalChangeParameter->removeListener (&ear);
         fresh.removeListener (&ear);
@@ -334,7 +431,11 @@ TEST (PluginProcessor, StateNumbersBeyondTheIntRangeDoNotWrapIntoRange)
     EXPECT_EQ (p.pluginModel.internalChangeNumber, std::numeric_limits<int>::max());
     EXPECT_EQ (pageText (0), pageZero);
 
-    // The counter goes on from there modulo 998: (2^31 - 1 + 1) mod 998 = 222.
+    // The counter goes on from there modulo 998: (2^31 - 1 + 1) mod 998 = 222. Changes
+    // count once the message loop has delivered what the restore sent.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (p.pluginModel.restoreQuiet.isQuiet() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        testenv::MessageRecorder::pump (5);
     p.pluginModel.hostNotificationArmed = true;
     p.pluginModel.informHostAboutChanges();
     EXPECT_EQ (p.pluginModel.internalChangeNumber, 222);

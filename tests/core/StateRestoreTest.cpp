@@ -7,6 +7,7 @@
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
 #include "subprojects/SubProject.h"
+#include "support/ThreadCpuTime.h"
 
 #include <atomic>
 #include <future>
@@ -51,6 +52,7 @@ void restoreInPlace (ArdentixAudioProcessor& p, const juce::MemoryBlock& block)
     auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
     auto& model = p.pluginModel;
+    const StateRestoreQuiet::Scope quiet (model.restoreQuiet);
 
     for (auto* child : xml->getChildIterator())
     {
@@ -634,4 +636,132 @@ TEST (StateRestore, RestoresWhileBlocksArePlayed)
     // The pages are those of the last state (the blocks may have switched the page).
     for (int index = 0; index < 12; ++index)
         EXPECT_TRUE (written->getChildElement (index + 1)->isEquivalentTo (wanted->getChildElement (index + 1), false)) << index;
+}
+
+namespace
+{
+// The state's elements: "general" first, then its pages in order.
+struct StateParts
+{
+    explicit StateParts (const juce::MemoryBlock& block)
+        : xml (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+    {
+        for (auto* child : xml->getChildIterator())
+            (child->hasTagName ("page") ? pages : general).add (child);
+    }
+
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::Array<juce::XmlElement*> general, pages;
+};
+
+// A state of these elements, copied, as a host block.
+juce::MemoryBlock blockOf (const juce::Array<juce::XmlElement*>& elements)
+{
+    juce::XmlElement state ("Embrosa");
+    for (auto* e : elements)
+        state.addChildElement (new juce::XmlElement (*e));
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    return block;
+}
+
+// What an instance of the flavour saves after restoring block into it.
+juce::MemoryBlock savedAfterRestoring (const char* f, const juce::MemoryBlock& block)
+{
+    ArdentixAudioProcessor p (flavour (f));
+    restore (p, block);
+    return stateOf (p);
+}
+}
+
+// A state may name a page more than once; the last element of each page is the one read,
+// so the instance saves what it saves after a state with that element alone.
+TEST (StateRestore, APageGivenMoreThanOnceIsReadFromItsLastElement)
+{
+    const auto files = presetFiles();
+    const juce::XmlElement emptyPage = [] { juce::XmlElement e ("page"); e.setAttribute ("index", 0); return e; }();
+
+    enum class Layout { eachPageThrice, allPagesTwice, otherPagesFirst, emptyPagesFirst };
+    const std::pair<Layout, const char*> layouts[] = { { Layout::eachPageThrice, "each page thrice" },
+                                                       { Layout::allPagesTwice, "all pages twice" },
+                                                       { Layout::otherPagesFirst, "other pages first" },
+                                                       { Layout::emptyPagesFirst, "2000 empty page 0 first" } };
+
+    for (const char* f : { "0", "1", "3" })
+    {
+        const auto single = stateFromPresets (f, files, 5, 11);
+        const auto other = stateFromPresets (f, files, 33, 12);
+        const StateParts parts (single), otherParts (other);
+        ASSERT_EQ (parts.pages.size(), 12);
+        const auto expected = savedAfterRestoring (f, single);
+        ASSERT_EQ (expected, single);
+
+        for (const auto& [layout, name] : layouts)
+        {
+            SCOPED_TRACE (juce::String (f) + ", " + name);
+            auto elements = parts.general;
+
+            if (layout == Layout::otherPagesFirst)
+                elements.addArray (otherParts.pages);
+
+            for (int i = 0; i < 2000 && layout == Layout::emptyPagesFirst; ++i)
+                elements.add (const_cast<juce::XmlElement*> (&emptyPage));
+
+            for (auto* page : parts.pages)
+                for (int copy = 0; copy < (layout == Layout::eachPageThrice ? 3 : 1); ++copy)
+                    elements.add (page);
+
+            if (layout == Layout::allPagesTwice)
+                elements.addArray (parts.pages);
+
+            EXPECT_EQ (savedAfterRestoring (f, blockOf (elements)), expected);
+        }
+    }
+}
+
+// Restoring a state of real pages given over and over (1,500 and 3,000 page elements), with
+// the messages the restore sends delivered: twice the pages cost at most about twice as
+// much. Reading every element and delivering all their messages grows by more than three.
+TEST (StateRestore, RepeatedPagesRestoreInTimeProportionalToTheState)
+{
+    const auto single = stateFromPresets ("0", presetFiles(), 17, 21);
+    const StateParts parts (single);
+    const int copies[] = { 125, 250 };
+    juce::MemoryBlock blocks[2];
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto elements = parts.general;
+        for (int copy = 0; copy < copies[i]; ++copy)
+            elements.addArray (parts.pages);
+        blocks[i] = blockOf (elements);
+    }
+
+    ArdentixAudioProcessor p (flavour ("0"));
+    bool allDelivered = true;
+
+    // The restore, then the message loop until what the restore sent has come through.
+    const auto restoreAndDeliver = [&] (int i)
+    {
+        return [&, i]
+        {
+            restore (p, blocks[i]);
+            auto delivered = std::make_shared<std::atomic<bool>> (false);
+            juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+
+            while (! *delivered && juce::Time::getMillisecondCounterHiRes() < deadline)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+            allDelivered = allDelivered && *delivered;
+        };
+    };
+
+    const auto [smaller, larger] = testenv::leastThreadCpuSecondsByTurns (3, restoreAndDeliver (0), restoreAndDeliver (1));
+
+    EXPECT_TRUE (allDelivered);
+    EXPECT_EQ (stateOf (p), single);
+    EXPECT_GT (blocks[1].getSize(), 1000000u);
+    EXPECT_LT (testenv::costGrowth (smaller, larger), 2.5) << smaller << " and " << larger;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include <functional>
 
 namespace testenv
 {
@@ -13,6 +14,27 @@ struct MessageRecorder : juce::ActionListener
     void actionListenerCallback (const juce::String& message) override { messages.add (message); }
 
     static void pump (int ms = 40) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    // Runs the message loop until three rounds of it in a row (each long enough for the
+    // models' timers to fire) change nothing that activity counts; false when that has not
+    // happened within deadlineSeconds.
+    static bool pumpUntilQuiet (const std::function<int()>& activity, double deadlineSeconds = 10.0)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + deadlineSeconds * 1000.0;
+
+        for (int quietRounds = 0, last = activity(); quietRounds < 3;)
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return false;
+
+            pump (15);
+            const int now = activity();
+            quietRounds = now == last ? quietRounds + 1 : 0;
+            last = now;
+        }
+
+        return true;
+    }
 
     int count (const juce::String& message) const
     {

@@ -1,7 +1,9 @@
 #include "LargeInputsBench.h"
+#include "BenchProcessor.h"
 #include "BlockTimer.h"
 #include "ReportTable.h"
 
+#include "core/PluginProcessor.h"
 #include "converter/MidiConverterFileReader.h"
 #include "storage/LoadSave.h"
 #include "storage/MidiDataModel.h"
@@ -10,6 +12,7 @@
 #include "tools/XmlInput.h"
 #include "tools/TextInput.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -153,6 +156,95 @@ std::function<void()> unendedNotes (int notes)
         reader.read (bytes->getData(), bytes->getDataSize());
     };
 }
+
+// A state block of the root and "general" of state with `count` page elements after them,
+// taken from pages in turn.
+juce::MemoryBlock stateWithPages (const juce::XmlElement& state, const juce::Array<const juce::XmlElement*>& pages, int count)
+{
+    juce::XmlElement repeated (state.getTagName());
+
+    if (auto* general = state.getChildByName ("general"))
+        repeated.addChildElement (new juce::XmlElement (*general));
+
+    for (int i = 0; i < count; ++i)
+        repeated.addChildElement (new juce::XmlElement (*pages[i % pages.size()]));
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (repeated, block);
+    return block;
+}
+
+// Restores block, then runs the message loop until what the restore sent has come through,
+// as a host's next call that holds the message thread waits for it.
+std::function<void()> restoringAndDelivering (ArdentixAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    return [&processor, &block]
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        auto delivered = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        const double giveUp = BlockTimer::wallSeconds() + 600.0;
+
+        while (! *delivered && BlockTimer::wallSeconds() < giveUp)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    };
+}
+
+constexpr int restoreRuns = 3;
+
+void runStateRestores (const ReportTable& table)
+{
+    auto processor = benchprocessor::create();
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    const auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    juce::Array<const juce::XmlElement*> realPages;
+
+    for (auto* child : state->getChildWithTagNameIterator ("page"))
+        realPages.add (child);
+
+    const juce::XmlElement emptyPage = [] { juce::XmlElement e ("page"); e.setAttribute ("index", 0); return e; }();
+    const auto empty10k = stateWithPages (*state, { &emptyPage }, 10000);
+    const auto empty20k = stateWithPages (*state, { &emptyPage }, 20000);
+    const auto real1k = stateWithPages (*state, realPages, 1200);
+    const auto real2k = stateWithPages (*state, realPages, 2400);
+
+    // The real pages are the bench's, of some 23 KB each: 2,400 stay below the 64 MB that a
+    // state may have. What earlier sections left queued is delivered before the clock starts.
+    restoringAndDelivering (*processor, saved)();
+
+    struct Rows
+    {
+        const char* smaller;
+        const char* larger;
+        const char* ratio;
+        const char* wall;
+        const juce::MemoryBlock& smallerState;
+        const juce::MemoryBlock& largerState;
+    };
+
+    const Rows rows[] = {
+        { "17. state of 10,000 empty pages restored", "    the same, 20,000 empty pages",
+          "    ratio 20,000 to 10,000 (linear: 2x)", "    20,000 empty pages, wall clock", empty10k, empty20k },
+        { "18. state of 1,200 real pages restored", "    the same, 2,400 real pages",
+          "    ratio 2,400 to 1,200 (linear: 2x)", "    2,400 real pages, wall clock", real1k, real2k },
+    };
+
+    for (const auto& r : rows)
+    {
+        const auto [smaller, larger] = timedInTurn (restoreRuns, restoringAndDelivering (*processor, r.smallerState),
+                                                    restoringAndDelivering (*processor, r.largerState));
+        table.printRow (r.smaller, smaller);
+        table.printRow (r.larger, larger);
+        table.printRatio (r.ratio, larger, smaller);
+        table.printWallRow (r.wall, larger);
+    }
+
+    table.printNote ("    %d restores each into the page player, every message they sent delivered; the empty pages all\n"
+                     "    page 0 (%d and %d bytes), the real pages the bench's twelve in turn (%.1f and %.1f MB)",
+                     restoreRuns, (int) empty10k.getSize(), (int) empty20k.getSize(),
+                     (double) real1k.getSize() / 1.0e6, (double) real2k.getSize() / 1.0e6);
+}
 }
 
 void run (const ReportTable& table)
@@ -215,5 +307,7 @@ void run (const ReportTable& table)
     table.printRow ("16. MIDI file of 200k unended note-ons, converter", unended200k);
     table.printRow ("    the same, 400k note-ons", unended400k);
     table.printRatio ("    ratio 400k to 200k (linear: 2x)", unended400k, unended200k);
+
+    runStateRestores (table);
 }
 }
