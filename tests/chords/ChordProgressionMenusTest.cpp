@@ -152,7 +152,7 @@ TEST_F (ChordProgressionMenus, AGenerationReplacesTheOriginalByItsTidiedChordsIn
     setLockValue ("1");
 
     model().generateChordProgression ("Alpha");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     // The algorithm leaves nothing to chance under the lock, so it can be run here as well.
     ChordProgressionGenerator reference;
@@ -220,7 +220,7 @@ TEST_F (ChordProgressionMenus, AFailedGenerationKeepsEverythingAndTellsTheUser)
         takeMessages();
 
         model().generateChordProgression (c.name);
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (original(), before) << c.name;
         ASSERT_EQ (model().originalMidiFile.getNumTracks(), 1) << c.name;
@@ -245,7 +245,7 @@ TEST_F (ChordProgressionMenus, NoMessageGoesOutWhileTheGeneratorHoldsItsMessages
     plugin->generatorModel->messagesEnabled = false;
 
     model().generateChordProgression ("Alpha");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_GT (noteOnCount (model().originalSequence), 0);
     EXPECT_TRUE (model().chordProgressionAvailable);
@@ -364,7 +364,7 @@ TEST_F (ChordProgressionMenus, EachSubmenuSetsTheScaleAndTheLockBeforeItGenerate
         takeMessages();
         ui.chooseMenuItem (id);
         model().letUserChooseChordProgressionGeneratorAlgorithmWithSubmenus();
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (ui.lastMenu()->chosenId, id) << description;
         EXPECT_EQ (lockValue(), c.lockAfter) << description;
@@ -384,7 +384,7 @@ TEST_F (ChordProgressionMenus, ADismissedGenerationMenuChangesNothing)
 
     ui.dismissMenu();
     model().letUserChooseChordProgressionGeneratorAlgorithmWithSubmenus();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (original(), before);
     EXPECT_EQ (lockValue(), "1");
@@ -468,7 +468,7 @@ TEST_F (ChordProgressionMenus, LockScaleTogglesAndSavesTheSettingAndGeneratesNot
 
         ui.chooseMenuItem (ChordProgressionModel::lockScaleItemId);
         model().letUserChooseChordProgressionGeneratorAlgorithm (true, true);
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (lockValue(), c.after) << c.before;
         EXPECT_EQ (savedLockValue(), c.after) << c.before;
@@ -492,7 +492,7 @@ TEST_F (ChordProgressionMenus, AnAlgorithmItemGeneratesWithItsEntryAndLeavesTheL
 
         ui.chooseMenuItem (3);
         model().letUserChooseChordProgressionGeneratorAlgorithm (true, true);
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (model().generator.lastAlgorithmName, "Gamma") << c.lock;
         EXPECT_EQ (model().numerator, 4) << c.lock;
@@ -553,7 +553,7 @@ TEST_F (ChordProgressionMenus, TheSaveDialogStartsOnPresetCpsInTheOwnFolder)
     EXPECT_FALSE (ui.choosers[0].modal);
     EXPECT_NE (model().fileChooser, nullptr);
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (ownFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_TRUE (ui.boxes.isEmpty());
 }
@@ -587,7 +587,7 @@ TEST_F (ChordProgressionMenus, TheChosenNameEndsInCpsAndHoldsNoIllegalCharacters
         model().saveChordProgressionWithFileDialog();
         // What is saved is the progression when the dialog opened.
         model().originalSequence = sequenceOf ({ { 70, 0, 96 } });
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         givePreviousProgression();
 
         const auto written = SafePaths::childOf (ownFolder(), c.written);
@@ -623,7 +623,7 @@ TEST_F (ChordProgressionMenus, AFailedWriteIsReportedWithTheFileName)
         ui.boxes.clear();
         ui.chooseFile (c.chosen);
         model().saveChordProgressionWithFileDialog();
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         ASSERT_EQ (ui.boxes.size(), 1) << c.chosen.getFullPathName();
         EXPECT_EQ (ui.boxes[0].title, "Error");
@@ -651,14 +651,14 @@ TEST_F (ChordProgressionMenus, ADeviceOrFifoIsWrittenThroughAndNeverReplaced)
         testenv::FifoReader reader (fifo);
         ui.chooseFile (fifo);
         model().saveChordProgressionWithFileDialog();
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (juce::StringArray::fromLines (juce::String (reader.finish())), juce::StringArray::fromLines (text));
         EXPECT_TRUE (ui.boxes.isEmpty());
     }
 
     ui.chooseFile (lonely);
     model().saveChordProgressionWithFileDialog();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     ASSERT_EQ (ui.boxes.size(), 1);
     EXPECT_TRUE (ui.boxes[0].message.contains (lonely.getFullPathName() + "\": no program reads from it")) << ui.boxes[0].message;
 
@@ -803,7 +803,7 @@ TEST_F (ChordProgressionMenus, MenusBoxesAndDialogsBelongToThePluginWindow)
     for (const auto& box : ui.boxes)
         EXPECT_EQ (box.owner, &window) << box.message;
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     plugin->editorHooks.editor = nullptr;
 }
 
@@ -814,7 +814,7 @@ TEST_F (ChordProgressionMenus, ANewSaveDialogReplacesTheOpenOne)
 
     model().saveChordProgressionWithFileDialog();
     model().saveChordProgressionWithFileDialog();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (ui.choosers.size(), 2);
     EXPECT_FALSE (ownFolder().getChildFile ("first.cps").exists());
