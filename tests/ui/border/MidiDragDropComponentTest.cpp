@@ -300,7 +300,7 @@ TEST_F (MidiDragDropTest, ANewRecordingNoLongerOffersTheOldFile)
     EXPECT_EQ (files, juce::StringArray (recorder.filePath));
 
     startRecording();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     files.clear();
     EXPECT_FALSE (area.shouldDropFilesWhenDraggedExternally (details, files, canMove));
