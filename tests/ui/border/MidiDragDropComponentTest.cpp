@@ -291,7 +291,7 @@ TEST_F (MidiDragDropTest, ANewRecordingNoLongerOffersTheOldFile)
     startRecording();
     finishRecording();
     viewharness::click (area, { 40.0f, 10.0f });
-    MessageRecorder::pump();   // the finalize message keeps the finished recording's file
+    EXPECT_TRUE (testenv::deliverPostedMessages());   // the finalize message keeps the finished recording's file
 
     juce::StringArray files;
     bool canMove = false;
