@@ -225,7 +225,7 @@ TEST (ChordEditing, EdgeCases)
 
         EXPECT_EQ (c.action (e.model), c.expected) << c.name;
 
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (recorder.messages, c.sends ? juce::StringArray ("cpmChordProgressionUpdatePartial") : juce::StringArray()) << c.name;
 
         if (c.sends)
@@ -297,14 +297,14 @@ TEST (ChordEditing, TellsTheListenersOnlyWhileTheGeneratorLetsMessagesOut)
     e.model.changeChordAtRelativePosition (0.75, "Invert up");
     e.model.moveNoteInChord (0, 48, 50);
     e.model.pushNoteInChord (0, 50, true, 53);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_TRUE (recorder.messages.isEmpty());
     EXPECT_EQ (describe (e.model.transformedSequence), "0-384 [36 52 53 55], 384-768 [45 57 60 64]");
 
     e.generator.messagesEnabled = true;
     e.model.moveNoteInChord (0, 53, 54);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.messages, juce::StringArray ("cpmChordProgressionUpdatePartial"));
 }
 

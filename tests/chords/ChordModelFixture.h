@@ -70,14 +70,14 @@ protected:
         plugin = std::make_unique<PluginModel> (BuildConfig { "Tonalyx", "2" });
         ASSERT_NE (plugin->generatorModel, nullptr);
         cpm().generatorModel = &generator();
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         recorder = std::make_unique<testenv::MessageRecorder> (cpm());
     }
 
     void TearDown() override
     {
         recorder.reset();
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         plugin.reset();
         FreshDocumentsFolder::TearDown();
     }
@@ -88,7 +88,7 @@ protected:
     // The model's messages since the last call, once the message loop has delivered them.
     juce::StringArray takeMessages()
     {
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         auto messages = recorder->messages;
         recorder->messages.clear();
         return messages;

@@ -58,7 +58,7 @@ protected:
 
     juce::String lastBoxText()
     {
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         const auto* box = interaction.lastBox();
         return box != nullptr ? box->title + ": " + box->message : juce::String ("(no box)");
     }

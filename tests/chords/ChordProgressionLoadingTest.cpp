@@ -697,7 +697,7 @@ TEST_F (ChordProgressionLoadingTest, ChordsOutsideTheLongestProgressionAreRefuse
             loadSomething();
             const auto before = snapshot();
             source.load (textAt (position.tick));
-            testenv::MessageRecorder::pump();
+            EXPECT_TRUE (testenv::deliverPostedMessages());
 
             const auto label = juce::String (source.name) + " at " + juce::String (position.tick);
             const bool hasChord = ChordProgressionModel::hasNoteOn (cpm().transformedSequence)
@@ -766,7 +766,7 @@ TEST_F (ChordProgressionLoadingTest, ASignatureWithoutBarsNeverReachesTheModelOn
         {
             loadSomething();
             source.load (n);
-            testenv::MessageRecorder::pump();
+            EXPECT_TRUE (testenv::deliverPostedMessages());
 
             const auto label = juce::String (source.name) + " with " + juce::String (n);
             EXPECT_TRUE (ChordProgressionModel::isValidTimeSignature (cpm().numerator, cpm().denominator))

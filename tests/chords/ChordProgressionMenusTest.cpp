@@ -154,7 +154,7 @@ TEST_F (ChordProgressionMenus, AGenerationReplacesTheOriginalByItsTidiedChordsIn
     setLockValue ("1");
 
     model().generateChordProgression ("Alpha");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     // The algorithm leaves nothing to chance under the lock, so it can be run here as well.
     ChordProgressionGenerator reference;
@@ -222,7 +222,7 @@ TEST_F (ChordProgressionMenus, AFailedGenerationKeepsEverythingAndTellsTheUser)
         takeMessages();
 
         model().generateChordProgression (c.name);
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (original(), before) << c.name;
         ASSERT_EQ (model().originalMidiFile.getNumTracks(), 1) << c.name;
@@ -247,7 +247,7 @@ TEST_F (ChordProgressionMenus, NoMessageGoesOutWhileTheGeneratorHoldsItsMessages
     plugin->generatorModel->messagesEnabled = false;
 
     model().generateChordProgression ("Alpha");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_GT (noteOnCount (model().originalSequence), 0);
     EXPECT_TRUE (model().chordProgressionAvailable);
@@ -366,7 +366,7 @@ TEST_F (ChordProgressionMenus, EachSubmenuSetsTheScaleAndTheLockBeforeItGenerate
         takeMessages();
         ui.chooseMenuItem (id);
         model().letUserChooseChordProgressionGeneratorAlgorithmWithSubmenus();
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (ui.lastMenu()->chosenId, id) << description;
         EXPECT_EQ (lockValue(), c.lockAfter) << description;
@@ -386,7 +386,7 @@ TEST_F (ChordProgressionMenus, ADismissedGenerationMenuChangesNothing)
 
     ui.dismissMenu();
     model().letUserChooseChordProgressionGeneratorAlgorithmWithSubmenus();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (original(), before);
     EXPECT_EQ (lockValue(), "1");
@@ -470,7 +470,7 @@ TEST_F (ChordProgressionMenus, LockScaleTogglesAndSavesTheSettingAndGeneratesNot
 
         ui.chooseMenuItem (ChordProgressionModel::lockScaleItemId);
         model().letUserChooseChordProgressionGeneratorAlgorithm (true, true);
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (lockValue(), c.after) << c.before;
         EXPECT_EQ (savedLockValue(), c.after) << c.before;
@@ -494,7 +494,7 @@ TEST_F (ChordProgressionMenus, AnAlgorithmItemGeneratesWithItsEntryAndLeavesTheL
 
         ui.chooseMenuItem (3);
         model().letUserChooseChordProgressionGeneratorAlgorithm (true, true);
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (model().generator.lastAlgorithmName, "Gamma") << c.lock;
         EXPECT_EQ (model().numerator, 4) << c.lock;
@@ -555,7 +555,7 @@ TEST_F (ChordProgressionMenus, TheSaveDialogStartsOnPresetCpsInTheOwnFolder)
     EXPECT_FALSE (ui.choosers[0].modal);
     EXPECT_NE (model().fileChooser, nullptr);
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (ownFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_TRUE (ui.boxes.isEmpty());
 }
@@ -589,7 +589,7 @@ TEST_F (ChordProgressionMenus, TheChosenNameEndsInCpsAndHoldsNoIllegalCharacters
         model().saveChordProgressionWithFileDialog();
         // What is saved is the progression when the dialog opened.
         model().originalSequence = sequenceOf ({ { 70, 0, 96 } });
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         givePreviousProgression();
 
         const auto written = SafePaths::childOf (ownFolder(), c.written);
@@ -625,7 +625,7 @@ TEST_F (ChordProgressionMenus, AFailedWriteIsReportedWithTheFileName)
         ui.boxes.clear();
         ui.chooseFile (c.chosen);
         model().saveChordProgressionWithFileDialog();
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         ASSERT_EQ (ui.boxes.size(), 1) << c.chosen.getFullPathName();
         EXPECT_EQ (ui.boxes[0].title, "Error");
@@ -653,14 +653,14 @@ TEST_F (ChordProgressionMenus, ADeviceOrFifoIsWrittenThroughAndNeverReplaced)
         testenv::FifoReader reader (fifo);
         ui.chooseFile (fifo);
         model().saveChordProgressionWithFileDialog();
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (juce::StringArray::fromLines (juce::String (reader.finish())), juce::StringArray::fromLines (text));
         EXPECT_TRUE (ui.boxes.isEmpty());
     }
 
     ui.chooseFile (lonely);
     model().saveChordProgressionWithFileDialog();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     ASSERT_EQ (ui.boxes.size(), 1);
     EXPECT_TRUE (ui.boxes[0].message.contains (lonely.getFullPathName() + "\": no program reads from it")) << ui.boxes[0].message;
 
@@ -849,7 +849,7 @@ TEST_F (ChordProgressionMenus, MenusBoxesAndDialogsBelongToThePluginWindow)
     for (const auto& box : ui.boxes)
         EXPECT_EQ (box.owner, &window) << box.message;
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     plugin->editorHooks.editor = nullptr;
 }
 
@@ -860,7 +860,7 @@ TEST_F (ChordProgressionMenus, ANewSaveDialogReplacesTheOpenOne)
 
     model().saveChordProgressionWithFileDialog();
     model().saveChordProgressionWithFileDialog();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (ui.choosers.size(), 2);
     EXPECT_FALSE (ownFolder().getChildFile ("first.cps").exists());

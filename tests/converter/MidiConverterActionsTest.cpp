@@ -54,7 +54,7 @@ protected:
 
     void TearDown() override
     {
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         plugin.reset();
         FreshDocumentsFolder::TearDown();
     }
@@ -415,7 +415,7 @@ TEST_F (MidiConverterActionsTest, LoadNextWalksTheFolderAndWrapsWithAWord)
         SCOPED_TRACE (name);
         const bool wrapping = converter().midiFileName == "c.mid";
         ASSERT_TRUE (actions().runMenuItem ("Load next MIDI file"));
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (converter().midiFileName, name);
         wraps += wrapping ? 1 : 0;
@@ -448,7 +448,7 @@ TEST_F (MidiConverterActionsTest, LoadNextDoesNothingWithoutAFolderOfMidFiles)
         SCOPED_TRACE (v);
         plugin->variables.setString (MidiConverterActions::folderVariable, v);
         ASSERT_TRUE (actions().runMenuItem ("Load next MIDI file"));
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_TRUE (converter().midiFileName.isEmpty());
         EXPECT_TRUE (ui.lines.isEmpty()) << ui.lines.joinIntoString ("\n");
     }
@@ -483,7 +483,7 @@ TEST_F (MidiConverterActionsTest, SustainEventsMoveTwelveTicksLeftUntilTheStart)
 
     EXPECT_EQ (ticksOf (64)[1], 200 - 4 * 12);
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count ("mcmMoveSustainCCsToTheLeft"), 4);
 }
 

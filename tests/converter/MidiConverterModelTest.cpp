@@ -56,7 +56,7 @@ protected:
     {
         ASSERT_TRUE (model.loadMidiFile (files.write ("four.mid", { fourNotes() })));
         ASSERT_EQ (model.notes.size(), 4);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
     }
 
     ConverterFiles files;
@@ -74,7 +74,7 @@ TEST_F (MidiConverterModelTest, LoadReplacesNotesEventsAndWindowAndResetsTheGrou
     model.setCurrentGroupId (2);
     model.setConsiderSustainCCs (true);
     model.ticksPerStep = 48;
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     MessageRecorder recorder (model);
     const auto file = files.write ("song.mid", { testmidi::Track().timeSignature (3, 4),
@@ -132,14 +132,14 @@ TEST_F (MidiConverterModelTest, LoadReplacesNotesEventsAndWindowAndResetsTheGrou
     EXPECT_EQ (model.ticksPerStep, 48);
     EXPECT_TRUE (model.considerSustainCCs);
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count ("mcmLoadMidiFile"), 1);
     EXPECT_EQ (recorder.count ("mcgmReset"), MidiConverterModel::numGroups);
 
     // The model hears the new notes.
     recorder.messages.clear();
     model.notes[0]->setStrum (2);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.messages, juce::StringArray ({ "mcnmSetStrum" }));
 }
 
@@ -186,7 +186,7 @@ TEST_F (MidiConverterModelTest, AFailedLoadShowsItsMessageAndChangesNothing)
     loadFourNotes();
     model.notes[2]->setGroupId (1);
     model.setEndPositionInTicks (200);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     const auto notesBefore = juce::Array<MidiConverterNoteModel*> (model.notes.begin(), model.notes.size());
     MessageRecorder recorder (model);
@@ -221,7 +221,7 @@ TEST_F (MidiConverterModelTest, AFailedLoadShowsItsMessageAndChangesNothing)
         EXPECT_EQ (model.highestNoteShown, 72);
     }
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (recorder.messages.isEmpty()) << recorder.messages.joinIntoString (", ").toStdString();
 }
 
@@ -343,7 +343,7 @@ TEST_F (MidiConverterModelTest, CopyAndPasteOfNoteSettings)
     from.setResumePlayingNotes (true);
     from.setAddExtraNotes (3);
     from.setMoveNote (2);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     MessageRecorder recorder (model);
     model.copyNoteData (&from);
@@ -363,7 +363,7 @@ TEST_F (MidiConverterModelTest, CopyAndPasteOfNoteSettings)
     EXPECT_EQ (to.startInTicks, 192);
     EXPECT_EQ (to.endInTicks, 288);
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count ("mcnmCopySettingsFromOtherNote"), 1);   // the buffer is not heard
 }
 
@@ -379,7 +379,7 @@ TEST_F (MidiConverterModelTest, TriggerNumbersOnlyForGroupedNotesFromMiddleC)
 
     model.notes[2]->setGroupId (-1);
     model.setCurrentGroupId (3);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     MessageRecorder recorder (model);
     model.setSelectedNotesToCorrespondingTriggerNumbers();
@@ -389,7 +389,7 @@ TEST_F (MidiConverterModelTest, TriggerNumbersOnlyForGroupedNotesFromMiddleC)
     EXPECT_EQ (model.notes[2]->triggerValue, 7);   // in no group
     EXPECT_EQ (model.notes[3]->triggerValue, 4);
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count ("mcmSetSelectedNotesToCorrespondingTriggerNumbers"), 1);
     // The notes' own messages arrive after the switch is on again.
     EXPECT_EQ (recorder.count ("mcnmSetTriggerValue"), 2);
@@ -400,7 +400,7 @@ TEST_F (MidiConverterModelTest, SelectAllPutsEveryNoteIntoTheCurrentGroup)
     loadFourNotes();
     model.notes[1]->setGroupId (2);
     model.setCurrentGroupId (2);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     MessageRecorder recorder (model);
     model.selectAllNotes();
@@ -408,7 +408,7 @@ TEST_F (MidiConverterModelTest, SelectAllPutsEveryNoteIntoTheCurrentGroup)
     for (auto* note : model.notes)
         EXPECT_EQ (note->groupId, 2);
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count ("mcmSelectAllNotes"), 1);
     EXPECT_EQ (recorder.count ("mcnmSetGroupId"), 3);
 }
@@ -423,7 +423,7 @@ TEST_F (MidiConverterModelTest, MessagesAreRelayedOnlyWhileSendMessagesIsSet)
     model.groups[2]->setInputMode (3);
     model.setCurrentGroupId (4);
     model.setStartPositionInTicks (48);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (recorder.messages.isEmpty()) << recorder.messages.joinIntoString (", ").toStdString();
     EXPECT_EQ (model.currentGroupId, 4);
     EXPECT_EQ (model.startPositionInTicks, 48);
@@ -432,7 +432,7 @@ TEST_F (MidiConverterModelTest, MessagesAreRelayedOnlyWhileSendMessagesIsSet)
     model.notes[0]->setGroupId (1);
     model.groups[2]->setInputMode (4);
     model.setCurrentGroupId (5);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.messages, juce::StringArray ({ "mcmSetCurrentGroupId", "mcnmSetGroupId", "mcgmSetInputMode" }));
 }
 

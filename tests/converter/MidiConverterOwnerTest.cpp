@@ -48,7 +48,7 @@ class MidiConverterOwnerTest : public FreshDocumentsFolder
 protected:
     void TearDown() override
     {
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         FreshDocumentsFolder::TearDown();
     }
 
@@ -109,7 +109,7 @@ TEST_F (MidiConverterOwnerTest, BoxesBelongToTheOwnersWindowWhileOneIsOpen)
         EXPECT_FALSE (converter.loadMidiFile (broken));
         ui.chooseFiles ({ broken });
         ASSERT_TRUE (actions.runMenuItem ("Load MIDI files and import pattern strings to clipboard..."));
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         ASSERT_EQ (ui.boxes.size(), 2);
         EXPECT_EQ (ui.boxes[0].title, "Error");

@@ -307,11 +307,11 @@ TEST_F (PatternStringFromFile, ConvertingLeavesTheLoadedNotesAsTheyWere)
     GroupCase c { "sustain", { note (60, 127, 0, 48, 0), note (62, 127, 96, 120, 2) }, { { 64, 127, 0 }, { 64, 0, 192 } }, 0, 12,
                   true, false, "" };
     load (c);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     testenv::MessageRecorder messages (model);
 
     model.getPatternStringForGroupId (0);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     for (auto* n : model.notes)
         EXPECT_FALSE (n->resumePlayingNotes);

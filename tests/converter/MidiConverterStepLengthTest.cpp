@@ -40,7 +40,7 @@ TEST (MidiConverterStepLength, ANewStepLengthSnapsTheWindowToTheNearestSteps)
         testenv::MessageRecorder messages (model);
 
         model.setTicksPerStep (c.to);
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         const auto where = juce::String (c.start) + ".." + juce::String (c.end) + " " + juce::String (c.from) + "->" + juce::String (c.to);
         EXPECT_EQ (model.ticksPerStep, c.to) << where;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <algorithm>
@@ -556,8 +557,7 @@ TEST (MidiFileRecorder, WithoutPosterMessagesArriveOnTheMessageThread)
     recorder.addActionListener (&listener);
     recorder.startRecording (false, 0, 0);
 
-    for (int i = 0; i < 100 && listener.received.isEmpty(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return ! listener.received.isEmpty(); }));
 
     recorder.removeActionListener (&listener);
     EXPECT_EQ (listener.received, juce::StringArray ("midiFileRecorderReset"));

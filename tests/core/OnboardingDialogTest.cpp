@@ -106,7 +106,12 @@ TEST (OnboardingDialog, TheEngineShowsTheViewsContentAndActsOnItsResult)
         model.editorHooks.editor = editor.get();
         ui.answerWindow (c.answer);
         model.theUiOpensAndIsVisibleNow();
-        MessageRecorder::pump();
+
+        if (c.windows == 0)
+            MessageRecorder::pump();   // a fixed time: no window opens
+        else
+            EXPECT_TRUE (testenv::pumpUntil ([&] { return ui.windows.size() == c.windows && ui.windows[0].result != -1
+                                                          && loaded == c.loaded; }));
 
         EXPECT_FALSE (model.showOnboardingWhenUiOpens);
         ASSERT_EQ (ui.windows.size(), c.windows);
@@ -123,6 +128,6 @@ TEST (OnboardingDialog, TheEngineShowsTheViewsContentAndActsOnItsResult)
 
         model.editorHooks.editor = nullptr;
         editor.reset();
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
     }
 }

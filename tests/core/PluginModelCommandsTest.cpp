@@ -79,18 +79,14 @@ protected:
     }
 
     // Lets the messages of earlier changes arrive, so that only what follows counts.
-    static void settle()
-    {
-        for (int i = 0; i < 4; ++i)
-            MessageRecorder::pump (50);
-    }
+    static void settle() { EXPECT_TRUE (testenv::deliverPostedMessages (4)); }
 
     // Runs a command whose dialog the scripted user answers, and lets its callback run.
     template <typename Command>
     void run (Command&& command)
     {
         command();
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
     }
 
     std::unique_ptr<PluginModel> model;
@@ -109,7 +105,7 @@ TEST_F (PluginModelCommands, CopyAndPasteAPage)
 
     fillPage (page (1), 4);
     model->copyPage (&page (1), 1, false);
-    MessageRecorder::pump();
+    EXPECT_TRUE (messages.waitFor ("pastePageIsPossibleNow"));
     EXPECT_EQ (messages.count ("pastePageIsPossibleNow"), 1);
     EXPECT_TRUE (model->pageCopyString.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
 
@@ -132,7 +128,7 @@ TEST_F (PluginModelCommands, PageBackupIsSeparateAndSilent)
     const auto original = describePage (current());
 
     model->copyPage (&current(), -1, true);
-    MessageRecorder::pump();
+    MessageRecorder::pump();   // a fixed time: no message comes
     EXPECT_EQ (messages.count ("pastePageIsPossibleNow"), 0);
     EXPECT_TRUE (model->pageCopyString.isEmpty());
     EXPECT_TRUE (model->pageBackupString.contains ("index=\"0\""));   // -1: the current page number
@@ -155,7 +151,7 @@ TEST_F (PluginModelCommands, CopyAndPasteAPatternKeepsItsSettings)
     EXPECT_EQ (target->length, 4);
 
     model->copyPattern (source);
-    MessageRecorder::pump();
+    EXPECT_TRUE (messages.waitFor ("pastePatternIsPossibleNow"));
     EXPECT_EQ (messages.count ("pastePatternIsPossibleNow"), 1);
     EXPECT_TRUE (model->patternCopyString.contains ("index=\"0\""));
 
@@ -498,7 +494,7 @@ TEST_F (PluginModelCommands, SavePageAddsTheEndingAndRemembersTheFolder)
         if (c.presetName != nullptr)
             EXPECT_EQ (page (2).presetName, juce::String (c.presetName));
 
-        MessageRecorder::pump();
+        EXPECT_TRUE (pageMessages.waitFor ("thePresetListHasChanged"));
         EXPECT_EQ (pageMessages.count ("thePresetListHasChanged"), 1);
         EXPECT_EQ (ui.boxes.size(), 0);
     }
@@ -681,7 +677,7 @@ TEST_F (PluginModelCommands, ANewCommandClosesTheDialogBefore)
 
     model->loadPage (&current(), -1);
     model->loadPattern (patternInSlot (current(), 0));
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (ui.choosers.size(), 2);
     EXPECT_EQ (describePage (current()), before);
@@ -714,7 +710,7 @@ TEST_F (PluginModelCommands, ConverterTakesThePatternsStepLength)
     MessageRecorder messages (converter);
 
     model->showMidiConverterComponent (pattern);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return messages.messages.size() >= 2; }));
 
     EXPECT_EQ (converter.patternModel, pattern);
     EXPECT_EQ (converter.patternStringForCancel, original);
@@ -729,7 +725,7 @@ TEST_F (PluginModelCommands, ConverterTakesThePatternsStepLength)
     // The same step length again moves nothing.
     messages.messages.clear();
     model->showMidiConverterComponent (pattern);
-    MessageRecorder::pump();
+    MessageRecorder::pump();   // a fixed time: no message comes
     EXPECT_EQ (converter.startPositionInTicks, 48);
     EXPECT_EQ (converter.endPositionInTicks, 576);
     EXPECT_TRUE (messages.messages.isEmpty()) << messages.messages.joinIntoString (" ");
@@ -769,7 +765,7 @@ TEST_F (PluginModelCommands, WithoutADialogTheConverterLeavesThePatternAlone)
 
     model->editorHooks.showMidiConverterDialog = nullptr;
     model->showMidiConverterComponent (pattern);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (converter.patternModel, nullptr);
     EXPECT_EQ (converter.ticksPerStep, 24);

@@ -61,7 +61,7 @@ protected:
         const int index = ui.windows.size() - 1;
         button->triggerClick();
         ASSERT_TRUE (pumpUntil ([&] { return ui.windows[index].result != -1; }));
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages (2));
     }
 
     void offerExampleChords (const juce::String& text = "  C|Am|F|G \r\n")
@@ -356,18 +356,18 @@ TEST_F (PluginModelEditorHooks, TheGeneratorIsToldAtEveryLayout)
 {
     open (flavour ("2"));
     MessageRecorder generator (*model().generatorModel);
-    MessageRecorder::pump();
+    EXPECT_TRUE (generator.waitFor ("gmScrollToCurrentPatchIfPossible"));
     // Opening lays the editor out, and the main screen answers that.
     const int atOpen = generator.count ("gmScrollToCurrentPatchIfPossible");
     EXPECT_GE (atOpen, 1);
 
     model().theUiOpensAndIsVisibleNow();
     model().theUiOpensAndIsVisibleNow();
-    MessageRecorder::pump();
+    EXPECT_TRUE (generator.waitFor ("gmScrollToCurrentPatchIfPossible", atOpen + 2));
     EXPECT_EQ (generator.count ("gmScrollToCurrentPatchIfPossible"), atOpen + 2);
 
     model().generatorModel->messagesEnabled = false;
     model().theUiOpensAndIsVisibleNow();
-    MessageRecorder::pump();
+    MessageRecorder::pump();   // a fixed time: no message comes
     EXPECT_EQ (generator.count ("gmScrollToCurrentPatchIfPossible"), atOpen + 2);
 }

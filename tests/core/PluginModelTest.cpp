@@ -187,7 +187,7 @@ TEST (PluginModel, LowNotesSwitchPagesAndAreNeverHeld)
     EXPECT_EQ (model.currentPageNumber, 11);
     EXPECT_TRUE (model.heldNotes.isHeld (12));
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (messages.waitFor ("pageChange", 2));
     EXPECT_EQ (messages.count ("pageChange"), 2);
 }
 
@@ -377,8 +377,8 @@ TEST (PluginModel, FreeRunningClockStartsWithANoteAndStops1500msAfterTheLast)
     EXPECT_TRUE (model.midiFileRecorder->isRecording);
     EXPECT_FALSE (model.midiFileRecorder->followsHost);
 
-    MessageRecorder::pump (60);
-    EXPECT_TRUE (model.isTimerRunning());
+    // the message pump's timer starts the model's timer on behalf of the audio thread
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return model.isTimerRunning(); }));
 
     driver.run (BlockDriver::stopped());
     EXPECT_EQ (model.tickClock.currentTick, 4); // 689 and 918
@@ -389,13 +389,13 @@ TEST (PluginModel, FreeRunningClockStartsWithANoteAndStops1500msAfterTheLast)
 
     m.now += 1400.0;
     model.timerCallback();
-    MessageRecorder::pump (40);
+    MessageRecorder::pump (40);   // a fixed time: the timer must not stop
     EXPECT_TRUE (model.isTimerRunning());
     EXPECT_FALSE (model.midiFileRecorder->isFinalized);
 
     m.now += 200.0; // 1600 ms after the note-off
     model.timerCallback();
-    MessageRecorder::pump (40);
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return ! model.isTimerRunning() && model.midiFileRecorder->isFinalized; }));
     EXPECT_FALSE (model.isTimerRunning());
     EXPECT_TRUE (model.midiFileRecorder->isFinalized);
 }
@@ -407,10 +407,10 @@ TEST (PluginModel, HeldNoteKeepsTheFreeRunningClockAlive)
     BlockDriver driver (model);
 
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0 } }));
-    MessageRecorder::pump (60);
+    ASSERT_TRUE (testenv::pumpUntil ([&] { return model.isTimerRunning(); }));
     m.now += 5000.0;
     model.timerCallback();
-    MessageRecorder::pump (40);
+    MessageRecorder::pump (40);   // a fixed time: the held note keeps the timer running
     EXPECT_TRUE (model.isTimerRunning());
     EXPECT_TRUE (model.heldNotes.isHeld (60));
 }
@@ -425,24 +425,24 @@ TEST (PluginModel, SetCurrentPageNumberRules)
     MessageRecorder messages (model);
 
     model.setCurrentPageNumber (0, false); // same page: nothing
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (messages.count ("pageChange"), 0);
     EXPECT_EQ (model.internalChangeNumber, 0);
 
     model.setCurrentPageNumber (0, true); // forced: restart and "pageChange", host not told
-    MessageRecorder::pump();
+    EXPECT_TRUE (messages.waitFor ("pageChange", 1));
     EXPECT_EQ (messages.count ("pageChange"), 1);
     EXPECT_EQ (model.internalChangeNumber, 0);
 
     model.setCurrentPageNumber (5, false);
-    MessageRecorder::pump();
+    EXPECT_TRUE (messages.waitFor ("pageChange", 2));
     EXPECT_EQ (model.currentPageNumber, 5);
     EXPECT_EQ (messages.count ("pageChange"), 2);
     EXPECT_EQ (model.internalChangeNumber, 1);
 
     model.pageSwitchingEnabled = false;
     model.setCurrentPageNumber (6, false); // refused, but the host is still told
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (model.currentPageNumber, 5);
     EXPECT_EQ (messages.count ("pageChange"), 2);
     EXPECT_EQ (model.internalChangeNumber, 2);
@@ -472,7 +472,7 @@ TEST (PluginModel, HostIsNotToldDuringTheQuietPeriod)
     model.informHostAboutChanges();
     EXPECT_TRUE (model.hostNotificationArmed);
     EXPECT_EQ (model.internalChangeNumber, 1);
-    MessageRecorder::pump();
+    EXPECT_TRUE (messages.waitFor ("internalChangeNumberChange"));
     EXPECT_EQ (messages.count ("internalChangeNumberChange"), 1);
 }
 
@@ -503,7 +503,7 @@ TEST (PluginModel, MessagesFromOtherThreadsArriveOnTheMessageThread)
     std::thread audio ([&] { for (int i = 0; i < 10; ++i) model.postMessage ("pageChange"); });
     audio.join();
 
-    MessageRecorder::pump (100);
+    EXPECT_TRUE (messages.waitFor ("pageChange", 10));
     EXPECT_EQ (messages.count ("pageChange"), 10);
 }
 
@@ -518,7 +518,7 @@ TEST (PluginModel, SettingsRelayReachesEveryInstanceAndIsRemovedWithTheLast)
 
             MessageRecorder relay (*SettingsHelper::settingsHelper);
             SettingsHelper::updateSettingsInAllInstances();
-            MessageRecorder::pump();
+            EXPECT_TRUE (relay.waitFor ("updateSettingsInAllInstances"));
             EXPECT_EQ (relay.count ("updateSettingsInAllInstances"), 1);
         }
         EXPECT_EQ (SettingsHelper::listenerCounter, 1);
@@ -541,7 +541,8 @@ TEST_F (PluginModelSettings, SavedSettingsAreReloadedByEveryInstance)
     a.variables.setDouble ("uiScaleFactor", 1.5);
     a.settings.save(); // tells every instance through the relay
 
-    MessageRecorder::pump (100);
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return b.inputTransformer->dataString == a.inputTransformer->dataString
+                                                 && b.getDoubleVariable ("uiScaleFactor", 1.0) == 1.5; }));
     EXPECT_EQ (b.inputTransformer->dataString, a.inputTransformer->dataString);
     EXPECT_DOUBLE_EQ (b.getDoubleVariable ("uiScaleFactor", 1.0), 1.5);
 }

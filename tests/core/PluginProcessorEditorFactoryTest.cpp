@@ -46,7 +46,7 @@ TEST (PluginProcessorEditorFactory, WithoutFactoryThereIsNoEditorAndNoFirstOpenW
     EXPECT_FALSE (processor.pluginModel.firstOpenWorkDue);
     EXPECT_FALSE (processor.pluginModel.showOnboardingWhenUiOpens);
     EXPECT_EQ (processor.pluginModel.mainScreenPage, pageBefore);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 }
 
 // The factory's editor is the processor's, with the first-open work as before: the marker
@@ -77,5 +77,5 @@ TEST (PluginProcessorEditorFactory, TheFactorysEditorIsReturnedWithTheFirstOpenW
     EXPECT_FALSE (processor.pluginModel.showOnboardingWhenUiOpens);
 
     editor.reset();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 }

@@ -126,12 +126,12 @@ TEST (PluginProcessor, ChangeCounterIsPushedToTheHostAfterTheQuietPeriod)
 
     model.internalChangeNumber = 12;
     model.sendActionMessage ("anything");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (p.internalChangeParameter->get(), 0); // inside the quiet period
 
     now += 10600.0;
     model.sendActionMessage ("anything");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return p.internalChangeParameter->get() == 12; }));
     EXPECT_EQ (p.internalChangeParameter->get(), 12);
 }
 
@@ -164,7 +164,7 @@ TEST (PluginProcessor, ARestoredCounterIsTheParameterAtOnceWithoutTellingTheHost
 
         if (! c.quietPeriodOver)
         {
-            testenv::MessageRecorder::pump();
+            EXPECT_TRUE (testenv::deliverPostedMessages());
             EXPECT_EQ (fresh.pluginModel.internalChangeNumber, c.counter);
             EXPECT_EQ (fresh.internalChangeParameter->get(), c.counter);
             EXPECT_EQ (ear.hostCalls, 0);

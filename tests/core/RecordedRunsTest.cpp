@@ -124,8 +124,7 @@ struct PlayedInstance
 
         auto& recorder = *model.midiFileRecorder;
 
-        for (int i = 0; i < 500 && ! recorder.isFinalized.load(); ++i)
-            testenv::MessageRecorder::pump (10);
+        EXPECT_TRUE (testenv::pumpUntil ([&] { return recorder.isFinalized.load(); }));
     }
 
     // What the drag area does with a finished recording: writes it to a file and keeps the

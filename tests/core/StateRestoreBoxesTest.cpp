@@ -14,10 +14,6 @@
 
 namespace
 {
-// How long a test waits for something that should happen at once before it calls it a
-// hang; it only keeps a broken build from blocking the suite.
-constexpr auto giveUp = std::chrono::seconds (20);
-
 // Generator states whose chord progression is refused, with a box that says why.
 const char* const refusedProgressions[] = {
     "mt:4;mb:4;data:N60,100:-1|n60:10|;",                    // a note before the first bar
@@ -77,15 +73,12 @@ TEST (StateRestoreBoxes, ARestoreOnAHostThreadReturnsAndTheMessageThreadShowsIts
         });
 
         // The restore takes the message thread's lock: the loop must run meanwhile.
-        const auto deadline = std::chrono::steady_clock::now() + giveUp;
-        while (restored.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready
-               && std::chrono::steady_clock::now() < deadline)
-            testenv::MessageRecorder::pump (5);
+        testenv::pumpUntil ([&] { return restored.wait_for (std::chrono::milliseconds (0)) == std::future_status::ready; });
 
         ASSERT_EQ (restored.wait_for (std::chrono::milliseconds (0)), std::future_status::ready) << "the restore hangs";
         restored.get();
 
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::pumpUntil ([&] { return ! ui.boxes.isEmpty(); }));
         expectOneRefusal (ui);
     }
 }
@@ -104,7 +97,7 @@ TEST (StateRestoreBoxes, ARestoreOnTheMessageThreadShowsItsBoxAfterItHasReturned
         processor.setStateInformation (state.getData(), (int) state.getSize());
         EXPECT_TRUE (ui.boxes.isEmpty());
 
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::pumpUntil ([&] { return ! ui.boxes.isEmpty(); }));
         expectOneRefusal (ui);
     }
 }

@@ -7,6 +7,7 @@
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
 #include "subprojects/SubProject.h"
+#include "support/PumpUntil.h"
 #include "support/ThreadCpuTime.h"
 
 #include <atomic>
@@ -180,11 +181,13 @@ struct MessageLog
         }
     }
 
-    // Lets the message loop deliver until nothing more comes.
+    // Lets the message loop deliver until nothing more comes: rounds that each deliver all
+    // that was posted before them, until three rounds in a row add nothing.
     void pumpUntilQuiet()
     {
         for (int quietRounds = 0, last = -1; quietRounds < 3;)
         {
+            EXPECT_TRUE (testenv::deliverPostedMessages());
             juce::MessageManager::getInstance()->runDispatchLoopUntil (15);
             quietRounds = lines.size() == last ? quietRounds + 1 : 0;
             last = lines.size();

@@ -6,21 +6,7 @@ namespace
 {
 using testenv::MessageRecorder;
 
-// Gives up after a time that a small, busy machine never needs: it says nothing about speed.
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 30000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        MessageRecorder::pump (10);
-    }
-
-    return true;
-}
+using testenv::pumpUntil;
 
 // Long enough for a pending check of the favourites to have run.
 constexpr int checkDoneMs = GeneratorModel::favouritesRecheckDelayMs + 200;
@@ -91,7 +77,7 @@ TEST_F (GeneratorFavourites, AMarkerMadeByHandMarksThePresetWithinASecondAndDele
     EXPECT_TRUE (pumpUntil ([&] { return ! preset->tags.contains ("favorite"); }));
     EXPECT_EQ (preset->isFavorite, 0);
 
-    MessageRecorder::pump (checkDoneMs);
+    MessageRecorder::pump (checkDoneMs);   // a fixed time: no further message comes
     EXPECT_EQ (messages.messages, juce::StringArray ({ PatchModel::favoriteChangedMessage, PatchModel::favoriteChangedMessage }));
     EXPECT_TRUE (otherMessages.messages.isEmpty());
     EXPECT_EQ (other->isFavorite, 0);
@@ -106,7 +92,7 @@ TEST_F (GeneratorFavourites, ABurstOfChangesSendsOnlyForPresetsWhoseMarkChanged)
     mark ("Bass Octave");
     mark ("Bass Fifth");
     EXPECT_TRUE (staysMarked->getIsFavorite (false));
-    MessageRecorder::pump (checkDoneMs);
+    MessageRecorder::pump (checkDoneMs);   // lets the check of these marks run before the recorders listen
 
     MessageRecorder becomesHeard (*becomes), staysHeard (*stays), markedHeard (*staysMarked), neverHeard (*neverAsked);
 
@@ -115,7 +101,7 @@ TEST_F (GeneratorFavourites, ABurstOfChangesSendsOnlyForPresetsWhoseMarkChanged)
     mark ("Bass Walk");
 
     EXPECT_TRUE (pumpUntil ([&] { return becomes->isFavorite == 1; }));
-    MessageRecorder::pump (checkDoneMs);
+    MessageRecorder::pump (checkDoneMs);   // a fixed time: no other preset hears of it
 
     EXPECT_EQ (becomesHeard.messages, juce::StringArray ({ PatchModel::favoriteChangedMessage }));
     EXPECT_TRUE (staysHeard.messages.isEmpty());
@@ -137,19 +123,19 @@ TEST_F (GeneratorFavourites, OnlyTheFavouritesFolderIgnoringCaseStartsACheckAfte
 
     gen().folderChanged (fav.getSiblingFile ("other"));
     gen().folderChanged (fav.getParentDirectory());
-    MessageRecorder::pump (checkDoneMs);
+    MessageRecorder::pump (checkDoneMs);   // a fixed time: no check of other folders
     EXPECT_EQ (preset->isFavorite, 0);
 
     gen().folderChanged (juce::File (fav.getFullPathName().toUpperCase()));
     EXPECT_EQ (preset->isFavorite, 0);   // not at once
     EXPECT_TRUE (pumpUntil ([&] { return preset->isFavorite == 1; }));
-    MessageRecorder::pump (50);
+    MessageRecorder::pump (50);   // a fixed time: no second message
     EXPECT_EQ (heard.messages.size(), 1);
 
     // File events alone change nothing.
     ASSERT_TRUE (fav.getChildFile ("Keys Stab").deleteFile());
     gen().fileChanged (fav.getChildFile ("Keys Stab"), FolderWatcher::FileSystemEvent::fileDeleted);
-    MessageRecorder::pump (checkDoneMs);
+    MessageRecorder::pump (checkDoneMs);   // a fixed time: no check follows
     EXPECT_EQ (preset->isFavorite, 1);
 }
 
@@ -189,7 +175,7 @@ TEST_F (GeneratorFavourites, MarkEdgeCases)
     EXPECT_EQ (fixed->isFavorite, 0);
     EXPECT_EQ (fixed->tags, juce::StringArray ({ "Pads", "Bright" }));
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (firstHeard.messages.size(), 1);
     EXPECT_EQ (secondHeard.messages.size(), 1);
     EXPECT_EQ (noPackageHeard.messages.size(), 1);
@@ -214,9 +200,9 @@ TEST_F (GeneratorFavourites, WithoutAKnownStateAChangeSendsNothing)
         for (int i = 0; i < c.presets; ++i)
             mark ("Drums Beat " + juce::String (i + 1));
 
-        MessageRecorder::pump (FolderWatcher::mergeWindowMs + checkDoneMs);
+        MessageRecorder::pump (FolderWatcher::mergeWindowMs + checkDoneMs);   // a fixed time: nothing is sent
         EXPECT_EQ (gen().recheckFavourites(), 0) << c.name;
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         for (int i = 0; i < c.presets; ++i)
         {
@@ -239,7 +225,7 @@ TEST_F (GeneratorFavourites, WhileMessagesAreOffTheMarkChangesSilently)
     gen().messagesEnabled = false;
     EXPECT_EQ (gen().recheckFavourites(), 1);
     gen().messagesEnabled = true;
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (preset->isFavorite, 1);
     EXPECT_TRUE (heard.messages.isEmpty());

@@ -49,11 +49,7 @@ protected:
     }
 
     // Lets the messages sent so far arrive, so that only what follows counts.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            testenv::MessageRecorder::pump (30);
-    }
+    static void settle() { EXPECT_TRUE (testenv::deliverPostedMessages (3)); }
 
     juce::File writeFile (const juce::File& file, const juce::String& text)
     {

@@ -275,7 +275,7 @@ TEST_F (LibraryReload, AReloadDuringABackgroundRunStopsItAndDropsItsResults)
     ASSERT_EQ (gen().patchModels.size(), 8);
     EXPECT_EQ (gen().patchModels[0]->name, "New");
 
-    // Whatever the stopped run had finished does not reach the new presets.
+    // Whatever the stopped run had finished does not reach the new presets (a fixed time).
     const auto end = renderruns::nowMs() + 300;
 
     while (renderruns::nowMs() < end)

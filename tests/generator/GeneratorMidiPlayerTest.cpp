@@ -192,7 +192,7 @@ TEST (GeneratorMidiPlayerStop, AllNotesOffStopsAndTellsTheListenerOnTheMessageTh
     EXPECT_EQ (listener.states, (std::vector<int> { -1 }));    // nothing yet
 
     model.deliverQueuedMessages();
-    testenv::MessageRecorder::pump (50);
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return listener.states.size() >= 2; }));
     EXPECT_EQ (listener.states, (std::vector<int> { -1, -2 }));
 
     messages.clearQuick();

@@ -19,7 +19,7 @@ protected:
         synth.prepareToPlay (512, 48000.0);
         synth.setSoundNumber (2);
         render();
-        MessageRecorder::pump (20);
+        EXPECT_TRUE (testenv::deliverPostedMessages (2));
     }
 
     // One block of the preview synthesiser, as the audio thread renders it.
@@ -51,7 +51,7 @@ TEST_F (GeneratorPlayback, ActivePresetChangesOnlyWhenItIsAnotherOne)
     MessageRecorder recorder (generator);
 
     generator.setActivePatchModel (a.get(), false);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (generator.activePatchModel, a.get());
     EXPECT_EQ (recorder.count ("gmActivePatchModelChanged"), 1);
     EXPECT_EQ (recorder.count ("gmSetMidiFileForDawPlay"), 0);      // no preview without play
@@ -59,12 +59,12 @@ TEST_F (GeneratorPlayback, ActivePresetChangesOnlyWhenItIsAnotherOne)
 
     generator.setActivePatchModel (a.get(), true);                   // the active one: nothing
     generator.setActivePatchModel (nullptr, true);                   // cleared, nothing sent
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (generator.activePatchModel, nullptr);
     EXPECT_EQ (recorder.messages.size(), 1);
 
     generator.setActivePatchModel (b.get(), true);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (generator.activePatchModel, b.get());
     EXPECT_EQ (recorder.count ("gmSetMidiFileForDawPlay"), 1);
     EXPECT_EQ (recorder.count ("gmActivePatchModelChanged"), 2);
@@ -134,13 +134,13 @@ TEST_F (GeneratorPlayback, MessagesFollowTheGeneratorsSwitch)
 {
     MessageRecorder recorder (generator);
     generator.setMidiFileForDawPlay (fileOf ({ { 0, on (1, 60) } }), 96, "", 1.0f);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count ("gmSetMidiFileForDawPlay"), 1);
     EXPECT_EQ (generator.dawSyncedMidiFilePlayer.loopLength.load(), 96);
 
     generator.messagesEnabled = false;
     generator.setMidiFileForDawPlay (fileOf ({ { 0, on (1, 60) } }), 192, "", 1.0f);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count ("gmSetMidiFileForDawPlay"), 1);
     EXPECT_EQ (generator.dawSyncedMidiFilePlayer.loopLength.load(), 192);
 }

@@ -103,7 +103,7 @@ TEST_F (GeneratorOutputTest, ASynchronousRequestRendersOnTheCallingThreadBeforeI
     // No preset was active: the first rendered one is, with its preview.
     EXPECT_EQ (gen().activePatchModel, presets[0]);
 
-    MessageRecorder::pump (30);
+    EXPECT_TRUE (recorder.waitFor (GeneratorModel::renderTaskFinishedMessage));
     EXPECT_EQ (recorder.count (GeneratorModel::renderTaskFinishedMessage), 1);
 }
 
@@ -220,7 +220,7 @@ TEST_F (GeneratorOutputTest, ExportReportsTheFilesItCouldNotWrite)
     gen().exportToSubfolders = false;
     gen().exportAllPatchesToDirectory (exportFolder.getFullPathName());   // given: nothing asked
     ASSERT_TRUE (pumpUntil ([&] { return recorder.count (GeneratorModel::renderTaskFinishedMessage) > 0; }));
-    MessageRecorder::pump (20);
+    EXPECT_TRUE (pumpUntil ([&] { return ! ui.boxes.isEmpty(); }));
 
     EXPECT_TRUE (ui.choosers.isEmpty());
     EXPECT_TRUE (exportFolder.getChildFile ("Free.mid").existsAsFile());
@@ -239,7 +239,7 @@ TEST_F (GeneratorOutputTest, ACancelledOrMissingFolderExportsNothing)
     gen().exportAllPatchesToDirectory ({});
     ui.chooseFile (home.getChildFile ("does-not-exist"));
     gen().exportAllPatchesToDirectory ({});
-    MessageRecorder::pump (30);
+    EXPECT_TRUE (testenv::deliverPostedMessages (2));
 
     EXPECT_EQ (ui.choosers.size(), 2);
     EXPECT_TRUE (ui.boxes.isEmpty());
@@ -420,7 +420,7 @@ TEST_F (GeneratorOutputTest, ThePresetsPageRendersAtOnceWhereTheProductAsksForIt
         if (c.renders > 0)
             EXPECT_TRUE (presets[0]->isDataGenerated.load()) << description;
 
-        MessageRecorder::pump (20);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
     }
 
     plugin->isAlverineIdentity = false;

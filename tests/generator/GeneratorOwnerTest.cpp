@@ -178,12 +178,12 @@ TEST_F (GeneratorWithFakeOwner, AudioThreadStopOfThePreviewGoesThroughTheOwner)
     audio.join();
 
     ASSERT_EQ (owner.posted.size(), 1u);
-    testenv::MessageRecorder::pump (50);
+    testenv::MessageRecorder::pump (50);   // a fixed time: nothing arrives on its own
     EXPECT_EQ (listener.states, (std::vector<int> { -1 }));    // not delivered yet
 
     for (const auto& [target, message] : owner.posted)
         target->sendActionMessage (message);
 
-    testenv::MessageRecorder::pump (50);
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return listener.states.size() >= 2; }));
     EXPECT_EQ (listener.states, (std::vector<int> { -1, -2 }));
 }

@@ -554,7 +554,7 @@ TEST_F (GeneratorRender, AnnouncesTheNewMidiAndRestoresTheFlags)
 
             const auto sequence = sequenceOf (fourBars ({ { 48, 52, 55 } }));
             generator().generateMidiDataForPatch (preset.get(), fileOf (sequence), sequence);
-            MessageRecorder::pump();
+            EXPECT_TRUE (testenv::deliverPostedMessages());
 
             EXPECT_EQ (messages.count (PatchModel::newMidiFileMessage), enabled ? 1 : 0);
             EXPECT_EQ (messages.count (PatchModel::generatedDataChangedMessage), enabled ? 1 : 0);

@@ -25,11 +25,7 @@ juce::StringArray namesOf (const juce::Array<PackageModel*>& packages)
     return names;
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        testenv::MessageRecorder::pump (20);
-}
+void settle() { EXPECT_TRUE (testenv::deliverPostedMessages (3)); }
 }
 
 class PackageBrowserModelTest : public FreshDocumentsFolder

@@ -127,13 +127,13 @@ TEST_F (PatchModelInPlugin, MessagesGoOutOnChangesWhileEnabled)
             PatchModel preset (&model->getRenderModel(), &generator);
             preset.setName ("Keys");
             preset.setModelFromScript ("Name: Keys");
-            MessageRecorder::pump();
+            EXPECT_TRUE (testenv::deliverPostedMessages());
 
             MessageRecorder messages (preset);
             generator.messagesEnabled = enabled;
             c.change (preset);
             generator.messagesEnabled = true;
-            MessageRecorder::pump();
+            EXPECT_TRUE (testenv::deliverPostedMessages());
 
             if (c.message != nullptr && enabled)
                 EXPECT_EQ (messages.messages, juce::StringArray (c.message)) << c.name;
@@ -214,7 +214,7 @@ TEST_F (PatchModelInPlugin, SimpleScriptLoadsItsPageIntoPageZero)
         EXPECT_EQ (pattern->inputTransformer.dataString, c.loads ? "20,1,0,0,0,0,0_0" : "") << c.name;
         EXPECT_EQ (model->currentPageNumber.load(), c.loads || c.script.containsIgnoreCase ("simple:") ? 0 : 3) << c.name;
 
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_TRUE (ui.boxes.isEmpty()) << c.name;
     }
 }
@@ -446,7 +446,7 @@ TEST_F (PatchModelInPlugin, PageTextWithSeveralDataStringsLoadsTheFirstSilently)
     preset.preparePages();
 
     EXPECT_EQ (firstPatternOf (*model, 0), "4|-|4|-");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (ui.boxes.isEmpty());
     EXPECT_EQ (LoadSave::presetsDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size(), presetsBefore);
 }
@@ -605,7 +605,7 @@ TEST_F (PatchModelInPlugin, ResetFavoriteRechecksAKnownStateOnly)
     MessageRecorder messages (preset);
 
     preset.resetFavorite();   // never asked: nothing
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (messages.messages.isEmpty());
     EXPECT_EQ (preset.isFavorite, -1);
 
@@ -613,13 +613,13 @@ TEST_F (PatchModelInPlugin, ResetFavoriteRechecksAKnownStateOnly)
     ASSERT_TRUE (preset.getFavoriteFile().create().wasOk());
     EXPECT_FALSE (preset.getIsFavorite (false));   // the cached state
     preset.resetFavorite();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (preset.isFavorite, 1);
     EXPECT_EQ (preset.tags, juce::StringArray ({ "favorite" }));
     EXPECT_EQ (messages.messages, juce::StringArray ({ PatchModel::favoriteChangedMessage }));
 
     preset.resetFavorite();   // unchanged state: the message all the same
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (messages.messages.size(), 2);
 }
 

@@ -49,7 +49,7 @@ TEST_F (PatchPageModelRuns, RunsLeaveNoPatternsBehind)
     // so it runs now and then as it would in the plug-in.
     for (int run = 0; run < 300; ++run)
         record.generateTvlStringEtcFromOriginalScript();
-    testenv::MessageRecorder::pump (50);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     const auto memoryBefore = residentBytes();
 
     for (int run = 0; run < 1000; ++run)
@@ -60,7 +60,7 @@ TEST_F (PatchPageModelRuns, RunsLeaveNoPatternsBehind)
         ASSERT_EQ (plugin->patternRegistry.size(), registered) << "run " << run;
 
         if (run % 100 == 99)
-            testenv::MessageRecorder::pump (5);
+            EXPECT_TRUE (testenv::deliverPostedMessages());
     }
 
     const auto growth = residentBytes() - memoryBefore;

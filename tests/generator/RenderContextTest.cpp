@@ -288,8 +288,7 @@ TEST_F (RenderContextTest, LeavesTheInstanceAloneAndSendsNothing)
     pagefixtures::fillPage (*model->pages[3], 2);
     model->setCurrentPageNumber (3, false);
     model->inputTransformer->setValuesFromString ("3,5,0,0,0,0,0_1000");
-    for (int i = 0; i < 4; ++i)
-        MessageRecorder::pump (30);
+    EXPECT_TRUE (testenv::deliverPostedMessages (4));
 
     juce::StringArray before;
     for (auto* page : model->pages)
@@ -323,8 +322,9 @@ TEST_F (RenderContextTest, LeavesTheInstanceAloneAndSendsNothing)
     generator().chordProgressionModel.setOriginal (sequenceOf (bars (4)));
     generator().chordProgressionModel.transformOriginalWithPotentialMovements();
 
-    for (int i = 0; i < 4; ++i)
-        MessageRecorder::pump (30);
+    // Delivers what the changes posted, then a fixed time: nothing reaches the instance.
+    EXPECT_TRUE (testenv::deliverPostedMessages (4));
+    MessageRecorder::pump (100);
 
     for (int i = 0; i < model->pages.size(); ++i)
         EXPECT_EQ (pagefixtures::describePage (*model->pages[i]), before[i]) << "page " << i;

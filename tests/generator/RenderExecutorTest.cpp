@@ -41,11 +41,11 @@ TEST_F (RenderExecutorTest, TenRequestsTenMillisecondsApartGiveOneRunWithTheLast
         executor().requestDebounced (i == 9, {});
         lastRequest = nowMs();
         EXPECT_EQ (log.total(), 0);
-        MessageRecorder::pump (10);
+        MessageRecorder::pump (10);   // the requests come a little apart
     }
 
     ASSERT_TRUE (pumpUntil ([&] { return recorder.count (GeneratorModel::renderTaskFinishedMessage) > 0; }));
-    MessageRecorder::pump (60);
+    MessageRecorder::pump (60);   // a fixed time: nothing more renders
 
     ASSERT_EQ (log.total(), 2);
     const double delay = log.runs.front().time - lastRequest;
@@ -218,13 +218,12 @@ TEST_F (RenderExecutorTest, ResultsOfAnOlderGenerationAreDropped)
     executor().startRun (false, {}, false);
 
     // Let the workers finish without delivering their results, then invalidate.
-    const auto end = nowMs() + giveUpMs;
-    while (log.total() < 8 && nowMs() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    testenv::waitUntil ([&] { return log.total() >= 8; });
 
     ASSERT_EQ (log.total(), 8);
     gen().invalidateRenders();
-    MessageRecorder::pump (50);
+    ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     for (auto* patch : presets)
         EXPECT_FALSE (patch->isDataGenerated);
@@ -241,7 +240,7 @@ TEST_F (RenderExecutorTest, EveryPresetIsRenderedOnceOnFourThreads)
     executor().startRun (false, {}, false);
     EXPECT_TRUE (gen().renderTaskRunning.load());
     ASSERT_TRUE (pumpUntil ([&] { return ! executor().isRunning(); }));
-    MessageRecorder::pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     for (auto* patch : presets)
     {
@@ -281,9 +280,7 @@ TEST_F (RenderExecutorTest, DestroyingTheGeneratorMidRunIsClean)
 
     own.renderExecutor->startRun (false, {}, false);
 
-    const auto end = nowMs() + giveUpMs;
-    while (renders.load() <= 40 && nowMs() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    testenv::waitUntil ([&] { return renders.load() > 40; });
 
     // Workers still rendering, results queued. The renders past the fortieth end only when
     // cancelled, so the generator's end returns only by cancelling them.
@@ -363,7 +360,7 @@ TEST_F (RenderExecutorTest, TheInstanceKeepsGettingBlocksWhilePresetsRender)
     const bool ended = pumpUntil ([&] { return ! executor().isRunning(); });
     const int blocksDuringRun = blocks.load() - blocksAtStart;
     executor().setRenderFunction (nullptr);
-    testenv::MessageRecorder::pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     stop = true;
     audio.join();
 
@@ -445,8 +442,7 @@ TEST_F (RenderExecutorTest, WorkersWriteTheExportFilesNamedInLibraryOrder)
     executor().startRun (true, folder.getFullPathName(), false);
 
     // No message is dispatched while the files are waited for.
-    for (const auto end = nowMs() + giveUpMs; ! (done.load() == count && allWritten()) && nowMs() < end;)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    testenv::waitUntil ([&] { return done.load() == count && allWritten(); });
 
     EXPECT_TRUE (allWritten());
     EXPECT_TRUE (executor().isRunning());   // the results are not applied yet

@@ -21,9 +21,7 @@ namespace renderruns
 {
 inline double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
-// How long a test waits for what happens on other threads before it gives up: a small,
-// busy machine must never reach it, so it says nothing about speed.
-constexpr int giveUpMs = 30000;
+using testenv::giveUpMs;
 
 // What the renders of a test did, from any thread.
 struct RenderLog
@@ -125,15 +123,7 @@ protected:
         return added;
     }
 
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = giveUpMs)
-    {
-        const auto end = nowMs() + timeoutMs;
-
-        while (! done() && nowMs() < end)
-            testenv::MessageRecorder::pump (2);
-
-        return done();
-    }
+    static bool pumpUntil (const std::function<bool()>& done) { return testenv::pumpUntil (done); }
 
     bool allGenerated()
     {

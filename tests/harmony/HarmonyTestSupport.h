@@ -4,6 +4,8 @@
 #include <juce_events/juce_events.h>
 #include <vector>
 
+#include "support/PumpUntil.h"
+
 namespace harmonytest
 {
 // Records the messages of a broadcaster; messages arrive on the message thread, so
@@ -17,7 +19,7 @@ struct MessageLog : juce::ActionListener
 
     juce::StringArray take()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         auto result = messages;
         messages.clear();
         return result;

@@ -88,7 +88,7 @@ inline void runPass (TvlUpdatesAndMessages& news)
 {
     news.startThread();
     ASSERT_TRUE (news.waitForThreadToExit (30000));
-    testenv::MessageRecorder::pump (60);
+    EXPECT_TRUE (testenv::deliverPostedMessages (2));
 }
 
 // settings.dat as the service writes it.

@@ -2,6 +2,7 @@
 
 #include "library/NewsHttpRequests.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PumpUntil.h"
 
 namespace
 {
@@ -26,8 +27,7 @@ LoopbackHttpServer::Response trickled (int n)
 // Waits (boundedly) until the server has seen the client's end of its answer.
 int answersEndedByClient (const LoopbackHttpServer& server)
 {
-    for (int i = 0; i < 3000 && server.getAnswersEndedByClient() == 0; ++i)
-        juce::Thread::sleep (10);
+    testenv::waitUntil ([&] { return server.getAnswersEndedByClient() > 0; });
     return server.getAnswersEndedByClient();
 }
 

@@ -180,7 +180,7 @@ TEST_F (TagBrowserDatabase, AnEmptyFolderWritesNothingAndSaysNothing)
     const auto model = makeModel();
     MessageRecorder messages (*model);
     model->scanBaseDirectoryNonThreaded (nullptr);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_FALSE (databaseFile().exists());
     EXPECT_TRUE (messages.messages.isEmpty());
@@ -197,7 +197,7 @@ TEST_F (TagBrowserDatabase, ACurrentDatabaseIsNotTaggedAgain)
     MessageRecorder messages (*model);
 
     model->scanBaseDirectoryNonThreaded (nullptr);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (tagger.calls, 0);
     EXPECT_EQ (messages.count (TagBrowserDataModel::tagDataChangeMessage), 1);
     EXPECT_TRUE (databaseFile().loadFileAsString().contains ("tags=\"Mood:calm,Mood:Z,Key:\""));
@@ -207,7 +207,7 @@ TEST_F (TagBrowserDatabase, ACurrentDatabaseIsNotTaggedAgain)
 
     ASSERT_TRUE (databaseFile().deleteFile());
     model->scanBaseDirectoryNonThreaded (nullptr);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_FALSE (databaseFile().exists());
     EXPECT_EQ (messages.messages.size(), 1);
 }
@@ -248,7 +248,7 @@ TEST_F (TagBrowserDatabase, TouchingAFileTagsItAgainAndVanishedFilesTakeTheirCat
 
     ASSERT_TRUE (b.deleteFile());
     model->scanBaseDirectoryNonThreaded (nullptr);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (keys (*model), juce::StringArray { "a.pge" });
     EXPECT_EQ (model->categories, juce::StringArray { "Mood" });
@@ -329,7 +329,7 @@ TEST_F (TagBrowserDatabase, BackslashNamesAreReadWithSlashesAndStayPut)
     const auto next = makeModel();
     MessageRecorder messages (*next);
     next->scanBaseDirectoryNonThreaded (nullptr);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (tagger.calls, 1);
     EXPECT_EQ (keys (*next), juce::StringArray { "odd/name.pge" });
     EXPECT_FALSE (databaseFile().loadFileAsString().contains ("odd/name.pge")) << "nothing changed, nothing written";
@@ -410,7 +410,7 @@ TEST_F (TagBrowserDatabase, SearchTagsAreToggledAndEachToggleIsAnnounced)
 
     for (const auto& tag : { calm, wild, one, calm, calm })
         model->addOrRemoveSearchTag (tag);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (model->activeSearchTags, (juce::Array<TagInfo> { wild, one, calm }));
     EXPECT_EQ (model->getActiveSearchTagsForCategory ("Mood"), (juce::Array<TagInfo> { wild, calm }));

@@ -3,6 +3,7 @@
 #include "NewsFixture.h"
 #include "support/FolderContents.h"
 #include "support/HangWatchdog.h"
+#include "support/PumpUntil.h"
 
 using namespace newstest;
 
@@ -314,9 +315,7 @@ TEST_F (NewsPass, DestroyingTheServiceDuringAStalledRequestIsQuickAndAsksNothing
     news->setRequests (std::make_unique<ReturnsNoted> (returned));
     news->startThread();
 
-    const auto askedAt = juce::Time::getMillisecondCounter();
-    while (server.http->getRequestCount() == 0 && juce::Time::getMillisecondCounter() - askedAt < 30000)
-        juce::Thread::sleep (10);
+    testenv::waitUntil ([&] { return server.http->getRequestCount() > 0; });
     ASSERT_EQ (server.http->getRequestCount(), 1);
 
     // The service's end waits for the request, which ends by itself within its own limits
@@ -327,7 +326,7 @@ TEST_F (NewsPass, DestroyingTheServiceDuringAStalledRequestIsQuickAndAsksNothing
     }
 
     EXPECT_EQ (returned->load(), 1);
-    juce::Thread::sleep (200);
+    juce::Thread::sleep (200);   // a fixed time: no other request comes
     EXPECT_EQ (server.requests().joinIntoString (" "), (juce::StringArray { "/ud/all" + query() }).joinIntoString (" "));
     EXPECT_FALSE (folder.getChildFile ("settings.dat").exists());
 }
@@ -345,8 +344,7 @@ TEST_F (NewsPass, DestroyingTheServiceDuringATrickleAsksTheRequestToStopAndJoins
     news->setRequests (std::make_unique<ReturnsNoted> (returned));
     news->startThread();
 
-    for (int i = 0; i < 3000 && server.http->getBytesTrickled() == 0; ++i)
-        juce::Thread::sleep (10);
+    testenv::waitUntil ([&] { return server.http->getBytesTrickled() > 0; });
     ASSERT_GT (server.http->getBytesTrickled(), 0);
 
     // A thread killed in its request would neither come back from it nor leave the process.
@@ -357,8 +355,7 @@ TEST_F (NewsPass, DestroyingTheServiceDuringATrickleAsksTheRequestToStopAndJoins
 
     EXPECT_EQ (returned->load(), 1);
 
-    for (int i = 0; i < 3000 && server.http->getAnswersEndedByClient() == 0; ++i)
-        juce::Thread::sleep (10);
+    testenv::waitUntil ([&] { return server.http->getAnswersEndedByClient() > 0; });
     EXPECT_EQ (server.http->getAnswersEndedByClient(), 1);
     EXPECT_LT (server.http->getBytesTrickled(), trickleBytes);
     EXPECT_EQ (server.requests().joinIntoString (" "), (juce::StringArray { "/ud/all" + query() }).joinIntoString (" "));

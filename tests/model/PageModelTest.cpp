@@ -143,7 +143,7 @@ TEST (PageModel, SettersStoreAndNotifyUnderTheRule)
 
             s.set (page);
             s.set (page);   // the same value again changes nothing
-            rec.pump();
+            EXPECT_TRUE (testenv::deliverPostedMessages());
 
             const bool notifies = where == page2;
             SCOPED_TRACE (juce::String (s.message) + " on case " + juce::String ((int) where));
@@ -210,7 +210,7 @@ TEST (PageModel, PlayingSettersReleaseInputNotesOfTheModelsOwnPagesOnly)
             // a scratch page (tagging, imports) must not cut off the chord the user holds
             EXPECT_EQ (f.model.heldNotes.count(), index == 1 ? 0 : 2) << s.first << " on page " << index;
 
-            rec.pump();
+            EXPECT_TRUE (testenv::deliverPostedMessages());
             EXPECT_EQ (rec.messages.size(), index == 1 ? 1 : 0) << s.first;
         }
     }
@@ -537,7 +537,7 @@ TEST (PageModel, PatternSettersFollowThePageRule)
             p->setFromPatternString ("3|4");
 
             const bool notifies = index <= 30 && ! muted;
-            rec.pump();
+            EXPECT_TRUE (testenv::deliverPostedMessages());
             SCOPED_TRACE (juce::String (index) + (muted ? " muted" : ""));
             EXPECT_EQ (rec.count ("activeChange"), notifies ? 1 : 0);
             EXPECT_EQ (rec.count ("lengthChange"), notifies ? 1 : 0);

@@ -174,7 +174,7 @@ TEST (PatternModel, SetLengthRepeatsEmptiesAndLimits)
         EXPECT_EQ (wholeString (p), "0|1|2|3|-|-|-");
         EXPECT_EQ (p.steps[7], step7);           // step objects are reused
 
-        rec.pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (rec.messages, juce::StringArray ({ "setEmptyChange", "extradataChange" }));
     }
 
@@ -207,7 +207,7 @@ TEST (PatternModel, ShorteningStepsEmptiesThemInReverseOrder)
         p.steps[i]->addActionListener (listeners.add (new Listener (order, i)));
 
     p.setLength (4);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (order, juce::Array<int> ({ 7, 6, 5, 4 }));
 
     for (int i = 0; i < 8; ++i)
@@ -233,7 +233,7 @@ TEST (PatternModel, DisplayOffsetFollowsTheLength)
     p.setDisplayStepOffset (-5);
     EXPECT_EQ (p.displayStepOffset, 0);
 
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (rec.count ("displayStepOffsetChange"), 5);
     EXPECT_EQ (rec.count ("lengthChange"), 2);
 }
@@ -350,7 +350,7 @@ TEST (PatternModel, SettersSendTheirMessagesOnChange)
     p.setChannel (3);
     p.setInputSource (-1);
     p.setActive (1, false);
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (rec.messages, juce::StringArray ({ "weightChange", "startHereChange", "repeatChange", "octShiftChange",
                                                    "modeChange", "noteLengthChange", "gateChange", "inputSourceChange",

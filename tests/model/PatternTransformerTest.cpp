@@ -363,13 +363,13 @@ TEST (PatternTransformer, ChangesReachTheStepListenersButMarkersSendNothing)
 
     PatternTransformer transformer (nullptr, &pattern, -1);
     transformer.noteValueToMarker (0, 1);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (step0.marker, 3);
     EXPECT_TRUE (recorder.messages.isEmpty());
 
     transformer.pitchNotes (0, 1, 2);
     transformer.removeStopSymbols();   // no stop: nothing
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.messages, juce::StringArray ("noteValueChange"));
 }
 

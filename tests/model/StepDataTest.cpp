@@ -224,12 +224,12 @@ TEST (StepData, SetExtraDataValueStoresReplacesAndRemoves)
     step.setExtraDataValue ("r", {});                // equal: nothing
     EXPECT_EQ (step.getExtraDataString(), "{v(80,101)}");
 
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (rec.count ("extradataChange"), 6);
 
     step.clearExtraDataValues();
     step.clearExtraDataValues();                     // nothing left: no message
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (rec.count ("extradataChange"), 7);
     EXPECT_EQ (step.getExtraDataString(), "");
 }
@@ -259,13 +259,13 @@ TEST (StepData, ReadingSendsTheMessagesOfWhatChanged)
     MessageRecorder rec (step);
 
     step.setFromString ("3BV(50)");
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (rec.messages, juce::StringArray ({ "setNoteChange", "octaveShiftChange", "velocityChange",
                                                    "noteValueChange", "extradataChange", "completeChange" }));
 
     rec.messages.clear();
     step.setFromString ("-{r(50)n(40,1)}");
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (rec.messages, juce::StringArray ({ "setEmptyChange", "extradataChange", "extradataChange",
                                                    "completeChange" }));
 }
@@ -285,7 +285,7 @@ TEST (StepData, SettersSendOnlyOnChange)
     step.setStrum (3);
     step.setAsNote();
     step.setAsNote();   // kind setters always send
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (rec.messages, juce::StringArray ({ "noteValueChange", "octaveShiftChange", "velocityChange",
                                                    "strumChange", "setNoteChange", "setNoteChange" }));
@@ -300,7 +300,7 @@ TEST (StepData, SilentStepSendsNothing)
     step.setNoteValue (9);
     step.setActivityLight (1);
     step.clearExtraDataValues();
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_TRUE (rec.messages.isEmpty());
     EXPECT_EQ (step.noteValue, 9);
@@ -321,7 +321,7 @@ TEST (StepData, ActivityLightCountsAndNeverGoesBelowZero)
     step.setActivityLight (0);
     EXPECT_EQ (step.activityLight.load(), 0);
 
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (rec.count ("activityLight"), 6);
 }
 
@@ -341,7 +341,7 @@ TEST (StepData, CopyTakesFieldsAndOnlyTheWrittenEffects)
     EXPECT_FALSE (target.extraData.contains ('q'));
     EXPECT_FALSE (target.extraData.contains ('v'));
 
-    rec.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (rec.count ("extradataChange"), 3);   // clearing, then n and r
     EXPECT_EQ (rec.messages.size(), 3);
 

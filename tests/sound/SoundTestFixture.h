@@ -5,6 +5,7 @@
 #include <memory>
 #include "sound/SoundTestSupport.h"
 #include "sound/SynthAudioSource.h"
+#include "support/PumpUntil.h"
 
 namespace soundtest
 {
@@ -18,7 +19,7 @@ struct MessageLog : juce::ActionListener
 // Lets queued broadcasts arrive.
 inline void deliverMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 }
 
 class SoundFixture : public ::testing::Test

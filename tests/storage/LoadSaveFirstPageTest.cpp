@@ -58,7 +58,7 @@ TEST_F (LoadFirstPageDataString, ReadsTheFirstPageSilently)
         EXPECT_EQ (target.octaveShift, c.octaveShift) << c.name;
     }
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (ui.boxes.isEmpty());
     EXPECT_EQ (LoadSave::presetsDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size(), filesBefore);
 }

@@ -253,7 +253,7 @@ TEST_F (LoadSaveImport, NewFilesAreWrittenAndAnnounced)
     ScriptedUserInteraction ui;
     ui.answerBox ("Yes");
     MessageRecorder pageMessages (*model->getCurrentPage());
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     pageMessages.messages.clear();
     const int counter = model->internalChangeNumber;
 
@@ -276,7 +276,7 @@ TEST_F (LoadSaveImport, NewFilesAreWrittenAndAnnounced)
     EXPECT_EQ (ui.lastBox()->message, successText);
     EXPECT_EQ (ui.lastBox()->buttons, juce::StringArray ({ "OK" }));
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (pageMessages.count ("thePresetListHasChanged"), 1);
     EXPECT_NE (model->internalChangeNumber, counter);
     EXPECT_EQ (page (3).tags, "");   // the page is not what an import of several files fills
@@ -408,7 +408,7 @@ TEST_F (LoadSaveImport, AnnouncedAndSuccessfulAlsoWhenEverythingWasSkipped)
     LoadSave::handleTvlString (&page (0), container ({ "a.pge", "b.pge" }), true);
 
     EXPECT_EQ (ui.titles(), juce::StringArray ({ "Saving files", "Overwriting files", "Success!" }));
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (pageMessages.count ("thePresetListHasChanged"), 1);
 }
 

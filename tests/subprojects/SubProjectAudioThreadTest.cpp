@@ -47,7 +47,7 @@ struct SubProjectAudioThread : ::testing::Test
             sub->setFromXml (*xml, page);
         }
 
-        pump (600);
+        subtest::settle (*sub);
         sub->onMessageThread = 0;
     }
 
@@ -82,7 +82,7 @@ TEST_F (SubProjectAudioThread, AGeneratedPagePlaysAsItWasGenerated)
     EXPECT_EQ (sub->currentPageNumber.load(), 5);
     EXPECT_EQ (sub->chords.pattern.currentPage.load(), 5);
 
-    pump (200);
+    pump (200);   // a fixed time: the message thread generates nothing
     EXPECT_EQ (sub->elsewhere.load(), 0);
     EXPECT_EQ (sub->onMessageThread.load(), 0);
     EXPECT_EQ (stepsOf (*activePatterns (*model.pages[5])[0]), before);
@@ -106,7 +106,7 @@ TEST_F (SubProjectAudioThread, APageNeverGeneratedIsHandedToTheMessageThread)
     EXPECT_FALSE (model.pages[3]->subProjectGeneratedDataBefore);
 
     EXPECT_TRUE (subtest::pumpUntil ([this] { return model.pages[3]->subProjectGeneratedDataBefore; }));
-    pump (100);
+    subtest::settle (*sub);
     EXPECT_EQ (sub->elsewhere.load(), 0);
     EXPECT_EQ (sub->onMessageThread.load(), 1);
     EXPECT_TRUE (model.pages[3]->subProjectGeneratedDataBefore);
@@ -117,7 +117,7 @@ TEST_F (SubProjectAudioThread, APageNeverGeneratedIsHandedToTheMessageThread)
 
     // Later visits keep it.
     switchOnAudioThread ({ 0, 3 });
-    pump (200);
+    pump (200);   // a fixed time: no second generation comes
     EXPECT_EQ (sub->onMessageThread.load(), 1);
 }
 

@@ -6,7 +6,6 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 
-using subtest::pump;
 using subtest::stepsOf;
 using testenv::MessageRecorder;
 
@@ -64,7 +63,7 @@ struct SubProjectBaseModel : ::testing::Test
 
         // The parameters' first messages lead to the first generation of page 0.
         EXPECT_TRUE (subtest::pumpUntil ([this] { return sub.generations == 1; }));
-        pump (20);
+        subtest::settle (sub);
         EXPECT_EQ (sub.generations, 1);
         sub.generations = 0;
         sub.seeds.clear();
@@ -140,7 +139,7 @@ TEST_F (SubProjectBaseModel, ABurstOfChangesGivesOneGeneration)
     for (int i = 1; i <= 8; ++i)
     {
         sub.level.setValue (i * 0.1, -1, true);
-        pump (10);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
     }
 
     EXPECT_EQ (sub.generations, 0);
@@ -158,7 +157,8 @@ TEST_F (SubProjectBaseModel, ABurstOfChangesGivesOneGeneration)
 TEST_F (SubProjectBaseModel, TextParametersAreAppliedAfterTwoMilliseconds)
 {
     sub.shape.setValue ("Round", -1, true);
-    pump (60);
+    EXPECT_TRUE (subtest::pumpUntil ([this] { return sub.generations > 0; }));
+    subtest::settle (sub);
     EXPECT_EQ (sub.generations, 1);
 }
 
@@ -169,7 +169,7 @@ TEST_F (SubProjectBaseModel, AChangeTakenBackFindsTheChecksumUnchanged)
     MessageRecorder messages (sub);
 
     sub.count.setValue (9, -1, true);
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     sub.count.setValue (4, -1, true);
     subtest::waitForRegenerationVerdict (messages);
 
@@ -197,18 +197,18 @@ TEST_F (SubProjectBaseModel, FirstVisitGeneratesWithThePageSeedLaterVisitsDoNot)
 TEST_F (SubProjectBaseModel, SetPageNumberWithoutForceOnTheSamePageDoesNothing)
 {
     sub.setPageNumber (2, false);
-    pump (20);
+    subtest::settle (sub);
     MessageRecorder count (sub.count);
 
     sub.setPageNumber (2, false);
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (count.messages.isEmpty());
 
     // With force, only parameters on another page are told.
     sub.level.currentPage = 7;
     MessageRecorder level (sub.level);
     sub.setPageNumber (2, true);
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (count.messages.isEmpty());
     EXPECT_EQ (level.count ("changePageNumber"), 1);
     EXPECT_EQ (sub.level.currentPage.load(), 2);
@@ -307,7 +307,7 @@ TEST_F (SubProjectBaseModel, ReadingTheSubProjectElement)
 
     MessageRecorder countMessages (sub.count);
     ASSERT_TRUE (sub.setFromXml (xml, 5));
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (sub.getSeedForPage (5), 777);
     EXPECT_EQ (sub.currentSeed.load(), 42);   // the current page (0) keeps its seed
@@ -379,14 +379,15 @@ TEST_F (SubProjectBaseModel, ALoadedChecksumKeepsTheLoadedContent)
     sub.count.setValue (2, -1, false);
     MessageRecorder messages (sub);
     ASSERT_TRUE (sub.setFromXml (*saved, 0));
-    pump (600);
+    subtest::waitForRegenerationVerdict (messages);
     EXPECT_EQ (sub.generations, generations);
     EXPECT_GE (messages.count (SubProject::noChangedParametersMessage), 1);
 
     // One saved with parameters not applied yet is generated anew.
     saved->setAttribute ("count", 11);
     ASSERT_TRUE (sub.setFromXml (*saved, 0));
-    pump (600);
+    EXPECT_TRUE (subtest::pumpUntil ([&] { return sub.generations > generations; }));
+    subtest::settle (sub);
     EXPECT_EQ (sub.generations, generations + 1);
     EXPECT_EQ (stepsOf (*subtest::patternInSlot (*model.pages[0], 0)), "0|-|11");
 }

@@ -130,7 +130,7 @@ TEST_F (SubProjectWithStandInOwner, ASwitchInsideABlockWaitsForTheOwnersPageChan
     // Another message of the owner does not catch up; its page change does, once.
     owner.insideBlock = false;
     owner.messages.sendActionMessage ("somethingElse");
-    subtest::pump (50);
+    subtest::pump (50);   // a fixed time: nothing catches up
     EXPECT_EQ (sub.generateCalls, 0);
 
     owner.messages.sendActionMessage (SubProjectOwner::pageChangeMessage);
@@ -140,6 +140,6 @@ TEST_F (SubProjectWithStandInOwner, ASwitchInsideABlockWaitsForTheOwnersPageChan
     EXPECT_EQ (parameterMessages.count (SubProjectParameter::changePageNumberMessage), 1);
 
     owner.messages.sendActionMessage (SubProjectOwner::pageChangeMessage);
-    subtest::pump (50);
+    subtest::pump (50);   // a fixed time: no second catch-up
     EXPECT_EQ (sub.generateCalls, 1);
 }

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-using subtest::pump;
 using testenv::MessageRecorder;
 
 namespace
@@ -113,7 +112,7 @@ TEST_F (SubProjectParameters, PerPageValuesStoreAppendAndIgnoreNegativePages)
 TEST_F (SubProjectParameters, ValueChangeOnlyForTheCurrentPageWithNotification)
 {
     SubProjectParameterDouble level (&sub, "level", "Level", 200, 25, 0, 0, 0.0, 1.0, 0.0);
-    pump (20);
+    subtest::settle (sub);
     MessageRecorder messages (level);
 
     level.setValue (0.5, -1, true);      // current page, notify
@@ -122,7 +121,7 @@ TEST_F (SubProjectParameters, ValueChangeOnlyForTheCurrentPageWithNotification)
     level.setValue (0.7, -1, false);     // without notification
     level.setValue (std::nan (""), -1, true);
     level.setValue (std::nan (""), -1, true);   // NaN differs from everything, itself included
-    pump (30);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (messages.count ("valueChange"), 3);
     EXPECT_EQ (messages.messages.size(), 3);
@@ -132,13 +131,13 @@ TEST_F (SubProjectParameters, ValueChangeOnlyForTheCurrentPageWithNotification)
 TEST_F (SubProjectParameters, InitSendsItsMessageEvenForPagesItDoesNotStore)
 {
     SubProjectParameterString shape (&sub, "shape", "Shape", 200, 25, 0, 0, { "Square", "Round" }, "Square", "combobox");
-    pump (20);
+    subtest::settle (sub);
     shape.setValue ("Round", 5, false);
     MessageRecorder messages (shape);
 
     shape.init (12);
     shape.init (5);
-    pump (30);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (messages.count ("valueChangeWithoutNewRndGenerate"), 2);
     EXPECT_EQ (shape.getValue (5), "Square");
@@ -225,11 +224,11 @@ TEST_F (SubProjectParameters, ListenerShowsTheValueDrawsSeedsAndStartsTheTimer)
     unseeded.newSeedOnValueChange = false;
     auto* control = new RecordingControl();
     seeded.setControl (std::unique_ptr<SubProjectParameterControl> (control));
-    pump (20);
+    subtest::settle (sub);
 
     // Without respondsToParameterChanges nothing starts the timer.
     seeded.setValue (0.3, -1, true);
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_FALSE (sub.isTimerRunning());
     EXPECT_EQ (control->shown.strings.getLast(), "seeded: 0.3; ");
     EXPECT_NE (sub.getSeedForPage (0), 42);
@@ -237,7 +236,7 @@ TEST_F (SubProjectParameters, ListenerShowsTheValueDrawsSeedsAndStartsTheTimer)
     sub.respondsToParameterChanges = true;
     const int seed = sub.getSeedForPage (0);
     unseeded.setValue (0.4, -1, true);
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (sub.getSeedForPage (0), seed);
     EXPECT_TRUE (sub.isTimerRunning());
 }
@@ -246,12 +245,12 @@ TEST_F (SubProjectParameters, StateComponentStoresSilently)
 {
     TestState state (&sub, "state", "State", 50, 20, 0, 0, "", "button");
     sub.respondsToParameterChanges = true;
-    pump (20);
+    subtest::settle (sub);
     sub.stopTimer();
     MessageRecorder messages (state);
 
     state.setValue ("changed", -1, true);
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (state.getValue (-1), "changed");
     EXPECT_TRUE (messages.messages.isEmpty());
@@ -260,11 +259,11 @@ TEST_F (SubProjectParameters, StateComponentStoresSilently)
 
     // Its own messages only recompute the state, and only when it has a control.
     state.sendActionMessage ("valueChange");
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (state.calculations, 0);
     state.setControl (std::make_unique<RecordingControl>());
     state.sendActionMessage ("valueChange");
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (state.calculations, 1);
     EXPECT_FALSE (sub.isTimerRunning());
 }
@@ -274,19 +273,19 @@ TEST_F (SubProjectParameters, CaptionClickResetsAndDrawsASeedButTheCheckFindsNoC
     SubProjectParameterDouble level (&sub, "level", "Level", 200, 25, 0, 0, 0.0, 1.0, 0.0);
     sub.respondsToParameterChanges = true;
     sub.parameterChangeDelayMs = 30;
-    pump (80);
+    subtest::settle (sub);
     MessageRecorder subMessages (sub);
     // The page's last generation had these parameter values.
     sub.generate();
     auto xml = sub.getXmlForPage (0);
     xml->setAttribute ("parametersChecksum", sub.getChecksumForParameters (0));
     sub.setFromXml (*xml, 0);
-    pump (150);
+    subtest::settle (sub);
     subMessages.messages.clear();
     const int generations = sub.generations;
 
     level.captionClicked();   // the value already is the default
-    pump (150);
+    subtest::waitForRegenerationVerdict (subMessages);
 
     EXPECT_NE (sub.getSeedForPage (0), 42);
     EXPECT_EQ (subMessages.count (SubProject::noChangedParametersMessage), 1);

@@ -16,15 +16,15 @@ namespace subtest
 {
 inline void pump (int ms) { testenv::MessageRecorder::pump (ms); }
 
-// Pumps messages until the condition holds or the time is up; returns the condition. The
-// time is one that a small, busy machine never needs: it says nothing about speed.
-template <typename Condition>
-bool pumpUntil (Condition&& condition, int timeoutMs = 30000)
+using testenv::pumpUntil;
+
+// Delivers what was posted and lets a pending check of the sub-project's parameters run to
+// its verdict, so that only what follows counts.
+inline void settle (SubProject& sub)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        pump (5);
-    return condition();
+    EXPECT_TRUE (testenv::deliverPostedMessages (2));
+    EXPECT_TRUE (pumpUntil ([&] { return ! sub.isTimerRunning(); }));
+    EXPECT_TRUE (testenv::deliverPostedMessages (2));
 }
 
 // Waits for the regeneration timer's verdict on a burst of changes (a busy machine may

@@ -8,7 +8,6 @@
 
 using subtest::activePatterns;
 using subtest::notesIn;
-using subtest::pump;
 using subtest::stepsOf;
 using subtest::velocitiesOf;
 using testenv::MessageRecorder;
@@ -627,14 +626,14 @@ TEST_F (SubProjectTonalyxPage, ANewVariationDrawsAnotherSeed)
 
 TEST_F (SubProjectTonalyxPage, ABurstOfChangesLeadsToOneGeneration)
 {
-    pump (600);
+    subtest::settle (sub);
     MessageRecorder messages (sub);
     const int seed = sub.getSeedForPage (0);
 
     for (double v : { 0.9, 0.8, 0.7, 0.6, 0.5 })
     {
         sub.chords.velocity.setValue (v, -1, true);
-        pump (10);   // the whole burst stays far inside the 400 ms, also on a busy machine
+        EXPECT_TRUE (testenv::deliverPostedMessages());   // the whole burst stays far inside the 400 ms
     }
     EXPECT_EQ (velocitiesOf (*activePatterns (page)[0]), juce::Array<double> ({ 1.0, 0.5, 1.0 }));
 
@@ -646,25 +645,28 @@ TEST_F (SubProjectTonalyxPage, ABurstOfChangesLeadsToOneGeneration)
 
 TEST_F (SubProjectTonalyxPage, OnlyAChangedChecksumRegenerates)
 {
-    pump (600);
+    subtest::settle (sub);
     MessageRecorder messages (sub);
 
     // Changed and changed back: the checksum is that of the last generation.
     sub.chords.octave.setValue ("+1", -1, true);
     sub.chords.octave.setValue ("0", -1, true);
-    pump (200);
+    EXPECT_TRUE (subtest::pumpUntil ([&] { return messages.count (SubProject::noChangedParametersMessage) > 0; }));
+    subtest::settle (sub);
     EXPECT_EQ (messages.count (SubProject::changedParametersMessage), 0);
     EXPECT_GE (messages.count (SubProject::noChangedParametersMessage), 1);
 
     sub.chords.octave.setValue ("+1", -1, true);
-    pump (200);
+    EXPECT_TRUE (messages.waitFor (SubProject::changedParametersMessage));
+    subtest::settle (sub);
     EXPECT_EQ (messages.count (SubProject::changedParametersMessage), 1);
     EXPECT_EQ (activePatterns (page)[0]->octShift, 1);
 
     // A new concept draws a new seed.
     const int seed = sub.getSeedForPage (0);
     sub.chords.pattern.setValue ("Two chords", -1, true);
-    pump (200);
+    EXPECT_TRUE (messages.waitFor (SubProject::changedParametersMessage, 2));
+    subtest::settle (sub);
     EXPECT_NE (sub.getSeedForPage (0), seed);
     EXPECT_EQ (activePatterns (page).size(), 2);
 }
@@ -820,7 +822,7 @@ TEST_F (SubProjectTonalyxPage, EditButtonStatesAndOwnPatterns)
     MessageRecorder messages (sub.chords.edit);
     sub.chords.edit.callback ("0|0|-|-");
     sub.chords.edit.finalize ("OK");
-    pump (30);
+    EXPECT_TRUE (messages.waitFor ("valueChangeWithoutNewRndGenerate"));
     EXPECT_EQ (messages.count ("valueChangeWithoutNewRndGenerate"), 1);
     EXPECT_TRUE (sub.chords.edit.hasOwnPattern());
     sub.generate();

@@ -6,7 +6,6 @@
 
 using subtest::activePatterns;
 using subtest::notesIn;
-using subtest::pump;
 using subtest::stepsOf;
 using subtest::velocitiesOf;
 
@@ -263,7 +262,7 @@ TEST_F (SubProjectZindoPage, OutOfRangeValuesFromAPageFileStayWithinTheRanges)
 
 TEST_F (SubProjectZindoPage, AParameterChangeRegeneratesThePage)
 {
-    pump (500);
+    subtest::settle (sub);
     testenv::MessageRecorder messages (sub);
 
     sub.maxLength.setValue (3, -1, true);

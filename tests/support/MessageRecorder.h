@@ -3,9 +3,12 @@
 #include <juce_events/juce_events.h>
 #include <functional>
 
+#include "support/PumpUntil.h"
+
 namespace testenv
 {
-// Collects the messages a broadcaster sends; pump() lets the message loop deliver them.
+// Collects the messages a broadcaster sends; waitFor() runs the message loop until they
+// arrive, pump() runs it for a fixed time.
 struct MessageRecorder : juce::ActionListener
 {
     explicit MessageRecorder (juce::ActionBroadcaster& b) : broadcaster (b) { broadcaster.addActionListener (this); }
@@ -34,6 +37,12 @@ struct MessageRecorder : juce::ActionListener
         }
 
         return true;
+    }
+
+    // True once the message has come at least n times; false after testenv::giveUpMs.
+    bool waitFor (const juce::String& message, int n = 1) const
+    {
+        return pumpUntil ([&] { return count (message) >= n; });
     }
 
     int count (const juce::String& message) const

@@ -164,7 +164,7 @@ inline juce::Colour windowBackground()
 inline void clickButton (juce::Button& b)
 {
     b.triggerClick();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 }
 
 // The first child (at any depth) of type T that matches.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/PumpUntil.h"
 #include "tonalyx/EditorClicker.h"
 
 namespace
@@ -49,7 +50,7 @@ TEST (EditorClicker, AButtonIsClickedOnceByItsPressAndRelease)
     ASSERT_EQ (clicker.click ("Save"), juce::String());
     EXPECT_EQ (editor.saves, 1);   // on the release, as under a real pointer
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);   // a fixed time: no second save
     EXPECT_EQ (editor.saves, 1);
     EXPECT_FALSE (editor.save.isOver()) << "the pointer has left the button again";
 }
@@ -101,7 +102,7 @@ TEST (EditorClicker, AnEnabledMatchIsPreferredToAnEarlierDisabledOne)
 
     EXPECT_EQ (clicker.find ("Edit"), &second);
     ASSERT_EQ (clicker.click ("Edit"), juce::String());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (secondClicks, 1);
 
     second.setEnabled (false);

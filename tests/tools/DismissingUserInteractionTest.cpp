@@ -56,7 +56,7 @@ TEST (DismissingUserInteraction, BoxesAnswerAsIfClosed)
 
         EXPECT_EQ (box.resultCallback, nullptr);
         EXPECT_EQ (answered, -1);       // from the message loop, as a closed window answers
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (answered, c.expected);
     }
 }
@@ -83,7 +83,7 @@ TEST (DismissingUserInteraction, NothingIsChosenOpenedOrCopied)
 
     int menuAnswer = -1;
     ui.showPopupMenuAsync (menu, {}, [&] (int id) { menuAnswer = id; });
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (answered, 0);
     EXPECT_EQ (menuAnswer, 0);
 }
@@ -118,7 +118,7 @@ TEST (DismissingUserInteraction, AwaitedAnswersComeLaterAndNotAfterTheHandleHasG
             task.reset();
         }
 
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (chooserCalls, keepHandles ? 1 : 0);
         EXPECT_EQ (finishedCalls, keepHandles ? 1 : 0);
         EXPECT_EQ (finishedCancelled, ! keepHandles);
@@ -137,7 +137,7 @@ TEST (DismissingUserInteraction, AModalWindowClosesWithZeroAndItsContentGoes)
     ui.showModalWindow (std::move (request), [&] (int r) { result = r; });
 
     EXPECT_EQ (result, -1);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (result, 0);
     EXPECT_TRUE (gone);
 }

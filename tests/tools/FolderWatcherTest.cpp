@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include "support/HangWatchdog.h"
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 #include "tools/FolderWatcher.h"
 
@@ -17,22 +18,7 @@ namespace
 using Backend = FolderWatcher::Backend;
 using Kind = FolderWatcher::FileSystemEvent;
 
-// Runs the message loop until done() holds or timeoutMs have passed (by default a time
-// that a small, busy machine never needs).
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 30000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    return true;
-}
+using testenv::pumpUntil;
 
 // Readable in a failure message.
 std::string text (const juce::StringArray& items)

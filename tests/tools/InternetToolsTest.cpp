@@ -2,6 +2,7 @@
 
 #include "tools/InternetTools.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
 #include <vector>
@@ -154,8 +155,7 @@ TEST (InternetToolsLimitTest, SlowServersEndAtTheRequestsLimit)
         EXPECT_EQ (InternetTools::readURLContent (server.url ("/news"), 300), juce::String()) << c.what;
 
         const auto endedByClient = [&] { return server.getStallsEndedByClient() + server.getAnswersEndedByClient(); };
-        for (int i = 0; i < 3000 && endedByClient() == 0; ++i)
-            juce::Thread::sleep (10);
+        testenv::waitUntil ([&] { return endedByClient() > 0; });
 
         EXPECT_EQ (endedByClient(), 1) << c.what;
         EXPECT_LT (server.getBytesTrickled(), trickleBytes) << c.what;

@@ -14,10 +14,6 @@ using testenv::ScriptedUserInteraction;
 
 namespace
 {
-// How long the test waits for something that should happen at once before it calls it a
-// hang; it keeps a broken build from blocking the suite and times nothing.
-constexpr auto giveUp = std::chrono::seconds (20);
-
 // Every kind of box the seam shows, each asked for through the system's own calls, with
 // the answer that comes back at once and the one a callback gets.
 struct Asked
@@ -96,7 +92,7 @@ TEST (PostingUserInteraction, InsideTheScopeBoxesWaitForTheMessageLoopAndNothing
         EXPECT_TRUE (ui.boxes.isEmpty());
         EXPECT_EQ (&UserInteraction::get(), &ui);
 
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         ASSERT_EQ (ui.boxes.size(), c.posted ? 1 : 0);
         EXPECT_EQ (*asked.later, c.later);
 
@@ -117,7 +113,7 @@ TEST (PostingUserInteraction, AnOwnerDeletedMeanwhileLeavesABoxOfItsOwn)
     }
 
     owner.reset();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return ui.boxes.size() >= 2; }));
 
     ASSERT_EQ (ui.boxes.size(), 2);
     EXPECT_EQ (ui.boxes[0].owner, nullptr);
@@ -144,16 +140,13 @@ TEST (PostingUserInteraction, AThreadHoldingTheMessageThreadNeverWaitsForIt)
             return ask (c.kind, nullptr);
         });
 
-        const auto deadline = std::chrono::steady_clock::now() + giveUp;
-        while (done.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready
-               && std::chrono::steady_clock::now() < deadline)
-            testenv::MessageRecorder::pump (5);
+        testenv::pumpUntil ([&] { return done.wait_for (std::chrono::milliseconds (0)) == std::future_status::ready; });
 
         ASSERT_EQ (done.wait_for (std::chrono::milliseconds (0)), std::future_status::ready) << "the box waited";
         const auto asked = done.get();
         EXPECT_EQ (asked.immediate, c.immediate);
 
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (ui.boxes.size(), c.posted ? 1 : 0);
         EXPECT_EQ (*asked.later, c.later);
     }
@@ -167,10 +160,7 @@ TEST (PostingUserInteraction, AWorkerThatHoldsNothingStillGetsTheAnswer)
 
     auto done = std::async (std::launch::async, [] { return ask ("modal question", nullptr).immediate; });
 
-    const auto deadline = std::chrono::steady_clock::now() + giveUp;
-    while (done.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready
-           && std::chrono::steady_clock::now() < deadline)
-        testenv::MessageRecorder::pump (5);
+    testenv::pumpUntil ([&] { return done.wait_for (std::chrono::milliseconds (0)) == std::future_status::ready; });
 
     ASSERT_EQ (done.wait_for (std::chrono::milliseconds (0)), std::future_status::ready);
     EXPECT_EQ (done.get(), 1);

@@ -121,7 +121,7 @@ TEST (RecordingUserInteraction, AsyncMenuAnswersThroughTheMessageLoopAndRunsTheI
     ui.showPopupMenuAsync (menu, {}, [&] (int id) { chosen = id; });
     EXPECT_EQ (chosen, -1);
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (actionRan);
     EXPECT_NE (chosen, 0);
 }
@@ -142,7 +142,7 @@ TEST (RecordingUserInteraction, ModalWindowsCloseFromTheirContentOnceAndReportLa
     content->closeWindow (2);     // already closed: ignored
     EXPECT_TRUE (results.empty());
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (results, std::vector<int> { 3 });
     EXPECT_EQ (ui.windows[0].result, 3);
     EXPECT_TRUE (ui.openWindowContents.empty());
@@ -151,7 +151,7 @@ TEST (RecordingUserInteraction, ModalWindowsCloseFromTheirContentOnceAndReportLa
     ui.answerWindow (2);
     request.content = std::make_unique<ClosingContent>();
     ui.showModalWindow (std::move (request), [&] (int r) { results.push_back (r); });
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (results, (std::vector<int> { 3, 2 }));
 }
 
@@ -174,7 +174,7 @@ TEST (RecordingUserInteraction, ProgressWorkRunsInlineAndADeletedHandleGetsNoCal
     EXPECT_EQ (worked, 2);
     dropped.reset();
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (finished, 1);
     EXPECT_EQ (ui.progressTitles, juce::StringArray ({ "Scanning presets...", "Scanning presets..." }));
 }

@@ -105,7 +105,7 @@ TEST (ToolsBoxes, WithACallbackTheCallReturnsBeforeTheAnswer)
         EXPECT_EQ (received, -1);
         EXPECT_FALSE (ui.boxes[0].modal);
 
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::pumpUntil ([&] { return received != -1; }));
         EXPECT_EQ (received, pressed == "Yes" ? 1 : 0);
     }
 }
@@ -134,8 +134,7 @@ TEST (ToolsBoxes, ACallFromAnotherThreadWaitsForTheMessageThread)
     std::atomic<int> result { -1 };
     std::thread worker ([&] { result = threeButtons(); });
 
-    for (int i = 0; i < 200 && result.load() == -1; ++i)
-        testenv::MessageRecorder::pump (10);
+    EXPECT_TRUE (testenv::pumpUntil ([&] { return result.load() != -1; }));
 
     worker.join();
     EXPECT_EQ (result.load(), 2);

@@ -12,12 +12,7 @@ struct Outcome
     int shown = 0, givenUp = 0;
 };
 
-// Gives up after about half a minute, which a small, busy machine never needs.
-void waitUntil (const std::function<bool()>& done)
-{
-    for (int i = 0; i < 1200 && ! done(); ++i)
-        MessageRecorder::pump (25);
-}
+using testenv::pumpUntil;
 }
 
 // Headless, no component is ever on screen: what happens when the owner never shows.
@@ -27,12 +22,12 @@ TEST (WaitForOwner, AnOwnerThatGoesEndsTheWaitWithAnAnswer)
     auto owner = std::make_unique<juce::Component>();
     WaitForOwner::start (*owner, [&] { ++outcome.shown; }, [&] { ++outcome.givenUp; });
 
-    MessageRecorder::pump (120);
+    MessageRecorder::pump (120);   // a fixed time: the wait goes on
     EXPECT_EQ (outcome.givenUp, 0) << "still waiting while the owner is there";
 
     owner.reset();
-    waitUntil ([&] { return outcome.givenUp > 0; });
-    MessageRecorder::pump (120);
+    EXPECT_TRUE (pumpUntil ([&] { return outcome.givenUp > 0; }));
+    MessageRecorder::pump (120);   // a fixed time: no second answer
 
     EXPECT_EQ (outcome.shown, 0);
     EXPECT_EQ (outcome.givenUp, 1);
@@ -44,8 +39,8 @@ TEST (WaitForOwner, AnOwnerThatNeverShowsEndsTheWaitAfterItsTries)
     juce::Component owner;
     WaitForOwner::start (owner, [&] { ++outcome.shown; }, [&] { ++outcome.givenUp; }, 3);
 
-    waitUntil ([&] { return outcome.givenUp > 0; });
-    MessageRecorder::pump (120);
+    EXPECT_TRUE (pumpUntil ([&] { return outcome.givenUp > 0; }));
+    MessageRecorder::pump (120);   // a fixed time: no second answer
 
     EXPECT_EQ (outcome.shown, 0);
     EXPECT_EQ (outcome.givenUp, 1);

@@ -167,7 +167,7 @@ TEST (MainScreenBorder, PageButtonsFollowTheModelAndSwitchIt)
     EXPECT_EQ (b.buttonsOn (pages), "12");
 
     b.model.setCurrentPageNumber (0, false);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (b.buttonsOn (pages), "1");
 
     viewharness::clickButton (b.button ("5"));
@@ -193,7 +193,7 @@ TEST (MainScreenBorder, MainScreenButtonsShowOnlyWithoutASubProject)
 
         // (Page 1 is left out: the preset scan it starts needs a display.)
         b.model.setMainScreenPage (2);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         for (const auto& t : mainButtons)
             EXPECT_EQ (b.button (t).isVisible(), shown) << t;
@@ -364,7 +364,7 @@ TEST (MainScreenBorder, AMenuAnsweredAfterTheBarHasGoneChangesNothing)
     b.button ("...").onClick();             // the menu is shown and its answer queued
     ASSERT_EQ (b.ui.menus.size(), 1);
     b.bar.reset();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (b.model.synthAudioSource->soundName, "Grand Piano");
     EXPECT_TRUE (b.ui.boxes.isEmpty());

@@ -291,7 +291,7 @@ TEST_F (MidiDragDropTest, ANewRecordingNoLongerOffersTheOldFile)
     startRecording();
     finishRecording();
     viewharness::click (area, { 40.0f, 10.0f });
-    MessageRecorder::pump();   // the finalize message keeps the finished recording's file
+    EXPECT_TRUE (testenv::deliverPostedMessages());   // the finalize message keeps the finished recording's file
 
     juce::StringArray files;
     bool canMove = false;
@@ -300,7 +300,7 @@ TEST_F (MidiDragDropTest, ANewRecordingNoLongerOffersTheOldFile)
     EXPECT_EQ (files, juce::StringArray (recorder.filePath));
 
     startRecording();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     files.clear();
     EXPECT_FALSE (area.shouldDropFilesWhenDraggedExternally (details, files, canMove));

@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         plugin.reset();
         FreshDocumentsFolder::TearDown();
     }
@@ -75,7 +75,7 @@ protected:
     {
         ASSERT_TRUE (converter().loadMidiFile (file, false));
         converter().selectAllNotes();
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
     }
 
     testenv::ScriptedUserInteraction ui;
@@ -221,7 +221,7 @@ TEST_F (MidiConverterComponentTest, TheCombosAndGroupButtonsShowAndSetTheCurrent
     d.octaveCombo.setSelectedId (98);
     d.repeatCombo.setSelectedId (99);
     d.modeCombo.setSelectedId (107);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     auto* group2 = converter().groups[2];
     EXPECT_EQ (group2->octave, -2);
@@ -263,7 +263,7 @@ TEST_F (MidiConverterComponentTest, EachGroupButtonSetsAndShowsTheGroupOfItsInde
     {
         viewharness::clickButton (*d.groupButtons[i]);
         d.modeCombo.setSelectedId (101 + i);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
     }
 
     for (auto* group : converter().groups)
@@ -272,7 +272,7 @@ TEST_F (MidiConverterComponentTest, EachGroupButtonSetsAndShowsTheGroupOfItsInde
     for (int i = 5; i >= 0; --i)
     {
         viewharness::clickButton (*d.groupButtons[i]);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (d.modeCombo.getSelectedId(), 101 + i) << i;
     }
 }
@@ -311,7 +311,7 @@ TEST_F (MidiConverterComponentTest, TheSwitchesFlipTheModelAndFollowIt)
         else
             converter().setNormalizeVelocity (true);
 
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_TRUE (c.button->getToggleState());
     }
 }
@@ -445,7 +445,7 @@ TEST_F (MidiConverterComponentTest, ImportKeepsTheConversionAndThenLetsThePatter
     loadAndSelect (soft);
 
     plugin->showMidiConverterComponent (&pattern);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     const auto imported = conversion();
     EXPECT_EQ (stepsOf (pattern), imported);
 
@@ -474,7 +474,7 @@ TEST_F (MidiConverterComponentTest, AHiddenDialogDoesNotWriteIntoItsTarget)
     converter().setTargetPattern (&pattern, "0|1|2|3");
     converter().setNormalizeVelocity (true);
     converter().selectAllNotes();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (stepsOf (pattern), "0|1|2|3");
     converter().forgetTargetPattern();
@@ -492,7 +492,7 @@ TEST_F (MidiConverterComponentTest, ABurstOfNoteMessagesRewritesThePatternOnce)
     ASSERT_TRUE (converter().loadMidiFile (testmidi::write (folder.getChildFile ("many.mid"), { many }), false));
     auto& pattern = firstPattern();
     plugin->showMidiConverterComponent (&pattern);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     struct Rewrites : PatternModel::ContentListener
     {
@@ -506,7 +506,7 @@ TEST_F (MidiConverterComponentTest, ABurstOfNoteMessagesRewritesThePatternOnce)
     {
         rewrites.count = 0;
         viewharness::clickButton (*button);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_GE (rewrites.count, 1) << button->getButtonText();
         EXPECT_LE (rewrites.count, 2) << button->getButtonText();
         EXPECT_EQ (stepsOf (pattern), conversion()) << button->getButtonText();
@@ -560,7 +560,7 @@ TEST_F (MidiConverterComponentTest, TheConverterFlavourExportsAndHasNothingToCan
 
     // Nor does a model message write into the pattern here: only "Export" does.
     converter().setNormalizeVelocity (true);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (stepsOf (pattern), "4|5|6|7");
 
     viewharness::clickButton (d.exportButton);
@@ -582,7 +582,7 @@ TEST_F (MidiConverterComponentTest, APatternDeletedWhileTargetedIsForgotten)
 
     EXPECT_EQ (converter().patternModel, nullptr);
     converter().setNormalizeVelocity (true);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     viewharness::clickButton (d.cancelButton);
     EXPECT_FALSE (d.isVisible());
 }

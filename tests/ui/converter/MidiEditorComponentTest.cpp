@@ -83,7 +83,7 @@ TEST_F (PianoRoll, ADroppedFolderOrMissingFileIsIgnoredWithoutAMessage)
         EXPECT_FALSE (editor->fileDragOver);
     }
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (model->lastLoadError.isEmpty());
     EXPECT_TRUE (interaction.boxes.isEmpty());
 }
@@ -102,7 +102,7 @@ TEST_F (PianoRoll, ADroppedMidiFileReplacesTheNotesShown)
     ASSERT_TRUE (editor->isInterestedInFileDrag ({ file.getFullPathName() }));
     editor->fileDragEnter ({ file.getFullPathName() }, 5, 5);
     editor->filesDropped ({ file.getFullPathName() }, 5, 5);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_FALSE (editor->fileDragOver);
     EXPECT_EQ (recorder.count ("mcmLoadMidiFile"), 1);
@@ -127,7 +127,7 @@ TEST_F (PianoRoll, ADroppedFileThatFailsToLoadKeepsTheNotes)
     ASSERT_TRUE (file.replaceWithText ("not a MIDI file"));
 
     editor->filesDropped ({ file.getFullPathName() }, 5, 5);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     ASSERT_EQ (model->notes.size(), 1);
     EXPECT_EQ (model->notes[0], &kept);
@@ -519,7 +519,7 @@ TEST_F (PianoRoll, DraggingAcrossNotesPaintsThemIntoTheCurrentGroup)
     EXPECT_EQ (c.groupId, -1);
     EXPECT_EQ (model->currentlySelectedNote, &b);
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count ("mcnmSetGroupId"), 2);
     EXPECT_EQ (recorder.count ("mcmSetCurrentlySelectedNote"), 2);
 }
@@ -631,7 +631,7 @@ TEST_F (PianoRoll, MarkerDragsRepaintAndTheModelAnnouncesTheMove)
         EXPECT_GE (repaints.count, 1);
     }
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (model->startPositionInTicks, 144);
     EXPECT_EQ (recorder.count ("mcmSetStartPositionInTicks"), 1);
 }

@@ -263,7 +263,7 @@ TEST_F (NoteMenu, EveryItemWritesItsValueIntoThePressedNote)
 
         MessageRecorder recorder (*note);
         choose (item.id, *note);
-        MessageRecorder::pump (5);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (valueOf (*note, item.field), item.value) << item.label;
         EXPECT_EQ (recorder.messages.size(), 1) << item.label;
@@ -392,7 +392,7 @@ TEST_F (NoteMenu, ResetClearsEveryModifierWithOneMessageEachAndKeepsTheGroup)
 
     MessageRecorder recorder (*note);
     choose ("Reset", *note);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (note->groupId, 0);
     for (auto field : { Field::trigger, Field::strum, Field::octave, Field::resume, Field::extra, Field::move })
@@ -408,7 +408,7 @@ TEST_F (NoteMenu, ResetSendsNothingForValuesAlreadyCleared)
     note->strum = -4;
     MessageRecorder recorder (*note);
     choose ("Reset", *note);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (recorder.messages, juce::StringArray ({ "mcnmSetStrum" }));
 }
@@ -450,7 +450,7 @@ TEST_F (NoteMenu, OctavePlusOneAndResumeSwitchBackAndOtherTickedItemsSendNothing
 
         MessageRecorder recorder (*note);
         choose (c.label, *note);
-        MessageRecorder::pump (5);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (valueOf (*note, c.field), c.after) << c.label << " from " << c.before;
         EXPECT_EQ (recorder.messages.size(), c.messages) << c.label << " from " << c.before;
@@ -539,7 +539,7 @@ TEST_F (NoteMenu, LabelsOfNoItemChangeNothing)
     for (const juce::String label : { "", "Nothing", "Add extra note", "More", "+ 11", "reset" })
         MidiEditorNoteMenu::applyLabel (label, *note, *model);
 
-    MessageRecorder::pump (5);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (note->triggerValue, 3);
     EXPECT_EQ (note->octave, 1);
     EXPECT_TRUE (recorder.messages.isEmpty());

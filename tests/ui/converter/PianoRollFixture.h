@@ -37,7 +37,7 @@ protected:
     {
         editor.reset();
         pluginModel.reset();
-        testenv::MessageRecorder::pump (10);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         FreshDocumentsFolder::TearDown();
     }
 

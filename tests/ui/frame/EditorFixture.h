@@ -20,7 +20,7 @@ protected:
     {
         editor.reset();
         processor.reset();
-        testenv::MessageRecorder::pump (10);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
         FreshDocumentsFolder::TearDown();
     }
@@ -58,15 +58,7 @@ protected:
         ASSERT_TRUE (testWrite.getChildFile ("keep").replaceWithText ("x"));
     }
 
-    // Runs the message loop until done says so, giving up after about half a minute (a
-    // time that a small, busy machine never needs).
-    static bool pumpUntil (const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 1500 && ! done(); ++i)
-            testenv::MessageRecorder::pump (20);
-
-        return done();
-    }
+    static bool pumpUntil (const std::function<bool()>& done) { return testenv::pumpUntil (done); }
 
     testenv::ScriptedUserInteraction ui;
     std::unique_ptr<ArdentixAudioProcessor> processor;

@@ -135,7 +135,7 @@ TEST_F (FullScreenComponentTest, LaysOutItsViewsAndHasTheModelTellItsListeners)
 
     auto& frame = open ({ "Tonalyx", "1" }).fullScreen;
     MessageRecorder laidOut (model());
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     laidOut.messages.clear();
 
     for (const auto& c : cases)
@@ -144,7 +144,7 @@ TEST_F (FullScreenComponentTest, LaysOutItsViewsAndHasTheModelTellItsListeners)
         frame.setSize (c.width, c.height);
 
         EXPECT_EQ (laidOut.count (PluginModel::calledByFullscreenPaintMessage), 0);   // delivered from the message loop
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (laidOut.count (PluginModel::calledByFullscreenPaintMessage), 1);
         laidOut.messages.clear();
 
@@ -168,18 +168,18 @@ TEST_F (FullScreenComponentTest, TheNewsServiceMakesOnePassAndItsInformationShow
     EXPECT_FALSE (banner->isVisible());
 
     news.sendActionMessage ("somethingElse");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_FALSE (banner->isVisible());
 
     news.sendActionMessage (TvlUpdatesAndMessages::showInformationMessage);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (banner->isVisible());
 
     // A later window shows what the pass found and starts no second pass.
     news.showInformation = true;
     openEditor();
     EXPECT_TRUE (child (editor->fullScreen, "newsBanner")->isVisible());
-    MessageRecorder::pump (100);
+    MessageRecorder::pump (100);   // a fixed time: no second pass starts
     EXPECT_EQ (news.passCounter.load(), 1);
 
     news.showInformation = false;
@@ -189,7 +189,7 @@ TEST_F (FullScreenComponentTest, TheNewsServiceMakesOnePassAndItsInformationShow
     // A closed window hears nothing more.
     editor.reset();
     news.sendActionMessage (TvlUpdatesAndMessages::showInformationMessage);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 }
 
 TEST_F (FullScreenComponentTest, TheGeneratorFrameShowsTheSettingsErrorText)
@@ -324,7 +324,7 @@ TEST_F (FullScreenComponentTest, ImportOpensTheConverterOverThePatternEditorInEv
         EXPECT_EQ (converter->getBounds(), frame.getLocalBounds());
 
         m.showMidiConverterComponent (&pattern);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         // It shows no box of its own (the first opening may greet the user meanwhile).
         EXPECT_TRUE (converter->isVisible());
@@ -334,7 +334,7 @@ TEST_F (FullScreenComponentTest, ImportOpensTheConverterOverThePatternEditorInEv
 
         // In the dialog's own flavour it stays; elsewhere Cancel gives the pattern back.
         converter->cancelButton.triggerClick();
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (converter->isVisible(), converterFlavour);
         EXPECT_EQ (pattern.getPatternStringForArea (0, pattern.length), "0|1|2|3");
         m.midiConverterModel->forgetTargetPattern();
@@ -343,7 +343,7 @@ TEST_F (FullScreenComponentTest, ImportOpensTheConverterOverThePatternEditorInEv
         editor.reset();
         ui.lines.clear();
         m.showMidiConverterComponent (&pattern);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_TRUE (ui.lines.isEmpty());
         m.midiConverterModel->forgetTargetPattern();
 
@@ -373,7 +373,7 @@ TEST_F (FullScreenComponentTest, EscapeAndClosingTheEditorCancelAnOpenImport)
         ASSERT_TRUE (converter.loadMidiFile (file, false));
         converter.selectAllNotes();
         m.showMidiConverterComponent (&pattern);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         ASSERT_NE (pattern.getPatternStringForArea (0, pattern.length), "0|1|2|3");
 
         // The actions menu opens over the editor; dismissed, it leaves everything as it was.
@@ -396,7 +396,7 @@ TEST_F (FullScreenComponentTest, EscapeAndClosingTheEditorCancelAnOpenImport)
 
         // The converter's later messages reach no window and no pattern.
         converter.setNormalizeVelocity (true);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (pattern.getPatternStringForArea (0, pattern.length), "0|1|2|3");
         processor.reset();
     }

@@ -13,13 +13,7 @@
 
 namespace
 {
-bool pumpUntil (const std::function<bool()>& done, int rounds = 3000)
-{
-    for (int i = 0; i < rounds && ! done(); ++i)
-        testenv::MessageRecorder::pump (5);
-
-    return done();
-}
+using testenv::pumpUntil;
 
 std::set<int> pitchClassesOf (const juce::MidiMessageSequence& sequence)
 {

@@ -66,6 +66,6 @@ protected:
     void settleRenders()
     {
         ASSERT_TRUE (pumpUntil ([this] { return ! executor().isRunning() && ! executor().isRequestPending(); }));
-        testenv::MessageRecorder::pump (20);
+        EXPECT_TRUE (testenv::deliverPostedMessages (2));
     }
 };

@@ -115,7 +115,7 @@ TEST_F (GeneratorViewWrapperComponentTest, ASuppressedSidebarScrollSkipsOnlyTheN
     gen().currentPageIndex = 2;
     GeneratorViewWrapperComponent view (plugin.get());
     view.setBounds (0, 0, 900, 510);
-    MessageRecorder::pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages (2));
     view.presetPage.scrollSidebarPending = false;
 
     view.actionListenerCallback (GeneratorModel::suppressSidebarScrollOnceMessage);
@@ -194,7 +194,7 @@ TEST_F (GeneratorViewWrapperComponentTest, EditChordsWhileARenderRunsReturnsAtOn
     auto* editChords = viewharness::findButton (view, "Edit chords");
     ASSERT_NE (editChords, nullptr);
     editChords->triggerClick();
-    MessageRecorder::pump (30);
+    MessageRecorder::pump (30);   // a fixed time: nothing switches while the render is held
 
     // The click came back with the render still held; nothing switched yet.
     EXPECT_TRUE (executor().isRunning());

@@ -181,14 +181,14 @@ TEST_F (InputTransformEditorTest, CancelAndEscapeGiveCancelWhateverTheBoxesShowA
     ASSERT_NE (content, nullptr);
     viewharness::clickButton (content->resetButton);
     EXPECT_TRUE (content->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (result, "cancel");
 
     content = open ("6,0,0,0,0,0,0_");
     ASSERT_NE (content, nullptr);
     choose (*content->stepBoxes[1], "Open chord");
     EXPECT_TRUE (content->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (result, "6,2,0,0,0,0,0_");
     EXPECT_EQ (ui.windows.getLast().result, 2);
     EXPECT_EQ (answers, 3);
@@ -206,7 +206,7 @@ TEST_F (InputTransformEditorTest, IsShownWithoutAModalLoopAndAnswersFromTheMessa
     EXPECT_EQ (ui.windows.getLast().result, 2);
     EXPECT_EQ (answers, 0);
 
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (answers, 1);
     EXPECT_EQ (result, "6,0,0,0,0,0,0_");
     EXPECT_TRUE (ui.openWindowContents.empty());
@@ -286,7 +286,7 @@ TEST_F (InputTransformEditorTest, PresetsMenuFillsTheBoxesAndDismissingChangesNo
 
     ui.chooseMenuItem ("Smooth player without bass");
     viewharness::clickButton (content->presetsButton);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (shownSteps (*content), juce::StringArray ({ "Remove bass if needed", "(step 15)", "No action", "No action", "No action" }));
     EXPECT_EQ (content->chordChangeBox->getText(), "No action");
     EXPECT_EQ (press (content->okButton), "12,15,0,0,0,0,0_");
@@ -357,12 +357,12 @@ TEST_F (InputTransformEditorTest, EveryControlLiesInsideTheDialogAndItsRowAndTak
         ui.dismissMenu();
         const int menus = ui.menus.size();
         EXPECT_EQ (viewharness::clickAt (*content, content->presetsButton.getBounds().getCentre()), &content->presetsButton);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (ui.menus.size(), menus + 1);
 
         // And one on "OK" closes the window.
         viewharness::clickAt (*content, content->okButton.getBounds().getCentre());
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (result, "6,0,0,0,0,0,0_");
     }
 }
@@ -382,7 +382,7 @@ TEST_F (InputTransformEditorTest, IsShownInTheWindowOfItsParent)
         ASSERT_FALSE (ui.windows.isEmpty());
         EXPECT_EQ (ui.windows.getLast().owner, &window);
         ui.openWindowContents.rbegin()->second->closeWindow (0);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (result, "cancel");
     }
 }

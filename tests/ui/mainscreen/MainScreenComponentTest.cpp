@@ -28,7 +28,7 @@ void switchMainScreenPage (PluginModel& model, int page)
 {
     model.tagBrowserDataModel->wasScannedInThisInstance = true;   // page 1 would scan under a progress window
     model.setMainScreenPage (page);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 }
 }
 
@@ -192,6 +192,6 @@ TEST (MainScreen, LayoutOfTheFrameTellsTheModelTheUiIsVisible)
     ASSERT_FALSE (model.uiHasBeenOpened);
 
     model.sendActionMessage (PluginModel::calledByFullscreenPaintMessage);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (model.uiHasBeenOpened);
 }

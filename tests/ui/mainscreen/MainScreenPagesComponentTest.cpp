@@ -29,7 +29,7 @@ protected:
 TEST_F (MainScreenPagesTest, ShowsOneViewOfTheCurrentPageOverItsWholeArea)
 {
     model->setCurrentPageNumber (3, false);
-    pump();
+    deliver();
     auto& pageView = makeView();
 
     EXPECT_EQ (pageView.getPageModel(), &page (3));
@@ -49,8 +49,7 @@ TEST_F (MainScreenPagesTest, PageSwitchRebindsEveryRowAndScrollsToTheTop)
     ASSERT_EQ (pageView.viewport.getViewPositionY(), 2000);
 
     model->setCurrentPageNumber (5, false);
-    pump();
-
+    deliver();
     EXPECT_EQ (view->pageComponents.size(), 1);
     EXPECT_EQ (view->pageComponents[0], &pageView);
     EXPECT_EQ (pageView.getPageModel(), &page (5));
@@ -73,7 +72,7 @@ TEST_F (MainScreenPagesTest, PageSwitchRebindsEveryRowAndScrollsToTheTop)
         oldPattern.setLength (30);
         oldPattern.setActive (0, false);
         oldPattern.setMode (3);
-        pump();
+        deliver();
         EXPECT_EQ (repaints.count, 0);
     }
     EXPECT_EQ (pageMessages.count ("modeChange"), 0);
@@ -82,14 +81,14 @@ TEST_F (MainScreenPagesTest, PageSwitchRebindsEveryRowAndScrollsToTheTop)
 
     pattern (7, 5).setLength (13);
     pattern (7, 5).setMode (4);
-    pump();
+    deliver();
     EXPECT_EQ (row.lengthSlider.getValue(), 13.0);
     EXPECT_EQ (pageMessages.count ("modeChange"), 1);
 
     // Back to the first page: scrolled to the top again.
     pageView.viewport.setViewPosition (0, 3000);
     model->setCurrentPageNumber (0, false);
-    pump();
+    deliver();
     EXPECT_EQ (pageView.viewport.getViewPositionY(), 0);
     EXPECT_EQ (row.getPatternModel(), &oldPattern);
     EXPECT_EQ (row.lengthSlider.getValue(), 30.0);
@@ -100,7 +99,7 @@ TEST_F (MainScreenPagesTest, ScrollAndRepaintRequestsOfTheModel)
     auto& pageView = makeView();
     pageView.viewport.setViewPosition (0, 1500);
     model->sendActionMessage (PluginModel::scrollSequencerPageToTopMessage);
-    pump();
+    deliver();
     EXPECT_EQ (pageView.viewport.getViewPositionY(), 0);
 
     std::vector<std::unique_ptr<viewharness::RepaintCounter>> counters;
@@ -108,8 +107,7 @@ TEST_F (MainScreenPagesTest, ScrollAndRepaintRequestsOfTheModel)
         counters.push_back (std::make_unique<viewharness::RepaintCounter> (*row, true));
 
     model->sendActionMessage (PluginModel::repaintEverythingMessage);
-    pump();
-
+    deliver();
     for (size_t i = 0; i < counters.size(); ++i)
         EXPECT_GT (counters[i]->count, 0) << i;
 }
@@ -127,7 +125,7 @@ TEST_F (MainScreenPagesTest, PageSwitchMovesTheSubProjectsHeaderToo)
     EXPECT_EQ (header->getPageModel(), &page (0));
 
     model->setCurrentPageNumber (2, false);
-    pump();
+    deliver();
     EXPECT_EQ (header->getPageModel(), &page (2));
 }
 
@@ -139,15 +137,13 @@ TEST_F (MainScreenPagesTest, PageSwitchRepaintsOnlyRowsThatChangeTheirLook)
     pattern (0, 6).setActive (1, false);
     pattern (1, 6).setActive (1, false);
     pattern (2, 6).setInputSource (-1);
-    pump();
-
+    deliver();
     std::vector<std::unique_ptr<viewharness::RepaintCounter>> counters;
     for (auto* row : pageView.body.rows)
         counters.push_back (std::make_unique<viewharness::RepaintCounter> (*row, true));
 
     model->setCurrentPageNumber (6, false);
-    pump();
-
+    deliver();
     for (size_t i = 0; i < counters.size(); ++i)
         EXPECT_EQ (counters[i]->count > 0, i == 1 || i == 2) << i;
 }

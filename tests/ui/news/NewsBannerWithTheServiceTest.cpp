@@ -43,7 +43,7 @@ TEST_F (NewsBannerWithTheService, AMessageThePassFetchesShowsInTheOpenEditor)
     makeProcessor ({ "Tonalyx", "1" });
     model().updatesAndMessages->baseAddress = server.base();
     auto& later = openEditor().fullScreen.newsBanner;
-    testenv::MessageRecorder::pump (300);
+    testenv::MessageRecorder::pump (300);   // a fixed time: nothing is shown or asked
     EXPECT_FALSE (later.isVisible());
     EXPECT_EQ (server.requests().size(), asked);
 }

@@ -51,7 +51,7 @@ protected:
     {
         news().showInformation = true;
         news().sendActionMessage (TvlUpdatesAndMessages::showInformationMessage);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
     }
 
     // The lines of settings.dat, without the empty one after the last line end.
@@ -461,6 +461,6 @@ TEST_F (NewsBannerTest, TheEditorShowsTheAnnouncedMessageUntilItIsDismissed)
     EXPECT_TRUE (news().thisInformationWasReadAlready ("release"));
     openEditor();
     EXPECT_FALSE (banner().isVisible());
-    MessageRecorder::pump (100);
+    MessageRecorder::pump (100);   // a fixed time: no second pass starts
     EXPECT_EQ (news().passCounter.load(), 1);
 }

@@ -62,7 +62,7 @@ protected:
     {
         ui.chooseMenuItem (itemText);
         openMenu (buttonName);
-        pump();
+        deliver();
     }
 
     juce::String pageDocument (int index)
@@ -209,7 +209,7 @@ TEST_F (PageHeaderMenus, DefaultTransformationOnlyWhenEnabled)
     auto* editor = dynamic_cast<InputTransformEditorContent*> (ui.openWindowContents.begin()->second.get());
     ASSERT_NE (editor, nullptr);
     editor->cancelButton.triggerClick();
-    pump();
+    deliver();
     EXPECT_EQ (model->inputTransformer->dataString, before);
 }
 
@@ -225,10 +225,9 @@ TEST_F (PageHeaderMenus, DefaultTransformationConfirmedIsKeptInTheSettings)
     // A preset of the editor's, confirmed, becomes the plug-in's own transformation.
     ui.chooseMenuItem ("Open chords");
     editor->presetsButton.triggerClick();
-    pump();
+    deliver();
     editor->okButton.triggerClick();
-    pump();
-
+    deliver();
     const auto edited = model->inputTransformer->dataString;
     EXPECT_TRUE (edited.startsWith ("9,20,2,0,0")) << edited;
     EXPECT_TRUE (LoadSave::settingsDirectory().getChildFile ("settings.xml").loadFileAsString().contains (edited)) << edited;
@@ -318,14 +317,14 @@ TEST_F (PageHeaderMenus, ADismissedMenuOrAGoneHeaderDoesNothing)
     pagefixtures::fillPage (page (0), 1);
     ui.dismissMenu();
     openMenu ("clipboardButton");
-    pump();
+    deliver();
     EXPECT_TRUE (ui.clipboard.isEmpty());
 
     // The answer arrives after the header has gone.
     ui.chooseMenuItem ("Copy to clipboard");
     header->clickOnClipboard();
     header.reset();
-    pump();
+    deliver();
     EXPECT_TRUE (ui.clipboard.isEmpty());
 }
 

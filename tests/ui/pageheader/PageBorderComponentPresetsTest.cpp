@@ -110,7 +110,7 @@ TEST_F (PageHeaderPresets, ThePagesPresetNameSelectsItsItem)
     {
         SCOPED_TRACE (c.presetName);
         page().setPresetName (c.presetName);
-        pump();
+        deliver();
         EXPECT_EQ (header->getCurrentFolder(), c.folder);
         EXPECT_EQ (presetBox().getText(), c.shown);
     }
@@ -136,8 +136,7 @@ TEST_F (PageHeaderPresets, FolderNamesFromOutsideListNothingOutsideThePresetsFol
         {
             page().setTags ("mine");
             page().setPresetName (presetName);
-            pump();
-
+            deliver();
             EXPECT_EQ (header->getCurrentFolder(), "");
             EXPECT_EQ (presetItems(), "< Presets > | [ Bass ] | Alpha | Beta | Odd [ one ] < x");
             EXPECT_EQ (presetBox().getSelectedId(), 1);

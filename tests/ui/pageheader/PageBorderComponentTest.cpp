@@ -102,7 +102,7 @@ TEST_F (PageHeaderTest, ControlsShowThePageAndEditIt)
     // A change made elsewhere reaches the header through the page's messages.
     page().setOctaveShift (1);
     page().setSwingType (8);
-    pump();
+    deliver();
     EXPECT_DOUBLE_EQ (slider ("octaveSlider").getValue(), 1.0);
     EXPECT_TRUE (button ("8").getToggleState());
 }
@@ -113,8 +113,7 @@ TEST_F (PageHeaderTest, RebindingFollowsTheNewPageOnly)
     page (1).scaleModel.setRootNote (5);
     makeHeader();
     header->setNewPageModel (&page (1));
-    pump();
-
+    deliver();
     EXPECT_EQ (header->getPageModel(), &page (1));
     EXPECT_DOUBLE_EQ (slider ("octaveSlider").getValue(), 4.0);
     auto* chooser = viewharness::findChild<ScaleChooserComponent> (*header);
@@ -124,7 +123,7 @@ TEST_F (PageHeaderTest, RebindingFollowsTheNewPageOnly)
 
     // The old page no longer moves the header; the scale chooser edits the new page.
     page (0).setOctaveShift (-3);
-    pump();
+    deliver();
     EXPECT_DOUBLE_EQ (slider ("octaveSlider").getValue(), 4.0);
     chooser->tonicBox.setSelectedId (ScaleChooserComponent::tonicIdOffset + 2, juce::sendNotificationSync);
     EXPECT_EQ (page (1).scaleModel.rootNote, 2);
@@ -187,7 +186,7 @@ TEST_F (PageHeaderTest, PresetListChangeMessageRebuildsTheList)
 
     writePreset ("Two");
     page().sendActionMessage (PageModel::presetListHasChangedMessage);
-    pump();
+    deliver();
     EXPECT_EQ (presetItems(), "< Presets > | One | Two");
 }
 
@@ -196,7 +195,7 @@ TEST_F (PageHeaderTest, TheGeneratorFlavourIgnoresMessages)
     makeModel ({ "Tonalyx", "2" });
     makeHeader();
     page().setOctaveShift (2);
-    pump();
+    deliver();
     EXPECT_DOUBLE_EQ (slider ("octaveSlider").getValue(), 0.0);
 }
 
@@ -251,11 +250,11 @@ TEST_F (PageHeaderTest, ATriggerTypeChangeReachesThePatternRowsToo)
     testenv::MessageRecorder patternMessages (*pattern);
 
     page().setPatternTriggerType (page().patternTriggerType == 0 ? 1 : 0);
-    pump();
+    deliver();
     EXPECT_EQ (patternMessages.count ("patternTriggerTypeChange"), 1);
 
     // Another page's change does not reach the patterns of the header's page.
     model->pages[1]->setPatternTriggerType (model->pages[1]->patternTriggerType == 0 ? 1 : 0);
-    pump();
+    deliver();
     EXPECT_EQ (patternMessages.count ("patternTriggerTypeChange"), 1);
 }

@@ -46,7 +46,7 @@ protected:
 
     PageModel& page (int index = 0) { return *model->pages[index]; }
 
-    static void pump() { testenv::MessageRecorder::pump(); }
+    static void deliver() { EXPECT_TRUE (testenv::deliverPostedMessages()); }
 
     // A page file whose tags name it, so that a test sees which file was loaded.
     void writePage (const juce::File& file, const juce::String& tags)
@@ -83,7 +83,7 @@ protected:
             if (box.getItemText (i) == text)
             {
                 box.setSelectedItemIndex (i, juce::sendNotificationSync);
-                pump();
+                deliver();
                 return;
             }
 

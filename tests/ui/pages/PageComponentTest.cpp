@@ -31,7 +31,7 @@ TEST_F (PagesViewTest, PageBarAndRowsFillTheBodyInPageOrder)
     // Only the first row has nothing above it to link to.
     pattern (0).setActive (1, false);
     pattern (1).setActive (1, false);
-    pump();
+    deliver();
     EXPECT_FALSE (body.rows[0]->inputSourceButton.isVisible());
     EXPECT_TRUE (body.rows[1]->inputSourceButton.isVisible());
 
@@ -50,15 +50,13 @@ TEST_F (PagesViewTest, TriggerTypeBoxEditsThePageAndEveryPatternHearsOfIt)
 
     body.triggerTypeBox.setSelectedId (3, juce::sendNotificationSync);
     EXPECT_EQ (page().patternTriggerType, 2);
-    pump();
-
+    deliver();
     std::vector<std::unique_ptr<testenv::MessageRecorder>> recorders;
     for (int slot : { 0, 14, 29 })
         recorders.push_back (std::make_unique<testenv::MessageRecorder> (pattern (slot)));
 
     page().setPatternTriggerType (0);
-    pump();
-
+    deliver();
     EXPECT_EQ (body.triggerTypeBox.getSelectedId(), 1);
     EXPECT_FALSE (body.pageCfxButton.isVisible());
 
@@ -68,12 +66,12 @@ TEST_F (PagesViewTest, TriggerTypeBoxEditsThePageAndEveryPatternHearsOfIt)
     // The rows have followed: single notes, and no CFX.
     EXPECT_EQ (body.rows[29]->modeBox.getItemText (0), "Input note");
     pattern (3).setActive (1, false);
-    pump();
+    deliver();
     EXPECT_TRUE (body.rows[3]->modeBox.isVisible());
     EXPECT_FALSE (body.rows[3]->cfxButton.isVisible());
 
     page().setPatternTriggerType (1);
-    pump();
+    deliver();
     EXPECT_TRUE (body.pageCfxButton.isVisible());
     EXPECT_TRUE (body.rows[3]->cfxButton.isVisible());
     EXPECT_EQ (body.rows[29]->modeBox.getItemText (0), "Input notes");
@@ -83,11 +81,11 @@ TEST_F (PagesViewTest, PageCfxEditsThePagesTransformationUnlessCancelled)
 {
     PageBodyComponent body (&page());
     page().setPatternTriggerType (2);
-    pump();
+    deliver();
     EXPECT_FALSE (body.pageCfxButton.getToggleState());
 
     page().inputTransformer.setValuesFromString ("6,0,0,0,0,0,0_");
-    pump();
+    deliver();
     EXPECT_TRUE (body.pageCfxButton.getToggleState());
 
     clickButton (body.pageCfxButton);
@@ -96,7 +94,7 @@ TEST_F (PagesViewTest, PageCfxEditsThePagesTransformationUnlessCancelled)
     EXPECT_NE (editor->chordChangeBox, nullptr);
     clickButton (editor->resetButton);
     clickButton (editor->cancelButton);
-    pump();
+    deliver();
     EXPECT_EQ (page().inputTransformer.dataString, "6,0,0,0,0,0,0_");
 
     page().setPatternTriggerType (1);
@@ -106,7 +104,7 @@ TEST_F (PagesViewTest, PageCfxEditsThePagesTransformationUnlessCancelled)
     EXPECT_EQ (editor->chordChangeBox, nullptr);
     clickButton (editor->resetButton);
     clickButton (editor->okButton);
-    pump();
+    deliver();
     EXPECT_TRUE (page().inputTransformer.dataString.isEmpty());
     EXPECT_FALSE (body.pageCfxButton.getToggleState());
 }
@@ -115,11 +113,11 @@ TEST_F (PagesViewTest, PageBarRefreshesWhenThePageAsksForIt)
 {
     PageBodyComponent body (&page());
     page().patternTriggerType = 0;   // set behind the bar's back, as loading a page does
-    pump();
+    deliver();
     EXPECT_EQ (body.triggerTypeBox.getSelectedId(), 2);
 
     page().sendActionMessage ("pageModelSetDisplayFromModel");
-    pump();
+    deliver();
     EXPECT_EQ (body.triggerTypeBox.getSelectedId(), 1);
 }
 
@@ -130,8 +128,7 @@ TEST_F (PagesViewTest, PageBarOfTheGeneratorFlavourIgnoresThePage)
     testenv::MessageRecorder recorder (pattern (5));
 
     page().setPatternTriggerType (0);
-    pump();
-
+    deliver();
     EXPECT_EQ (body.triggerTypeBox.getSelectedId(), 0);
     EXPECT_EQ (recorder.count ("patternTriggerTypeChange"), 0);
 }
@@ -181,8 +178,7 @@ TEST_F (PagesViewTest, APageViewFollowsAnotherPageAsAWhole)
     view.setSize (1100, 610);
 
     view.setPageModel (&page (4));
-    pump();
-
+    deliver();
     EXPECT_EQ (view.getPageModel(), &page (4));
     EXPECT_EQ (view.header.getPageModel(), &page (4));
     EXPECT_EQ (view.body.getPageModel(), &page (4));
@@ -201,12 +197,12 @@ TEST_F (PagesViewTest, APageViewFollowsAnotherPageAsAWhole)
     testenv::MessageRecorder newPatternMessages (pattern (1, 4));
     pattern (1, 0).setWeight (12);
     page (0).setPatternTriggerType (2);
-    pump();
+    deliver();
     EXPECT_EQ (row.weightSlider.getValue(), 41.0);
     EXPECT_EQ (view.body.triggerTypeBox.getSelectedId(), 1);
     EXPECT_EQ (newPatternMessages.count ("patternTriggerTypeChange"), 0);
 
     pattern (1, 4).setWeight (17);
-    pump();
+    deliver();
     EXPECT_EQ (row.weightSlider.getValue(), 17.0);
 }

@@ -31,7 +31,7 @@ protected:
     {
         rows.clear();
         model.reset();
-        pump();
+        deliver();
         FreshDocumentsFolder::TearDown();
     }
 
@@ -53,7 +53,7 @@ protected:
         return *row;
     }
 
-    static void pump() { testenv::MessageRecorder::pump(); }
+    static void deliver() { EXPECT_TRUE (testenv::deliverPostedMessages()); }
 
     // The transformation editor the last click opened; null when none is open.
     InputTransformEditorContent* openTransformEditor()

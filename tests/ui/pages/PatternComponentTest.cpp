@@ -145,8 +145,7 @@ TEST_F (PagesViewTest, ModeListFollowsTheTriggerTypeOfTheCurrentPage)
         // The pages view forwards the change to every pattern of the page.
         page().setPatternTriggerType (c.triggerType);
         page().sendNewMessageToAllPatterns ("patternTriggerTypeChange");
-        pump();
-
+        deliver();
         EXPECT_EQ (itemTexts (row.modeBox).joinIntoString (","), c.texts) << c.triggerType;
         EXPECT_EQ (itemIds (row.modeBox), c.ids) << c.triggerType;
     }
@@ -169,8 +168,7 @@ TEST_F (PagesViewTest, SingleNotesShowChordModesAsTheirNeighboursWithoutChanging
         for (const auto& c : cases)
         {
             pattern (1).setMode (c.mode);
-            pump();
-
+            deliver();
             const int expected = triggerType == 0 ? c.shownWithSingleNotes : c.mode;
             EXPECT_EQ (row.modeBox.getSelectedId(), expected) << "trigger type " << triggerType << ", mode " << c.mode;
             EXPECT_EQ (pattern (1).mode, c.mode);
@@ -179,7 +177,7 @@ TEST_F (PagesViewTest, SingleNotesShowChordModesAsTheirNeighboursWithoutChanging
 
     page().setPatternTriggerType (0);
     pattern (1).setMode (2);
-    pump();
+    deliver();
     EXPECT_EQ (row.modeBox.getText(), "Input note");
     EXPECT_EQ (pattern (1).mode, 2);
 }
@@ -340,7 +338,7 @@ TEST_F (PagesViewTest, EveryControlEditsThePattern)
     for (const auto& c : cases)
     {
         c.act();
-        pump();
+        deliver();
         EXPECT_TRUE (c.done()) << c.what;
     }
 
@@ -363,8 +361,7 @@ TEST_F (PagesViewTest, ResetStartsThePatternAfreshSwitchedOn)
     testenv::MessageRecorder messages (p);
 
     clickButton (row.resetButton);
-    pump();
-
+    deliver();
     EXPECT_EQ (p.active, 1);
     EXPECT_EQ (p.hasBeenTouched, 1);
     EXPECT_EQ (p.length, 4);
@@ -393,7 +390,7 @@ TEST_F (PagesViewTest, RepeatButtonsShowTheRepeatValue)
     for (const auto& c : cases)
     {
         pattern (1).setRepeat (c.repeat);
-        pump();
+        deliver();
         EXPECT_EQ (row.repeatNewButton.getToggleState(), c.newChoice) << c.repeat;
         EXPECT_EQ (row.repeatOnceButton.getToggleState(), c.once) << c.repeat;
         EXPECT_EQ (row.repeatKeepButton.getToggleState(), c.keep) << c.repeat;
@@ -411,20 +408,19 @@ TEST_F (PagesViewTest, PasteWaitsForTheFirstCopyOfTheInstance)
     pattern (1).setActive (1, true);   // an untouched pattern is copied as an empty one
     pattern (1).setFromPatternString ("0|1|-|2|3");
     clickButton (source.copyButton);
-    pump();
-
+    deliver();
     EXPECT_TRUE (source.pasteButton.isEnabled());
     EXPECT_TRUE (target.pasteButton.isEnabled());
 
     clickButton (target.pasteButton);
-    pump();
+    deliver();
     EXPECT_EQ (pattern (2).getPatternStringForArea (0, pattern (2).length), "0|1|-|2|3");
 
     // A row made after a copy can paste at once; another model's rows cannot.
     EXPECT_TRUE (makeRow (3).pasteButton.isEnabled());
     PluginModel other (BuildConfig { "Tonalyx", "0" });
     PatternComponent otherRow (other.pages[0]->getPatternModels()[1], false, &other);
-    pump();
+    deliver();
     EXPECT_FALSE (otherRow.pasteButton.isEnabled());
 }
 
@@ -438,12 +434,12 @@ TEST_F (PagesViewTest, SaveLoadAndImportWorkOnTheRowsPattern)
 
     ui.chooseFile (file);
     clickButton (source.saveButton);
-    pump();
+    deliver();
     ASSERT_TRUE (file.existsAsFile());
 
     ui.chooseFile (file);
     clickButton (target.loadButton);
-    pump();
+    deliver();
     EXPECT_EQ (pattern (2).getPatternStringForArea (0, pattern (2).length), "0|2|4|-");
     EXPECT_EQ (ui.choosers.size(), 2);
 
@@ -471,7 +467,7 @@ TEST_F (PagesViewTest, CancellingTheTransformationEditorChangesNothing)
 
         clickButton (editor->resetButton);
         clickButton (editor->cancelButton);
-        pump();
+        deliver();
         EXPECT_EQ (pattern (1).inputTransformer.dataString, before);
         EXPECT_TRUE (row.cfxButton.getToggleState());
     }
@@ -482,7 +478,7 @@ TEST_F (PagesViewTest, CancellingTheTransformationEditorChangesNothing)
     ASSERT_NE (editor, nullptr);
     clickButton (editor->resetButton);
     clickButton (editor->okButton);
-    pump();
+    deliver();
     EXPECT_TRUE (pattern (1).inputTransformer.dataString.isEmpty());
     EXPECT_FALSE (row.cfxButton.getToggleState());
 }
@@ -510,7 +506,7 @@ TEST_F (PagesViewTest, ModeAndTransformationChangesReachTheHostAndThePageHeader)
     {
         const int changeNumber = model->internalChangeNumber;
         c.change();
-        pump();
+        deliver();
         // As often as the pattern sent it (setting a transformation resets it first).
         const int sent = first.count (c.message) + second.count (c.message);
         EXPECT_GE (sent, 1) << c.message;
@@ -522,7 +518,7 @@ TEST_F (PagesViewTest, ModeAndTransformationChangesReachTheHostAndThePageHeader)
     const int changeNumber = model->internalChangeNumber;
     const int pageMessageCount = pageMessages.messages.size();
     pattern (1).setWeight (30);
-    pump();
+    deliver();
     EXPECT_EQ (model->internalChangeNumber, changeNumber);
     EXPECT_EQ (pageMessages.messages.size(), pageMessageCount);
 }
@@ -550,7 +546,7 @@ TEST_F (PagesViewTest, RepaintsFollowActivityLinkResetAndTheModelsRequest)
     {
         RepaintCounter counter (row, true);
         c.send();
-        pump();
+        deliver();
         EXPECT_EQ (counter.count > 0, c.repaints) << c.what;
     }
 }
@@ -564,12 +560,12 @@ TEST_F (PagesViewTest, DraggingAndDoubleClickingTheWeightSlider)
     slider.mouseDown (mouseEventAt (slider, { 5.0f, 5.0f }));
     slider.mouseDrag (mouseEventAt (slider, { 80.0f, 5.0f }));
     slider.mouseUp (mouseEventAt (slider, { 80.0f, 5.0f }, {}));
-    pump();
+    deliver();
     EXPECT_GT (pattern (1).weight, 30);
     EXPECT_EQ (slider.getTooltip(), "");
 
     slider.mouseDoubleClick (mouseEventAt (slider, { 80.0f, 5.0f }));
-    pump();
+    deliver();
     EXPECT_EQ (pattern (1).weight, 10);
 }
 
@@ -582,8 +578,7 @@ TEST_F (PagesViewTest, RowsOfTheGeneratorFlavourStayAsTheyWereBuilt)
         pattern (1).setActive (1, false);
         auto& row = makeRow (1);
         pattern (1).setLength (9);
-        pump();
-
+        deliver();
         const bool refreshes = juce::String (flavour) == "0";
         EXPECT_EQ (row.weightSlider.getValue() == 33.0, refreshes) << flavour;
         EXPECT_EQ (row.lengthSlider.getValue() == 9.0, refreshes) << flavour;
@@ -596,7 +591,7 @@ TEST_F (PagesViewTest, TheStepViewIsMadeAndBoundOnlyWhileThePatternIsOn)
     auto& p = pattern (1);
     p.setFromPatternString ("0|1|#|3");
     p.setActive (0, false);
-    pump();
+    deliver();
     auto& row = makeRow (1);
 
     // Off: no step views yet, and nothing of the pattern is listened to.
@@ -604,14 +599,14 @@ TEST_F (PagesViewTest, TheStepViewIsMadeAndBoundOnlyWhileThePatternIsOn)
     EXPECT_EQ (row.stepView.getNumStepViews(), 0);
 
     p.setActive (1, true);
-    pump();
+    deliver();
     ASSERT_EQ (row.stepView.patternModel, &p);
     ASSERT_EQ (row.stepView.getNumStepViews(), 16);
     EXPECT_TRUE (row.stepView.isVisible());
 
     // Switched off again, the views let go of the steps (a change there reaches no view).
     p.setActive (0, true);
-    pump();
+    deliver();
     EXPECT_EQ (row.stepView.patternModel, nullptr);
     EXPECT_FALSE (row.stepView.isVisible());
     EXPECT_EQ (row.stepView.getNumStepViews(), 16);
@@ -622,7 +617,7 @@ TEST_F (PagesViewTest, TheStepViewIsMadeAndBoundOnlyWhileThePatternIsOn)
     auto& other = pattern (1, 1);
     other.setFromPatternString ("#|#|0");
     other.setActive (1, true);
-    pump();
+    deliver();
     row.setPatternModel (&other);
     EXPECT_EQ (row.stepView.patternModel, &other);
     EXPECT_EQ (row.stepView.getStepView (2)->stepData, other.steps[2]);

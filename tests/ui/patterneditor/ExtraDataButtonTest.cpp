@@ -22,7 +22,7 @@ protected:
     {
         step (0).clearExtraDataValues();
         step (0).setExtraDataValuesFromString (effects);
-        pump();
+        deliver();
         return viewharness::paintComponent (button());
     }
 
@@ -109,7 +109,7 @@ TEST_F (ExtraDataButtonTest, RepaintsWhenTheEffectsTextChangesAndOnlyThen)
     viewharness::RepaintCounter counter (button());
 
     step (0).setExtraDataValue ("r", { 50 });
-    pump();
+    deliver();
     EXPECT_EQ (button().lastExtraDataString, "{r(50)}");
     EXPECT_GE (counter.count, 1);
 
@@ -118,7 +118,7 @@ TEST_F (ExtraDataButtonTest, RepaintsWhenTheEffectsTextChangesAndOnlyThen)
     EXPECT_EQ (counter.count, 0);
 
     step (0).setExtraDataValue ("r", { 60 });
-    pump();
+    deliver();
     EXPECT_GE (counter.count, 1);
     EXPECT_EQ (button().lastExtraDataString, "{r(60)}");
 }

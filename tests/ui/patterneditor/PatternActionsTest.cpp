@@ -133,7 +133,7 @@ TEST_F (PatternActionsTest, ChoosingAnItemRunsItsAction)
         effects.setVisible (true);
         ui.chooseMenuItem (item);
         viewharness::click (editor->actionsButton);
-        pump();
+        deliver();
         EXPECT_EQ (textOf (p), after) << item;
         EXPECT_FALSE (effects.isVisible()) << item;
     }
@@ -142,7 +142,7 @@ TEST_F (PatternActionsTest, ChoosingAnItemRunsItsAction)
     effects.setVisible (true);
     ui.dismissMenu();
     viewharness::click (editor->actionsButton);
-    pump();
+    deliver();
     EXPECT_EQ (textOf (p), "0|-|-|-");
     EXPECT_TRUE (effects.isVisible());
 }
@@ -150,7 +150,7 @@ TEST_F (PatternActionsTest, ChoosingAnItemRunsItsAction)
 TEST_F (PatternActionsTest, WithoutAPatternActionsShowsNothing)
 {
     viewharness::click (editor->actionsButton);
-    pump();
+    deliver();
     EXPECT_TRUE (ui.menus.isEmpty());
     EXPECT_EQ (ui.unansweredMenus, 0);
 }

@@ -234,8 +234,7 @@ TEST_F (PatternPage, LeavingRestoresThePageAndUndoesTheOpenersSettings)
             auto& effects = showStepEffectsEditor();
             testenv::MessageRecorder patternMessages (pattern());
             leave (*editor);
-            pump();
-
+            deliver();
             EXPECT_EQ (pageText(), before);
             EXPECT_TRUE (model.pageSwitchingEnabled);
             EXPECT_FALSE (model.stateXml.hasCachedXml());
@@ -295,7 +294,7 @@ TEST_F (PatternPage, TheLengthSliderShowsAndSetsTheLength)
     EXPECT_EQ (textOf (p), "0|1|2|0|1|2|0|1|2");
 
     p.setLength (2);
-    pump();
+    deliver();
     EXPECT_EQ (editor->lengthSlider.getValue(), 2.0);
 }
 
@@ -306,20 +305,20 @@ TEST_F (PatternPage, TheScaleHintFollowsThePageWithTheNextMessage)
 
     // Another pattern of the page needs a scale now; the editor hears of it with its next message.
     pattern (4).setMode (5);
-    pump();
+    deliver();
     ASSERT_TRUE (page().needsAScale());
     EXPECT_FALSE (editor->scaleHint.isVisible());
 
     p.steps[0]->setVelocityD (0.5);
-    pump();
+    deliver();
     EXPECT_TRUE (editor->scaleHint.isVisible());
 
     pattern (4).setMode (1);
-    pump();
+    deliver();
     EXPECT_TRUE (editor->scaleHint.isVisible());
 
     p.setGate (0.5);
-    pump();
+    deliver();
     EXPECT_FALSE (editor->scaleHint.isVisible());
 }
 
@@ -339,15 +338,15 @@ TEST_F (PatternPage, HearsTheStepsAPatternGrowsAfterItWasBound)
         auto& p = bind ("0|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15", slot);
         const int stepsBefore = p.steps.size();
         grow (*editor);
-        pump();
+        deliver();
         ASSERT_GT (p.steps.size(), stepsBefore);
 
         pattern (4).setMode (5);
-        pump();
+        deliver();
         ASSERT_FALSE (editor->scaleHint.isVisible());
 
         p.steps[stepsBefore + 1]->setAsNote();
-        pump();
+        deliver();
         EXPECT_TRUE (editor->scaleHint.isVisible());
 
         pattern (4).setMode (1);
@@ -361,36 +360,35 @@ TEST_F (PatternPage, StopsHearingAPatternAndItsStepsWhenAnotherIsBoundOrItGoes)
     auto& first = bind ("0|1|2|3");
     const int stepsBefore = first.steps.size();
     editor->lengthSlider.setValue (stepsBefore + 4, juce::sendNotificationSync);
-    pump();
+    deliver();
     ASSERT_GT (first.steps.size(), stepsBefore);
 
     auto& second = bind ("5|5", 1);
     pattern (4).setMode (5);
-    pump();
-
+    deliver();
     for (auto* step : { first.steps[0], first.steps[stepsBefore + 1] })
     {
         step->setNoteValue (9);
-        pump();
+        deliver();
         EXPECT_FALSE (editor->scaleHint.isVisible());
     }
 
     first.setGate (0.25);
-    pump();
+    deliver();
     EXPECT_FALSE (editor->scaleHint.isVisible());
 
     second.steps[1]->setNoteValue (9);
-    pump();
+    deliver();
     EXPECT_TRUE (editor->scaleHint.isVisible());
 
     // Gone with the editor: a step added after binding sends to nobody.
     bind ("0|1|2|3", 2);
     editor->lengthSlider.setValue (stepsBefore + 4, juce::sendNotificationSync);
-    pump();
+    deliver();
     editor.reset();
     pattern (2).steps[stepsBefore + 1]->setNoteValue (4);
     pattern (2).setGate (0.5);
-    pump();
+    deliver();
 }
 
 TEST_F (PatternPage, APatternThatGoesIsForgotten)
@@ -424,7 +422,7 @@ TEST_F (PatternPage, RepaintsWhenThePatternIsSwitchedOnOrOffOrMovedToAnotherSour
     {
         viewharness::RepaintCounter repaints (*editor);
         change();
-        pump();
+        deliver();
         EXPECT_EQ (repaints.count > 0, juce::String (what) != "gate" && juce::String (what) != "weight") << what;
     }
 
@@ -512,13 +510,13 @@ TEST_F (PatternPage, EveryButtonButActionsHidesTheStepEffectsEditor)
 
         click (text);
         EXPECT_FALSE (effects.isVisible()) << text;
-        pump();
+        deliver();
     }
 
     auto& effects = showStepEffectsEditor();
     ui.dismissMenu();
     click ("Actions...");
-    pump();
+    deliver();
     EXPECT_TRUE (effects.isVisible());
 
     // A press on the editor's own area.
@@ -545,7 +543,7 @@ TEST_F (PatternPage, PatternCommandsGoToTheModelForTheBoundPattern)
     testenv::MessageRecorder modelMessages (model);
     ui.dismissMenu();
     click ("Copy");
-    pump();
+    deliver();
     EXPECT_TRUE (model.patternCopyString.isNotEmpty());
     EXPECT_EQ (modelMessages.count ("pastePatternIsPossibleNow"), 1);
 
@@ -558,7 +556,7 @@ TEST_F (PatternPage, PatternCommandsGoToTheModelForTheBoundPattern)
     click ("Load");
     ui.cancelChooser();
     click ("Save");
-    pump();
+    deliver();
     ASSERT_EQ (ui.choosers.size(), 2);
     EXPECT_EQ (ui.choosers[0].request.filePatterns, "*.ptn");
     EXPECT_EQ (ui.choosers[1].request.filePatterns, "*.ptn");
@@ -600,8 +598,7 @@ TEST_F (PatternPage, TheDevelopersCopyMenu)
 
         ui.chooseMenuItem (c.item);
         click ("Copy");
-        pump();
-
+        deliver();
         ASSERT_NE (ui.lastMenu(), nullptr);
         EXPECT_EQ (ui.lastMenu()->target, editor.get());
         EXPECT_EQ (ui.clipboard, c.clipboard != nullptr ? juce::String (c.clipboard) : juce::String ("before"));
@@ -618,7 +615,7 @@ TEST_F (PatternPage, TheDevelopersCopyMenu)
     ui.clipboard = "before";
     ui.dismissMenu();
     click ("Copy");
-    pump();
+    deliver();
     EXPECT_EQ (ui.clipboard, "before");
     EXPECT_EQ (textOf (pattern()), "0V(50)|#|3BV(20)|-");
 
@@ -626,7 +623,7 @@ TEST_F (PatternPage, TheDevelopersCopyMenu)
     model.devMode = false;
     const int menusBefore = ui.menus.size();
     click ("Copy");
-    pump();
+    deliver();
     EXPECT_EQ (ui.menus.size(), menusBefore);
     EXPECT_EQ (ui.clipboard, "before");
 }

@@ -65,7 +65,7 @@ TEST_F (EditButtonOpensThePatternEditor, ConfirmingKeepsOrSetsTheRowsOwnPattern)
         sub.chords.velocity.setValue (c.velocity, -1, false);
         sub.chords.ownPattern.setValue ("", -1, false);
         sub.generate();
-        subtest::pump (30);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         const auto before = pageText();
         const auto patternsBefore = patternsOfThePage();
 
@@ -90,7 +90,7 @@ TEST_F (EditButtonOpensThePatternEditor, ConfirmingKeepsOrSetsTheRowsOwnPattern)
         EXPECT_FALSE (model.stateXml.hasCachedXml());
         EXPECT_FALSE (editor.isVisible());
 
-        subtest::pump (30);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (sub.chords.ownPattern.getValue (-1), c.ownPatternAfter ? edited : juce::String());
         EXPECT_EQ (buttonOf (sub.chords.edit).getButtonText(), c.ownPatternAfter ? "* Edit *" : "Edit");
     }
@@ -116,7 +116,7 @@ TEST_F (EditButtonOpensThePatternEditor, CancelEscapeAndClosingTheWindowLeaveThe
         EXPECT_EQ (pageText(), before);
         EXPECT_TRUE (model.pageSwitchingEnabled);
         EXPECT_FALSE (model.stateXml.hasCachedXml());
-        subtest::pump (30);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_TRUE (sub.chords.ownPattern.getValue (-1).isEmpty());
         EXPECT_EQ (buttonOf (sub.chords.edit).getButtonText(), "Edit");
     }
@@ -141,7 +141,8 @@ TEST_F (EditButtonOpensThePatternEditor, ResetGoesBackToTheConceptsPatternNotToT
     const auto concept = editor.openingPatternString;
     editor.performAction ("Pitch notes +1");
     viewharness::click (editor.okButton);
-    subtest::pump (600);
+    EXPECT_TRUE (subtest::pumpUntil ([&] { return sub.chords.ownPattern.getValue (-1).isNotEmpty(); }));
+    subtest::settle (sub);
     ASSERT_TRUE (sub.chords.ownPattern.getValue (-1).isNotEmpty());
 
     // Opened again, it shows the row's own pattern; Reset brings the concept's back.
@@ -153,6 +154,6 @@ TEST_F (EditButtonOpensThePatternEditor, ResetGoesBackToTheConceptsPatternNotToT
     EXPECT_EQ (p->getPatternStringForArea (0, p->length), concept);
 
     viewharness::click (editor.okButton);
-    subtest::pump (30);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (sub.chords.ownPattern.getValue (-1).isEmpty());
 }

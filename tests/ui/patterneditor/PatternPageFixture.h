@@ -20,7 +20,7 @@ namespace patternpage
 {
 inline juce::String textOf (const PatternModel& pattern) { return pattern.getPatternStringForArea (0, pattern.length); }
 
-inline void pump (int ms = 40) { testenv::MessageRecorder::pump (ms); }
+inline void deliver() { EXPECT_TRUE (testenv::deliverPostedMessages()); }
 
 // Records the calls of the editor on its opener, as "callback <text>" and "finalize <text>".
 struct RecordingReceiver : CallBackReceiver
@@ -56,7 +56,7 @@ struct Fixture : ::testing::Test
     {
         auto& p = pattern (slot);
         p.setFromPatternString (text);
-        pump (10);
+        deliver();
         editor->bindPattern (&p);
         return p;
     }

@@ -20,13 +20,13 @@ protected:
     void setStep (int index, const juce::String& token)
     {
         step (index).setFromString (token);
-        pump();
+        deliver();
     }
 
     static void clickAndDeliver (juce::Component& c)
     {
         viewharness::click (c);
-        pump();
+        deliver();
     }
 };
 
@@ -82,8 +82,7 @@ TEST_F (StepComponentTest, MainButtonCyclesEmptyNoteStop)
     auto& button = view (0).mainButton;
     s.setNoteValue (5);
     s.setVelocityD (0.3);
-    pump();
-
+    deliver();
     struct Expect { bool empty, stop, note; const char* text; };
     const Expect after[] = { { false, false, true, "0" }, { false, true, false, "#" }, { true, false, false, "-" },
                              { false, false, true, "0" } };
@@ -119,14 +118,13 @@ TEST_F (StepComponentTest, OctaveButtonActsOnThePressLeftRaisesRightLowers)
     {
         SCOPED_TRACE (juce::String (c.right ? "right " : "left ") + juce::String (c.from));
         step (0).setOctaveShift (c.from);
-        pump();
-
+        deliver();
         const auto mods = c.right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
         button.mouseDown (viewharness::mouseEventAt (button, { 5.0f, 5.0f }, mods));
         EXPECT_EQ (step (0).octaveShift, c.to);   // at once, without a release
 
         static_cast<juce::Component&> (button).mouseUp (viewharness::mouseEventAt (button, { 5.0f, 5.0f }, {}));
-        pump();
+        deliver();
         EXPECT_EQ (step (0).octaveShift, c.to);
     }
 }
@@ -146,7 +144,7 @@ TEST_F (StepComponentTest, OctaveButtonShowsTheShiftAndFollowsTheBoundStep)
     pattern().setDisplayStepOffset (16);
     sequencer->pageHasChanged();
     step (16).setAsNote();
-    pump();
+    deliver();
     auto& button = view (0).octButton;
     button.mouseDown (viewharness::mouseEventAt (button, { 5.0f, 5.0f }));
     EXPECT_EQ (step (16).octaveShift, 1);
@@ -162,7 +160,7 @@ TEST_F (StepComponentTest, VelocitySliderShowsHundredthsAndWritesThemBack)
     {
         setStep (0, "0");
         step (0).setVelocityD (c.velocity);
-        pump();
+        deliver();
         EXPECT_EQ (slider.getValue(), c.shown) << c.velocity;
         // Showing the value writes nothing back.
         EXPECT_DOUBLE_EQ (step (0).velocity, c.velocity);
@@ -185,7 +183,7 @@ TEST_F (StepComponentTest, StrumSliderWritesTheStrumAndGoesBackToZeroOnADoubleCl
     EXPECT_EQ (step (0).strum, -7);
 
     step (0).setStrum (4);
-    pump();
+    deliver();
     EXPECT_EQ (slider.getValue(), 4.0);
 
     static_cast<juce::Component&> (slider).mouseDoubleClick (viewharness::mouseEventAt (slider, { 5.0f, 5.0f }));
@@ -279,12 +277,12 @@ TEST_F (StepComponentTest, ActivityMessagesRelabelTheStepAndKeepTheEffectsEditor
     openEffectsEditor();
 
     step (2).setActivityLight (1);
-    pump();
+    deliver();
     EXPECT_TRUE (view (2).stepLabel.getFont().isBold());
     EXPECT_TRUE (effectsEditorVisible());
 
     step (2).setActivityLight (0);
-    pump();
+    deliver();
     EXPECT_FALSE (view (2).stepLabel.getFont().isBold());
     model->heldNotes.numHeld = 0;
 }
@@ -310,7 +308,7 @@ TEST_F (StepComponentTest, AnyStepChangeButItsEffectsHidesTheEffectsEditor)
         SCOPED_TRACE (c.what);
         openEffectsEditor();
         c.change (step (0));
-        pump();
+        deliver();
         EXPECT_EQ (effectsEditorVisible(), c.staysOpen);
     }
 
@@ -326,12 +324,12 @@ TEST_F (StepComponentTest, AStepNoLongerShownNoLongerHidesTheEditor)
 
     openEffectsEditor();
     step (0).setNoteValue (9);
-    pump();
+    deliver();
     EXPECT_TRUE (effectsEditorVisible());
     EXPECT_EQ (view (0).mainButton.getButtonText(), "-");
 
     step (16).setNoteValue (9);
-    pump();
+    deliver();
     EXPECT_FALSE (effectsEditorVisible());
 }
 
@@ -339,7 +337,7 @@ TEST_F (StepComponentTest, MutedPageStepsChangeWithoutTellingTheView)
 {
     page().muted = true;
     step (0).setAsNote();
-    pump();
+    deliver();
     EXPECT_EQ (view (0).mainButton.getButtonText(), "-");
 
     page().muted = false;

@@ -27,7 +27,7 @@ protected:
         EXPECT_TRUE (target.isDragOver);
         target.itemDropped (details);
         EXPECT_FALSE (target.isDragOver);
-        pump();
+        deliver();
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F (StepDragAndDropTest, StepDropMovesTheStepOrCopiesItWithCommand)
         step (1).setFromString (sourceToken);
         step (1).setStrum (3);
         step (4).setFromString ("2{n(30,1)}");
-        pump();
+        deliver();
         const auto expected = step (1).getString();
 
         drop (mainButton (1), mainButton (4), c.command);
@@ -85,8 +85,7 @@ TEST_F (StepDragAndDropTest, StepDropTellsTheTargetViewOnlyUnderTheNotificationR
         SCOPED_TRACE (c.muted ? "muted" : "not muted");
         step (1).setFromString ("5");
         step (2).setFromString ("-");
-        pump();
-
+        deliver();
         page().muted = c.muted;
         testenv::MessageRecorder recorder (step (2));
         drop (mainButton (1), mainButton (2), true);
@@ -100,7 +99,7 @@ TEST_F (StepDragAndDropTest, StepDropTellsTheTargetViewOnlyUnderTheNotificationR
 TEST_F (StepDragAndDropTest, AStepMoveHidesTheEffectsEditor)
 {
     step (1).setFromString ("3");
-    pump();
+    deliver();
     openEffectsEditor();
 
     drop (mainButton (1), mainButton (2), false);
@@ -116,7 +115,7 @@ TEST_F (StepDragAndDropTest, EffectsDropReplacesTheTargetsEffectsAndMovesOrCopie
         SCOPED_TRACE (c.command ? "Command" : "no Command");
         step (0).setFromString ("4{r(50)#(20)}");
         step (3).setFromString ("#{n(30,1)v(10,2)}");
-        pump();
+        deliver();
         const auto text = step (0).getExtraDataString();
         openEffectsEditor();
 
@@ -139,7 +138,7 @@ TEST_F (StepDragAndDropTest, DropsWithoutASourceStepOrOnThemselvesChangeNothing)
 {
     step (0).setFromString ("4{r(50)}");
     step (1).setFromString ("-{n(30,1)}");
-    pump();
+    deliver();
     const auto before = pattern().getPatternStringForArea (0, 16);
 
     MainButton unboundMain (model.get());
@@ -159,14 +158,13 @@ TEST_F (StepDragAndDropTest, DropsWithoutASourceStepOrOnThemselvesChangeNothing)
 TEST_F (StepDragAndDropTest, ADropOfTheOtherKindIsIgnored)
 {
     step (0).setFromString ("4{r(50)}");
-    pump();
+    deliver();
     const auto before = pattern().getPatternStringForArea (0, 16);
 
     ScopedModifiers mods (ScopedModifiers::command (false));
     mainButton (1).itemDropped (dragOf (effectsButton (0), MainButton::dragDescription));
     effectsButton (1).itemDropped (dragOf (mainButton (0), ExtraDataButton::dragDescription));
-    pump();
-
+    deliver();
     EXPECT_EQ (pattern().getPatternStringForArea (0, 16), before);
 }
 
@@ -196,7 +194,7 @@ TEST_F (StepDragAndDropTest, APressAndReleaseWithoutADragIsAClick)
     EXPECT_EQ (juce::DragAndDropContainer::findParentDragContainerFor (&button), sequencer.get());
 
     viewharness::click (button);
-    pump();
+    deliver();
     EXPECT_TRUE (step (5).isNote);
 
     // A press and a drag event that has not moved start nothing and change nothing.

@@ -58,10 +58,10 @@ TEST_F (StepEffectsInEditor, TheEffectsButtonOfAStepOpensThePanelBelowItInsideTh
     // A change of the step other than its effects closes the panel; its own writes do not.
     auto* effects = PatternExtraDataComponent::_instances[&m];
     pattern.steps[3]->setExtraDataValue ("n", { 30, 2 });
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (effects->isVisible());
     pattern.steps[3]->setNoteValue (4);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_FALSE (effects->isVisible());
 
     frame.patternPage.doCancel();
@@ -103,7 +103,7 @@ TEST_F (StepEffectsInEditor, InThePagesViewThePanelStaysInsideTheWindowWhereverT
         p.setFromPatternString ("0|1|2|3");
         p.setActive (1, true);
     }
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     for (int slot : { 0, 2 })
     {

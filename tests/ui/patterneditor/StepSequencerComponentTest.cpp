@@ -85,13 +85,13 @@ TEST_F (StepSequencerComponentTest, PagingButtonsMoveTheDisplayOffsetBySixteen)
     pattern().setLength (64);
 
     sequencer->nextButton.triggerClick();
-    pump();
+    deliver();
     EXPECT_EQ (pattern().displayStepOffset, 16);
 
     sequencer->nextButton.triggerClick();
     sequencer->previousButton.triggerClick();
     sequencer->previousButton.triggerClick();
-    pump();
+    deliver();
     EXPECT_EQ (pattern().displayStepOffset, 0);
 }
 
@@ -176,8 +176,7 @@ TEST_F (StepSequencerComponentTest, ShowStrumShowsTheStrumSliderOfNotesAndRelays
 {
     makeSequencer();
     step (0).setAsNote();
-    pump();
-
+    deliver();
     auto& v = view (0);
     ASSERT_TRUE (v.velocitySlider.isVisible());
     EXPECT_FALSE (v.strumSlider.isVisible());
@@ -235,7 +234,7 @@ TEST_F (StepSequencerComponentTest, InTheGeneratorFlavourTheViewsAreNotRefreshed
     EXPECT_TRUE (sequencer->nextButton.isVisible());
 
     step (0).setNoteValue (7);
-    pump();
+    deliver();
     EXPECT_EQ (view (0).mainButton.getButtonText(), "-");
 }
 }

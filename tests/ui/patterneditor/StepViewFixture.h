@@ -107,7 +107,7 @@ protected:
         return editor != nullptr && editor->isVisible();
     }
 
-    static void pump() { testenv::MessageRecorder::pump(); }
+    static void deliver() { EXPECT_TRUE (testenv::deliverPostedMessages()); }
 
     juce::Component frame;
     std::unique_ptr<PluginModel> model;

@@ -154,20 +154,20 @@ TEST_F (PackageBrowserComponentTest, ClicksTellWhichPackageWasChosen)
     MessageRecorder recorder (strip);
 
     strip.packageButtons.at ("Grooves")->triggerClick();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count (PackageBrowserComponent::packageClickedMessage), 1);
     EXPECT_EQ (strip.clickedTag, "Package:Grooves");
     EXPECT_EQ (strip.clickedInfo, "Drums and more\nby us");
     EXPECT_EQ (centreOf (strip.clickedImage), juce::Colours::red);
 
     strip.packageButtons.at ("Plain")->triggerClick();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (strip.clickedTag, "Package:Plain");
     EXPECT_EQ (strip.clickedInfo, "");
     EXPECT_EQ (strip.clickedImage, PackageBrowserComponent::noCoverPicture());
 
     strip.allPackagesButton->triggerClick();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count (PackageBrowserComponent::packageClickedMessage), 3);
     EXPECT_EQ (strip.clickedTag, "");
     EXPECT_EQ (strip.clickedInfo, "");
@@ -209,7 +209,7 @@ TEST_F (PackageBrowserComponentTest, InfoTextsComeOnlyFromSmallRegularFiles)
 
         build (&tags);
         strip.packageButtons.at ("Grooves")->triggerClick();
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (strip.clickedInfo, c.info) << c.what;
         EXPECT_EQ (PresetCover::forPreset (grooves.getChildFile ("Beat.tvl")).info, c.info) << c.what;
     }
@@ -276,7 +276,7 @@ TEST_F (PackageBrowserComponentTest, CoversWhenPaintedAreDecodedAtTheFirstPaintO
     build (&tags);
     EXPECT_EQ (PictureFile::decodeCount(), before + 3);
     strip.packageButtons.at ("First")->triggerClick();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (PictureFile::decodeCount(), before + 4);
     EXPECT_EQ (centreOf (strip.clickedImage), juce::Colours::yellow);
     EXPECT_EQ (strip.clickedTag, "Package:First");

@@ -36,7 +36,7 @@ protected:
         flow.reset();
         recorder.reset();
         model.reset();
-        MessageRecorder::pump (10);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         FreshDocumentsFolder::TearDown();
     }
 
@@ -54,7 +54,7 @@ protected:
     {
         ui.chooseFile (file);
         flow->choosePackage (&parent);
-        MessageRecorder::pump (100);
+        EXPECT_TRUE (testenv::deliverPostedMessages (3));
     }
 
     int rescans() const
@@ -92,7 +92,7 @@ TEST_F (PackageImportFlowTest, CancellingTheChooserDoesNothing)
     const FolderContents before (presets());
     ui.cancelChooser();
     flow->choosePackage (&parent);
-    MessageRecorder::pump (100);
+    EXPECT_TRUE (testenv::deliverPostedMessages (3));
 
     EXPECT_TRUE (ui.boxes.isEmpty());
     EXPECT_EQ (rescans(), 0);
@@ -160,7 +160,7 @@ TEST_F (PackageImportFlowTest, AnImportWhoseViewWentLeavesNothing)
     ui.answerBox ("Yes");
     flow->importPackage (writeZip (makeZip ({ text ("Existing/new.pge") })), &parent);
     flow.reset();
-    MessageRecorder::pump (100);
+    EXPECT_TRUE (testenv::deliverPostedMessages (3));
 
     EXPECT_EQ (ui.boxes.size(), 1);
     EXPECT_EQ (rescans(), 0);
@@ -173,7 +173,7 @@ TEST_F (PackageImportFlowTest, AnAnswerBelongsToItsOwnQuestion)
     ui.answerBox ("Yes");
     flow->importPackage (writeZip (makeZip ({ text ("Existing/new.pge") })), &parent);
     flow->importPackage (writeZip (makeZip ({ text ("Other/b.pge") })), &parent);
-    MessageRecorder::pump (100);
+    EXPECT_TRUE (testenv::deliverPostedMessages (3));
 
     EXPECT_EQ (ui.boxes.size(), 1);
     EXPECT_TRUE (presets().getChildFile ("Other/b.pge").existsAsFile());

@@ -39,7 +39,7 @@ protected:
 
         database().scanBaseDirectoryNonThreaded (nullptr);
         database().wasScannedInThisInstance = true;   // the presets page would scan again
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         view = std::make_unique<MainScreenPresetsComponent> (model.get());
         view->setSize (1100, 610);
@@ -50,7 +50,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         model.reset();
         FreshDocumentsFolder::TearDown();
     }
@@ -164,7 +164,7 @@ TEST_F (TagBrowser, ChoosingAPresetLoadsItIntoTheCurrentPageOnce)
 {
     MessageRecorder sent (browser());
     clickRow ("Calm/beta.pge");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (sent.count ("newPresetSelected"), 1);   // mouse-down and mouse-up: one load
     EXPECT_EQ (database().selectedFile, fullPath ("Calm/beta.pge"));
@@ -177,12 +177,12 @@ TEST_F (TagBrowser, ASecondPresetChosenAtOnceLoadsToo)
     MessageRecorder sent (browser());
 
     clickRow ("Calm/alpha.pge");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (loadedTags(), "Mood:Calm,Speed:Slow");
 
     nowMs += 150.0;
     clickRow ("Drive/gamma.pge");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (sent.count ("newPresetSelected"), 2);
     EXPECT_EQ (database().selectedFile, fullPath ("Drive/gamma.pge"));
@@ -193,19 +193,19 @@ TEST_F (TagBrowser, ClickingTheChosenPresetAgainReloadsItUnlessWithin400Ms)
 {
     MessageRecorder sent (browser());
     clickRow ("delta.pge");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     ASSERT_EQ (loadedTags(), "Speed:Slow");
 
     model->getCurrentPage()->setTags ("edited");
     nowMs += 399.0;
     clickRow ("delta.pge");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (sent.count ("newPresetSelected"), 1);
     EXPECT_EQ (loadedTags(), "edited");
 
     nowMs += 1.0;
     clickRow ("delta.pge");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (sent.count ("newPresetSelected"), 2);
     EXPECT_EQ (loadedTags(), "Speed:Slow");
 }
@@ -217,7 +217,7 @@ TEST_F (TagBrowser, DoubleClickLoadsAndShowsThePagesView)
     MessageRecorder modelMessages (*model);
 
     doubleClickRow ("Calm/alpha.pge");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (sent.count ("tagBrowserDoubleclick"), 1);
     EXPECT_EQ (sent.count ("newPresetSelected"), 1);
@@ -231,18 +231,18 @@ TEST_F (TagBrowser, SearchTextFiltersTheList)
     MessageRecorder databaseMessages (database());
 
     browser().searchEditor.setText ("GAMMA", juce::sendNotification);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (database().searchString, "GAMMA");
     EXPECT_EQ (databaseMessages.count ("searchStringChange"), 1);
     EXPECT_EQ (listed(), juce::StringArray { "Drive/gamma.pge" });
 
     browser().searchEditor.setText ("calm/", juce::sendNotification);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (listed(), (juce::StringArray { "Calm/alpha.pge", "Calm/beta.pge" }));
 
     // A refresh leaves the field as the model has it and sends nothing.
     browser().setDisplayFromModel (false);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (browser().searchEditor.getText(), "calm/");
     EXPECT_EQ (databaseMessages.count ("searchStringChange"), 2);
 }
@@ -293,14 +293,14 @@ TEST_F (TagBrowser, TagPanelIsRebuiltOnlyWhenCategoriesOrValuesChange)
 
     database().activeSearchTags.add ({ "Speed", "Fast" });
     database().sendActionMessage ("tagDataChange");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (toggleFor ("Speed:Fast"), before);   // same rows: only the list was filtered
     EXPECT_EQ (listed(), (juce::StringArray { "Calm/beta.pge", "Drive/gamma.pge" }));
 
     // A new value of a known category rebuilds, and the section with an active tag opens.
     database().valuesByCategory.set ("Speed", { "Fast", "Medium", "Slow" });
     database().sendActionMessage ("tagDataChange");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_NE (toggleFor ("Speed:Medium"), nullptr);
     EXPECT_FALSE (sectionIsOpen ("Mood"));
     EXPECT_TRUE (sectionIsOpen ("Speed"));
@@ -308,7 +308,7 @@ TEST_F (TagBrowser, TagPanelIsRebuiltOnlyWhenCategoriesOrValuesChange)
     database().categories.add ("Zest");
     database().valuesByCategory.set ("Zest", { "Pop" });
     database().sendActionMessage ("tagDataChange");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (browser().tagPanel.getSectionNames(), database().categories);
     EXPECT_TRUE (sectionIsOpen ("Speed"));
     EXPECT_FALSE (sectionIsOpen ("Zest"));
@@ -327,7 +327,7 @@ TEST_F (TagBrowser, PackageClickShowsOnlyThatPackage)
     strip.clickedInfo = "Calm presets";
     strip.clickedImage = cover;
     strip.sendActionMessage ("packageClicked");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_TRUE (database().searchString.isEmpty());
     EXPECT_EQ (browser().searchEditor.getText(), "");
@@ -344,7 +344,7 @@ TEST_F (TagBrowser, PackageClickShowsOnlyThatPackage)
     strip.clickedTag = {};
     strip.clickedInfo = {};
     strip.sendActionMessage ("packageClicked");
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (database().activeSearchTags.isEmpty());
     EXPECT_EQ (databaseMessages.count ("searchStringChange"), 1);
     EXPECT_EQ (browser().coverImage.getImage().getBounds(), juce::Rectangle<int> (0, 0, 368, 186));
@@ -416,7 +416,7 @@ TEST_F (TagBrowser, RescanFindsNewPresetsAndRebuildsThePackageStrip)
     const int stripBefore = browser().packageStripHeight;
 
     clickButton (browser().rescanButton);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (ui.progressTitles, juce::StringArray ("Tonalyx: Updating preset database..."));
     EXPECT_TRUE (listed().contains ("Fresh/zeta.pge"));
@@ -456,7 +456,7 @@ TEST_F (TagBrowser, LayoutFollowsTheWidthAndTheStripHeight)
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE (presets().getChildFile ("Pack " + juce::String (i)).createDirectory().wasOk());
     database().sendActionMessage (TagBrowserDataModel::rescanPackageBrowserMessage);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (b.packageStripHeight, 5 * 86);
     EXPECT_EQ (b.packageViewport.getBounds(), juce::Rectangle<int> (688, 242, 364, 338));
@@ -496,7 +496,7 @@ TEST_F (TagBrowser, ThePlusButtonImportsAPackageAndTheBrowserShowsIt)
 
     ui.chooseFile (zip);
     clickButton (browser().addPackageButton);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_TRUE (presets().getChildFile ("Bright Keys/bright.pge").existsAsFile());
     EXPECT_EQ (ui.progressTitles, juce::StringArray ("Tonalyx: Updating preset database..."));

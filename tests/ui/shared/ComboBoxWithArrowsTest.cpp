@@ -77,7 +77,7 @@ TEST_F (ComboBoxWithArrowsTest, ArrowsStepThroughTheItemsAndStopAtTheEnds)
         changes = 0;
 
         click (arrow (c.arrowName));
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         if (c.expectedId == 0)
         {
@@ -101,7 +101,7 @@ TEST_F (ComboBoxWithArrowsTest, StepNotifiesAfterTheClick)
     EXPECT_EQ (box.comboBox->getSelectedId(), 20);
     EXPECT_EQ (changes, 0);   // the owner's callback runs from the message loop
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (changes, 1);
 }
 

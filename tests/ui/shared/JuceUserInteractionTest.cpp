@@ -1,20 +1,24 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 #include "tonalyx/HeadlessWindow.h"
 #include "ui/shared/JuceUserInteraction.h"
 
 namespace
 {
-// Puts a stand-in "xdg-open" first on the PATH that writes its arguments, one per line.
+// Puts a stand-in "xdg-open" first on the PATH that writes its arguments, one per line; the
+// record appears whole, by a rename.
 struct FakeOpener
 {
     FakeOpener()
     {
         folder.createDirectory();
         auto script = folder.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + record.getFullPathName() + "\"\n",
+        const auto path = record.getFullPathName();
+        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + path + ".part\"\n"
+                                "mv \"" + path + ".part\" \"" + path + "\"\n",
                                 false, false, "\n");
         script.setExecutePermission (true);
         oldPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
@@ -29,10 +33,7 @@ struct FakeOpener
 
     juce::String waitForRecord() const
     {
-        // Gives up after half a minute: starting a process can take long on a busy machine.
-        for (int i = 0; i < 3000 && ! record.existsAsFile(); ++i)
-            juce::Thread::sleep (10);
-        juce::Thread::sleep (20);
+        EXPECT_TRUE (testenv::waitUntil ([this] { return record.existsAsFile(); }));
         return record.loadFileAsString();
     }
 

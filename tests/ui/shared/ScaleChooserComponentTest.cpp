@@ -91,7 +91,7 @@ TEST (ScaleChooserComponent, ShowsTheModelAndHidesScalesItDoesNotOffer)
         model.setRootNote (c.root);
         model.setScaleNameFromString (c.scale);
         ScaleChooserComponent chooser (&model, 0);
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (chooser.tonicBox.getSelectedId(), c.tonicId) << c.scale;
         EXPECT_EQ (chooser.tonicBox.getText(), c.tonicText) << c.scale;
@@ -104,7 +104,7 @@ TEST (ScaleChooserComponent, ShowsTheModelAndHidesScalesItDoesNotOffer)
         chooser.tonicBox.setSelectedId (5, juce::sendNotificationSync);
         EXPECT_EQ (model.rootNote, 4) << c.scale;
 
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (chooser.scaleBox.getText(), "Minor") << c.scale;
         EXPECT_EQ (chooser.tonicBox.getText(), "E") << c.scale;
     }
@@ -122,7 +122,7 @@ TEST (ScaleChooserComponent, AnyModelMessageReselectsWithoutCallingBack)
     model.rootNote = 7;
     model.scaleNumber = 13;
     model.sendActionMessage ("somethingElse");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (chooser.tonicBox.getSelectedId(), 8);
     EXPECT_EQ (chooser.scaleBox.getSelectedId(), 14);
@@ -132,7 +132,7 @@ TEST (ScaleChooserComponent, AnyModelMessageReselectsWithoutCallingBack)
     // A real change through the setters follows as well, still without callbacks.
     model.setRootNote (3);
     model.setScaleNumber (0);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (chooser.tonicBox.getText(), "D#");
     EXPECT_EQ (chooser.scaleBox.getText(), "Major");

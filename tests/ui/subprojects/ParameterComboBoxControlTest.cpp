@@ -68,8 +68,7 @@ TEST_F (ParameterControls, ComboBoxesShowTheCurrentPage)
         {
             MessageRecorder messages (type);
             sub.setPageNumber (page, false);
-            pump();
-
+            deliver();
             EXPECT_EQ (box->getText(), shown) << page;
             EXPECT_EQ (type.getValue (-1), shown) << page;
             EXPECT_EQ (messages.messages.joinIntoString (","), SubProjectParameter::changePageNumberMessage) << page;
@@ -90,8 +89,7 @@ TEST_F (ParameterControls, ChoosingAnEntrySetsTheCurrentPage)
 
         MessageRecorder messages (type);
         box->setSelectedId (3, juce::sendNotificationSync);
-        pump();
-
+        deliver();
         EXPECT_EQ (type.getValue (2), "B");
         EXPECT_EQ (type.getValue (0), "A");
         EXPECT_EQ (messages.count (SubProjectParameter::valueChangeMessage), 1);
@@ -107,15 +105,15 @@ TEST_F (ParameterControls, ArrowsStepTheParameterThroughTheEntries)
     ASSERT_NE (arrows, nullptr);
 
     arrows->goUpOrDown (1);
-    pump();
+    deliver();
     EXPECT_EQ (type.getValue (-1), "B");
 
     arrows->goUpOrDown (1);
-    pump();
+    deliver();
     EXPECT_EQ (type.getValue (-1), "C");
 
     arrows->goUpOrDown (-1);
-    pump();
+    deliver();
     EXPECT_EQ (type.getValue (-1), "B");
 }
 
@@ -151,7 +149,7 @@ TEST_F (ParameterControls, ReplacingEntriesReportsTheClearedBoxLater)
     type.replaceValues ({ "A", "B", "C" });
     EXPECT_EQ (type.getValue (-1), "B");
 
-    pump();
+    deliver();
     EXPECT_EQ (type.getValue (-1), "");
 }
 
@@ -163,8 +161,7 @@ TEST_F (ParameterControls, ReplacingEntriesOfAToggleDoesNothing)
     ASSERT_NE (button, nullptr);
 
     loop.replaceValues ({ "X", "Y" });
-    pump();
-
+    deliver();
     EXPECT_EQ (componentOf<juce::TextButton> (loop), button);
     EXPECT_EQ (button->getButtonText(), "Loop");
     EXPECT_EQ (loop.getValue (-1), "On");

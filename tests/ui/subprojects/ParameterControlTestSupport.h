@@ -12,7 +12,7 @@ namespace controltest
 {
 using testenv::MessageRecorder;
 
-inline void pump() { MessageRecorder::pump(); }
+inline void deliver() { EXPECT_TRUE (testenv::deliverPostedMessages()); }
 
 // A bare sub-project: no generation, no timer, but seeds drawn as the real ones draw them.
 struct TestSubProject : SubProject
@@ -37,7 +37,7 @@ struct ParameterControls : ::testing::Test
     void createControls()
     {
         SubProjectControlFactory::createControls (sub);
-        pump();
+        deliver();
     }
 
     // createControls, then the component of type T that shows the parameter (or null).

@@ -101,8 +101,7 @@ TEST_F (ParameterControls, SlidersShowTheValueWithoutSettingIt)
 
         MessageRecorder messages (*parameter);
         storeWithNotification (*parameter, c.storedOutOfRange);
-        pump();
-
+        deliver();
         EXPECT_EQ (slider->getValue(), c.shownForOutOfRange);
         EXPECT_EQ (storedValue (*parameter), c.storedOutOfRange);
         EXPECT_EQ (messages.count (SubProjectParameter::valueChangeMessage), 1);
@@ -121,8 +120,7 @@ TEST_F (ParameterControls, MovingASliderSetsTheCurrentPage)
 
         MessageRecorder messages (*parameter);
         slider->setValue (c.userValue, juce::sendNotificationSync);
-        pump();
-
+        deliver();
         EXPECT_NEAR (storedValue (*parameter), c.userValue, 1e-9);
         EXPECT_EQ (messages.count (SubProjectParameter::valueChangeMessage), 1);
         EXPECT_NEAR (slider->getValue(), c.userValue, 1e-9);
@@ -141,8 +139,7 @@ TEST_F (ParameterControls, PressingTheBarSetsTheValueUnderThePointer)
     slider.setBounds (0, 0, 200, 25);
 
     click (slider, { 50.0f, 12.0f });
-    pump();
-
+    deliver();
     EXPECT_NEAR (length.getValue (-1), 5, 1);
     EXPECT_EQ (slider.getValue(), (double) length.getValue (-1));
 }

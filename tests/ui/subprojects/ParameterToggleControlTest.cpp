@@ -60,13 +60,13 @@ TEST_F (ParameterControls, TogglesShowTheCurrentPageWithoutNotifying)
 
     MessageRecorder messages (loop);
     sub.setPageNumber (4, false);
-    pump();
+    deliver();
     EXPECT_TRUE (button.getToggleState());
     EXPECT_EQ (loop.getValue (4), "Off");
     EXPECT_EQ (messages.messages.joinIntoString (","), SubProjectParameter::changePageNumberMessage);
 
     sub.setPageNumber (0, false);
-    pump();
+    deliver();
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (loop.getValue (4), "Off");
     EXPECT_EQ (messages.count (SubProjectParameter::valueChangeMessage), 0);

@@ -40,8 +40,7 @@ TEST_F (ParameterControls, ClickingTheCaptionResetsTheCurrentPage)
         sub.setPageNumber (2, true);
         velocity.setValue (c.startAtDefault ? 0.25 : 0.75, 2, false);
         velocity.setValue (0.75, 1, false);
-        pump();
-
+        deliver();
         auto* caption = captionOf (velocity);
         ASSERT_NE (caption, nullptr);
         caption->setBounds (0, 0, 200, 15);
@@ -49,8 +48,7 @@ TEST_F (ParameterControls, ClickingTheCaptionResetsTheCurrentPage)
         const int seedBefore = sub.getSeedForPage (2);
         MessageRecorder messages (velocity);
         click (*caption);
-        pump();
-
+        deliver();
         EXPECT_EQ (velocity.getValue (2), c.reset || c.startAtDefault ? 0.25 : 0.75);
         EXPECT_EQ (velocity.getValue (1), 0.75);   // other pages keep theirs
         EXPECT_EQ (sub.getSeedForPage (2) != seedBefore, c.newSeed);

@@ -158,7 +158,7 @@ TEST_F (RowButtonActionsTest, EditHandsTheRowsPatternShapedByItsSettings)
     std::unique_ptr<MessageRecorder> messages;
     editor.whenLeft = [&] { messages = std::make_unique<MessageRecorder> (sub.chords.edit); };
     editor.cancel();
-    subtest::pump (30);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (pageText(), pageBefore);
     EXPECT_TRUE (sub.chords.ownPattern.getValue (-1).isEmpty());
     EXPECT_EQ (messages->count (SubProjectParameter::valueChangeWithoutNewSeedMessage), 0);
@@ -210,7 +210,7 @@ TEST_F (RowButtonActionsTest, ConfirmingTheEditorSetsOrClearsTheOwnPattern)
                                 c.edit (p);
                             edited = textOf (p);
                         });
-        subtest::pump (30);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         const juce::String expected = juce::String (c.ownAfter) == "edited" ? edited : juce::String (c.ownAfter);
         EXPECT_EQ (sub.chords.ownPattern.getValue (-1), expected) << c.what;
@@ -265,7 +265,7 @@ TEST_F (RowButtonActionsTest, AnOwnPatternIsScaledByTheRowsVelocityOnceHoweverOf
         click (sub.chords.edit);
         ASSERT_EQ (again.opened, 1);
         again.confirm ([] (PatternModel&) {});
-        subtest::pump (600);   // past the sub-project's parameter timer: the page is generated again
+        subtest::settle (sub);   // past the sub-project's parameter timer: the page is generated again
     }
 }
 
@@ -302,7 +302,7 @@ TEST_F (RowButtonActionsTest, AConceptGoneSinceTheRefreshIsNotEdited)
         ui.boxes.clear();
 
         click (sub.chords.edit);
-        subtest::pump (30);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (editor.opened, 0) << c.what;
         ASSERT_EQ (ui.boxes.size(), 1) << c.what;
@@ -328,7 +328,7 @@ TEST_F (RowButtonActionsTest, WithoutAPatternEditorEditDoesNothing)
     const auto pageBefore = pageText();
 
     click (sub.chords.edit);
-    subtest::pump (30);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (pageText(), pageBefore);
     EXPECT_EQ (model.pageBackupString, "earlier backup");
@@ -382,21 +382,21 @@ TEST_F (RowButtonActionsTest, TransformButtonsStoreWhatTheEditorReturns)
 
         // Cancelled: nothing changes.
         click (*c.button);
-        subtest::pump (30);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_TRUE (c.data->getValue (-1).isEmpty()) << key;
         EXPECT_EQ (colourOf (*c.button), Palette::rowButtonIdle) << key;
         EXPECT_EQ (messages.count (SubProjectParameter::valueChangeWithoutNewSeedMessage), 0) << key;
 
         // Stored, shown and regenerated with the page's seed.
         click (*c.button);
-        subtest::pump (30);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (c.data->getValue (-1), transformation) << key;
         EXPECT_EQ (colourOf (*c.button), Palette::rowButtonActive) << key;
         EXPECT_EQ (messages.count (SubProjectParameter::valueChangeWithoutNewSeedMessage), 1) << key;
 
         // Cancelled again: text and colour stay.
         click (*c.button);
-        subtest::pump (30);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (c.data->getValue (-1), transformation) << key;
         EXPECT_EQ (colourOf (*c.button), Palette::rowButtonActive) << key;
         EXPECT_EQ (messages.count (SubProjectParameter::valueChangeWithoutNewSeedMessage), 1) << key;

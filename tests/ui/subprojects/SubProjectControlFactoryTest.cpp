@@ -103,7 +103,7 @@ TEST (ParameterControlsInTheView, RhythmSubProjectPlacesEveryControlAndCaption)
     SubProjectViewLayout::addControls (sub, *sub.mainComponent);
     sub.mainComponent->setSize (900, 465);
     sub.mainComponent->resized();
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     ASSERT_FALSE (sub.parameters.isEmpty());
 

@@ -58,7 +58,7 @@ struct ChordRowView : FreshDocumentsFolder
     void TearDown() override
     {
         model.reset();
-        MessageRecorder::pump (10);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         FreshDocumentsFolder::TearDown();
     }
 
@@ -323,7 +323,7 @@ TEST_F (ChordRowView, RowsInUseShowTheirSettingsAndTheOthersTheirHints)
 
             // The view refreshes on every message of the sub-project.
             sub->sendActionMessage (SubProject::noChangedParametersMessage);
-            MessageRecorder::pump (20);
+            EXPECT_TRUE (testenv::deliverPostedMessages());
 
             EXPECT_EQ (SubProjectTonalyx::isRowInUse (prefix == "top" ? sub->top : prefix == "chords" ? sub->chords
                                                       : prefix == "bottom" ? sub->bottom : sub->extra), c.inUse);
@@ -425,7 +425,7 @@ TEST_F (ChordRowView, TheButtonIsEnabledOnlyWhileRandomnessDecidesSomething)
         SCOPED_TRACE (c.key != nullptr ? juce::String (c.key) + " " + c.value : juce::String ("fresh page"));
         for (auto* p : sub->parameters)
             p->init (0);
-        MessageRecorder::pump (20);
+        subtest::settle (*sub);
         messages.messages.clear();
 
         // A change as the user makes it: the page is generated anew and the view follows.
@@ -479,7 +479,7 @@ TEST_F (ChordRowView, TheBusyBarWaitsInShortStepsWhileAGenerationRuns)
 
     subtest::pumpUntil ([&] { return view->getTimerInterval() == SubProjectTonalyxComponent::busyRepeatPeriodMs; });
     EXPECT_EQ (view->getTimerInterval(), SubProjectTonalyxComponent::busyRepeatPeriodMs);
-    MessageRecorder::pump (250);
+    MessageRecorder::pump (250);   // a fixed time: the bar stays while the generation runs
     EXPECT_TRUE (view->progressBar.isVisible());
 
     // When the generation ends, the next short step hides the bar: no first period again.
@@ -493,11 +493,11 @@ TEST_F (ChordRowView, TheBusyBarWaitsInShortStepsWhileAGenerationRuns)
 TEST_F (ChordRowView, OnlyTheChangedParametersMessageShowsTheBusyBar)
 {
     sub->sendActionMessage (SubProject::noChangedParametersMessage);
-    MessageRecorder::pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_FALSE (view->progressBar.isVisible());
 
     sub->sendActionMessage (SubProject::changedParametersMessage);
-    MessageRecorder::pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (view->progressBar.isVisible());
     EXPECT_TRUE (view->isTimerRunning());
 }
@@ -639,6 +639,6 @@ TEST_F (ChordRowEditor, TheFirstEditorOfAMachineShowsTheWelcomeBoxOverTheView)
     openEditor();
     makeProcessor (chordRowFlavour);
     openEditor();
-    MessageRecorder::pump (100);
+    MessageRecorder::pump (100);   // a fixed time: no second welcome box
     EXPECT_EQ (ui.boxes.size(), 1);
 }

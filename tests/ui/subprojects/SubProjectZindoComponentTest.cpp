@@ -10,7 +10,6 @@
 #include "ui/subprojects/SubProjectViewLayout.h"
 #include "ui/subprojects/SubProjectZindoComponent.h"
 
-using subtest::pump;
 
 namespace
 {
@@ -91,7 +90,7 @@ TEST_F (ZindoView, PlacesItsButtonBarAndHeader)
     EXPECT_EQ (view->getPageHeader()->getBounds(), juce::Rectangle<int> (0, 0, 900, 30));
 
     // A generation started by a parameter change shows the busy bar for a while.
-    pump (500);
+    subtest::settle (sub);
     sub.dropOutFactor.setValue (0.2, -1, true);
     ASSERT_TRUE (subtest::pumpUntil ([this] { return view->progressBar.isVisible(); }));
     EXPECT_DOUBLE_EQ (view->progress, 2.0);
@@ -142,7 +141,7 @@ TEST_P (SubProjectHeaderFollowsTheModel, ARestoreShowsTheRestoredPageWithItsValu
 
     model.setCurrentPageNumber (7, false);
     model.pages[7]->setSwing (0.7);
-    pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages (2));
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
@@ -153,7 +152,7 @@ TEST_P (SubProjectHeaderFollowsTheModel, ARestoreShowsTheRestoredPageWithItsValu
     processor.setStateInformation (state.getData(), (int) state.getSize());
     ASSERT_EQ (model.currentPageNumber.load(), 7);
     EXPECT_TRUE (subtest::pumpUntil ([&] { return header->getPageModel() == model.pages[7]; }));
-    pump (50);
+    EXPECT_TRUE (subtest::pumpUntil ([&] { return swingShownBy (*header) == 0.7; }));
     EXPECT_DOUBLE_EQ (model.pages[7]->swing, 0.7);
     EXPECT_DOUBLE_EQ (swingShownBy (*header), 0.7);
 

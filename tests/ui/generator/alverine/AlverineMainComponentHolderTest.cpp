@@ -77,7 +77,7 @@ TEST_F (AlverineMainComponentHolderTest, AnUnwritableSettingsFolderLeavesTheFram
         // model that the editor shows, and the generator scrolls to its active preset.
         MessageRecorder generatorMessages (gen());
         plugin->fullScreenWasLaidOut();
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (plugin->uiHasBeenOpened, c.uiOpened);
         EXPECT_EQ (generatorMessages.count (GeneratorModel::scrollToCurrentPatchMessage), c.uiOpened ? 1 : 0);
@@ -85,7 +85,7 @@ TEST_F (AlverineMainComponentHolderTest, AnUnwritableSettingsFolderLeavesTheFram
         // Any other message of the model is not taken for it.
         plugin->uiHasBeenOpened = false;
         plugin->sendActionMessage (PluginModel::repaintEverythingMessage);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_FALSE (plugin->uiHasBeenOpened);
     }
 }

@@ -149,7 +149,7 @@ TEST_F (AlverineSideBarClicksTest, LeavingThePresetPageWhileARenderRunsReturnsAt
         editReference() = "before";
 
         viewharness::clickButton (label (frame.sideBarComponent, c.label));
-        MessageRecorder::pump (30);
+        MessageRecorder::pump (30);   // a fixed time: nothing switches while the render is held
 
         // The click came back with the render still held; nothing switched yet.
         EXPECT_TRUE (executor().isRunning());

@@ -226,7 +226,7 @@ TEST_F (ChordProgressionLoadFlowsTest, VanishedEmptyOrBrokenFilesChangeNothingAn
         if (juce::String (name) == "Gone")
             ASSERT_TRUE (factory.getChildFile ("Gone.cps").deleteFile());
         UserInteraction::get().showPopupMenu (menu, {});
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_FALSE (cpm().chordProgressionAvailable);
     }
 
@@ -250,7 +250,7 @@ TEST_F (ChordProgressionLoadFlowsTest, TheCpsItemOpensTheChooserInTheOwnProgress
     ui.chooseFile (file);
     cpm().generator.lastAlgorithmName = "Pop";
     openLoadMenuChoosing ("... from file (*.cps format)");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     ASSERT_EQ (ui.choosers.size(), 1);
     EXPECT_EQ (ui.choosers[0].request.title, "Choose a chord progression...");
@@ -319,7 +319,7 @@ TEST_F (ChordProgressionLoadFlowsTest, TheConverterWritesIntoANewFolderAndLeaves
 
     ui.chooseFiles ({ source });
     openLoadMenuChoosing ("Run MidiChordProgressionsConverter..");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     ASSERT_EQ (ui.choosers.size(), 1);
     EXPECT_EQ (ui.choosers[0].request.title, "Choose some MIDI files...");
@@ -338,7 +338,7 @@ TEST_F (ChordProgressionLoadFlowsTest, TheConverterWritesIntoANewFolderAndLeaves
     // A second run goes into the next free name.
     ui.chooseFiles ({ source });
     openLoadMenuChoosing ("Run MidiChordProgressionsConverter..");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (sources.getChildFile ("_output 3").findChildFiles (juce::File::findFiles, true, "*.cps").size(), 48);
     EXPECT_EQ (ui.choosers[1].request.initialFileOrDirectory, sources);
 }
@@ -351,7 +351,7 @@ TEST_F (ChordProgressionLoadFlowsTest, AFailedConversionSaysSoAndStillRemembersT
 
     ui.chooseFiles ({ unnamed });
     openLoadMenuChoosing ("Run MidiChordProgressionsConverter..");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     ASSERT_EQ (ui.boxes.size(), 1);
     EXPECT_EQ (ui.boxes[0].title, "Done");
@@ -361,7 +361,7 @@ TEST_F (ChordProgressionLoadFlowsTest, AFailedConversionSaysSoAndStillRemembersT
     // Cancelled: the remembered folder stays.
     ui.cancelChooser();
     openLoadMenuChoosing ("Run MidiChordProgressionsConverter..");
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (ui.boxes.size(), 1);
     EXPECT_EQ (plugin->getStringVariable (ChordProgressionChooseComponent::converterFolderVariable), sources.getFullPathName());
 }
@@ -406,6 +406,6 @@ TEST_F (ChordProgressionLoadFlowsTest, AFactoryEntryThatLinksOutOfTheFolderIsNei
     cpm().chordProgressionAvailable = false;
     ui.chooseMenuItem ("Own");
     UserInteraction::get().showPopupMenu (menu, {});
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_FALSE (cpm().chordProgressionAvailable);
 }

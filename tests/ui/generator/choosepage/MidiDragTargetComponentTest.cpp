@@ -111,7 +111,7 @@ TEST_F (MidiDragTargetComponentTest, ADroppedChordFileBecomesTheProgression)
     const auto file = writeChordFile (folder ("drop").getChildFile ("Chords.MID"));
 
     target->filesDropped ({ file.getFullPathName() }, 5, 5);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_TRUE (cpm().chordProgressionAvailable);
     EXPECT_TRUE (ChordProgressionModel::hasNoteOn (cpm().originalSequence));
@@ -131,7 +131,7 @@ TEST_F (MidiDragTargetComponentTest, AVanishedFileOrAFolderWithAMidiNameIsIgnore
         EXPECT_FALSE (target->isDragOver);
     }
 
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_FALSE (cpm().chordProgressionAvailable);
     EXPECT_TRUE (messages.messages.isEmpty());
     EXPECT_TRUE (ui.boxes.isEmpty());
@@ -144,7 +144,7 @@ TEST_F (MidiDragTargetComponentTest, AFileOverFourMegabytesIsRefusedWithAMessage
     ASSERT_GT (large.getSize(), ChordProgressionModel::maxMidiFileBytes);
 
     target->filesDropped ({ large.getFullPathName() }, 1, 1);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     ASSERT_EQ (ui.boxes.size(), 1);
     EXPECT_EQ (ui.boxes[0].title, "Error");
@@ -156,7 +156,7 @@ TEST_F (MidiDragTargetComponentTest, AFileOverFourMegabytesIsRefusedWithAMessage
     const auto fits = writePaddedChordFile (folder ("drop").getChildFile ("fits.mid"), 4 * 1024 * 1024 - 1000);
     ASSERT_LE (fits.getSize(), ChordProgressionModel::maxMidiFileBytes);
     target->filesDropped ({ fits.getFullPathName() }, 1, 1);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (cpm().chordProgressionAvailable);
     EXPECT_EQ (ui.boxes.size(), 1);
 }

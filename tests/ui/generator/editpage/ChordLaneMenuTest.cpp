@@ -86,7 +86,7 @@ TEST_F (ChordLaneMenuTest, TransposingMovesEveryNoteAndTheTonicAndTwelveStepsRet
     testenv::MessageRecorder messages (cpm());
     ui.chooseMenuItem (415);
     openAt (700);   // anywhere: the whole progression moves
-    messages.pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (notesOf (0), (std::vector<int> { 49, 53, 56 }));
     EXPECT_EQ (notesOf (3), (std::vector<int> { 44, 48, 51 }));
     EXPECT_EQ (gen().scaleModel.rootNote, 1);

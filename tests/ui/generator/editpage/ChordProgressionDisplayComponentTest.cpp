@@ -106,7 +106,7 @@ TEST_F (ChordProgressionDisplayComponentTest, EdgeDragsSnapTo48AndLeaveEveryChor
         drag (x + 1, 100);   // the first drag event picks the chord under the mouse
         drag (c.toX, 100);
         release (c.toX, 100);
-        messages.pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
 
         EXPECT_EQ (spanOf (1), std::make_pair (c.startTick, c.endTick));
         if (c.expectedEdge == 1)

@@ -86,11 +86,7 @@ protected:
     }
 
     // Lets the messages sent so far arrive.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            testenv::MessageRecorder::pump (20);
-    }
+    static void settle() { EXPECT_TRUE (testenv::deliverPostedMessages (3)); }
 
     std::unique_ptr<PluginModel> plugin;
 };

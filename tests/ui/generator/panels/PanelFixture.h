@@ -33,11 +33,7 @@ protected:
     GeneratorModel& gen() { return *plugin->generatorModel; }
 
     // Lets the messages sent so far arrive, so that only what follows counts.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            testenv::MessageRecorder::pump (20);
-    }
+    static void settle() { EXPECT_TRUE (testenv::deliverPostedMessages (3)); }
 
     // A library of the test's own: n presets, all rendered and showing, the second active,
     // and a preview loaded, so that a settings change shows in all of them.

@@ -98,12 +98,7 @@ TEST_F (PlaybackDisplayTest, ALoopThatPlaysAgainWithinThePauseKeepsTheBar)
 
 TEST_F (PlaybackDisplayTest, TheRunningTimerTakesTheBarAwayAfterAStop)
 {
-    const auto pumpUntil = [] (const std::function<bool()>& holds)
-    {
-        for (int i = 0; i < 1500 && ! holds(); ++i)
-            MessageRecorder::pump (20);
-        return holds();
-    };
+    using testenv::pumpUntil;
 
     player (true, 192);
     ASSERT_TRUE (pumpUntil ([&] { return bar->progress == 0.5; }));

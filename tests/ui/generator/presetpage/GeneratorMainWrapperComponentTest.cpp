@@ -49,7 +49,7 @@ TEST_F (GeneratorMainWrapperComponentTest, AlverineLayoutHasTheSideListAndTheBot
 
     // The frame hears the bar itself.
     frame.bottomBar.sendActionMessage (ModificatorBottomBarHolder::toggleHeightMessage);
-    testenv::MessageRecorder::pump (20);
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (frame.bottomBar.getHeight(), 158);   // folded after the table, unfolded again
 
     EXPECT_TRUE (frame.sideViewport->isVisible());
@@ -113,7 +113,7 @@ TEST_F (GeneratorMainWrapperComponentTest, TheMaybeScrollMovesOnlyToAListedVisib
         gen().activePackageName = c.active;
         frame.requestMaybeScrollSidebarToActivePackageIfOffscreenAndVisible();
         EXPECT_EQ (frame.sideViewport->getViewPositionY(), c.from) << "posted, not done at once";
-        testenv::MessageRecorder::pump (20);
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (frame.sideViewport->getViewPositionY(), c.to);
     }
 }

@@ -51,7 +51,7 @@ protected:
         ui.clipboard = "(untouched)";
         ui.chooseMenuItem (id);
         viewharness::rightClick (tile, { 8.0f, 60.0f });
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         return ui.clipboard;
     }
 };

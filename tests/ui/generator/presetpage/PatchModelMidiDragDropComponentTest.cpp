@@ -108,7 +108,7 @@ TEST_F (MidiDragField, FailedWriteDragsNothingAndTellsTheUser)
     root.deleteRecursively();
     ASSERT_TRUE (root.replaceWithText ("not a folder"));
     press (*field);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     EXPECT_EQ (ui.drags.size(), 2);
     ASSERT_EQ (ui.boxes.size(), 1);
@@ -254,7 +254,7 @@ TEST_F (MidiDragField, EnabledFieldDrawsNotesAndLabel)
     // A new rendering reaches the picture through the preset's message.
     patch->midiFile = juce::MidiFile();
     patch->sendActionMessage (PatchModel::generatedDataChangedMessage);
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     const auto empty = viewharness::paintComponent (*field);
     EXPECT_EQ (viewharness::inkOf (empty, { 0, 20, 130, 38 }, [] (juce::Colour c) { return c.getBrightness() > 0.7f; }).pixels, 0);
 }

@@ -55,7 +55,7 @@ protected:
     const Menu& open (PluginModel& model, bool withSoundSource = true)
     {
         GeneratorSettingsMenu::show (model, withSoundSource, nullptr);
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         return *ui.lastMenu();
     }
 
@@ -177,7 +177,7 @@ TEST_F (GeneratorSettingsMenuTest, ImportFromFileAsksForAPackageFile)
     ui.cancelChooser();
     ui.chooseMenuItem ("Import package from file");
     open();
-    testenv::MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     ASSERT_EQ (ui.choosers.size(), 1);
     EXPECT_EQ (ui.choosers[0].request.title, "Choose a file to open...");

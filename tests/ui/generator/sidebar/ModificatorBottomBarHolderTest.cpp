@@ -129,7 +129,7 @@ TEST_F (ModificatorBottomBarHolderTest, AClickOnATitleStripTogglesTheHeightOnce)
         SCOPED_TRACE (c.press.toString() + " -> " + c.release.toString());
         recorder.messages.clear();
         pressAndRelease (c.press, c.release);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (recorder.count (ModificatorBottomBarHolder::toggleHeightMessage), c.messages);
         EXPECT_EQ (recorder.messages.size(), c.messages);
         EXPECT_FALSE (b.pressedOnSearchStrip || b.pressedOnSettingsStrip) << "a release clears the press marks";
@@ -144,12 +144,12 @@ TEST_F (ModificatorBottomBarHolderTest, EventsFromInsideAFrameCountInThatFramesC
 
     b.mouseDown (viewharness::mouseEventAt (content, { 5, 5 }));
     b.mouseUp (viewharness::mouseEventAt (content, { 5, 5 }, juce::ModifierKeys()));
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.messages.size(), 0);
 
     b.mouseDown (viewharness::mouseEventAt (*b.settingsPanel, { 50, 10 }));
     b.mouseUp (viewharness::mouseEventAt (*b.settingsPanel, { 60, 12 }, juce::ModifierKeys()));
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (recorder.count (ModificatorBottomBarHolder::toggleHeightMessage), 1);
 }
 
@@ -166,7 +166,7 @@ TEST_F (ModificatorBottomBarHolderTest, ATitleStripClickedByItsNameReachesTheBar
         SCOPED_TRACE (strip);
         recorder.messages.clear();
         ASSERT_EQ (clicker.click (strip), juce::String());
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_EQ (recorder.count (ModificatorBottomBarHolder::toggleHeightMessage), 1);
     }
 
@@ -217,7 +217,7 @@ TEST_F (ModificatorBottomBarHolderTest, OutsideTheIdentityTheBarIsEmptyAndInert)
     pressAndRelease ({ 100, 5 }, { 100, 5 });
     b.actionListenerCallback (GeneratorModel::pageIndexMessage);
     b.setSize (600, 33);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_TRUE (recorder.messages.isEmpty());
     EXPECT_FALSE (b.pressedOnSearchStrip);
 }
@@ -232,7 +232,7 @@ TEST_F (ModificatorBottomBarHolderTest, EveryGeneratorMessageReachesTheContents)
     auto& generator = *alverine->generatorModel;
     generator.searchString = "warm pads";
     generator.sendActionMessage (GeneratorModel::setSearchStringMessage);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
     EXPECT_EQ (field->getText(), "warm pads");
 }
 
@@ -282,12 +282,12 @@ TEST_F (ModificatorBottomBarHolderTest, EveryTagChipCanBeShownAndClicked)
         ASSERT_EQ (b.getComponentAt (centre), chip) << "a click there reaches the chip";
 
         viewharness::clickAt (b, centre);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_TRUE (generator.selectedTags.contains (chip->tag));
         EXPECT_TRUE (chip->selected);
 
         viewharness::clickAt (b, centre);
-        MessageRecorder::pump();
+        EXPECT_TRUE (testenv::deliverPostedMessages());
         EXPECT_FALSE (generator.selectedTags.contains (chip->tag));
     }
 

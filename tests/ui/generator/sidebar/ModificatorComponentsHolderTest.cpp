@@ -443,7 +443,7 @@ TEST_F (ModificatorComponentsHolderTest, ButtonsActOnlyOnceTheRunningRenderHasEn
         ASSERT_NE (button, nullptr);
         viewharness::clickButton (*button);   // returns while the render is held
 
-        MessageRecorder::pump (30);
+        MessageRecorder::pump (30);   // a fixed time: nothing acts while the render is held
         EXPECT_FALSE (c.acted());
         EXPECT_TRUE (executor().isRunning());
         EXPECT_EQ (gen().currentPageIndex, 2);
@@ -477,7 +477,7 @@ TEST_F (ModificatorComponentsHolderTest, TheDeveloperExportMenuOffersItsItems)
 
     ui.chooseMenuItem ("Get calculated patches data");
     viewharness::clickButton (b.exportButton);
-    MessageRecorder::pump();
+    EXPECT_TRUE (testenv::deliverPostedMessages());
 
     ASSERT_EQ (ui.menus.size(), 1);
     juce::StringArray items;
