@@ -1,6 +1,7 @@
 #include "ui/converter/MidiEditorComponent.h"
 
 #include <cmath>
+#include <limits>
 
 #include "converter/MidiConverterModel.h"
 #include "core/PluginModel.h"
@@ -243,10 +244,12 @@ void MidiEditorComponent::paint (juce::Graphics& g)
     const int bars = juce::jmax (0, numberOfBars);
     const double barWidth = bars > 0 ? (double) w / bars : 0.0;
 
+    // A label clipped to no width draws nothing: bars under a pixel get none.
+    const int labelWidth = toPixel (barWidth);
     g.setColour (Palette::pianoRollText);
     g.setFont (juce::Font());
-    for (int i = 0; i < bars; ++i)
-        g.drawText (juce::String (i + 1), toPixel (i * barWidth + 5), 0, toPixel (barWidth), headerHeight,
+    for (int i = 0; i < bars && labelWidth > 0; ++i)
+        g.drawText (juce::String (i + 1), toPixel (i * barWidth + 5), 0, labelWidth, headerHeight,
                     juce::Justification::centredLeft, true);
 
     for (int n = lowestNoteShown; n <= highestNoteShown; ++n)
@@ -255,21 +258,7 @@ void MidiEditorComponent::paint (juce::Graphics& g)
         g.fillRect (0, toPixel (gridBottom - (double) (n - lowestNoteShown + 1) * rowHeight), w, noteHeight);
     }
 
-    const float dashes[] = { 2.0f, 2.0f };
-    g.setColour (Palette::pianoRollBarLine);
-    for (int i = 0; i < bars; ++i)
-    {
-        const auto x = (float) toPixel (i * barWidth);
-        g.drawDashedLine ({ x, 0.0f, x, (float) gridBottom }, dashes, 2, 1.0f);
-    }
-
-    if (numerator >= 2 && gridHeight > 0)
-    {
-        g.setColour (Palette::pianoRollBeatLine);
-        for (int i = 0; i < bars; ++i)
-            for (int k = 1; k < numerator; ++k)
-                g.fillRect (toPixel (k * barWidth / numerator + toPixel (i * barWidth) - 1), headerHeight, 1, gridHeight);
-    }
+    paintBarAndBeatLines (g, bars, barWidth, gridBottom, gridHeight);
 
     visibleStartX = 0;
     visibleEndX = w;
@@ -319,6 +308,41 @@ void MidiEditorComponent::paintDropPrompt (juce::Graphics& g)
     const float dashes[] = { 2.0f, 2.0f };
     juce::PathStrokeType (1.0f).createDashedStroke (dashed, outline, dashes, 2);
     g.fillPath (dashed);
+}
+
+// A line on the column of the line drawn just before it only darkens that column again, so
+// it is left out: a long file of short bars costs the width, not its bar count. Bars of a
+// pixel or more keep every beat line, beats that share a column darkening it together.
+void MidiEditorComponent::paintBarAndBeatLines (juce::Graphics& g, int bars, double barWidth, int gridBottom,
+                                                int gridHeight)
+{
+    const float dashes[] = { 2.0f, 2.0f };
+    g.setColour (Palette::pianoRollBarLine);
+    for (int i = 0, lastX = -1; i < bars; ++i)
+    {
+        const int x = toPixel (i * barWidth);
+        if (x == lastX)
+            continue;
+
+        g.drawDashedLine ({ (float) x, 0.0f, (float) x, (float) gridBottom }, dashes, 2, 1.0f);
+        lastX = x;
+    }
+
+    if (numerator < 2 || gridHeight <= 0)
+        return;
+
+    const bool everyBeat = barWidth >= 1.0;
+    g.setColour (Palette::pianoRollBeatLine);
+    for (int i = 0, lastX = std::numeric_limits<int>::min(); i < bars; ++i)
+        for (int k = 1; k < numerator; ++k)
+        {
+            const int x = toPixel (k * barWidth / numerator + toPixel (i * barWidth) - 1);
+            if (x == lastX && ! everyBeat)
+                continue;
+
+            g.fillRect (x, headerHeight, 1, gridHeight);
+            lastX = x;
+        }
 }
 
 void MidiEditorComponent::paintNotes (juce::Graphics& g, int rowHeight, int noteHeight, int gridBottom)

@@ -52,6 +52,7 @@ public:
 
 private:
     void paintDropPrompt (juce::Graphics& g);
+    void paintBarAndBeatLines (juce::Graphics& g, int bars, double barWidth, int gridBottom, int gridHeight);
     void paintNotes (juce::Graphics& g, int rowHeight, int noteHeight, int gridBottom);
     void paintControllers (juce::Graphics& g, int gridBottom, int gridHeight);
     void paintMarkers (juce::Graphics& g);

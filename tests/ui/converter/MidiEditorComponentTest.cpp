@@ -2,6 +2,7 @@
 
 #include "converter/MidiFileBuilder.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadCpuTime.h"
 #include "ui/converter/PianoRollFixture.h"
 #include "ui/shared/Palette.h"
 
@@ -311,6 +312,96 @@ TEST_F (PianoRoll, BeatLinesFollowTheSignature)
         }
 
         EXPECT_EQ (darker, c.beatColumns) << c.numerator << "/" << c.denominator;
+    }
+}
+
+// Bars of a pixel or more keep every line as the rule places it: a bar line at int(i x
+// barWidth), beat k of bar i at int(k x barWidth / numerator + int(i x barWidth) - 1), so
+// beats sharing a column darken it once each. Narrower bars show one line per column.
+TEST_F (PianoRoll, BarsOfAPixelOrMoreKeepEveryLineAndNarrowerOnesOneLinePerColumn)
+{
+    const struct
+    {
+        int numerator, denominator, bars;
+    } cases[] = {
+        { 4, 4, 32 },      // a normal file: bars of 24 pixels
+        { 7, 8, 400 },     // bars of 1.92 pixels, up to four beats on a column
+        { 3, 4, 768 },     // bars of exactly one pixel
+        { 4, 4, 1000 },
+        { 7, 64, 9142 },
+        { 1, 64, 64000 },
+    };
+
+    addNote (71, 0, 10, -1);
+    const auto rowColour = Palette::pianoRollWhiteKeyRow.withSaturation (0.02f);   // note 50's row
+    const int dashY = rowTop (50) + 5, gapY = dashY + 1;   // dashes of 2 from y 0: 345 inked, 346 not
+
+    for (const auto& c : cases)
+    {
+        setMaterial (c.numerator, c.denominator, c.bars, 48, 71);
+        const auto image = paint();
+        const double barWidth = (double) width / c.bars;
+
+        std::vector<int> beatsOnColumn ((size_t) width, 0);
+        std::vector<bool> barInk ((size_t) width, false);
+        for (int i = 0; i < c.bars; ++i)
+        {
+            const int barX = (int) (i * barWidth);
+            for (int x : { barX - 1, barX })
+                if (x >= 0 && x < width)
+                    barInk[(size_t) x] = true;
+
+            for (int k = 1; k < c.numerator; ++k)
+            {
+                const int x = (int) (k * barWidth / c.numerator + barX - 1);
+                if (x >= 0 && x < width)
+                    ++beatsOnColumn[(size_t) x];
+            }
+        }
+
+        int wrong = 0;
+        for (int x = 1; x < width - 1 && wrong < 5; ++x)
+        {
+            const int overlays = barWidth >= 1.0 ? beatsOnColumn[(size_t) x] : juce::jmin (1, beatsOnColumn[(size_t) x]);
+            auto expected = rowColour;
+            for (int n = 0; n < overlays; ++n)
+                expected = composite (expected, Palette::pianoRollBeatLine);
+
+            const bool gapRight = sameColour (image.getPixelAt (x, gapY), expected);
+            const bool dashRight = sameColour (image.getPixelAt (x, dashY), expected) != barInk[(size_t) x];
+            wrong += gapRight && dashRight ? 0 : 1;
+            EXPECT_TRUE (gapRight) << c.numerator << "/" << c.denominator << " x " << c.bars << " bars, column " << x
+                                   << ": " << overlays << " beat lines expected";
+            EXPECT_TRUE (dashRight) << c.numerator << "/" << c.denominator << " x " << c.bars << " bars, column " << x
+                                    << (barInk[(size_t) x] ? ": bar line missing" : ": ink off the bar lines");
+        }
+    }
+}
+
+// 1000 bars of 4/4 was the longest material once; now a first bar of 1/64 gives 64,000.
+// Lines and labels past one per pixel column paint nothing new, so they cost nothing.
+TEST_F (PianoRoll, ALongFileOfShortBarsPaintsAtTheCostOfItsWidth)
+{
+    const struct
+    {
+        int numerator, denominator, bars;
+    } cases[] = {
+        { 1, 64, 64000 },
+        { 7, 64, 9142 },
+        { 1, 32, 32000 },
+    };
+
+    addNote (60, 0, 100, 0);
+
+    for (const auto& c : cases)
+    {
+        const auto costs = testenv::leastThreadCpuSecondsByTurns (5,
+            [&] { setMaterial (4, 4, 1000, 48, 71); paint(); },
+            [&] { setMaterial (c.numerator, c.denominator, c.bars, 48, 71); paint(); });
+
+        EXPECT_LT (testenv::costGrowth (costs.first, costs.second), 4.0)
+            << c.numerator << "/" << c.denominator << " x " << c.bars << " bars against 4/4 x 1000: "
+            << costs.second << " s against " << costs.first << " s";
     }
 }
 
