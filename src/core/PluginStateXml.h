@@ -30,7 +30,8 @@ public:
 
     //==============================================================================
     // What the host stores and gives back (message thread, or a host thread that holds the
-    // message thread still). A state of another kind is ignored.
+    // message thread still). A state of another kind changes nothing; what a restore
+    // refuses is logged and said in one box.
     std::unique_ptr<juce::XmlElement> getHostState();
     void restoreHostState (const juce::XmlElement& state);
 

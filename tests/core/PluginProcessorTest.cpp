@@ -232,12 +232,7 @@ TEST (PluginProcessor, ARestoreAfterTheQuietPeriodIsNoChangeButTheNextEditIs)
         {
             // The host thread holds the message thread still, which takes the loop's help.
             auto restoring = std::async (std::launch::async, [&] { fresh.setStateInformation (block.getData(), (int) block.getSize()); });
-            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
-
-            while (restoring.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready
-                   && juce::Time::getMillisecondCounterHiRes() < deadline)
-                testenv::MessageRecorder::pump (1);
-
+            testenv::pumpUntil ([&] { return restoring.wait_for (std::chrono::milliseconds (0)) == std::future_status::ready; });
             ASSERT_EQ (restoring.wait_for (std::chrono::milliseconds (0)), std::future_status::ready);
         }
         else
@@ -433,9 +428,7 @@ TEST (PluginProcessor, StateNumbersBeyondTheIntRangeDoNotWrapIntoRange)
 
     // The counter goes on from there modulo 998: (2^31 - 1 + 1) mod 998 = 222. Changes
     // count once the message loop has delivered what the restore sent.
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
-    while (p.pluginModel.restoreQuiet.isQuiet() && juce::Time::getMillisecondCounterHiRes() < deadline)
-        testenv::MessageRecorder::pump (5);
+    ASSERT_TRUE (testenv::pumpUntil ([&] { return ! p.pluginModel.restoreQuiet.isQuiet(); }));
     p.pluginModel.hostNotificationArmed = true;
     p.pluginModel.informHostAboutChanges();
     EXPECT_EQ (p.pluginModel.internalChangeNumber, 222);

@@ -726,7 +726,7 @@ TEST (StateRestore, APageGivenMoreThanOnceIsReadFromItsLastElement)
 // Restoring a state of real pages given over and over (1,500 and 3,000 page elements), with
 // the messages the restore sends delivered: twice the pages cost at most about twice as
 // much. Reading every element and delivering all their messages grows by more than three.
-TEST (StateRestore, RepeatedPagesRestoreInTimeProportionalToTheState)
+TEST (StateRestore, ARestoreOfRepeatedPagesCostsInProportionToTheState)
 {
     const auto single = stateFromPresets ("0", presetFiles(), 17, 21);
     const StateParts parts (single);
@@ -750,14 +750,7 @@ TEST (StateRestore, RepeatedPagesRestoreInTimeProportionalToTheState)
         return [&, i]
         {
             restore (p, blocks[i]);
-            auto delivered = std::make_shared<std::atomic<bool>> (false);
-            juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-
-            while (! *delivered && juce::Time::getMillisecondCounterHiRes() < deadline)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-            allDelivered = allDelivered && *delivered;
+            allDelivered = testenv::deliverPostedMessages() && allDelivered;
         };
     };
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <thread>
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -31,7 +32,13 @@ struct TempFolder
 {
     juce::File folder = juce::File::createTempFile ("outputfile");
     TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
+    // The file system's own removal: the folder may hold a socket, which the framework's
+    // listing does not see.
+    ~TempFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), error);
+    }
 };
 
 struct Identity
