@@ -46,7 +46,7 @@ TEST_F (ChordsRenderGrowth, TwiceTheChordsCostAtMostTwoAndAHalfTimesAsMuch)
     }
 
     const auto render = [&] (int i) { return [&, i] { results[i] = generator().renderNow (*presets[i], settings[i]); }; };
-    const auto [smaller, larger] = testenv::leastThreadCpuSecondsByTurns (3, render (0), render (1));
+    const auto [smaller, larger] = testenv::leastThreadCpuSecondsByTurns (5, render (0), render (1));
     int notes[2] {};
 
     for (int i = 0; i < 2; ++i)

@@ -12,9 +12,9 @@ namespace testenv
 {
 constexpr int giveUpMs = 30000;
 
-// Runs the message loop until the condition holds or the time is up; returns the condition.
-template <typename Condition>
-bool pumpUntil (Condition&& condition, int timeoutMs = giveUpMs)
+// Calls step until the condition holds or the time is up; returns the condition.
+template <typename Condition, typename Step>
+bool stepUntil (Condition&& condition, Step&& step, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
@@ -23,27 +23,24 @@ bool pumpUntil (Condition&& condition, int timeoutMs = giveUpMs)
         if (juce::Time::getMillisecondCounterHiRes() > end)
             return condition();
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        step();
     }
 
     return true;
+}
+
+// Runs the message loop until the condition holds or the time is up; returns the condition.
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int timeoutMs = giveUpMs)
+{
+    return stepUntil (condition, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (2); }, timeoutMs);
 }
 
 // The same for a condition that another thread makes true without the message loop.
 template <typename Condition>
 bool waitUntil (Condition&& condition, int timeoutMs = giveUpMs)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return condition();
-
-        juce::Thread::sleep (1);
-    }
-
-    return true;
+    return stepUntil (condition, [] { juce::Thread::sleep (1); }, timeoutMs);
 }
 
 // Runs the message loop until every message posted before the call has been delivered
