@@ -16,9 +16,6 @@
 
 namespace
 {
-// Time after createEditor before the first-open work starts: the host shows the editor first.
-constexpr int firstOpenDelayMs = 100;
-
 // Starts work on a thread of its own under a progress window and keeps its handle in
 // slot, which the work's owner deletes to stop it. From the message loop afterwards the
 // slot is emptied and whenDone runs, told whether the work was cancelled.

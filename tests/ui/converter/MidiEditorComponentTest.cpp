@@ -379,8 +379,9 @@ TEST_F (PianoRoll, BarsOfAPixelOrMoreKeepEveryLineAndNarrowerOnesOneLinePerColum
 }
 
 // 1000 bars of 4/4 was the longest material once; now a first bar of 1/64 gives 64,000.
-// Lines and labels past one per pixel column paint nothing new, so they cost nothing.
-TEST_F (PianoRoll, ALongFileOfShortBarsPaintsAtTheCostOfItsWidth)
+// Lines and labels past one per pixel column paint nothing new: once the bars are narrower
+// than a pixel, ten times as many cost about the same (drawing each line cost ten times).
+TEST_F (PianoRoll, TenTimesTheBarsBelowAPixelWideCostAboutTheSame)
 {
     const struct
     {
@@ -395,12 +396,13 @@ TEST_F (PianoRoll, ALongFileOfShortBarsPaintsAtTheCostOfItsWidth)
 
     for (const auto& c : cases)
     {
+        ASSERT_GT (c.bars / 10, width) << "the smaller material has bars narrower than a pixel";
         const auto costs = testenv::leastThreadCpuSecondsByTurns (5,
-            [&] { setMaterial (4, 4, 1000, 48, 71); paint(); },
+            [&] { setMaterial (c.numerator, c.denominator, c.bars / 10, 48, 71); paint(); },
             [&] { setMaterial (c.numerator, c.denominator, c.bars, 48, 71); paint(); });
 
-        EXPECT_LT (testenv::costGrowth (costs.first, costs.second), 4.0)
-            << c.numerator << "/" << c.denominator << " x " << c.bars << " bars against 4/4 x 1000: "
+        EXPECT_LT (testenv::costGrowth (costs.first, costs.second), 3.0)
+            << c.numerator << "/" << c.denominator << " x " << c.bars << " bars against a tenth of them: "
             << costs.second << " s against " << costs.first << " s";
     }
 }
