@@ -704,7 +704,7 @@ TEST_F (ChordProgressionMenus, AFifoThatIsNeverReadIsGivenUpOnWithTheReason)
         testenv::HangWatchdog watchdog ("saving into a FIFO that is never read", 10 * OutputFile::secondsForADevice);
         ui.chooseFile (fifo);
         model().saveChordProgressionWithFileDialog();
-        testenv::MessageRecorder::pump();
+        EXPECT_TRUE (testenv::pumpUntil ([&] { return ! ui.boxes.isEmpty(); }));
     }
 
     ASSERT_EQ (ui.boxes.size(), 1);

@@ -7,6 +7,7 @@
 #include "sound/SynthAudioSource.h"
 #include "storage/LoadSave.h"
 #include "subprojects/SubProject.h"
+#include "support/MessageRecorder.h"
 #include "support/PumpUntil.h"
 #include "support/ThreadCpuTime.h"
 
@@ -181,17 +182,10 @@ struct MessageLog
         }
     }
 
-    // Lets the message loop deliver until nothing more comes: rounds that each deliver all
-    // that was posted before them, until three rounds in a row add nothing.
+    // Lets the message loop deliver until nothing more comes.
     void pumpUntilQuiet()
     {
-        for (int quietRounds = 0, last = -1; quietRounds < 3;)
-        {
-            EXPECT_TRUE (testenv::deliverPostedMessages());
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (15);
-            quietRounds = lines.size() == last ? quietRounds + 1 : 0;
-            last = lines.size();
-        }
+        EXPECT_TRUE (testenv::MessageRecorder::pumpUntilQuiet ([this] { return lines.size(); }));
     }
 
     juce::StringArray lines;

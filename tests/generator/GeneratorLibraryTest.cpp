@@ -275,11 +275,8 @@ TEST_F (LibraryReload, AReloadDuringABackgroundRunStopsItAndDropsItsResults)
     ASSERT_EQ (gen().patchModels.size(), 8);
     EXPECT_EQ (gen().patchModels[0]->name, "New");
 
-    // Whatever the stopped run had finished does not reach the new presets (a fixed time).
-    const auto end = renderruns::nowMs() + 300;
-
-    while (renderruns::nowMs() < end)
-        testenv::MessageRecorder::pump (5);
+    // A fixed time: whatever the stopped run had finished does not reach the new presets.
+    testenv::MessageRecorder::pump (300);
 
     for (const auto* patch : gen().patchModels)
         EXPECT_EQ (patch->midiFile.getNumTracks(), 0) << patch->name;

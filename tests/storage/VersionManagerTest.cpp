@@ -5,14 +5,11 @@
 #include "storage/FreshDocumentsFolder.h"
 #include "storage/LoadSave.h"
 #include "storage/VersionManager.h"
+#include "support/FileSizeLimit.h"
 #include "support/RawFileNames.h"
 #include "support/ScriptedProgress.h"
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -376,22 +373,11 @@ TEST_F (VersionManagerInstall, AFileThatDoesNotFitStopsTheInstallWithTheReasonAn
         { "presets/after.pge", "after" },
     });
 
-    const pid_t child = ::fork();
-    ASSERT_GE (child, 0);
-
-    if (child == 0)
+    ASSERT_EQ (testenv::exitCodeUnderFileSizeLimit (4096, [&]
     {
-        ::signal (SIGXFSZ, SIG_IGN);
-        const rlimit fileSize { 4096, 4096 };
-        ::setrlimit (RLIMIT_FSIZE, &fileSize);
         const auto installer = installArchive (archive);
-        ::_exit (installer->getWriteError().contains ("big.pge") && installer->getWriteError().contains ("File too large") ? 0 : 1);
-    }
-
-    int status = 0;
-    ASSERT_EQ (::waitpid (child, &status, 0), child);
-    ASSERT_TRUE (WIFEXITED (status)) << "ended by signal " << WTERMSIG (status);
-    EXPECT_EQ (WEXITSTATUS (status), 0) << "no reason naming the file and the limit";
+        return installer->getWriteError().contains ("big.pge") && installer->getWriteError().contains ("File too large") ? 0 : 1;
+    }), 0) << "no reason naming the file and the limit (-1: the install did not end on its own)";
     EXPECT_EQ (presets.getChildFile ("small.pge").loadFileAsString(), "small");
     EXPECT_FALSE (presets.getChildFile ("big.pge").exists());
     EXPECT_FALSE (presets.getChildFile ("after.pge").exists());

@@ -31,9 +31,9 @@ inline void settle (SubProject& sub)
 // deliver the timer late), then a little longer so that a second verdict would show.
 inline void waitForRegenerationVerdict (const testenv::MessageRecorder& messages)
 {
-    pumpUntil ([&] { return messages.count (SubProject::changedParametersMessage)
-                          + messages.count (SubProject::noChangedParametersMessage) > 0; });
-    pump (300);
+    EXPECT_TRUE (pumpUntil ([&] { return messages.count (SubProject::changedParametersMessage)
+                                      + messages.count (SubProject::noChangedParametersMessage) > 0; }));
+    pump (300);   // a fixed time: no second verdict comes
 }
 
 // Points the chord-row sub-project's concept lookup at a folder for the life of the guard

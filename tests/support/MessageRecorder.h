@@ -18,16 +18,16 @@ struct MessageRecorder : juce::ActionListener
 
     static void pump (int ms = 40) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-    // Runs the message loop until three rounds of it in a row (each long enough for the
-    // models' timers to fire) change nothing that activity counts; false when that has not
-    // happened within deadlineSeconds.
-    static bool pumpUntilQuiet (const std::function<int()>& activity, double deadlineSeconds = 10.0)
+    // Runs the message loop until three rounds of it in a row (each delivers what was posted
+    // before it and runs long enough for the models' timers to fire) change nothing that
+    // activity counts; false when that has not happened within giveUpMs.
+    static bool pumpUntilQuiet (const std::function<int()>& activity)
     {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + deadlineSeconds * 1000.0;
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + giveUpMs;
 
         for (int quietRounds = 0, last = activity(); quietRounds < 3;)
         {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            if (juce::Time::getMillisecondCounterHiRes() > deadline || ! deliverPostedMessages())
                 return false;
 
             pump (15);

@@ -2,6 +2,7 @@
 
 #include "chords/ChordFileFixture.h"
 #include "support/FolderContents.h"
+#include "tonalyx/FolderCases.h"
 #include "support/HostRunner.h"
 
 TEST (ChordsConvertCommand, ConvertsAChordFileAndListsEveryFileItWrote)
@@ -118,11 +119,8 @@ TEST (ChordsConvertCommand, ARunCutShortCanBeRunAgain)
         const juce::StringArray command { "chords", "convert", source.getFullPathName(), out.getFullPathName() };
         const auto cut = hosttest::runToolWithFileSizeLimit (command, limit);
 
-        EXPECT_EQ (cut.exitCode, 1) << cut.output;
-        EXPECT_TRUE (cut.output.contains ("cannot write")) << cut.output;
+        tooltest::expectRefusedAndUnchanged (cut, "cannot write", before, work);
         EXPECT_EQ (cut.value ("files"), "0") << cut.output;
-        const testenv::FolderContents after (work);
-        EXPECT_TRUE (before == after) << "changed: " << before.differencesTo (after).joinIntoString (", ");
 
         const auto again = hosttest::runTool (command, 120);
         EXPECT_EQ (again.exitCode, 0) << again.output;
