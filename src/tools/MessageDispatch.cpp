@@ -2,6 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <memory>
+
 #if JUCE_LINUX
 namespace juce
 {
@@ -23,4 +26,12 @@ void MessageDispatch::runUntil (const std::function<bool()>& done)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
        #endif
     }
+}
+
+void MessageDispatch::deliverPosted()
+{
+    // The queue is first in, first out: a marker posted now arrives after what came before.
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    runUntil ([&] { return delivered->load(); });
 }

@@ -13,4 +13,7 @@ public:
     // Dispatches messages until done() holds; done is looked at first and after each batch
     // of messages, so it must turn true only by what a message does.
     static void runUntil (const std::function<bool()>& done);
+
+    // Dispatches messages until everything posted before the call has been delivered.
+    static void deliverPosted();
 };

@@ -7,6 +7,7 @@
 #include "converter/MidiConverterFileReader.h"
 #include "storage/LoadSave.h"
 #include "storage/MidiDataModel.h"
+#include "tools/MessageDispatch.h"
 #include "tools/MidiTools.h"
 #include "storage/LoadSaveDataStrings.h"
 #include "tools/XmlInput.h"
@@ -181,12 +182,7 @@ std::function<void()> restoringAndDelivering (ArdentixAudioProcessor& processor,
     return [&processor, &block]
     {
         processor.setStateInformation (block.getData(), (int) block.getSize());
-        auto delivered = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-        const double giveUp = BlockTimer::wallSeconds() + 600.0;
-
-        while (! *delivered && BlockTimer::wallSeconds() < giveUp)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        MessageDispatch::deliverPosted();
     };
 }
 

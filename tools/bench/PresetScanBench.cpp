@@ -46,14 +46,6 @@ void writePresets (PluginModel& model, const juce::File& folder, int count = pre
     }
 }
 
-// Lets the message loop deliver everything queued so far.
-void deliverQueuedMessages()
-{
-    auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    MessageDispatch::runUntil ([&] { return delivered->load(); });
-}
-
 std::unique_ptr<TagBrowserDataModel> freshDatabase (PluginModel& model, const juce::File& folder)
 {
     folder.getChildFile (TagBrowserDataModel::databaseFileName).deleteFile();
@@ -68,10 +60,10 @@ BlockTimer::Figures timeDeliveredScans (PluginModel& model, const juce::File& fo
     for (int i = 0; i < deliveredScans; ++i)
     {
         auto database = freshDatabase (model, folder);
-        deliverQueuedMessages();
+        MessageDispatch::deliverPosted();
         timer.begin();
         database->scanBaseDirectoryNonThreaded (nullptr);
-        deliverQueuedMessages();
+        MessageDispatch::deliverPosted();
         timer.end();
     }
 
@@ -84,7 +76,7 @@ BlockTimer::Figures timeDeliveredScans (PluginModel& model, const juce::File& fo
 double windowScanSeconds (PluginModel& model, const juce::File& folder)
 {
     auto database = freshDatabase (model, folder);
-    deliverQueuedMessages();
+    MessageDispatch::deliverPosted();
     const auto start = BlockTimer::wallSeconds();
 
     if (! database->beginScan())
@@ -101,7 +93,7 @@ double windowScanSeconds (PluginModel& model, const juce::File& folder)
     MessageDispatch::runUntil ([&] { return scanned.load(); });
     worker.join();
     database->finishScan();
-    deliverQueuedMessages();
+    MessageDispatch::deliverPosted();
     return BlockTimer::wallSeconds() - start;
 }
 
