@@ -1,5 +1,6 @@
 #include "core/StateRestoreRefusals.h"
 
+#include "tools/StringTools.h"
 #include "tools/UserInteraction.h"
 
 namespace
@@ -39,8 +40,6 @@ void StateRestoreRefusals::add (const juce::String& why, bool shownInABox)
 void StateRestoreRefusals::addForeignRoot (const juce::String& found, const juce::String& expected)
 {
     // A hostile state's tag may be long: the reason names its start.
-    constexpr int maxShown = 100;
-    const auto shown = found.length() > maxShown ? found.substring (0, maxShown) + "..." : found;
-    add ("The state's root element is \"" + shown + "\", where this plug-in's is \"" + expected
+    add ("The state's root element is \"" + StringTools::shortened (found, 100) + "\", where this plug-in's is \"" + expected
          + "\"; nothing was restored.");
 }

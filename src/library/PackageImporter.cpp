@@ -3,6 +3,7 @@
 #include "library/TagBrowserDataModel.h"
 #include "tools/FileBytes.h"
 #include "tools/SafePaths.h"
+#include "tools/StringTools.h"
 #include "tools/TextInput.h"
 
 #include <cstring>
@@ -128,8 +129,7 @@ int pathBytes (const juce::File& file)
 // A name for a message: a long one is shortened by whole characters.
 juce::String shortenedName (const juce::String& name)
 {
-    constexpr int maxCharacters = 100;
-    return name.length() > maxCharacters ? name.substring (0, maxCharacters) + "..." : name;
+    return StringTools::shortened (name, 100);
 }
 
 juce::String extensionOf (const juce::String& fileName)

@@ -2,6 +2,7 @@
 
 #include "tools/FolderListing.h"
 #include "tools/SafePaths.h"
+#include "tools/StringTools.h"
 #include "tools/XmlInput.h"
 
 #include <map>
@@ -224,14 +225,9 @@ void TagBrowserDataModel::finishScan()
     if (! scan->stopped && scan->unlisted != juce::File())
     {
         // A long path is shortened by whole characters.
-        auto folder = scan->unlisted == baseDirectory ? scan->unlisted.getFullPathName()
+        const auto folder = scan->unlisted == baseDirectory ? scan->unlisted.getFullPathName()
                                                       : getStringWithoutBaseDirectory (scan->unlisted.getFullPathName());
-        constexpr int maxShownCharacters = 120;
-
-        if (folder.length() > maxShownCharacters)
-            folder = folder.substring (0, maxShownCharacters) + "...";
-
-        unfinishedScan = juce::String (unfinishedScanText).replace ("%", folder);
+        unfinishedScan = juce::String (unfinishedScanText).replace ("%", StringTools::shortened (folder, 120));
     }
 
     if (changed)

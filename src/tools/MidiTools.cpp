@@ -194,7 +194,7 @@ juce::String MidiTools::refusalOfTimeSignature (const juce::MidiMessage& timeSig
     return {};
 }
 
-void MidiTools::getNumeratorAndDenominatorForMidiFile (juce::MidiFile midiFile, int& numerator, int& denominator)
+void MidiTools::getNumeratorAndDenominatorForMidiFile (const juce::MidiFile& midiFile, int& numerator, int& denominator)
 {
     numerator = 4;
     denominator = 4;

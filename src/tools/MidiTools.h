@@ -37,7 +37,7 @@ public:
 
     // 4/4, or the earliest well-formed time-signature meta event of all tracks (equal
     // times in track order). Events that refusalOfTimeSignature refuses are ignored.
-    static void getNumeratorAndDenominatorForMidiFile (juce::MidiFile midiFile, int& numerator, int& denominator);
+    static void getNumeratorAndDenominatorForMidiFile (const juce::MidiFile& midiFile, int& numerator, int& denominator);
 
     // Drops every upper voice (a note-on that is not its chord's lowest note, with its
     // matched note-off) by one common number of octaves: as far as the chord needing the

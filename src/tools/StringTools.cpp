@@ -162,3 +162,8 @@ int StringTools::countOf (const juce::String& text, const juce::String& word)
 
     return count;
 }
+
+juce::String StringTools::shortened (const juce::String& text, int maxCharacters)
+{
+    return text.length() > maxCharacters ? text.substring (0, maxCharacters) + "..." : text;
+}

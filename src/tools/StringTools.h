@@ -46,6 +46,10 @@ public:
     // one pass: the framework's replace copies the whole text for each occurrence.
     static juce::String replaceAll (const juce::String& text, const juce::String& word, const juce::String& replacement);
 
+    // The text, or its first maxCharacters characters and "..." when it is longer: a name
+    // or path from outside shortened for a message.
+    static juce::String shortened (const juce::String& text, int maxCharacters);
+
     // How many times word occurs, counted as replaceAll replaces (without overlaps).
     static int countOf (const juce::String& text, const juce::String& word);
 };

@@ -180,3 +180,20 @@ TEST (StringToolsTest, ReplaceAllAsTheFrameworkReplaces)
         EXPECT_EQ (StringTools::countOf (c.text, c.word), c.count) << c.text;
     }
 }
+
+// A shortened text is cut by whole characters, so a name of several bytes a character
+// never loses half of one.
+TEST (StringToolsTest, ShortenedKeepsTextsUpToTheLimitAndCutsLongerOnes)
+{
+    const auto euro = juce::String::fromUTF8 ("\xe2\x82\xac");
+    struct Case { juce::String text; int max; juce::String expected; };
+    const std::vector<Case> cases = {
+        { "", 3, "" },
+        { "abc", 3, "abc" },
+        { "abcd", 3, "abc..." },
+        { euro + euro + euro + euro, 2, euro + euro + "..." },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StringTools::shortened (c.text, c.max), c.expected) << c.text;
+}

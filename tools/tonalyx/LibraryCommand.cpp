@@ -39,8 +39,8 @@ juce::String LibraryCommand::parse (const juce::StringArray& args)
         return "build needs --source DIR and --out FILE";
 
     source = ToolArguments::fileArgument (arguments.value ("--source"));
-    if (const auto why = OutputFile::fileOfPath (arguments.value ("--out"), out); why.isNotEmpty())
-        return "cannot write " + arguments.value ("--out") + ": " + why;
+    if (const auto error = arguments.outputFile ("--out", out); error.isNotEmpty())
+        return error;
     check = arguments.has ("--check");
     return {};
 }

@@ -12,7 +12,6 @@
 #include "tools/MessageDispatch.h"
 #include "tools/TextInput.h"
 #include "tools/MidiTools.h"
-#include "tools/OutputFile.h"
 
 namespace
 {
@@ -263,8 +262,8 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
 
     // One preset's --out is a file: its path is read as the system's open reads it.
     if (arguments.has ("--out"))
-        if (const auto why = OutputFile::fileOfPath (arguments.value ("--out"), out); why.isNotEmpty())
-            return "cannot write " + arguments.value ("--out") + ": " + why;
+        if (const auto error = arguments.outputFile ("--out", out); error.isNotEmpty())
+            return error;
 
     presetName = arguments.value ("--preset");
 

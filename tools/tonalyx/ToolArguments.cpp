@@ -1,5 +1,7 @@
 #include "ToolArguments.h"
 
+#include "tools/OutputFile.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -57,6 +59,14 @@ juce::String ToolArguments::value (const juce::String& name) const
             result = g.second;
 
     return result;
+}
+
+juce::String ToolArguments::outputFile (const juce::String& name, juce::File& file) const
+{
+    if (const auto why = OutputFile::fileOfPath (value (name), file); why.isNotEmpty())
+        return "cannot write " + value (name) + ": " + why;
+
+    return {};
 }
 
 juce::StringArray ToolArguments::values (const juce::String& name) const

@@ -27,6 +27,9 @@ public:
     bool has (const juce::String& name) const;
     // The last value given for the option; empty when it was not given.
     juce::String value (const juce::String& name) const;
+    // The file an output option names, its path read as the system's open reads it;
+    // returns "cannot write PATH: reason" when it names none.
+    juce::String outputFile (const juce::String& name, juce::File& file) const;
     // Every value given for a repeatable option, in order.
     juce::StringArray values (const juce::String& name) const;
     // The options of these names with their values, in the order given.

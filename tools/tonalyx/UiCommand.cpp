@@ -270,8 +270,8 @@ juce::String UiCommand::parse (const juce::StringArray& args)
 
     if (! arguments.has ("--png"))
         return "--png is required";
-    if (const auto why = OutputFile::fileOfPath (arguments.value ("--png"), png); why.isNotEmpty())
-        return "cannot write " + arguments.value ("--png") + ": " + why;
+    if (const auto error = arguments.outputFile ("--png", png); error.isNotEmpty())
+        return error;
 
     if (arguments.has ("--size"))
     {
