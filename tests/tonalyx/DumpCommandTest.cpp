@@ -5,9 +5,10 @@
 
 using tooltest::writeBelow;
 
-// A flavour's folder is emptied only when it holds nothing but an earlier dump, and never
-// when it is the working folder or one above it. A refusal says why and changes nothing;
-// an earlier dump is replaced by the new one.
+// A flavour's folder is emptied only when it holds nothing but files of the names a dump
+// writes (a page file of no preset is foreign, whatever its ending), and never when it is the
+// working folder or one above it. A refusal says why and changes nothing; an earlier dump
+// is replaced by the new one.
 TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
 {
     struct Row
@@ -31,9 +32,17 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
               return writeBelow (w, "elsewhere/state-fresh.bin", "mine") && w.getChildFile ("dumps").createDirectory().wasOk()
                   && w.getChildFile ("elsewhere").createSymbolicLink (w.getChildFile ("dumps/0"), true);
           }, ".", "dumps", "something other than a folder is there" },
+        { "a page of no preset", [] (const juce::File& w) { return writeBelow (w, "dumps/0/pages/zzz-not-a-preset.xml", "<mine/>"); },
+          ".", "dumps", "it holds \"pages/zzz-not-a-preset.xml\"" },
+        { "a restored page of no preset", [] (const juce::File& w)
+          { return writeBelow (w, "dumps/0/restored/zzz-not-a-preset.xml", "<mine/>"); },
+          ".", "dumps", "it holds \"restored/zzz-not-a-preset.xml\"" },
+        { "a refusal of no preset", [] (const juce::File& w) { return writeBelow (w, "dumps/0/restored/Gone.refused", "why"); },
+          ".", "dumps", "it holds \"restored/Gone.refused\"" },
         { "an earlier dump", [] (const juce::File& w)
           {
-              return writeBelow (w, "dumps/0/pages/Gone.xml", "<page/>") && writeBelow (w, "dumps/0/restored/Gone.refused", "why")
+              return writeBelow (w, "dumps/0/pages/Foundations/Quarter chords.xml", "<page/>")
+                  && writeBelow (w, "dumps/0/restored/Foundations/Quarter chords.refused", "why")
                   && writeBelow (w, "dumps/0/state-fresh.bin", "old");
           }, ".", "dumps", nullptr },
     };
@@ -58,7 +67,8 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         }
 
         ASSERT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_FALSE (work.getChildFile ("dumps/0/pages/Gone.xml").exists() || work.getChildFile ("dumps/0/restored/Gone.refused").exists());
+        EXPECT_NE (work.getChildFile ("dumps/0/pages/Foundations/Quarter chords.xml").loadFileAsString(), "<page/>");
+        EXPECT_FALSE (work.getChildFile ("dumps/0/restored/Foundations/Quarter chords.refused").exists());
         EXPECT_NE (work.getChildFile ("dumps/0/state-fresh.bin").loadFileAsString(), "old");
         EXPECT_TRUE (work.getChildFile ("dumps/0/state-presets.bin").existsAsFile());
         EXPECT_EQ (work.getChildFile ("keep.txt").loadFileAsString(), "mine");

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <iterator>
+#include <unistd.h>
 
 #include "support/FolderContents.h"
 #include "support/HostRunner.h"
+#include "support/UserNotRoot.h"
 #include "tonalyx/FolderCases.h"
 
 using tooltest::writeBelow;
@@ -56,6 +58,12 @@ TEST (PlayerPresetsCommand, EmptiesOnlyAFolderThatHoldsNothingButItsOwnOutput)
           { "--from", "a/from", "--to", "a" }, "it holds the folder" },
         { "the source through a link and ..", [&] (const juce::File& w) { return link (w, "out/l", "from/pkg"); },
           { "--from", "from", "--to", "out/l/.." }, "it is the folder" },
+        { "a package linked from the target", [&] (const juce::File& w)
+          { return writeBelow (w, "out/mine/a.pge", "<page/>") && link (w, "from/mine", "out/mine"); },
+          { "--from", "from", "--to", "out" }, "it holds the folder" },
+        { "a package file linked from the target", [&] (const juce::File& w)
+          { return writeBelow (w, "out/pkg/a.pge", "<page/>") && link (w, "from/pkg/a.pge", "out/pkg/a.pge"); },
+          { "--from", "from", "--to", "out" }, "it holds the file" },
         { "a link", [&] (const juce::File& w) { return writeBelow (w, "elsewhere/keep.txt", "mine") && link (w, "out", "elsewhere"); },
           { "--from", "from", "--to", "out" }, "something other than a folder is there" },
         { "another file", [&] (const juce::File& w) { return writeBelow (w, "out/notes.txt", "mine"); },
@@ -108,4 +116,57 @@ TEST (PlayerPresetsCommand, EmptiesOnlyAFolderThatHoldsNothingButItsOwnOutput)
         };
         EXPECT_TRUE (outside (before) == outside (after)) << outside (before).differencesTo (outside (after)).joinIntoString (", ");
     }
+}
+
+// A package folder of --from that is a link into --to is read from there: the target is
+// refused for a user who is not root too, and the sources stay.
+TEST (PlayerPresetsCommand, APackageLinkedFromTheTargetIsRefusedForAUserNotRoot)
+{
+    const auto work = hosttest::workFolder();
+    const auto folder = work.getChildFile ("w");
+    ASSERT_TRUE (writeBelow (folder, "from/pkg/info.txt", "about"));
+    ASSERT_TRUE (writeBelow (folder, "out/mine/a.pge", "<page/>"));
+    ASSERT_TRUE (folder.getChildFile ("out/mine").createSymbolicLink (folder.getChildFile ("from/mine"), true));
+    ASSERT_TRUE (work.getChildFile ("home").createDirectory().wasOk());
+    testenv::giveToUserNotRoot (work);
+
+    const testenv::FolderContents before (folder);
+    const auto run = hosttest::runInFolder ("tonalyx", folder, work.getChildFile ("home"), hosttest::asUserNotRoot(),
+                                            { "player-presets", "--from", "from", "--to", "out" }, {});
+    tooltest::expectRefusedAndUnchanged (run, "it holds the folder", before, folder);
+}
+
+// A bind mount of --from given as --to is the same folder, whatever its path.
+TEST (PlayerPresetsCommand, ABindMountOfTheSourceIsRefused)
+{
+    const auto work = hosttest::workFolder();
+    const auto folder = work.getChildFile ("w");
+    ASSERT_TRUE (writeBelow (folder, "from/pkg/info.txt", "about"));
+    ASSERT_TRUE (folder.getChildFile ("to").createDirectory().wasOk());
+    ASSERT_TRUE (work.getChildFile ("home").createDirectory().wasOk());
+
+    // The mount lives in a mount namespace of the run's own (of its own user namespace
+    // too when the tests do not run as root) and ends with it.
+    const juce::String mounted = juce::String (::geteuid() == 0 ? "unshare -m" : "unshare -rm")
+                               + " sh -c 'mount --bind from to && exec \"$0\" \"$@\"'";
+    const testenv::FolderContents before (folder);
+    const auto run = hosttest::runInFolder ("tonalyx", folder, work.getChildFile ("home"), mounted,
+                                            { "player-presets", "--from", "from", "--to", "to" }, {});
+
+    if (run.output.contains ("unshare: ") || run.output.contains ("mount: "))
+        GTEST_SKIP() << "no bind mount can be made here: " << run.output;
+
+    tooltest::expectRefusedAndUnchanged (run, "it is the folder", before, folder);
+}
+
+// A preset that cannot be read is named with the reason.
+TEST (PlayerPresetsCommand, APresetThatCannotBeReadSaysWhy)
+{
+    const auto work = hosttest::workFolder();
+    ASSERT_TRUE (writeBelow (work, "from/pkg/bad.pge", "not a page"));
+
+    const auto run = hosttest::runToolFrom (work, { "player-presets", "--from", "from", "--to", "out" }, 120);
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains ("cannot load " + work.getFullPathName() + "/from/pkg/bad.pge: it is not an XML document"))
+        << run.output;
 }

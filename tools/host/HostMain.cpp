@@ -260,6 +260,9 @@ int main (int argc, char* argv[])
     }
 
     // Inputs and outputs are checked before the plug-in is loaded, which takes a while.
+    if (const auto why = options.files.check(); why.isNotEmpty())
+        return fail (why);
+
     for (const auto& output : { options.outMidi, options.outWav, options.stateOut })
         if (output != juce::File())
             if (const auto target = OutputFile::inspect (output); target.refusal.isNotEmpty())

@@ -2,6 +2,8 @@
 
 #include "tools/OutputFile.h"
 
+#include <map>
+
 namespace
 {
 juce::File fileArgument (const juce::String& text)
@@ -42,6 +44,8 @@ juce::String hostUsage()
 
 juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options)
 {
+    std::map<juce::String, juce::String> typed;     // the last path given with each option
+
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& name = args[i];
@@ -55,6 +59,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
             return "missing value after " + name;
 
         const auto value = args[++i];
+        typed[name] = value;
 
         auto number = [&] (double minimum, double maximum, double& out) -> juce::String
         {
@@ -128,6 +133,15 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
 
     if (options.plugin == juce::File())
         return "--plugin is required";
+
+    options.files.inputFolder (options.plugin, "the plug-in given with --plugin");
+    options.files.input (options.midi, "the input given with --midi");
+    options.files.input (options.stateIn, "the input given with --state-in");
+    options.files.input (options.stateXml, "the input given with --state-xml");
+
+    options.files.output (options.outMidi, typed["--out-midi"], "the output given with --out-midi");
+    options.files.output (options.outWav, typed["--out-wav"], "the output given with --out-wav");
+    options.files.output (options.stateOut, typed["--state-out"], "the output given with --state-out");
 
     if (options.midi != juce::File())
     {

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tools/RunFiles.h"
+
 // Command line of tonalyx-host.
 struct HostOptions
 {
@@ -25,6 +27,10 @@ struct HostOptions
     bool printState = false;
     int openEditorMs = -1;  // below 0: the editor is not opened
     bool help = false;
+
+    // The files above as the run reads and writes them, with the paths as typed, to be
+    // checked before anything is written.
+    RunFiles files;
 
     // With --midi, or without input for --bars bars into --out-wav (what the plug-in plays of its own).
     bool plays() const { return midi != juce::File() || (outWav != juce::File() && bars > 0); }

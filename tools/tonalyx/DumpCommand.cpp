@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <vector>
 
 #include "OutputFolder.h"
@@ -61,18 +62,32 @@ std::vector<Preset> factoryPresets()
     return presets;
 }
 
-// What a dump writes into a flavour's folder: the two states, and the page documents and
-// refusals below "pages" and "restored", in folders where a preset's name has them.
-bool isDumpItem (const juce::String& relativePath, bool isFolder)
+// What a dump writes into a flavour's folder: the two states, and for each preset its page
+// document or refusal below "pages" and "restored", in folders where its name has them.
+OutputFolder::IsOwnItem dumpItems (const std::vector<Preset>& presets)
 {
-    if (relativePath == "pages" || relativePath == "restored")
-        return isFolder;
+    std::set<juce::String> files, folders { "pages", "restored" };
 
-    if (relativePath == "state-fresh.bin" || relativePath == "state-presets.bin")
-        return ! isFolder;
+    for (const auto& preset : presets)
+    {
+        for (const juce::String place : { "pages/", "restored/" })
+        {
+            files.insert (place + preset.name + ".xml");
+            files.insert (place + preset.name + ".refused");
 
-    return (relativePath.startsWith ("pages/") || relativePath.startsWith ("restored/"))
-        && (isFolder || relativePath.endsWith (".xml") || relativePath.endsWith (".refused"));
+            for (auto folder = (place + preset.name).upToLastOccurrenceOf ("/", false, false); folder.contains ("/");
+                 folder = folder.upToLastOccurrenceOf ("/", false, false))
+                folders.insert (folder);
+        }
+    }
+
+    return [files, folders] (const juce::String& relativePath, bool isFolder)
+    {
+        if (relativePath == "state-fresh.bin" || relativePath == "state-presets.bin")
+            return ! isFolder;
+
+        return isFolder ? folders.count (relativePath) > 0 : files.count (relativePath) > 0;
+    };
 }
 }
 
@@ -148,11 +163,6 @@ int DumpCommand::runFlavour() const
     // Whatever the instance asks of the user is answered and kept, never shown.
     RecordingUserInteraction interaction;
 
-    // Emptied only when it holds nothing but an earlier dump.
-    const auto folder = out.getChildFile (flavour);
-    if (const auto why = OutputFolder::replace (folder, {}, isDumpItem); why.isNotEmpty())
-        return fail ("cannot make the folder " + folder.getFullPathName() + ": " + why);
-
     useToolFlavour (flavour);
     ArdentixAudioProcessor processor (toolBuildConfig());
     auto& model = processor.pluginModel;
@@ -162,8 +172,8 @@ int DumpCommand::runFlavour() const
     // fast or slow the machine.
     model.clock = [standing = model.constructionTimeMs + 60000.0] { return standing; };
 
-    if (! writeState (processor, folder.getChildFile ("state-fresh.bin")))
-        return fail ("cannot write the fresh state into " + folder.getFullPathName());
+    juce::MemoryBlock freshState;
+    processor.getStateInformation (freshState);
 
     // Flavour "0" leaves the factory content to its editor's first opening.
     if (model.versionManager->shouldWork (false))
@@ -173,6 +183,15 @@ int DumpCommand::runFlavour() const
     }
 
     const auto presets = factoryPresets();
+
+    // Emptied only when it holds nothing but the files of an earlier dump of these presets.
+    const auto folder = out.getChildFile (flavour);
+    if (const auto why = OutputFolder::replace (folder, {}, dumpItems (presets)); why.isNotEmpty())
+        return fail ("cannot make the folder " + folder.getFullPathName() + ": " + why);
+
+    if (OutputFile::write (folder.getChildFile ("state-fresh.bin"), freshState, OutputFile::Fifo::waitForReader).isNotEmpty())
+        return fail ("cannot write the fresh state into " + folder.getFullPathName());
+
     auto* page = model.pages[0];
 
     for (const auto& preset : presets)

@@ -42,11 +42,23 @@ juce::String LibraryCommand::parse (const juce::StringArray& args)
     if (const auto error = arguments.outputFile ("--out", out); error.isNotEmpty())
         return error;
     check = arguments.has ("--check");
+
+    // With --check FILE is only read.
+    files.inputFolder (source, "the folder given with --source");
+    if (! check)
+        files.output (out, arguments.value ("--out"), "the output given with --out");
+
     return {};
 }
 
 int LibraryCommand::run()
 {
+    if (const auto why = files.check(); why.isNotEmpty())
+    {
+        std::cerr << "tonalyx library: " << why << std::endl;
+        return 1;
+    }
+
     juce::String error;
     const auto text = LibraryText::build (source, error);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Subcommand.h"
+#include "tools/RunFiles.h"
 
 // `tonalyx library build`: makes the generator's embedded collection text from the
 // library sources (see LibraryText) and writes it, or with --check compares it with the
@@ -15,5 +16,6 @@ public:
 
 private:
     juce::File source, out;
+    RunFiles files;
     bool check = false;
 };

@@ -1,41 +1,21 @@
 #include "OutputFolder.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
 
 #include "ToolArguments.h"
-#include "tools/SafePaths.h"
+#include "tools/SameFile.h"
 
 namespace
 {
-// The path with the links of the part that exists resolved; the rest as given.
-juce::File real (const juce::File& file)
-{
-    for (auto existing = file;; existing = existing.getParentDirectory())
-    {
-        if (char* resolved = ::realpath (existing.getFullPathName().toRawUTF8(), nullptr))
-        {
-            const auto start = juce::String::fromUTF8 (resolved);
-            std::free (resolved);
-            // As text: a part starting with "~" is a name, not a home folder.
-            return juce::File (existing == file ? start
-                                                : juce::File::addTrailingSeparator (start) + file.getRelativePathFrom (existing));
-        }
-
-        if (existing.isRoot())
-            return file;
-    }
-}
-
 juce::String overlap (const juce::File& folder, const juce::File& other, const juce::String& what)
 {
-    if (folder == other)
+    if (SameFile::same (folder, other))
         return "it is " + what;
 
-    if (SafePaths::isInside (folder, other))
+    if (SameFile::isInside (other, folder))
         return "it holds " + what;
 
-    if (SafePaths::isInside (other, folder))
+    if (SameFile::isInside (folder, other))
         return "it lies inside " + what;
 
     return {};
@@ -74,14 +54,18 @@ juce::String OutputFolder::checkReplaceable (const juce::File& folder, const juc
     if (! ToolArguments::mayBeMadeAFolder (folder))
         return "something other than a folder is there";
 
-    const auto target = real (folder);
-    const auto working = real (juce::File::getCurrentWorkingDirectory());
+    const auto target = SameFile::resolved (folder);
+    const auto working = juce::File::getCurrentWorkingDirectory();
 
-    if (target == working || SafePaths::isInside (target, working))
-        return target == working ? "it is the working folder" : "it holds the working folder";
+    if (SameFile::same (target, working))
+        return "it is the working folder";
+
+    if (SameFile::isInside (working, target))
+        return "it holds the working folder";
 
     for (const auto& input : inputs)
-        if (auto why = overlap (target, real (input), "the folder " + input.getFullPathName() + ", which this command reads");
+        if (auto why = overlap (target, input, (input.isDirectory() ? "the folder " : "the file ") + input.getFullPathName()
+                                                   + ", which this command reads");
             why.isNotEmpty())
             return why;
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 // A folder that a command empties and fills again with its output. Nothing is deleted
-// unless, compared as the file system resolves paths, it is a folder or nothing at all,
+// unless, compared by device and inode after links (SameFile), it is a folder or nothing at all,
 // neither the working folder nor one above it, apart from every folder the command reads,
 // and holds nothing but items the command itself writes.
 class OutputFolder
@@ -18,8 +18,8 @@ public:
 
     // Why folder may not be emptied, empty when it may. Refused: anything but a folder or
     // nothing at its place (a link too); the working folder or a folder above it; a folder
-    // that is, holds or lies inside one of inputs; one holding a link, a device or an item
-    // that isOwnItem does not take.
+    // that is, holds or lies inside one of inputs (folders or files, a bind mount or a link
+    // of one too); one holding a link, a device or an item that isOwnItem does not take.
     static juce::String checkReplaceable (const juce::File& folder, const juce::Array<juce::File>& inputs,
                                           const IsOwnItem& isOwnItem);
 

@@ -1,8 +1,12 @@
 #include "PlayerPresetsCommand.h"
 
 #include <juce_events/juce_events.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <set>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -47,6 +51,27 @@ bool waitForGeneration (SubProject& subProject, int pageIndex)
     }
 
     return false;
+}
+
+// Why a page file was not read, where the load gives no reason of its own: the file is
+// gone, no regular file, too large, unreadable or no XML document.
+juce::String whyNotRead (const juce::File& file)
+{
+    if (! file.exists())
+        return file.isSymbolicLink() ? "it is a link to nothing" : "no such file";
+
+    if (! FileBytes::isRegularFile (file))
+        return "it is not a regular file";
+
+    if (file.getSize() > FileBytes::defaultMaxBytes)
+        return "it is larger than " + juce::String (FileBytes::defaultMaxBytes) + " bytes";
+
+    if (const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC); fd >= 0)
+        ::close (fd);
+    else
+        return juce::String::fromUTF8 (std::strerror (errno));
+
+    return "it is not an XML document";
 }
 
 struct Package
@@ -112,7 +137,8 @@ juce::String PlayerPresetsCommand::parse (const juce::StringArray& args)
 juce::String PlayerPresetsCommand::convert (PluginModel& model, const juce::File& preset, const juce::File& target) const
 {
     if (! model.loadPageFromFilename (preset.getFullPathName()))
-        return "cannot load " + preset.getFullPathName() + ": " + model.loadSave->errorText;
+        return "cannot load " + preset.getFullPathName() + ": "
+               + (model.loadSave->errorText.isNotEmpty() ? model.loadSave->errorText : whyNotRead (preset));
 
     auto* page = model.getCurrentPage();
 
@@ -170,7 +196,16 @@ int PlayerPresetsCommand::run()
         return written.count ({ relativePath, isFolder }) > 0;
     };
 
-    if (const auto why = OutputFolder::replace (to, { from }, isOwnItem); why.isNotEmpty())
+    // Every folder and file read, as its links lead: a package folder may be a link into the target.
+    juce::Array<juce::File> read { from };
+
+    for (const auto& package : packages)
+    {
+        read.add (package.folder);
+        read.addArray (package.files);
+    }
+
+    if (const auto why = OutputFolder::replace (to, read, isOwnItem); why.isNotEmpty())
         return fail ("cannot empty " + to.getFullPathName() + ": " + why);
 
     RecordingUserInteraction interaction;

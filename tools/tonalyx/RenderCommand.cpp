@@ -12,6 +12,7 @@
 #include "tools/MessageDispatch.h"
 #include "tools/TextInput.h"
 #include "tools/MidiTools.h"
+#include "tools/RunFiles.h"
 
 namespace
 {
@@ -194,6 +195,8 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
     if (arguments.has ("--out"))
         out = fromWorkingDirectory (arguments.value ("--out"));
 
+    outGiven = arguments.value ("--out");
+
     dump = arguments.has ("--dump");
     list = arguments.has ("--list");
     libraryAll = arguments.has ("--library-all");
@@ -366,6 +369,19 @@ juce::String RenderCommand::defaultProgressionText()
 
 int RenderCommand::run()
 {
+    RunFiles runFiles;
+    runFiles.input (chords, "the input given with --chords");
+    runFiles.input (script, "the input given with --script");
+    runFiles.inputFolder (library, "the folder given with --library");
+
+    if (library != juce::File() || libraryAll)
+        runFiles.outputFolder (out, outGiven, "the output given with --out");
+    else
+        runFiles.output (out, outGiven, "the output given with --out");
+
+    if (const auto why = runFiles.check(); why.isNotEmpty())
+        return fail (why);
+
     ChordProgressionSession session;
     auto& generator = session.generator();
 

@@ -22,6 +22,7 @@ private:
     juce::File script;
     juce::File library;
     juce::File out;
+    juce::String outGiven;      // --out as typed
     bool dump = false;
     bool list = false;
     bool libraryAll = false;

@@ -323,6 +323,15 @@ juce::String UiCommand::parse (const juce::StringArray& args)
         dropFolder = ToolArguments::fileArgument (arguments.value ("--drop"));
 
     time = arguments.has ("--time");
+
+    // A --file answers an open dialog or a save dialog: either way apart from the outputs.
+    files.input (stateXml, "the input given with --state-xml");
+    files.input (midiFile, "the input given with --midi");
+    for (const auto& given : arguments.values ("--file"))
+        files.input (ToolArguments::fileArgument (given), "the file given with --file");
+    files.output (png, arguments.value ("--png"), "the output given with --png");
+    files.outputFolder (dropFolder, arguments.value ("--drop"), "the folder given with --drop");
+
     return {};
 }
 
@@ -417,6 +426,9 @@ int UiCommand::run()
     // Never a display, whatever the environment has: the framework then sees the same
     // machine as the recorder below, and the picture is the same everywhere.
     ::unsetenv ("DISPLAY");
+
+    if (const auto why = files.check(); why.isNotEmpty())
+        return fail (why);
 
     // Where the picture goes is checked before the work that makes it.
     if (const auto target = OutputFile::inspect (png); target.refusal.isNotEmpty())

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Subcommand.h"
+#include "tools/RunFiles.h"
 
 class ArdentixAudioProcessor;
 
@@ -45,4 +46,5 @@ private:
     std::vector<Step> steps;
     juce::File dropFolder;          // none: dragged files are not kept
     bool time = false;
+    RunFiles files;
 };
