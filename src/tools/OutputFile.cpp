@@ -1,5 +1,7 @@
 #include "tools/OutputFile.h"
 
+#include "tools/CleanupOnSignal.h"
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -51,10 +53,12 @@ juce::String temporaryName (juce::Random& random, int length)
     return name;
 }
 
-// A new, empty file in folder that no one else has opened (O_EXCL), with the mode the
-// framework gives the files it creates; -1 when none could be made. Its name is no longer
-// than the target's: a target whose path just fits the system's limit still can be written.
-int createTemporary (const juce::String& folder, int nameLength, juce::String& path)
+// A new, empty file in folder that no one else has opened (O_EXCL); -1 when none could be
+// made. Its name is no longer than the target's: a target whose path just fits the
+// system's limit still can be written. It is made as the shell makes a file (0666 less the
+// umask, or as the folder's default ACL says), which newMode tells, and is private to its
+// owner while it is written.
+int createTemporary (const juce::String& folder, int nameLength, juce::String& path, mode_t& newMode)
 {
     juce::Random random;
     int lastError = EEXIST;
@@ -62,7 +66,14 @@ int createTemporary (const juce::String& folder, int nameLength, juce::String& p
     for (int attempt = 0; attempt < 100 && lastError == EEXIST; ++attempt)
     {
         path = juce::File::addTrailingSeparator (folder) + temporaryName (random, juce::jlimit (1, 9, nameLength));
-        const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        struct stat info {};
+
+        if (fd >= 0 && ::fstat (fd, &info) == 0)
+        {
+            newMode = info.st_mode & 07777;
+            (void) ::fchmod (fd, newMode & 0600);
+        }
 
         if (fd >= 0)
             return fd;
@@ -198,6 +209,33 @@ juce::String writeAll (int fd, const char* data, size_t size, int limitSeconds)
 
     return {};
 }
+
+// Why a write to file was cut short: a short write gives no reason, a write after it gives
+// the system's (EFBIG, ENOSPC). Zeros go at the file's end, which is not put in place then.
+// Empty when they could be written after all.
+juce::String reasonForShortWrite (const juce::File& file)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+
+    if (fd < 0)
+        return systemError (errno);
+
+    static const char zeros[65536] {};
+    juce::String why;
+
+    for (size_t at = 0; at < sizeof (zeros) && why.isEmpty();)
+    {
+        const auto done = ::write (fd, zeros + at, sizeof (zeros) - at);
+
+        if (done > 0)
+            at += (size_t) done;
+        else if (done == 0 || errno != EINTR)
+            why = systemError (done < 0 ? errno : EIO);
+    }
+
+    ::close (fd);
+    return why;
+}
 }
 
 //==============================================================================
@@ -326,8 +364,19 @@ OutputFile::OutputFile (const juce::File& file, Fifo fifoRule)
 
 OutputFile::~OutputFile()
 {
-    if (temporaryPath.isNotEmpty())
-        ::unlink (temporaryPath.toRawUTF8());
+    removeTemporaryFile();
+}
+
+void OutputFile::removeTemporaryFile()
+{
+    if (temporaryPath.isEmpty())
+        return;
+
+    CleanupOnSignal::Guard guard;
+    ::unlink (temporaryPath.toRawUTF8());
+    CleanupOnSignal::forget (cleanupSlot);
+    temporaryPath.clear();
+    cleanupSlot = -1;
 }
 
 juce::String OutputFile::fail (const juce::String& why)
@@ -344,15 +393,25 @@ int OutputFile::createTemporaryFile()
         return -1;
 
     // Beside the target, so that the rename stays on its file system; what goes through
-    // a device waits in the temporary folder.
+    // a device, and what goes into a file in a folder the user may not write, waits in
+    // the temporary folder. Made and registered at once: a signal never leaves it behind.
+    CleanupOnSignal::Guard guard;
+    const auto elsewhere = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
     const bool through = target.kind == Kind::throughDevice;
-    const auto folder = through ? juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()
-                                : juce::File (target.path).getParentDirectory().getFullPathName();
-    const int fd = createTemporary (folder, through ? 9 : (int) juce::File (target.path).getFileName().getNumBytesAsUTF8(),
-                                    temporaryPath);
+    int fd = createTemporary (through ? elsewhere : juce::File (target.path).getParentDirectory().getFullPathName(),
+                              through ? 9 : (int) juce::File (target.path).getFileName().getNumBytesAsUTF8(),
+                              temporaryPath, newFileMode);
+
+    if (fd < 0 && target.kind == Kind::regularFile && (errno == EACCES || errno == EPERM))
+    {
+        fd = createTemporary (elsewhere, 9, temporaryPath, newFileMode);
+        besideTarget = false;
+    }
 
     if (fd < 0)
         fail (systemError (errno));
+    else
+        cleanupSlot = CleanupOnSignal::addFile (temporaryPath.toRawUTF8());
 
     return fd;
 }
@@ -385,10 +444,13 @@ juce::String OutputFile::finishStream (juce::FileOutputStream& stream)
 
     const auto expected = stream.getPosition();
 
-    if (const auto written = stream.getFile().getSize(); written != expected)
-        return "only " + juce::String (written) + " of " + juce::String (expected) + " bytes could be written";
+    const auto written = stream.getFile().getSize();
 
-    return {};
+    if (written == expected)
+        return {};
+
+    const auto why = reasonForShortWrite (stream.getFile());
+    return why.isNotEmpty() ? why : "only " + juce::String (written) + " of " + juce::String (expected) + " bytes could be written";
 }
 
 juce::String OutputFile::commit()
@@ -409,25 +471,42 @@ juce::String OutputFile::commit()
     if (now.kind != Kind::newFile && now.kind != Kind::regularFile)
         return fail (now.refusal.isNotEmpty() ? now.refusal : juce::String ("it is no longer a file"));
 
-    struct stat old {};
+    if (! besideTarget)
+        return replaceInPlace();
+
+    struct stat old {}, made {};
 
     if (now.kind == Kind::regularFile && ::stat (target.path.toRawUTF8(), &old) == 0)
     {
+        // What the shell's "> file" keeps: every name of the file, its owner and group,
+        // and its mode, set last, as a change of owner clears the set-id bits. A file the
+        // new one cannot be given to (another user's, a group the user is not in) is
+        // written into instead.
         if (old.st_nlink > 1)
             return replaceInPlace();
 
-        // What the shell's "> file" keeps: the owner (only root may give a file away)
-        // and the mode, set last, as a change of owner clears the set-id bits.
-        if (::geteuid() == 0)
-            (void) ::chown (temporaryPath.toRawUTF8(), old.st_uid, old.st_gid);
+        if (::stat (temporaryPath.toRawUTF8(), &made) != 0)
+            return fail (systemError (errno));
+
+        if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+            && ::chown (temporaryPath.toRawUTF8(), old.st_uid, old.st_gid) != 0)
+            return replaceInPlace();
 
         if (::chmod (temporaryPath.toRawUTF8(), old.st_mode & 07777) != 0)
             return fail (systemError (errno));
     }
+    else if (::chmod (temporaryPath.toRawUTF8(), newFileMode) != 0)
+    {
+        return fail (systemError (errno));
+    }
+
+    CleanupOnSignal::Guard guard;
 
     if (::rename (temporaryPath.toRawUTF8(), target.path.toRawUTF8()) != 0)
         return fail (systemError (errno));
 
+    CleanupOnSignal::forget (cleanupSlot);
+    cleanupSlot = -1;
     temporaryPath.clear();
     return {};
 }
@@ -485,8 +564,7 @@ juce::String OutputFile::copyThrough()
     if (! juce::File (temporaryPath).loadFileAsData (bytes))
         return fail ("the output could not be read back");
 
-    ::unlink (temporaryPath.toRawUTF8());
-    temporaryPath.clear();
+    removeTemporaryFile();
     return writeThrough (bytes.getData(), bytes.getSize());
 }
 
@@ -499,6 +577,8 @@ juce::String OutputFile::replaceInPlace()
     if (! juce::File (temporaryPath).loadFileAsData (bytes))
         return fail ("the output could not be read back");
 
+    // A signal meanwhile waits: the file is never left half rewritten.
+    CleanupOnSignal::Guard guard;
     const int fd = ::open (target.path.toRawUTF8(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
 
     if (fd < 0)
@@ -529,8 +609,7 @@ juce::String OutputFile::replaceInPlace()
     if (::close (fd) != 0 && why.isEmpty())
         why = systemError (errno);
 
-    ::unlink (temporaryPath.toRawUTF8());
-    temporaryPath.clear();
+    removeTemporaryFile();
     return why.isEmpty() ? juce::String() : fail (why);
 }
 

@@ -8,9 +8,10 @@
 // output option). What is at the path decides how:
 // - nothing, or a regular file the user may write: the whole output goes to a new file
 //   beside it, which is then renamed over the path, so a reader never sees half of it.
-//   The new file keeps the mode (and, for root, the owner) of the one it replaces; a file
-//   with more than one name (a hard link) is rewritten in place once the whole output
-//   is ready, so that every name shows the new content, as a shell's "> file" does;
+//   A new file gets the mode the shell's "> file" gives (0666 less the umask); one that
+//   replaces a file keeps its mode, owner and group. Where that cannot be (a file with
+//   more than one name, another user's file, a folder the user may not write), the file
+//   is rewritten in place once the whole output is ready, as a shell's "> file" does;
 // - a descriptor of this process ("/dev/stdout", "/dev/stderr", "/dev/fd/N",
 //   "/proc/self/fd/N"): written through that descriptor as the shell set it up (">>"
 //   appends, ">" writes at its offset), whatever it leads to;
@@ -19,7 +20,7 @@
 // - anything else (a folder, a socket, a block device, a link to nothing, an empty
 //   path, a file the user may not write): refused with the reason.
 // A link is followed to what it names. Nothing but a regular file is ever renamed over
-// or deleted. Any thread that may do file work; never the audio thread.
+// or deleted. The temporary file is registered with CleanupOnSignal while it lives. Any thread that may do file work; never the audio thread.
 class OutputFile
 {
 public:
@@ -90,9 +91,13 @@ private:
     juce::String writeThrough (const void* data, size_t size);
     juce::String copyThrough();
     juce::String replaceInPlace();
+    void removeTemporaryFile();
 
     Target target;
     Fifo fifo;
     juce::String error;
     juce::String temporaryPath;     // where the stream writes; empty when none was made
+    int cleanupSlot = -1;           // its CleanupOnSignal slot
+    bool besideTarget = true;       // false: in the temporary folder, to be written into the target
+    mode_t newFileMode = 0644;      // what the system gives a new file here
 };

@@ -2,15 +2,26 @@
 // was, a folder or an empty path is refused before anything is played.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <ostream>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/FifoReader.h"
+#include "support/FolderContents.h"
 #include "support/HangWatchdog.h"
 #include "support/HostRunner.h"
 #include "support/NullDevice.h"
+#include "support/PumpUntil.h"
+
+extern char** environ;
 
 using namespace hosttest;
 
@@ -144,7 +155,7 @@ TEST (HostOutputCutShort, AWavThatDoesNotFitIsNeitherReportedNorPutInPlace)
         const auto run = runHostWithFileSizeLimit (args (target), size - missing);
 
         EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << "exit " << run.exitCode << ": " << run.output;
-        EXPECT_TRUE (run.output.contains ("cannot write " + target.getFullPathName())) << run.output;
+        EXPECT_TRUE (run.output.contains ("cannot write " + target.getFullPathName() + ": " + juce::String (std::strerror (EFBIG)))) << run.output;
         EXPECT_FALSE (target.exists());
         EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "a temporary file was left";
     }
@@ -159,4 +170,144 @@ TEST (HostUserOutputs, EachOutputIsWrittenAsTheShellWouldAndNothingElseChanges)
 {
     runEachUserOutputCase ("tonalyx-host", { "--plugin", bundle ("1").getFullPathName(), "--midi", dataPath ("c-major-chord.mid"),
                                              "--bars", "1", "--tail-ms", "0", "--out-wav", "/dev/null", "--out-midi" });
+}
+
+namespace
+{
+constexpr int stoppingSignals[] = { SIGINT, SIGTERM, SIGHUP };
+
+// One of our programs started with args as a shell starts a job in the foreground (the
+// signals that stop it at their defaults), with TMPDIR set to temporary, what it says
+// going to log; -1 when it did not start.
+pid_t startProgram (const juce::String& program, const juce::StringArray& args, const juce::File& temporary,
+                    const juce::File& log)
+{
+    std::vector<std::string> words { binFolder().getChildFile (program).getFullPathName().toStdString() };
+    std::vector<std::string> environment { "TMPDIR=" + temporary.getFullPathName().toStdString() };
+
+    for (const auto& arg : args)
+        words.push_back (arg.toStdString());
+
+    for (auto** variable = environ; *variable != nullptr; ++variable)
+        if (std::strncmp (*variable, "TMPDIR=", 7) != 0)
+            environment.emplace_back (*variable);
+
+    std::vector<char*> argv, envp;
+
+    for (auto& word : words)
+        argv.push_back (word.data());
+
+    for (auto& variable : environment)
+        envp.push_back (variable.data());
+
+    argv.push_back (nullptr);
+    envp.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t defaults, none;
+    sigemptyset (&defaults);
+    sigemptyset (&none);
+
+    for (const int signal : stoppingSignals)
+        sigaddset (&defaults, signal);
+
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+
+    if (posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+        pid = -1;
+
+    posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
+}
+
+juce::Array<juce::File> hiddenFiles (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles, true, ".*");
+}
+
+juce::int64 largestHiddenFile (const juce::File& folder)
+{
+    juce::int64 largest = 0;
+
+    for (const auto& file : hiddenFiles (folder))
+        largest = std::max (largest, file.getSize());
+
+    return largest;
+}
+
+// The files and folders below folder.
+int numFiles (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles | juce::File::findDirectories, true, "*").size();
+}
+
+struct StopCase
+{
+    const char* program;
+    int signal;
+};
+}
+
+// A run stopped by SIGINT (Ctrl-C), SIGTERM or SIGHUP part way through its outputs ends at
+// once by that signal, as the shell then reports it (128 + its number), and leaves the
+// folder as it was: the host's earlier outputs whole, no temporary file beside them; the
+// tool's temporary home is gone too.
+TEST (HostOutputCutShort, ARunStoppedByASignalLeavesTheFolderAsItWas)
+{
+    const auto dir = workFolder();
+    const auto out = dir.getChildFile ("out");
+    const auto temporary = dir.getChildFile ("tmp");
+    ASSERT_TRUE (out.createDirectory().wasOk() && temporary.createDirectory().wasOk());
+    const auto wav = out.getChildFile ("take.wav");
+    const auto midi = out.getChildFile ("take.mid");
+    ASSERT_TRUE (wav.replaceWithText ("an earlier take") && midi.replaceWithText ("earlier notes"));
+    const testenv::FolderContents before (out);
+    const auto log = dir.getChildFile ("log.txt");
+    testenv::HangWatchdog watchdog ("a run stopped by a signal", 600);
+
+    const StopCase cases[] = { { "tonalyx-host", SIGINT }, { "tonalyx-host", SIGTERM }, { "tonalyx-host", SIGHUP },
+                               { "tonalyx", SIGINT } };
+
+    for (const auto& c : cases)
+    {
+        const bool host = juce::String (c.program) == "tonalyx-host";
+        SCOPED_TRACE (juce::String (c.program) + " " + juce::String (strsignal (c.signal)));
+        const auto dump = out.getChildFile ("dump");
+
+        // The host's 2,000 seconds of audio would be over a gigabyte; the tool dumps every
+        // factory preset of every flavour.
+        const auto pid = host ? startProgram (c.program, { "--plugin", bundle ("0").getFullPathName(), "--bars", "1000", "--rate", "96000",
+                                                           "--out-wav", wav.getFullPathName(), "--out-midi", midi.getFullPathName() },
+                                              temporary, log)
+                              : startProgram (c.program, { "dump", "--out", dump.getFullPathName() }, temporary, log);
+        ASSERT_GT (pid, 0);
+
+        const bool writing = testenv::waitUntil ([&]
+        {
+            return host ? largestHiddenFile (out) > (1 << 20) : numFiles (temporary) > 0 && numFiles (dump) > 2;
+        }, 4 * testenv::giveUpMs);
+
+        ::kill (pid, c.signal);
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+
+        EXPECT_TRUE (writing) << "no output grew: " << log.loadFileAsString();
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == c.signal) << "status " << status << ": " << log.loadFileAsString();
+        EXPECT_EQ (hiddenFiles (out).size(), 0) << "a temporary file was left";
+        EXPECT_EQ (numFiles (temporary), 0) << "the temporary home or a temporary file was left";
+        dump.deleteRecursively();
+        const testenv::FolderContents after (out);
+        EXPECT_TRUE (after == before) << before.differencesTo (after).joinIntoString (", ");
+    }
 }

@@ -16,6 +16,8 @@ struct FolderContents
         bool isLink = false;
         juce::MemoryBlock bytes;
         juce::int64 modified = 0;
+        uid_t owner = 0;            // not compared: a check of its own reads them
+        gid_t group = 0;
 
         bool operator== (const Item& o) const
         {
@@ -36,6 +38,8 @@ struct FolderContents
             // A FIFO or a device is not read: that could wait for a writer for good.
             struct stat info {};
             const bool regular = ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+            item.owner = info.st_uid;
+            item.group = info.st_gid;
 
             if (! item.isFolder && ! item.isLink && regular)
             {

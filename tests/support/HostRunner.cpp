@@ -150,12 +150,18 @@ void runEachUserOutputCase (const juce::String& program, const juce::StringArray
         const auto home = dir.getChildFile ("home");
         ASSERT_TRUE (out.createDirectory().wasOk() && home.createDirectory().wasOk());
         const auto typed = row.make (out);
-        testenv::giveToUserNotRoot (dir);
+
+        if (! testenv::prepareForUser (row, dir, out))
+            continue;
+
         const testenv::FolderContents before (out);
 
+        // The umask is set by a shell that the change of user starts.
         auto withOutput = args;
         withOutput.add (typed);
-        const auto run = runInFolder (program, out, home, asUserNotRoot(), withOutput, row.shellAfter);
+        const auto user = asUserNotRoot() + (row.umask < 0 ? juce::String()
+                                                           : " sh -c 'umask " + juce::String::formatted ("%03o", row.umask) + " && exec \"$0\" \"$@\"'");
+        const auto run = runInFolder (program, out, home, user, withOutput, row.shellAfter);
 
         if (row.refusal == nullptr)
             EXPECT_EQ (run.exitCode, 0) << row.name << ": " << run.output;

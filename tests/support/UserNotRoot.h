@@ -16,7 +16,7 @@ uid_t userNotRoot();
 // Gives everything below folder (folder included, links themselves) to userNotRoot().
 void giveToUserNotRoot (const juce::File& folder);
 
-// Runs work in a child process as userNotRoot(), after giving folder to that user, and
+// Runs work in a child process as userNotRoot(), after giving folder (unless empty) to that user, and
 // brings back the text work returns. nullopt when the child did not end within seconds
 // (it is killed then), could not change its user or ended without an answer.
 std::optional<std::string> runAsUserNotRoot (const juce::File& folder, const std::function<std::string()>& work,

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "support/FolderContents.h"
+#include "support/UserNotRoot.h"
 
 #include <climits>
 #include <functional>
@@ -25,7 +26,37 @@ struct UserOutputCase
     const char* refusal;                    // null: written
     std::vector<const char*> changed;       // the items that may differ afterwards ("<typed>": the typed path)
     mode_t modeAfter = 0;                   // of the first changed item, when not 0
+    // Run after folder was given to the user: what stays another's. A case with it is
+    // left out when the tests do not run as root.
+    std::function<void (const juce::File& folder)> asRoot = {};
+    int umask = -1;                         // the user's umask, when not -1
 };
+
+// Gives given (folder or one holding it) to userNotRoot(), then makes what the case keeps
+// as another's in folder. False when the case needs root and the tests do not run as root.
+inline bool prepareForUser (const UserOutputCase& c, const juce::File& given, const juce::File& folder)
+{
+    if (c.asRoot && ::geteuid() != 0)
+        return false;
+
+    giveToUserNotRoot (given);
+
+    if (c.asRoot)
+        c.asRoot (folder);
+
+    return true;
+}
+
+// Gives the items below folder to root, in the group gid, with their modes.
+inline void giveToRoot (const juce::File& folder, std::vector<std::pair<const char*, mode_t>> items, gid_t gid = 0)
+{
+    for (const auto& [name, mode] : items)
+    {
+        const auto path = folder.getChildFile (name).getFullPathName();
+        EXPECT_EQ (::chown (path.toRawUTF8(), 0, gid), 0) << name;
+        EXPECT_EQ (::chmod (path.toRawUTF8(), mode), 0) << name;
+    }
+}
 
 inline const char* earlierLog() { return "earlier lines\n"; }
 
@@ -92,6 +123,25 @@ inline std::vector<UserOutputCase> userOutputCases()
           "", "Not a directory", {} },
         { "a path as long as the system allows", [] (const juce::File& f) { return deepestFolder (f).getFullPathName() + "/a"; },
           "", nullptr, { "<typed>" } },
+        { "a writable file in a folder of root's", [] (const juce::File& f)
+          {
+              f.getChildFile ("shut").createDirectory();
+              makeFile (f, "shut/open.mid", "older", 0666);
+              return juce::String ("shut/open.mid");
+          }, "", nullptr, { "shut/open.mid" }, 0666,
+          [] (const juce::File& f) { giveToRoot (f, { { "shut/open.mid", 0666 }, { "shut", 0755 } }); } },
+        { "another user's file in a sticky folder", [] (const juce::File& f)
+          {
+              f.getChildFile ("shared").createDirectory();
+              makeFile (f, "shared/theirs.mid", "older", 0666);
+              return juce::String ("shared/theirs.mid");
+          }, "", nullptr, { "shared/theirs.mid" }, 0666,
+          [] (const juce::File& f) { giveToRoot (f, { { "shared/theirs.mid", 0666 }, { "shared", 01777 } }); } },
+        { "a file of root's in the user's group", [] (const juce::File& f) { makeFile (f, "group.mid", "older", 0664); return juce::String ("group.mid"); },
+          "", nullptr, { "group.mid" }, 0664,
+          [] (const juce::File& f) { giveToRoot (f, { { "group.mid", 0664 } }, (gid_t) userNotRoot()); } },
+        { "a new file under umask 002", [] (const juce::File&) { return juce::String ("fresh.mid"); },
+          "", nullptr, { "fresh.mid" }, 0664, {}, 002 },
     };
 }
 
@@ -126,6 +176,15 @@ inline void expectOnlyTheOutputChanged (const UserOutputCase& c, const juce::Fil
     }
 
     struct stat info {};
+    const FolderContents after (folder);
+
+    // A file written over keeps its owner and group, as with the shell's "> file".
+    for (const auto& path : changed)
+        if (const auto was = before.items.find (path), now = after.items.find (path);
+            was != before.items.end() && now != after.items.end())
+            EXPECT_TRUE (was->second.owner == now->second.owner && was->second.group == now->second.group)
+                << label << ": " << path << " went from " << (int) was->second.owner << ":" << (int) was->second.group
+                << " to " << (int) now->second.owner << ":" << (int) now->second.group;
 
     if (c.modeAfter != 0 && ::lstat (folder.getChildFile (changed[0]).getFullPathName().toRawUTF8(), &info) == 0)
         EXPECT_EQ (info.st_mode & 07777, c.modeAfter) << label;

@@ -333,10 +333,11 @@ void redirect (const juce::String& shellAfter, const juce::File& folder)
 
 // What the write in a child as a user who is not root said: "" when written, else the
 // reason. The child resolves the typed path in folder, as a program started there would.
-std::string writeAsUser (const juce::File& folder, const juce::String& typed, const char* shellAfter, Way way,
+// The folder was given to the user before (testenv::prepareForUser).
+std::string writeAsUser (const juce::File& folder, const juce::String& typed, const testenv::UserOutputCase& row, Way way,
                          int fifoReader)
 {
-    const auto answer = testenv::runAsUserNotRoot (folder, [&]
+    const auto answer = testenv::runAsUserNotRoot (juce::File(), [&]
     {
         if (fifoReader >= 0)
             ::close (fifoReader);
@@ -344,7 +345,10 @@ std::string writeAsUser (const juce::File& folder, const juce::String& typed, co
         if (::chdir (folder.getFullPathName().toRawUTF8()) != 0)
             return std::string ("cannot enter the folder");
 
-        redirect (shellAfter, folder);
+        if (row.umask >= 0)
+            ::umask ((mode_t) row.umask);
+
+        redirect (row.shellAfter, folder);
         juce::File target;
 
         if (const auto why = OutputFile::fileOfPath (typed, target); why.isNotEmpty())
@@ -359,7 +363,9 @@ std::string writeAsUser (const juce::File& folder, const juce::String& typed, co
 
 // What a user names as an output is written as the shell would write it, and nothing
 // else in the folder changes: the process's own descriptors are written through as the
-// shell set them up; a replaced file keeps its mode and every name of it; a file the
+// shell set them up; a replaced file keeps its mode, owner and every name of it, also where
+// only its content may change (a folder of root's, a sticky folder, a file of root's); a new
+// file takes the umask; a file the
 // user may not write, a trailing "/" and ".." after a non-folder are refused; ".." after a
 // link is the file system's; a path just within the system's limit is written; a FIFO
 // whose reader never reads is given up on. Run as a user who is not root.
@@ -396,8 +402,11 @@ TEST (OutputFileTest, WhatAUserNamesIsWrittenAsTheShellWouldAndNothingElseChange
                 ASSERT_GT (output.size(), (size_t) reader->capacity());
             }
 
+            if (! testenv::prepareForUser (row, f, f))
+                continue;
+
             const testenv::FolderContents before (f);
-            const auto said = writeAsUser (f, typed, row.shellAfter, way, reader != nullptr ? reader->descriptor() : -1);
+            const auto said = writeAsUser (f, typed, row, way, reader != nullptr ? reader->descriptor() : -1);
             reader.reset();
 
             if (row.refusal == nullptr)

@@ -19,6 +19,7 @@
 #include "PluginSession.h"
 #include "Renderer.h"
 #include "TransportPlayHead.h"
+#include "tools/CleanupOnSignal.h"
 #include "tools/FileBytes.h"
 #include "tools/OutputFile.h"
 
@@ -156,14 +157,12 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
 
     plugin.releaseResources();
     plugin.setPlayHead (nullptr);
-    const auto finishError = result.error.isEmpty() ? finishWav (*wav, *wavStream) : juce::String();
+    // A write that failed during the blocks shows in the stream too, with its reason.
+    const auto finishError = finishWav (*wav, *wavStream);
     wav.reset();
 
-    if (result.error.isNotEmpty())
-        return fail ("cannot write " + options.outWav.getFullPathName() + ": " + result.error);
-
-    if (finishError.isNotEmpty())
-        return fail ("cannot write " + options.outWav.getFullPathName() + ": " + finishError);
+    if (result.error.isNotEmpty() || finishError.isNotEmpty())
+        return fail ("cannot write " + options.outWav.getFullPathName() + ": " + (finishError.isNotEmpty() ? finishError : result.error));
 
     if (const auto wavError = wavOutput.commit(); wavError.isNotEmpty())
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + wavError);
@@ -241,6 +240,7 @@ int main (int argc, char* argv[])
     // A write past the file-size limit (ulimit -f) then fails with EFBIG and its reason,
     // and is cleaned up, instead of ending the program half-way through.
     std::signal (SIGXFSZ, SIG_IGN);
+    CleanupOnSignal::install();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

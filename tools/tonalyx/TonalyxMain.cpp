@@ -18,6 +18,7 @@
 #include "RenderCommand.h"
 #include "ScriptCommand.h"
 #include "UiCommand.h"
+#include "tools/CleanupOnSignal.h"
 #include "ui/frame/InstallViews.h"
 
 namespace
@@ -77,6 +78,7 @@ int main (int argc, char* argv[])
     // A write past the file-size limit (ulimit -f) then fails with EFBIG and its reason,
     // and is cleaned up, instead of ending the program half-way through.
     std::signal (SIGXFSZ, SIG_IGN);
+    CleanupOnSignal::install();
 
     installTonalyxViews();
 

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "ToolArguments.h"
+#include "tools/CleanupOnSignal.h"
 
 ToolHome::~ToolHome()
 {
     if (temporary && ! folder.deleteRecursively())
         std::cerr << "tonalyx: cannot remove the temporary home " << folder.getFullPathName() << std::endl;
+
+    CleanupOnSignal::Guard guard;
+    CleanupOnSignal::forget (cleanupSlot);
 }
 
 juce::String ToolHome::use (const juce::String& path)
@@ -23,9 +27,13 @@ juce::String ToolHome::use (const juce::String& path)
                                  .getChildFile ("tonalyx-home-XXXXXX").getFullPathName().toStdString();
         std::vector<char> name (pattern.begin(), pattern.end());
         name.push_back (0);
+        CleanupOnSignal::Guard guard;
 
         if (::mkdtemp (name.data()) == nullptr)
             return "cannot make a temporary home folder: " + juce::String (std::strerror (errno));
+
+        // A run stopped by a signal takes it away too.
+        cleanupSlot = CleanupOnSignal::addFolder (name.data());
 
         folder = juce::File (juce::String::fromUTF8 (name.data()));
         temporary = true;

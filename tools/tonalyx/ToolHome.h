@@ -4,7 +4,7 @@
 
 // The user folder a run works in: set as HOME before anything looks for folders. Without
 // a folder of the user's a fresh temporary one is made and removed again when this object
-// goes, which must be after everything that writes into it.
+// goes, which must be after everything that writes into it, or when a signal stops the run.
 class ToolHome
 {
 public:
@@ -18,6 +18,7 @@ public:
 
 private:
     bool temporary = false;
+    int cleanupSlot = -1;
 
     JUCE_DECLARE_NON_COPYABLE (ToolHome)
 };
