@@ -266,6 +266,10 @@ TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
     dir.getChildFile ("garbage.mid").replaceWithData (garbage, sizeof (garbage));
     dir.getChildFile ("empty.vst3").createDirectory();
     testenv::dataFolder().getChildFile ("c-major-chord.mid").copyFileTo (dir.getChildFile ("c-major-chord.mid"));
+    juce::MemoryBlock zeroDivision;
+    dir.getChildFile ("c-major-chord.mid").loadFileAsData (zeroDivision);
+    zeroDivision[12] = zeroDivision[13] = 0;   // the header's division
+    dir.getChildFile ("zero-division.mid").replaceWithData (zeroDivision.getData(), zeroDivision.getSize());
 
     const auto plugin = juce::String (c.plugin).length() == 1 ? bundle (c.plugin) : dir.getChildFile (c.plugin);
     juce::StringArray args { "--plugin", plugin.getFullPathName(),
@@ -290,6 +294,7 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     BadInputCase { "FolderWithoutPlugin", "empty.vst3", "c-major-chord.mid", nullptr, "empty.vst3" },
     BadInputCase { "MissingMidiFile", "1", "missing.mid", nullptr, "missing.mid" },
     BadInputCase { "GarbageMidiFile", "1", "garbage.mid", nullptr, "garbage.mid" },
+    BadInputCase { "DivisionZeroMidiFile", "1", "zero-division.mid", nullptr, "the MIDI file's division is 0 ticks per quarter note" },
     BadInputCase { "MissingStateFile", "1", "c-major-chord.mid", "missing.state", "missing.state" },
     BadInputCase { "GarbageStateFile", "1", "c-major-chord.mid", "garbage.mid", "garbage.mid" }),
     [] (const auto& info) { return std::string (info.param.name); });
