@@ -299,6 +299,54 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     BadInputCase { "GarbageStateFile", "1", "c-major-chord.mid", "garbage.mid", "garbage.mid" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+// In a working folder that was removed, the system would read a relative path against
+// "/": each one, input or output, is refused with the reason before anything is written;
+// absolute paths still work there.
+TEST (HostRelativePaths, AreRefusedOnceTheWorkingFolderIsGone)
+{
+    const auto dir = workFolder();
+    const auto at = [&dir] (const char* name) { return dir.getChildFile (name).getFullPathName(); };
+    const juce::String gone = ": a relative path, and the working folder no longer exists";
+
+    struct Row
+    {
+        juce::StringArray changed;   // options given instead of the absolute ones
+        juce::String refusal;        // empty: accepted
+    };
+
+    const Row rows[] = {
+        { { "--midi", "zzz-gone.mid" }, "zzz-gone.mid" + gone },
+        { { "--plugin", "Tonalyx_1.vst3" }, "Tonalyx_1.vst3" + gone },
+        { { "--out-wav", "gone.wav" }, "cannot write gone.wav" + gone },
+        { { "--out-midi", "gone.mid" }, "cannot write gone.mid" + gone },
+        { { "--state-out", "gone.state" }, "cannot write gone.state" + gone },
+        { {}, {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        juce::StringArray args { "--plugin", bundle ("1").getFullPathName(), "--midi", dataPath ("c-major-chord.mid"),
+                                 "--out-midi", at ("out.mid"), "--out-wav", at ("out.wav"), "--state-out", at ("out.state") };
+
+        for (int i = 0; i < row.changed.size(); i += 2)
+            args.set (args.indexOf (row.changed[i]) + 1, row.changed[i + 1]);
+
+        const auto label = row.changed.joinIntoString (" ");
+        const auto run = runInRemovedFolder ("tonalyx-host", dir, args);
+
+        if (row.refusal.isEmpty())
+        {
+            EXPECT_EQ (run.exitCode, 0) << run.output;
+            EXPECT_TRUE (juce::File (at ("out.wav")).existsAsFile() && juce::File (at ("out.state")).existsAsFile());
+            continue;
+        }
+
+        EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << label << ": exit " << run.exitCode << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (row.refusal)) << label << ": " << run.output;
+        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << label;
+    }
+}
+
 //==============================================================================
 // Time signatures in the input: a denominator up to 2^6 plays in bars of its own length,
 // looped; any further one, a numerator of 0 or a short event is refused before the

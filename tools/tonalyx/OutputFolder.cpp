@@ -22,7 +22,8 @@ juce::File real (const juce::File& file)
                                                 : juce::File::addTrailingSeparator (start) + file.getRelativePathFrom (existing));
         }
 
-        if (existing.isRoot())
+        // No path at all: the working folder once it was removed.
+        if (existing.isRoot() || existing == juce::File())
             return file;
     }
 }
