@@ -130,7 +130,10 @@ void ChordProgressionModel::loadChordProgressionFromMidiFile (const juce::String
 
     const int ticksPerQuarter = midi.getTimeFormat();
 
-    if (ticksPerQuarter <= 0)
+    if (ticksPerQuarter == 0)
+        return showError (generatorModel, "The MIDI file's division is 0 ticks per quarter note.");
+
+    if (ticksPerQuarter < 0)
         return showError (generatorModel, "The MIDI file works with a time format that couldn't get recognized.");
 
     if (midi.getNumTracks() == 0)

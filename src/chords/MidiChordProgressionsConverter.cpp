@@ -58,7 +58,10 @@ juce::Result readSource (const juce::File& file, Source& source)
 
     const int sourceTicksPerQuarter = midiFile.getTimeFormat();
 
-    if (sourceTicksPerQuarter <= 0)
+    if (sourceTicksPerQuarter == 0)
+        return refused ("has a division of 0 ticks per quarter note");
+
+    if (sourceTicksPerQuarter < 0)
         return refused ("does not count its time in ticks per quarter note");
 
     const juce::MidiMessageSequence* track = nullptr;

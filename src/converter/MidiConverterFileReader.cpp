@@ -61,7 +61,10 @@ bool MidiConverterFileReader::read (const juce::MidiFile& file)
 
     const int timeFormat = file.getTimeFormat();
 
-    if (timeFormat <= 0)
+    if (timeFormat == 0)
+        return fail ("The MIDI file's division is 0 ticks per quarter note.");
+
+    if (timeFormat < 0)
         return fail ("The MIDI file works with a time format that couldn't get recognized.");
 
     if (file.getNumTracks() == 0)

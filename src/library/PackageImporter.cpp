@@ -153,6 +153,7 @@ const char* const PackageImporter::parentFolderText = "The package holds a path 
 const char* const PackageImporter::unusableNameText = "The package holds a name that can't be used: \"%\".";
 const char* const PackageImporter::notInOneFolderText = "All files of a package must lie in one folder, but \"%\" does not.";
 const char* const PackageImporter::fileTypeText = "The package holds a file that is no preset, picture or text: \"%\".";
+const char* const PackageImporter::noPresetText = "The package holds no preset.";
 const char* const PackageImporter::tooDeepText = "The package holds folders more than 16 deep: \"%\".";
 const char* const PackageImporter::nameTooLongText = "The package holds a name too long for the file system: \"%\".";
 const char* const PackageImporter::pathTooLongText = "The package holds a path too long for the file system: \"%\".";
@@ -250,6 +251,10 @@ juce::String PackageImporter::inspect (juce::ZipFile& zip, const juce::File& wor
     if (const auto clash = findClashingPaths(); clash.isNotEmpty())
         return clash;
 
+    // After the clashes: "Pack/x" beside "Pack/x/a.pge" is a clash, not a file of no type.
+    if (const auto fault = findFileTypeFault (zip); fault.isNotEmpty())
+        return fault;
+
     const auto target = SafePaths::childOf (presetsFolder, packageName);
 
     // A folder of that name would also block the database's own file.
@@ -303,9 +308,6 @@ juce::String PackageImporter::inspectEntry (const juce::ZipFile::ZipEntry& zipEn
 
     packageName = top;
 
-    if (! entry.isFolder && ! allowedExtensions.contains (extensionOf (entry.parts[entry.parts.size() - 1])))
-        return withName (fileTypeText, name);
-
     entry.parts.remove (0);
     entries.add (entry);
     return {};
@@ -342,6 +344,26 @@ juce::String PackageImporter::findClashingPaths() const
     }
 
     return {};
+}
+
+juce::String PackageImporter::findFileTypeFault (juce::ZipFile& zip) const
+{
+    bool holdsPreset = false;
+
+    for (const auto& entry : entries)
+    {
+        if (entry.isFolder)
+            continue;
+
+        const auto extension = extensionOf (entry.parts[entry.parts.size() - 1]);
+
+        if (! allowedExtensions.contains (extension))
+            return withName (fileTypeText, zip.getEntry (entry.index)->filename);
+
+        holdsPreset = holdsPreset || extension == ".pge";
+    }
+
+    return holdsPreset ? juce::String() : juce::String (noPresetText);
 }
 
 juce::File PackageImporter::fileBelow (const juce::File& folder, const juce::StringArray& parts) const

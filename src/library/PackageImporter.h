@@ -56,6 +56,7 @@ public:
     static const char* const unusableNameText;     // %
     static const char* const notInOneFolderText;   // %
     static const char* const fileTypeText;         // %
+    static const char* const noPresetText;
     static const char* const tooDeepText;          // % (the name's start)
     static const char* const nameTooLongText;      // % (the entry's start)
     static const char* const pathTooLongText;      // % (the entry's start)
@@ -81,6 +82,8 @@ private:
     // The error text when two files share a path, or a path is both a file and a folder
     // (the second could not be unpacked beside the first).
     juce::String findClashingPaths() const;
+    // The error text when a file is no preset, picture or text, or when no file is a preset.
+    juce::String findFileTypeFault (juce::ZipFile& zip) const;
     juce::File unpackedPackageFolder (const juce::File& work) const;
     bool unpack (juce::ZipFile& zip, const juce::File& work);
     bool unpackFile (juce::ZipFile& zip, const Entry& entry, const juce::File& target);

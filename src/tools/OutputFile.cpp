@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/WorkingFolder.h"
+
 namespace
 {
 juce::String systemError (int number)
@@ -249,9 +251,10 @@ juce::String OutputFile::fileOfPath (const juce::String& text, juce::File& file)
     if (text.endsWithChar ('/'))
         return "a path ending in \"/\" names a folder";
 
-    // Built as text: juce::File would take a leading "~" for a home folder.
-    const auto path = text.startsWithChar ('/') ? text
-                    : juce::File::addTrailingSeparator (juce::File::getCurrentWorkingDirectory().getFullPathName()) + text;
+    juce::String path;
+
+    if (const auto why = WorkingFolder::absolutePath (text, path); why.isNotEmpty())
+        return why;
 
     // Up to its last "." or ".." part the file system reads the path; the rest has none.
     int end = -1;

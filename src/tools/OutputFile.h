@@ -70,7 +70,7 @@ public:
     // start at the working folder, and the file system resolves "." and ".." (after a link
     // or a non-folder, reading them as text names another file). Returns the refusal, empty
     // when file was set: an empty path, one ending in "/" (it names a folder), a part
-    // before ".." that is no folder.
+    // before ".." that is no folder, a relative path once the working folder is gone.
     static juce::String fileOfPath (const juce::String& text, juce::File& file);
 
     // What is at the path and where the output would go (a link's end); the reason when

@@ -23,7 +23,8 @@ SameFile::Identity SameFile::of (const juce::File& file)
         if (struct stat info {}; statOf (at, info))
             return { true, info.st_dev, info.st_ino, rest, rest.isEmpty() ? (mode_t) (info.st_mode & S_IFMT) : (mode_t) 0 };
 
-        if (at.isRoot())
+        // An empty path is its own parent (the working folder once it was removed).
+        if (at.isRoot() || at == juce::File())
             return {};
 
         rest = rest.isEmpty() ? at.getFileName() : at.getFileName() + "/" + rest;
@@ -44,7 +45,7 @@ bool SameFile::isInside (const juce::File& path, const juce::File& folder)
         if (struct stat info {}; statOf (above, info) && info.st_dev == wanted.st_dev && info.st_ino == wanted.st_ino)
             return true;
 
-        if (above.isRoot())
+        if (above.isRoot() || above == juce::File())
             return false;
     }
 }
@@ -62,7 +63,7 @@ juce::File SameFile::resolved (const juce::File& file)
                                                 : juce::File::addTrailingSeparator (start) + file.getRelativePathFrom (existing));
         }
 
-        if (existing.isRoot())
+        if (existing.isRoot() || existing == juce::File())
             return file;
     }
 }

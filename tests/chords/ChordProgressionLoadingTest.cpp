@@ -206,7 +206,7 @@ TEST_F (ChordProgressionLoadingTest, AMidiFileThatCannotBeUsedSaysWhyAndChangesN
         { "text.mid", bytesOf ("this is no MIDI file"), "Couldn't load MIDI file!" },
         { "cut.mid", rawMidi (1, 2, 96, { oneNoteTrack() }), "Couldn't load MIDI file!" },
         { "smpte.mid", rawMidi (1, 1, 0xe728, { oneNoteTrack() }), "The MIDI file works with a time format that couldn't get recognized." },
-        { "zero.mid", rawMidi (1, 1, 0, { oneNoteTrack() }), "The MIDI file works with a time format that couldn't get recognized." },
+        { "zero.mid", rawMidi (1, 1, 0, { oneNoteTrack() }), "The MIDI file's division is 0 ticks per quarter note." },
         { "empty.mid", rawMidi (1, 0, 96, {}), "The MIDI file doesn't contain any tracks." },
         { "silent.mid", testmidi::bytesOf ({ noNotes, noNotes }), "The MIDI file doesn't contain any notes." },
         // A chord in bar 1026 makes a progression no render can hold.

@@ -453,12 +453,15 @@ TEST (MidiChordProgressionsConverter, RefusedSourcesWriteNothing)
 
     const auto fourChordBytes = testmidi::bytesOf ({ progression (fourChords, { 0, 384, 768, 1152 }, 1536) });
     const juce::MemoryBlock folder ("folder", 6);
+    auto zeroDivision = fourChordBytes;
+    zeroDivision[12] = zeroDivision[13] = 0;   // the header's division
 
     const Row rows[] = {
         { "C Missing.mid", {}, "is not a file" },
         { "C Folder.mid", folder, "is not a file" },
         { "C Text.mid", juce::MemoryBlock ("not a MIDI file", 15), "cannot be read as a MIDI file" },
         { "C Smpte.mid", juce::MemoryBlock (smpteBytes.getData(), smpteBytes.getDataSize()), "ticks per quarter" },
+        { "C Zero.mid", zeroDivision, "has a division of 0 ticks per quarter note" },
         { "C Silent.mid", testmidi::bytesOf ({ tempoOnly }), "has no track with a note" },
         { "Cm.mid", fourChordBytes, "no description" },
         { "Progression.mid", fourChordBytes, "no description" },

@@ -341,7 +341,7 @@ TEST (MidiConverterFileReader, CraftedFilesLoadOrFailWithTheirMessage)
         { "a huge delta before a controller", rawmidi::file (0, 96, { noteThenController (0x0fffffff) }), tooLong, 0 },
         { "a note far out in another track", rawmidi::file (1, 96, { noteTo (96), noteTo (0x0fffffff) }), tooLong, 0 },
         { "time code timing", rawmidi::file (0, 0xe728, { noteTo (96) }), badTimeFormat, 0 },
-        { "time format 0", rawmidi::file (0, 0, { noteTo (96) }), badTimeFormat, 0 },
+        { "time format 0", rawmidi::file (0, 0, { noteTo (96) }), "The MIDI file's division is 0 ticks per quarter note.", 0 },
         { "no tracks", rawmidi::file (1, 96, {}), noTracks, 0 },
         { "only foreign chunks", rawmidi::file (1, 96, { noteTo (96) }, -1, "XFIL"), noTracks, 0 },
         { "a zero-length track first", rawmidi::file (1, 96, { TrackBody(), noteTo (96) }), {}, 1 },

@@ -176,6 +176,7 @@ TEST_F (MidiConverterModelTest, AFailedLoadShowsItsMessageAndChangesNothing)
         { "not MIDI", midi ("text.mid", juce::MemoryBlock ("hello", 5)), "Couldn't load MIDI file!" },
         { "time code timing", midi ("smpte.mid", rawmidi::file (0, 0xe728, { noteTrack })),
           "The MIDI file works with a time format that couldn't get recognized." },
+        { "division 0", midi ("zero.mid", rawmidi::file (0, 0, { noteTrack })), "The MIDI file's division is 0 ticks per quarter note." },
         { "no tracks", midi ("empty.mid", rawmidi::file (1, 96, {})), "The MIDI file doesn't contain any tracks." },
         { "only controllers", midi ("cc.mid", testmidi::bytesOf ({ testmidi::Track().controller (64, 127, 0).pitchBend (0, 96) })),
           "The MIDI file doesn't contain any notes." },

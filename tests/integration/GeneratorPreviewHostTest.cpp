@@ -39,23 +39,28 @@ TEST (GeneratorPreviewHost, ChordPreviewSoundsWhileTheHostPlaysAndStopsWithIt)
 }
 
 // A fresh generator has no chord progression: a run over some bars gives nothing, and the
-// host says why on stderr while the run itself still succeeds.
+// host says why on stderr while the run itself still succeeds. Another flavour that plays
+// nothing without input is warned about without the generator's reason.
 TEST (GeneratorPreviewHost, ABarsRunThatGivesNothingIsWarnedAbout)
 {
-    const auto dir = workFolder();
-    const auto wav = dir.getChildFile ("W.wav");
-    const auto midi = dir.getChildFile ("M.mid");
+    for (const auto& [flavour, isGenerator] : { std::pair { "2", true }, std::pair { "1", false } })
+    {
+        SCOPED_TRACE (flavour);
+        const auto dir = workFolder();
+        const auto wav = dir.getChildFile ("W.wav");
+        const auto midi = dir.getChildFile ("M.mid");
 
-    const auto run = runHost ({ "--plugin", bundle ("2").getFullPathName(), "--bars", "2", "--tail-ms", "0",
-                                "--out-wav", wav.getFullPathName(), "--out-midi", midi.getFullPathName() }, 120);
-    ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (run.value ("midiEventsOut"), "0") << run.output;
+        const auto run = runHost ({ "--plugin", bundle (flavour).getFullPathName(), "--bars", "2", "--tail-ms", "0",
+                                    "--out-wav", wav.getFullPathName(), "--out-midi", midi.getFullPathName() }, 120);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.value ("midiEventsOut"), "0") << run.output;
 
-    const auto warnings = run.linesStartingWith ("tonalyx-host: warning: ");
-    ASSERT_EQ (warnings.size(), 1) << run.output;
-    EXPECT_TRUE (warnings[0].contains ("no MIDI and no sound in 2 bars")) << warnings[0];
-    EXPECT_TRUE (warnings[0].contains ("confirmed with OK")) << warnings[0];
-    EXPECT_TRUE (wav.existsAsFile());
+        const auto warnings = run.linesStartingWith ("tonalyx-host: warning: ");
+        ASSERT_EQ (warnings.size(), 1) << run.output;
+        EXPECT_TRUE (warnings[0].contains ("no MIDI and no sound in 2 bars")) << warnings[0];
+        EXPECT_EQ (warnings[0].contains ("a generator plays only once"), isGenerator) << warnings[0];
+        EXPECT_TRUE (wav.existsAsFile());
+    }
 }
 
 // A restored state whose preset page has an active preset: the plug-in's message thread shows

@@ -266,6 +266,10 @@ TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
     dir.getChildFile ("garbage.mid").replaceWithData (garbage, sizeof (garbage));
     dir.getChildFile ("empty.vst3").createDirectory();
     testenv::dataFolder().getChildFile ("c-major-chord.mid").copyFileTo (dir.getChildFile ("c-major-chord.mid"));
+    juce::MemoryBlock zeroDivision;
+    dir.getChildFile ("c-major-chord.mid").loadFileAsData (zeroDivision);
+    zeroDivision[12] = zeroDivision[13] = 0;   // the header's division
+    dir.getChildFile ("zero-division.mid").replaceWithData (zeroDivision.getData(), zeroDivision.getSize());
 
     const auto plugin = juce::String (c.plugin).length() == 1 ? bundle (c.plugin) : dir.getChildFile (c.plugin);
     juce::StringArray args { "--plugin", plugin.getFullPathName(),
@@ -290,9 +294,58 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     BadInputCase { "FolderWithoutPlugin", "empty.vst3", "c-major-chord.mid", nullptr, "empty.vst3" },
     BadInputCase { "MissingMidiFile", "1", "missing.mid", nullptr, "missing.mid" },
     BadInputCase { "GarbageMidiFile", "1", "garbage.mid", nullptr, "garbage.mid" },
+    BadInputCase { "DivisionZeroMidiFile", "1", "zero-division.mid", nullptr, "the MIDI file's division is 0 ticks per quarter note" },
     BadInputCase { "MissingStateFile", "1", "c-major-chord.mid", "missing.state", "missing.state" },
     BadInputCase { "GarbageStateFile", "1", "c-major-chord.mid", "garbage.mid", "garbage.mid" }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// In a working folder that was removed, the system would read a relative path against
+// "/": each one, input or output, is refused with the reason before anything is written;
+// absolute paths still work there.
+TEST (HostRelativePaths, AreRefusedOnceTheWorkingFolderIsGone)
+{
+    const auto dir = workFolder();
+    const auto at = [&dir] (const char* name) { return dir.getChildFile (name).getFullPathName(); };
+    const juce::String gone = ": a relative path, and the working folder no longer exists";
+
+    struct Row
+    {
+        juce::StringArray changed;   // options given instead of the absolute ones
+        juce::String refusal;        // empty: accepted
+    };
+
+    const Row rows[] = {
+        { { "--midi", "zzz-gone.mid" }, "zzz-gone.mid" + gone },
+        { { "--plugin", "Tonalyx_1.vst3" }, "Tonalyx_1.vst3" + gone },
+        { { "--out-wav", "gone.wav" }, "cannot write gone.wav" + gone },
+        { { "--out-midi", "gone.mid" }, "cannot write gone.mid" + gone },
+        { { "--state-out", "gone.state" }, "cannot write gone.state" + gone },
+        { {}, {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        juce::StringArray args { "--plugin", bundle ("1").getFullPathName(), "--midi", dataPath ("c-major-chord.mid"),
+                                 "--out-midi", at ("out.mid"), "--out-wav", at ("out.wav"), "--state-out", at ("out.state") };
+
+        for (int i = 0; i < row.changed.size(); i += 2)
+            args.set (args.indexOf (row.changed[i]) + 1, row.changed[i + 1]);
+
+        const auto label = row.changed.joinIntoString (" ");
+        const auto run = runInRemovedFolder ("tonalyx-host", dir, args);
+
+        if (row.refusal.isEmpty())
+        {
+            EXPECT_EQ (run.exitCode, 0) << run.output;
+            EXPECT_TRUE (juce::File (at ("out.wav")).existsAsFile() && juce::File (at ("out.state")).existsAsFile());
+            continue;
+        }
+
+        EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << label << ": exit " << run.exitCode << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (row.refusal)) << label << ": " << run.output;
+        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << label;
+    }
+}
 
 //==============================================================================
 // Time signatures in the input: a denominator up to 2^6 plays in bars of its own length,

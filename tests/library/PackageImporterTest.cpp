@@ -151,6 +151,8 @@ std::vector<HostileZip> hostileZips()
           {
               return makeZip ({ text ("Pack/sub/x.txt"), text ("Pack/b.pge"), text ("Pack\\sub\\x.txt", "second") });
           }, withName (PackageImporter::duplicateNameText, "Pack/sub/x.txt") },
+        { "a file of no type beside a folder of its name", [] { return makeZip ({ text ("Pack/x"), text ("Pack/x/a.pge") }); },
+          withName (PackageImporter::fileAndFolderText, "Pack/x") },
         { "a file, then a folder of its name", [] { return makeZip ({ text ("Pack/x.txt"), text ("Pack/x.txt/") }); },
           withName (PackageImporter::fileAndFolderText, "Pack/x.txt") },
         { "a folder, then a file of its name", [] { return makeZip ({ text ("Pack/x.txt/"), text ("Pack/x.txt") }); },
@@ -215,6 +217,11 @@ std::vector<HostileZip> hostileZips()
               return makeZip (entries, 0);
           }, PackageImporter::tooManyFoldersText },
         { "a zip without entries", [] { return makeZip ({}); }, PackageImporter::emptyZipText },
+        { "only an empty package folder", [] { return makeZip ({ text ("Pack/") }); }, PackageImporter::noPresetText },
+        { "a picture and a text, no preset", []
+          {
+              return makeZip ({ { "Pack/cover.png", pngOfColour (juce::Colours::green) }, text ("Pack/info.txt") });
+          }, PackageImporter::noPresetText },
         { "a text file", [] { return text ("x", "This is no archive.\n").bytes; }, PackageImporter::notAZipText },
         { "an empty file", [] { return juce::MemoryBlock(); }, PackageImporter::notAZipText },
         { "a refused archive for an existing package", []
@@ -253,7 +260,7 @@ TEST_F (PackageImporterTest, ArchivesAtTheLimitsPassTheChecks)
 {
     std::vector<Entry> entries;
     for (int i = 0; i < PackageImporter::maxEntries; ++i)
-        entries.push_back (text ("Many/" + juce::String (i) + ".txt", "x"));
+        entries.push_back (text ("Many/" + juce::String (i) + (i == 0 ? ".pge" : ".txt"), "x"));
 
     PackageImporter many (presets());
     ASSERT_TRUE (many.prepare (write (makeZip (entries, 0)))) << many.errorText;
@@ -303,8 +310,10 @@ TEST_F (PackageImporterTest, ArchivesAtTheFileCountAndNameLimitsAreInstalled)
 
     for (int i = 0; i < PackageImporter::maxEntries; ++i)
     {
-        cases[0].entries.push_back (text ("Many/" + juce::String (i) + ".txt", "x"));
-        cases[1].entries.push_back (text ("Split/" + juce::String (i % 2 == 0 ? "a/" : "b/") + juce::String (i) + ".txt", "x"));
+        // One preset among them: a package holds at least one.
+        const auto extension = i == 0 ? ".pge" : ".txt";
+        cases[0].entries.push_back (text ("Many/" + juce::String (i) + extension, "x"));
+        cases[1].entries.push_back (text ("Split/" + juce::String (i % 2 == 0 ? "a/" : "b/") + juce::String (i) + extension, "x"));
     }
 
     for (const auto& c : cases)

@@ -135,6 +135,30 @@ HostRun runInFolder (const juce::String& program, const juce::File& folder, cons
                        args);
 }
 
+HostRun runInRemovedFolder (const juce::String& program, const juce::File& parent, const juce::StringArray& args)
+{
+    const auto gone = parent.getChildFile ("gone");
+    EXPECT_TRUE (gone.createDirectory().wasOk());
+
+    // Hidden names too: a temporary file is one.
+    const auto namesInRoot = []
+    {
+        juce::StringArray names;
+        for (const auto& item : juce::File ("/").findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                                 juce::File::FollowSymlinks::no))
+            names.add (item.getFileName());
+        names.sort (false);
+        return names;
+    };
+
+    const auto before = namesInRoot();
+    auto run = runInShell (binFolder().getChildFile (program),
+                           "cd " + gone.getFullPathName().quoted ('\'') + " && rmdir ../gone && timeout -s KILL 120 \"$0\" \"$@\"", args);
+    EXPECT_FALSE (gone.exists()) << "the working folder was not removed";
+    EXPECT_EQ (namesInRoot().joinIntoString (", "), before.joinIntoString (", ")) << "something was written into /";
+    return run;
+}
+
 juce::String asUserNotRoot()
 {
     const auto user = juce::String ((int) testenv::userNotRoot());

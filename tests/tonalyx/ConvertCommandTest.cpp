@@ -154,9 +154,11 @@ TEST (ConvertCommand, AFileThatCannotBeLoadedPrintsTheReasonAndFails)
     testmidi::Track longTrack;
     longTrack.timeSignature (1, 8, 0).timeSignature (4, 4, 48).note (36, 100, 0, 24).note (36, 100, 48, 384001);
     const auto tooLong = testmidi::write (text.getSiblingFile ("long.mid"), { longTrack });
+    const auto zeroDivision = testmidi::write (text.getSiblingFile ("zero.mid"), { testmidi::Track().note (60, 100, 0, 96) }, 0);
 
     for (const auto& c : { Case { missing, "File not available: " + missing.getFullPathName() },
                            Case { text, "Couldn't load MIDI file!" },
+                           Case { zeroDivision, "The MIDI file's division is 0 ticks per quarter note." },
                            Case { tooLong, "The MIDI file is too long: longer than 1000 bars of 4/4." } })
     {
         int exitCode = -1;

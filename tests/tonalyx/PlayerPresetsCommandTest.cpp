@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/FolderContents.h"
@@ -72,6 +73,11 @@ TEST (PlayerPresetsCommand, EmptiesOnlyAFolderThatHoldsNothingButItsOwnOutput)
           { "--from", "from", "--to", "out" }, "it holds \"pkg/old.pge\"" },
         { "a file where a package folder goes", [&] (const juce::File& w) { return writeBelow (w, "out/pkg", "mine"); },
           { "--from", "from", "--to", "out" }, "it holds \"pkg\"" },
+        { "a FIFO in the source", [] (const juce::File& w)
+          {
+              const auto info = w.getChildFile ("from/pkg/info.txt");
+              return info.deleteFile() && ::mkfifo (info.getFullPathName().toRawUTF8(), 0644) == 0;
+          }, { "--from", "from", "--to", "out" }, "/from/pkg/info.txt: not a regular file" },
         { "an earlier output", [&] (const juce::File& w) { return writeBelow (w, "out/pkg/cover.png", "old picture"); },
           { "--from", "from", "--to", "out" }, nullptr },
         { "a new folder", {}, { "--from", "from", "--to", "new" }, nullptr },

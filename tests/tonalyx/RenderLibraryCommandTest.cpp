@@ -368,7 +368,9 @@ TEST_F (RenderLibraryCommand, AnExportThatDoesNotFitKeepsEachOldFileWhole)
         for (const auto& line : notWritten)
         {
             const auto failure = line.fromFirstOccurrenceOf ("not written: ", false, false);
-            EXPECT_TRUE (kept.contains (failure.upToFirstOccurrenceOf (".mid: ", true, false).dropLastCharacters (2))) << line;
+            const auto path = failure.upToFirstOccurrenceOf (".mid: ", true, false).dropLastCharacters (2);
+            const auto folder = out.getFullPathName() + "/";
+            EXPECT_TRUE (path.startsWith (folder) && kept.contains (path.substring (folder.length()))) << line;
             EXPECT_TRUE (failure.fromFirstOccurrenceOf (".mid: ", false, false).isNotEmpty()) << "no reason: " << line;
         }
 

@@ -118,3 +118,52 @@ TEST (ToolArguments, AnEmptyPathIsRefusedAndTheWorkingFolderStays)
         EXPECT_EQ (work.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << label;
     }
 }
+
+// In a working folder that was removed, the system would read a relative path against
+// "/": every command refuses one, input or output, with the reason and before it writes
+// anything; absolute paths still work there.
+TEST (ToolArguments, RelativePathsAreRefusedOnceTheWorkingFolderIsGone)
+{
+    const auto work = hosttest::workFolder();
+    const auto midi = testenv::dataFolder().getChildFile ("c-major-chord.mid");
+    const auto cMinor = work.getChildFile ("Cm Test.mid");
+    ASSERT_TRUE (midi.copyFileTo (cMinor));
+    const auto abs = [&work] (const char* name) { return work.getChildFile (name).getFullPathName(); };
+    const juce::String gone = ": a relative path, and the working folder no longer exists";
+
+    struct Row
+    {
+        juce::StringArray args;
+        juce::String refusal;   // empty: accepted
+    };
+
+    const Row rows[] = {
+        { { "render", "--chords", "zzz-gone.mid", "--preset", "Chords" }, "zzz-gone.mid" + gone },
+        { { "render", "--preset", "Chords", "--out", "gone-out.mid" }, "gone-out.mid" + gone },
+        { { "chords", "tidy", "zzz-gone.mid" }, "zzz-gone.mid" + gone },
+        { { "chords", "convert", cMinor.getFullPathName(), "gone-out" }, "gone-out" + gone },
+        { { "dump", "--out", "gone-out" }, "gone-out" + gone },
+        { { "ui", "--flavour", "3", "--png", abs ("shot.png"), "--home", "gone-home" }, "--home gone-home" + gone },
+        { { "render", "--preset", "Chords", "--out", abs ("out.mid") }, {} },
+        { { "chords", "convert", cMinor.getFullPathName(), abs ("converted") }, {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto label = row.args.joinIntoString (" ");
+        const auto run = hosttest::runInRemovedFolder ("tonalyx", work, row.args);
+
+        if (row.refusal.isEmpty())
+        {
+            EXPECT_EQ (run.exitCode, 0) << label << ": " << run.output;
+            continue;
+        }
+
+        EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << label << ": exit " << run.exitCode;
+        EXPECT_TRUE (run.output.contains (row.refusal)) << label << ": " << run.output;
+    }
+
+    EXPECT_TRUE (work.getChildFile ("out.mid").existsAsFile());
+    EXPECT_TRUE (work.getChildFile ("converted").isDirectory());
+    EXPECT_FALSE (work.getChildFile ("shot.png").exists());
+}

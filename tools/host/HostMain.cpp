@@ -64,16 +64,21 @@ void printSummary (const RenderResult& result, juce::int64 samples, int blockSiz
 constexpr double silentPeak = 1.0e-6;
 
 // A run over a number of bars that gave nothing at all is most often a generator that has
-// no confirmed chord progression yet: say so, as the outputs alone do not.
-void warnWhenNothingCameOut (const RenderResult& result, const HostOptions& options)
+// no confirmed chord progression yet: say so, as the outputs alone do not. The generator is
+// the plug-in whose declared name is its identity's followed by " Generator".
+void warnWhenNothingCameOut (const RenderResult& result, const HostOptions& options, const juce::String& pluginName)
 {
     if (options.bars <= 0 || ! result.output.empty() || result.peak >= silentPeak)
         return;
 
     std::cerr << "tonalyx-host: warning: the plug-in made no MIDI and no sound in " << options.bars
-              << (options.bars == 1 ? " bar" : " bars")
-              << "; a generator plays only once a chord progression has been loaded or generated and"
-                 " confirmed with OK (a state given with --state-xml or --state-in can hold one)" << std::endl;
+              << (options.bars == 1 ? " bar" : " bars");
+
+    if (pluginName.endsWith (" Generator"))
+        std::cerr << "; a generator plays only once a chord progression has been loaded or generated and"
+                     " confirmed with OK (a state given with --state-xml or --state-in can hold one)";
+
+    std::cerr << std::endl;
 }
 
 // The writer goes into output's stream, which it owns (stream points at it);
@@ -173,7 +178,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
 
     printSummary (result, settings.totalSamples, options.blockSize);
     std::cout.flush();
-    warnWhenNothingCameOut (result, options);
+    warnWhenNothingCameOut (result, options, plugin.getName());
     return 0;
 }
 

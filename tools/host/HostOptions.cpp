@@ -1,20 +1,12 @@
 #include "HostOptions.h"
 
 #include "tools/OutputFile.h"
+#include "tools/WorkingFolder.h"
 
 #include <map>
 
 namespace
 {
-juce::File fileArgument (const juce::String& text)
-{
-    // Relative paths are taken from the working folder, built as text: getChildFile would
-    // take a name starting with "~" for a user's home folder.
-    if (text.startsWithChar ('/'))
-        return juce::File (text);
-
-    return juce::File (juce::File::addTrailingSeparator (juce::File::getCurrentWorkingDirectory().getFullPathName()) + text);
-}
 
 bool isNumber (const juce::String& text)
 {
@@ -85,7 +77,12 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         {
             if (value.isEmpty())
                 return "empty path after " + name + " (an empty path names no file)";
-            out = fileArgument (value);
+
+            juce::String absolute;
+            if (const auto why = WorkingFolder::absolutePath (value, absolute); why.isNotEmpty())
+                return value + ": " + why;
+
+            out = juce::File (absolute);
             return {};
         };
 

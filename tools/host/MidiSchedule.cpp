@@ -22,7 +22,9 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
         return "not a standard MIDI file";
 
     const auto ticksPerQuarter = midiFile.getTimeFormat();
-    if (ticksPerQuarter <= 0)
+    if (ticksPerQuarter == 0)
+        return "the MIDI file's division is 0 ticks per quarter note";
+    if (ticksPerQuarter < 0)
         return "SMPTE time stamps are not supported";
 
     struct Entry { double tick; int track; int index; };

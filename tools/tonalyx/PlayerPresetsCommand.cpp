@@ -74,6 +74,22 @@ juce::String whyNotRead (const juce::File& file)
     return "it is not an XML document";
 }
 
+// Why a package's file cannot be read whole; empty when bytes holds it.
+juce::String readFile (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    if (! FileBytes::isRegularFile (file))
+        return "not a regular file";
+
+    if (FileBytes::read (file, bytes))
+        return {};
+
+    if (file.getSize() > FileBytes::defaultMaxBytes)
+        return "larger than " + juce::String (FileBytes::defaultMaxBytes) + " bytes";
+
+    juce::FileInputStream in (file);
+    return in.failedToOpen() ? in.getStatus().getErrorMessage() : juce::String ("it could not be read whole");
+}
+
 struct Package
 {
     juce::File folder;
@@ -196,6 +212,14 @@ int PlayerPresetsCommand::run()
         return written.count ({ relativePath, isFolder }) > 0;
     };
 
+    // A file that could never be copied (a FIFO would wait for a writer) is refused before
+    // the target is touched.
+    for (const auto& package : packages)
+        for (const auto& file : package.files)
+            if (! file.hasFileExtension ("pge") && ! FileBytes::isRegularFile (file))
+                return fail ("cannot copy " + file.getFullPathName() + ": not a regular file");
+
+
     // Every folder and file read, as its links lead: a package folder may be a link into the target.
     juce::Array<juce::File> read { from };
 
@@ -242,8 +266,11 @@ int PlayerPresetsCommand::run()
             {
                 juce::MemoryBlock bytes;
 
-                if (! FileBytes::read (file, bytes) || OutputFile::write (target, bytes, OutputFile::Fifo::waitForReader).isNotEmpty())
-                    return fail ("cannot copy " + file.getFullPathName());
+                if (const auto why = readFile (file, bytes); why.isNotEmpty())
+                    return fail ("cannot copy " + file.getFullPathName() + ": " + why);
+
+                if (const auto why = OutputFile::write (target, bytes, OutputFile::Fifo::waitForReader); why.isNotEmpty())
+                    return fail ("cannot write " + target.getFullPathName() + ": " + why);
             }
         }
     }

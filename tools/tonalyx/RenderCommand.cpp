@@ -325,7 +325,8 @@ int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session
         if (! patch->isDataGenerated)
             notRendered.add (patch->name);
 
-    // The export's box lists the files that could not be written, one a line after its first.
+    // The export's box lists the files that could not be written, one a line after its first,
+    // each by its path below the export folder ("?" for one it could not name).
     juce::StringArray notWritten;
     const auto box = session.numBoxes() > boxesBefore ? session.lastBoxMessage() : juce::String();
 
@@ -352,7 +353,8 @@ int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session
         std::cerr << "tonalyx render: not rendered: " << name << "\n";
 
     for (const auto& file : notWritten)
-        std::cerr << "tonalyx render: not written: " << file << "\n";
+        std::cerr << "tonalyx render: not written: "
+                  << (file.startsWith ("?: ") ? juce::String() : juce::File::addTrailingSeparator (out.getFullPathName())) << file << "\n";
 
     if (box.isNotEmpty() && notWritten.isEmpty())
         std::cerr << "tonalyx render: " << box << "\n";

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Subcommand.h"
+#include "ToolArguments.h"
 #include "ToolBuildConfig.h"
 #include "ToolHome.h"
 #include "ChordsCommand.h"
@@ -133,7 +134,13 @@ int main (int argc, char* argv[])
     }
 
     auto subcommand = entry->make();
-    if (const auto error = subcommand->parse (args); error.isNotEmpty())
+    auto error = subcommand->parse (args);
+
+    // A relative path met once the working folder was gone named nothing: that is the fault.
+    if (const auto refused = ToolArguments::pathRefusal(); refused.isNotEmpty())
+        error = refused;
+
+    if (error.isNotEmpty())
     {
         std::cerr << prefix << error << "\n" << entry->usage() << std::endl;
         return 2;

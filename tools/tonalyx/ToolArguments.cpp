@@ -1,9 +1,19 @@
 #include "ToolArguments.h"
 
 #include "tools/OutputFile.h"
+#include "tools/WorkingFolder.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
+
+namespace
+{
+juce::String& firstPathRefusal()
+{
+    static juce::String refusal;
+    return refusal;
+}
+}
 
 juce::String ToolArguments::parse (const juce::StringArray& args, std::initializer_list<Option> options)
 {
@@ -118,10 +128,20 @@ bool ToolArguments::mayBeMadeAFolder (const juce::File& folder)
 
 juce::String ToolArguments::fileArgumentText (const juce::String& text)
 {
-    if (text.isEmpty() || text.startsWithChar ('/'))
+    if (text.isEmpty())
         return text;
 
-    return juce::File::addTrailingSeparator (juce::File::getCurrentWorkingDirectory().getFullPathName()) + text;
+    juce::String path;
+
+    if (const auto why = WorkingFolder::absolutePath (text, path); why.isNotEmpty() && firstPathRefusal().isEmpty())
+        firstPathRefusal() = text + ": " + why;
+
+    return path;
+}
+
+juce::String ToolArguments::pathRefusal()
+{
+    return firstPathRefusal();
 }
 
 juce::File ToolArguments::fileArgument (const juce::String& text)

@@ -46,6 +46,10 @@ public:
     // refuse it. juce::File() for an empty text.
     static juce::File realFileArgument (const juce::String& text);
 
+    // "PATH: why" for the first relative path the two above were given once the working
+    // folder was gone (they then name nothing: juce::File()); empty while there was none.
+    static juce::String pathRefusal();
+
     // Whether a folder the tool would empty and fill may be made there: nothing is at the
     // path, or a plain folder. A file, device or link in its place is to be left alone.
     static bool mayBeMadeAFolder (const juce::File& folder);
@@ -57,7 +61,8 @@ public:
     static bool readInt (const juce::String& text, int& result);
 
 private:
-    // The text from the root: as given when it starts with "/", else after the current folder.
+    // The text from the root: as given when it starts with "/", else after the current folder;
+    // empty, with the refusal kept for pathRefusal, when the current folder is gone.
     static juce::String fileArgumentText (const juce::String& text);
 
     std::vector<std::pair<juce::String, juce::String>> given;

@@ -42,6 +42,9 @@ juce::String ToolHome::use (const juce::String& path)
     {
         folder = ToolArguments::fileArgument (path);
 
+        if (folder == juce::File())
+            return "cannot use --home " + ToolArguments::pathRefusal();
+
         if (const auto result = folder.createDirectory(); result.failed())
             return "cannot make the home folder " + folder.getFullPathName() + ": " + result.getErrorMessage();
     }

@@ -211,8 +211,9 @@ juce::String UiCommand::usage()
            "  --size WxH        resizes the editor; in flavour 2 the product's size it opens at\n"
            "  --scale F         the editor's zoom, set as the user would (0.5 to 2)\n"
            "  --wrapper W       the plug-in format the instance believes it runs in (default vst3)\n"
-           "  --page N          the main screen page the editor shows; in flavour 2 the generator's\n"
-           "                    page (2 presets, 3 packages), shown once its background renders end\n"
+           "  --page N          the main screen page the editor shows (0 to 2); in flavour 2 the\n"
+           "                    generator's page (0 to 3: 2 presets, 3 packages), shown once its\n"
+           "                    background renders end\n"
            "  --state-xml FILE  a plug-in state as XML, restored before the editor opens; fails after\n"
            "                    printing the box that says so when the plug-in refuses any of it\n"
            "  --midi FILE       a MIDI file loaded into the MIDI converter before the editor opens;\n"
@@ -304,9 +305,13 @@ juce::String UiCommand::parse (const juce::StringArray& args)
 
     if (arguments.has ("--page"))
     {
+        // The main screen's three pages (sequencer, presets, more); the generator's four
+        // (chooser, chord editor, presets, packages).
         const auto text = arguments.value ("--page");
-        if (! isWholeNumber (text))
-            return "bad value for --page: '" + text + "' (expected a whole number)";
+        const int lastPage = flavour == "2" ? 3 : 2;
+        if (! isWholeNumber (text) || text.getIntValue() > lastPage)
+            return "bad value for --page: '" + text + "' (expected 0 to " + juce::String (lastPage)
+                   + (flavour == "2" ? " in flavour 2)" : ")");
         page = text.getIntValue();
     }
 
