@@ -273,6 +273,9 @@ int main (int argc, char* argv[])
         if (const auto error = readInputMidi (options.midi, input); error.isNotEmpty())
             return fail ("cannot read MIDI file " + options.midi.getFullPathName() + ": " + error);
 
+    if (const auto error = refusalOfLength (options, input.numerator, input.denominator); error.isNotEmpty())
+        return fail ("cannot play " + error);
+
     juce::MemoryBlock stateIn;
     if (options.stateIn != juce::File())
     {
