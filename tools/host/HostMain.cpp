@@ -21,6 +21,7 @@
 #include "TransportPlayHead.h"
 #include "tools/FileBytes.h"
 #include "tools/OutputFile.h"
+#include "tools/StandardStreams.h"
 
 namespace
 {
@@ -238,6 +239,8 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
 
 int main (int argc, char* argv[])
 {
+    StandardStreams::claim();
+
     // A write past the file-size limit (ulimit -f) then fails with EFBIG and its reason,
     // and is cleaned up, instead of ending the program half-way through.
     std::signal (SIGXFSZ, SIG_IGN);
@@ -256,7 +259,7 @@ int main (int argc, char* argv[])
     if (options.help)
     {
         std::cout << hostUsage() << std::endl;
-        return 0;
+        return StandardStreams::finish ("tonalyx-host: ", 0);
     }
 
     // Inputs and outputs are checked before the plug-in is loaded, which takes a while.
@@ -322,5 +325,5 @@ int main (int argc, char* argv[])
     if (displayErrors != nullptr && displayErrors->count() > 0)
         return fail ("the display reported " + juce::String (displayErrors->count()) + " X error(s)");
 
-    return status;
+    return StandardStreams::finish ("tonalyx-host: ", status);
 }
