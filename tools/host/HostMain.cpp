@@ -19,6 +19,7 @@
 #include "PluginSession.h"
 #include "Renderer.h"
 #include "TransportPlayHead.h"
+#include "core/StateRestoreRefusals.h"
 #include "tools/FileBytes.h"
 #include "tools/OutputFile.h"
 #include "tools/StandardStreams.h"
@@ -201,6 +202,9 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         std::cout << "stateRestoreSeconds: " << juce::String (seconds, 3) << "\n"
                   << "stateRestoreCpuSeconds: " << juce::String (cpuSeconds, 4) << "\n";
+
+        if (holdsEmptyPluginState (*stateIn))
+            std::cerr << StateRestoreRefusals::logPrefix << "The state is empty; nothing was restored." << std::endl;
     }
 
     if (options.opensEditor())
