@@ -226,14 +226,17 @@ void ArdentixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ArdentixAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    auto xml = XmlInput::parseStateBlock (data, (size_t) sizeInBytes);
-    if (xml == nullptr)
-        return;
+    juce::String unreadable;
+    auto xml = XmlInput::parseStateBlock (data, (size_t) juce::jmax (0, sizeInBytes), &unreadable);
 
     const MessageThreadGuard guard;
+
+    if (xml == nullptr)
+    {
+        pluginModel.stateXml.refuseUnreadableHostState (unreadable);
+        return;
+    }
+
     pluginModel.stateXml.restoreHostState (*xml);
     showRestoredCounterToHost (pluginModel.internalChangeNumber);
 }

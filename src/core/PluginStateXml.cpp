@@ -69,6 +69,12 @@ void PluginStateXml::restoreHostState (const juce::XmlElement& state)
     restoreState (state);
 }
 
+void PluginStateXml::refuseUnreadableHostState (const juce::String& why)
+{
+    const StateRestoreRefusals refusals (pluginModel.getDialogParent());
+    StateRestoreRefusals::add ("The state " + why + "; nothing was restored.");
+}
+
 //==============================================================================
 // Writing
 

@@ -34,6 +34,9 @@ public:
     // refuses is logged and said in one box.
     std::unique_ptr<juce::XmlElement> getHostState();
     void restoreHostState (const juce::XmlElement& state);
+    // A state block that could not be read at all is refused as a whole, as those are:
+    // why completes "The state ..." ("is empty").
+    void refuseUnreadableHostState (const juce::String& why);
 
     // The state; a copy of the frozen state while one is set. Safe to call from the host's
     // thread while the message thread sets or clears the frozen state.

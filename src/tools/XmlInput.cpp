@@ -302,23 +302,50 @@ std::unique_ptr<juce::XmlElement> XmlInput::parseFile (const juce::File& file)
     return parse (text);
 }
 
-std::unique_ptr<juce::XmlElement> XmlInput::parseStateBlock (const void* data, size_t numBytes)
+std::unique_ptr<juce::XmlElement> XmlInput::parseStateBlock (const void* data, size_t numBytes, juce::String* refusal)
 {
     constexpr size_t headerBytes = 8;
-
-    if (data == nullptr || numBytes <= headerBytes + 1)
-        return nullptr;
-
     const auto* bytes = static_cast<const char*> (data);
-    const auto textBytes = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
 
-    if (juce::ByteOrder::littleEndianInt (bytes) != stateBlockMagic
-        || textBytes != numBytes - headerBytes - 1
+    const auto why = [&]() -> juce::String
+    {
+        if (data == nullptr || numBytes == 0)
+            return "is empty";
+
+        if (numBytes < 4 || juce::ByteOrder::littleEndianInt (bytes) != stateBlockMagic)
+            return "is not a saved state (" + juce::String ((juce::int64) numBytes) + " bytes without a state's mark)";
+
+        const auto expected = numBytes < headerBytes ? (juce::int64) headerBytes + 1
+                                                     : (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4) + (juce::int64) headerBytes + 1;
+
+        if ((juce::int64) numBytes < expected)
+            return "is cut short (" + juce::String ((juce::int64) numBytes) + " of its " + juce::String (expected) + " bytes)";
+
+        if ((juce::int64) numBytes > expected || bytes[numBytes - 1] != 0)
+            return "is broken (" + juce::String ((juce::int64) numBytes) + " bytes, where its header gives "
+                   + juce::String (expected) + " ending in a zero byte)";
+
+        return "holds text that is not plain XML in UTF-8";
+    };
+
+    if (data == nullptr || numBytes <= headerBytes + 1
+        || juce::ByteOrder::littleEndianInt (bytes) != stateBlockMagic
+        || (size_t) juce::ByteOrder::littleEndianInt (bytes + 4) != numBytes - headerBytes - 1
         || bytes[numBytes - 1] != 0
-        || ! isReadable (bytes + headerBytes, textBytes))
+        || ! isReadable (bytes + headerBytes, numBytes - headerBytes - 1))
+    {
+        if (refusal != nullptr)
+            *refusal = why();
+
         return nullptr;
+    }
 
     // Checked before the text is copied into a String. Not TextInput::fromUtf8: the
     // writer puts no byte-order mark, so none is skipped.
-    return juce::XmlDocument (juce::String::fromUTF8 (bytes + headerBytes, (int) textBytes)).getDocumentElement();
+    auto xml = juce::XmlDocument (juce::String::fromUTF8 (bytes + headerBytes, (int) (numBytes - headerBytes - 1))).getDocumentElement();
+
+    if (xml == nullptr && refusal != nullptr)
+        *refusal = why();
+
+    return xml;
 }

@@ -28,6 +28,8 @@ public:
 
     // A block exactly as juce::AudioProcessor::copyXmlToBinary writes it: the magic
     // number, the text's length, the UTF-8 text and one zero byte. Anything else is
-    // refused.
-    static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, size_t numBytes);
+    // refused, and refusal (when given) says what the block is instead: "is empty", "is
+    // cut short: ...".
+    static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, size_t numBytes,
+                                                              juce::String* refusal = nullptr);
 };

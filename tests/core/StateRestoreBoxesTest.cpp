@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
+#include "core/StateRestoreRefusals.h"
 #include "support/HangWatchdog.h"
 #include "support/MessageRecorder.h"
 #include "support/ScriptedUserInteraction.h"
@@ -99,5 +100,73 @@ TEST (StateRestoreBoxes, ARestoreOnTheMessageThreadShowsItsBoxAfterItHasReturned
 
         EXPECT_TRUE (testenv::pumpUntil ([&] { return ! ui.boxes.isEmpty(); }));
         expectOneRefusal (ui);
+    }
+}
+
+//==============================================================================
+// A block that cannot be read as a state at all is refused as a whole, as a state of
+// another kind is: one line in the log, one box, and the instance keeps its state.
+
+namespace
+{
+struct LogLines : juce::Logger
+{
+    LogLines() { juce::Logger::setCurrentLogger (this); }
+    ~LogLines() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override { lines.add (message); }
+    juce::StringArray lines;
+};
+
+juce::MemoryBlock stateOf (ArdentixAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+}
+
+TEST (StateRestoreBoxes, AnUnreadableStateIsRefusedInALineAndABoxAndChangesNothing)
+{
+    for (const char* flavour : { "1", "2" })
+    {
+        SCOPED_TRACE (flavour);
+        BoxThreads ui;
+        LogLines log;
+        ArdentixAudioProcessor processor (BuildConfig { "Tonalyx", flavour });
+        const auto before = stateOf (processor);
+        const auto size = juce::String ((int) before.getSize());
+        const auto half = juce::String ((int) before.getSize() / 2);
+
+        juce::MemoryBlock junk (64);
+        juce::Random (7).fillBitsRandomly (junk.getData(), junk.getSize());
+        auto longer = before;
+        longer.append ("\0\0\0", 3);
+        auto notXml = before;
+        static_cast<char*> (notXml.getData())[8] = '{';
+
+        const std::vector<std::pair<juce::MemoryBlock, juce::String>> forms {
+            { {}, "is empty" },
+            { junk, "is not a saved state (64 bytes without a state's mark)" },
+            { juce::MemoryBlock (before.getData(), before.getSize() / 2), "is cut short (" + half + " of its " + size + " bytes)" },
+            { longer, "is broken (" + juce::String ((int) longer.getSize()) + " bytes, where its header gives " + size
+                          + " ending in a zero byte)" },
+            { notXml, "holds text that is not plain XML in UTF-8" },
+        };
+
+        for (const auto& [bytes, why] : forms)
+        {
+            SCOPED_TRACE (why);
+            ui.boxes.clear();
+            log.lines.clear();
+
+            processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+
+            const auto said = "The state " + why + "; nothing was restored.";
+            ASSERT_TRUE (testenv::pumpUntil ([&] { return ! ui.boxes.isEmpty(); }));
+            ASSERT_EQ (ui.boxes.size(), 1);
+            EXPECT_EQ (ui.boxes[0].message, said);
+            EXPECT_EQ (log.lines, juce::StringArray (StateRestoreRefusals::logPrefix + said));
+            EXPECT_EQ (stateOf (processor), before);
+        }
     }
 }

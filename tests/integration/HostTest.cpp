@@ -5,9 +5,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <vector>
 
+#include "support/FolderContents.h"
 #include "support/HostRunner.h"
 #include "support/TestEnvironment.h"
 
@@ -252,9 +254,24 @@ struct BadInputCase
     const char* midi;   // a file name in the work folder
     const char* stateIn;
     const char* offender;
+    std::vector<const char*> options {};
 };
 
 void PrintTo (const BadInputCase& c, std::ostream* out) { *out << c.name; }
+
+// A file of one track at 96 ticks per quarter note.
+void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (96);
+    midi.addTrack (track);
+    juce::MemoryOutputStream bytes;
+    ASSERT_TRUE (midi.writeTo (bytes));
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+}
+
+// The host plays up to 1024 bars of 4/4: tick 393216 at 96 per quarter note.
+constexpr int lastPlayedTick = 1024 * 4 * 96;
 
 class HostBadInputTest : public ::testing::TestWithParam<BadInputCase> {};
 
@@ -271,6 +288,24 @@ TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
     zeroDivision[12] = zeroDivision[13] = 0;   // the header's division
     dir.getChildFile ("zero-division.mid").replaceWithData (zeroDivision.getData(), zeroDivision.getSize());
 
+    // 55 bytes: a note, three empty text events 0x0fffffff ticks apart and the note's end,
+    // which would play for 48 days.
+    const unsigned char far[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 33,
+                                  0x00, 0x90, 60, 100,
+                                  0xff, 0xff, 0xff, 0x7f, 0xff, 0x01, 0x00,
+                                  0xff, 0xff, 0xff, 0x7f, 0xff, 0x01, 0x00,
+                                  0xff, 0xff, 0xff, 0x7f, 0xff, 0x01, 0x00,
+                                  0x00, 0x80, 60, 0, 0x00, 0xff, 0x2f, 0x00 };
+    static_assert (sizeof (far) == 55);
+    dir.getChildFile ("far.mid").replaceWithData (far, sizeof (far));
+
+    juce::MidiMessageSequence pastTheLimit;
+    pastTheLimit.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    pastTheLimit.addEvent (juce::MidiMessage::noteOff (1, 60), lastPlayedTick + 1);
+    writeMidi (dir.getChildFile ("past.mid"), pastTheLimit);
+
+    const testenv::FolderContents before (dir);
+
     const auto plugin = juce::String (c.plugin).length() == 1 ? bundle (c.plugin) : dir.getChildFile (c.plugin);
     juce::StringArray args { "--plugin", plugin.getFullPathName(),
                              "--midi", dir.getChildFile (c.midi).getFullPathName(),
@@ -281,12 +316,16 @@ TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
         args.add ("--state-in");
         args.add (dir.getChildFile (c.stateIn).getFullPathName());
     }
+    for (const auto* option : c.options)
+        args.add (option);
 
-    const auto run = runHost (args);
+    // Refused before the plug-in is loaded: the run never comes to play the first block.
+    const auto run = runHost (args, 60);
     EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << "exit " << run.exitCode << ": " << run.output;
     EXPECT_TRUE (run.output.contains (c.offender)) << run.output;
     EXPECT_FALSE (dir.getChildFile ("out.wav").exists());
     EXPECT_FALSE (dir.getChildFile ("out.mid").exists());
+    EXPECT_EQ (testenv::FolderContents (dir).differencesTo (before), juce::StringArray()) << "nothing else is written either";
 }
 
 INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
@@ -296,7 +335,17 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     BadInputCase { "GarbageMidiFile", "1", "garbage.mid", nullptr, "garbage.mid" },
     BadInputCase { "DivisionZeroMidiFile", "1", "zero-division.mid", nullptr, "the MIDI file's division is 0 ticks per quarter note" },
     BadInputCase { "MissingStateFile", "1", "c-major-chord.mid", "missing.state", "missing.state" },
-    BadInputCase { "GarbageStateFile", "1", "c-major-chord.mid", "garbage.mid", "garbage.mid" }),
+    BadInputCase { "GarbageStateFile", "1", "c-major-chord.mid", "garbage.mid", "garbage.mid" },
+    BadInputCase { "MidiFileOfDays", "1", "far.mid", nullptr, "far.mid: an event at tick 805306365 lies past 1024 bars of 4/4"
+                                                               " (tick 393216), the longest the host plays" },
+    BadInputCase { "MidiFileATickPastTheLimit", "1", "past.mid", nullptr, "past.mid: an event at tick 393217 lies past" },
+    BadInputCase { "BarsPastTheLimit", "1", "c-major-chord.mid", nullptr,
+                   "tonalyx-host: cannot play --bars 1025 in 4/4: 4100 quarter notes, past 1024 bars of 4/4 (4096 quarter"
+                   " notes), the longest the host plays", { "--bars", "1025" } },
+    BadInputCase { "LoopBarsPastTheLimit", "1", "c-major-chord.mid", nullptr,
+                   "cannot play --loop-bars 1025 in 4/4: 4100 quarter notes, past", { "--loop-bars", "1025" } },
+    BadInputCase { "TailPastTheLimit", "1", "c-major-chord.mid", nullptr,
+                   "cannot play --tail-ms 600000 at 999 bpm: 9990 quarter notes, past", { "--bpm", "999", "--tail-ms", "600000" } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // In a working folder that was removed, the system would read a relative path against
@@ -345,6 +394,29 @@ TEST (HostRelativePaths, AreRefusedOnceTheWorkingFolderIsGone)
         EXPECT_TRUE (run.output.contains (row.refusal)) << label << ": " << run.output;
         EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << label;
     }
+}
+
+// A file whose last event lies on the limit plays to it and its tail (at a tempo and rate
+// that keep the run short).
+TEST (HostLengthLimit, AFileUpToTheLimitPlaysToItsEnd)
+{
+    const auto dir = workFolder();
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0.0);
+    track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 90), lastPlayedTick);
+    writeMidi (dir.getChildFile ("limit.mid"), track);
+
+    const auto run = runHost ({ "--plugin", bundle ("0").getFullPathName(), "--midi", dir.getChildFile ("limit.mid").getFullPathName(),
+                                "--bpm", "999", "--rate", "8000", "--block", "8192", "--tail-ms", "100",
+                                "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
+                                "--out-wav", dir.getChildFile ("out.wav").getFullPathName() }, 120);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.value ("samples"), juce::String (std::llround (1024 * 4 * 8000 * 60 / 999.0) + 800)) << run.output;
+
+    const auto midi = readMidi (dir.getChildFile ("out.mid"));
+    ASSERT_TRUE (midi.readOk);
+    const std::vector<Event> expected { { 0, { 0xb0, 7, 100 } }, { lastPlayedTick, { 0xb0, 7, 90 } } };
+    EXPECT_EQ (midi.nonNoteEvents(), expected);
 }
 
 //==============================================================================

@@ -14,15 +14,21 @@ using namespace hosttest;
 
 namespace
 {
-// A host state as tonalyx-host saves it, around the plug-in's raw state bytes.
-void writeHostState (const juce::File& file, const juce::MemoryBlock& pluginBytes)
+// A host state as tonalyx-host saves it, around the text of the plug-in's block.
+void writeHostStateText (const juce::File& file, const juce::String& componentText)
 {
     juce::XmlElement container ("VST3PluginState");
-    container.createNewChildElement ("IComponent")->addTextElement (pluginBytes.toBase64Encoding());
+    container.createNewChildElement ("IComponent")->addTextElement (componentText);
 
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (container, block);
     ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+}
+
+// The same around the plug-in's raw state bytes.
+void writeHostState (const juce::File& file, const juce::MemoryBlock& pluginBytes)
+{
+    writeHostStateText (file, pluginBytes.toBase64Encoding());
 }
 
 struct HostileState
@@ -188,3 +194,70 @@ INSTANTIATE_TEST_SUITE_P (States, RestoreRefusalHostTest, ::testing::Values (
                        "<Generator><chordProgression midiFile=\"mt:4;mb:4;tpq:96;data:N60,100:0|n60:786432|;\"/></Generator>",
                        { "The chord progression is longer than 1024 bars of 4/4. The generator was restored without it." } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// A state that is no state at all is said as a refusal too: by the plug-in, or by the host
+// where the framework hands the plug-in nothing (an empty block). A block the framework
+// would misread (its size, a dot and that many bytes in base64, or else) is refused before
+// the plug-in is loaded.
+
+struct UnreadableStateCase
+{
+    const char* name;
+    juce::String componentText;
+    int exitCode;
+    juce::String said;
+};
+
+void PrintTo (const UnreadableStateCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<UnreadableStateCase> unreadableStates()
+{
+    juce::MemoryBlock junk (64);
+    juce::Random (11).fillBitsRandomly (junk.getData(), junk.getSize());
+    const auto whole = hostilexml::stateBlock ("<Embrosa><general currentPageNumber=\"3\"/></Embrosa>");
+    const juce::MemoryBlock half (whole.getData(), whole.getSize() / 2);
+    const auto brokenBlock = "cannot read state file {}: its IComponent block is broken: not its size, a dot and that many"
+                             " bytes in base64";
+
+    return {
+        { "Junk", junk.toBase64Encoding(), 0,
+          "State restore refused: The state is not a saved state (64 bytes without a state's mark); nothing was restored." },
+        { "Empty", juce::MemoryBlock().toBase64Encoding(), 0, "State restore refused: The state is empty; nothing was restored." },
+        { "CutShort", half.toBase64Encoding(), 0,
+          "State restore refused: The state is cut short (" + juce::String ((int) half.getSize()) + " of its "
+              + juce::String ((int) whole.getSize()) + " bytes); nothing was restored." },
+        { "Base64ShorterThanItsSize", "1000.ABCD", 1, brokenBlock },
+        { "Base64LongerThanItsSize", "1." + juce::String::repeatedString ("AB", 5000), 1, brokenBlock },
+        { "Base64WithANegativeSize", "-1.", 1, brokenBlock },
+        { "NoBase64", "not a state", 1, brokenBlock },
+    };
+}
+
+class UnreadableStateHostTest : public ::testing::TestWithParam<UnreadableStateCase> {};
+
+TEST_P (UnreadableStateHostTest, IsSaidAndThePlugInKeepsAFreshState)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    const auto plugin = bundle ("1").getFullPathName();
+    const auto stateFile = dir.getChildFile ("unreadable.state");
+    writeHostStateText (stateFile, c.componentText);
+
+    const auto run = runHost ({ "--plugin", plugin, "--state-in", stateFile.getFullPathName(), "--print-state" }, 60);
+    EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+    EXPECT_TRUE (run.output.contains (c.said.replace ("{}", stateFile.getFullPathName()))) << run.output;
+
+    if (c.exitCode != 0)
+        return;
+
+    const auto fresh = runHost ({ "--plugin", plugin, "--print-state" }, 60);
+    const auto freshState = printedState (fresh);
+    const auto state = printedState (run);
+    ASSERT_NE (freshState, nullptr) << fresh.output;
+    ASSERT_NE (state, nullptr) << run.output;
+    EXPECT_TRUE (state->isEquivalentTo (freshState.get(), false)) << state->toString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Forms, UnreadableStateHostTest, ::testing::ValuesIn (unreadableStates()),
+                          [] (const auto& info) { return std::string (info.param.name); });

@@ -311,3 +311,52 @@ TEST (HostOutputCutShort, ARunStoppedByASignalLeavesTheFolderAsItWas)
         EXPECT_TRUE (after == before) << before.differencesTo (after).joinIntoString (", ");
     }
 }
+
+//==============================================================================
+// What the host prints, and its outputs named by a standard descriptor, when the standard
+// output is full or a standard descriptor is closed: a failure is said and never exit 0.
+
+struct PrintedOutputCase
+{
+    const char* name;
+    std::vector<const char*> args;   // after --plugin with the page player, but for --help
+    const char* shellAfter;          // the redirections
+    const char* said;                // on stderr (null: nothing to read there)
+};
+
+void PrintTo (const PrintedOutputCase& c, std::ostream* out) { *out << c.name; }
+
+class HostPrintedOutputTest : public ::testing::TestWithParam<PrintedOutputCase> {};
+
+TEST_P (HostPrintedOutputTest, AFailedOrImpossibleWriteIsSaidAndNeverExitsZero)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+
+    juce::StringArray args;
+    if (juce::String (c.args[0]) != "--help")
+        args.addArray ({ "--plugin", bundle ("0").getFullPathName() });
+    for (const auto* a : c.args)
+        args.add (a);
+
+    const auto run = runInFolder ("tonalyx-host", dir, dir, {}, args, c.shellAfter);
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    if (c.said != nullptr)
+        EXPECT_TRUE (run.output.contains (c.said)) << run.output;
+    EXPECT_FALSE (run.output.contains ("MThd") || run.output.contains ("VST3PluginState"))
+        << "a file went to the output left open: " << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P (Commands, HostPrintedOutputTest, ::testing::Values (
+    PrintedOutputCase { "HelpIntoAFullDevice", { "--help" }, "> /dev/full",
+                        "tonalyx-host: cannot write the standard output: No space left on device" },
+    PrintedOutputCase { "InfoIntoAFullDevice", { "--info" }, "> /dev/full",
+                        "tonalyx-host: cannot write the standard output: No space left on device" },
+    PrintedOutputCase { "StateWithStdoutClosed", { "--print-state" }, ">&-",
+                        "tonalyx-host: cannot write the standard output: Bad file descriptor" },
+    PrintedOutputCase { "SummaryIntoAFullDevice", { "--bars", "1", "--tail-ms", "0", "--out-wav", "/dev/null" }, "> /dev/full",
+                        "tonalyx-host: cannot write the standard output: No space left on device" },
+    PrintedOutputCase { "MidiToStdoutClosed", { "--bars", "1", "--out-wav", "/dev/null", "--out-midi", "/dev/stdout" }, ">&-",
+                        "descriptor 1 of this program is not open for writing" },
+    PrintedOutputCase { "StateToStderrClosed", { "--state-out", "/dev/stderr" }, "2>&-", nullptr }),
+    [] (const auto& info) { return std::string (info.param.name); });

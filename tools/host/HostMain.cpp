@@ -19,9 +19,11 @@
 #include "PluginSession.h"
 #include "Renderer.h"
 #include "TransportPlayHead.h"
+#include "core/StateRestoreRefusals.h"
 #include "tools/CleanupOnSignal.h"
 #include "tools/FileBytes.h"
 #include "tools/OutputFile.h"
+#include "tools/StandardStreams.h"
 
 namespace
 {
@@ -204,6 +206,9 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         std::cout << "stateRestoreSeconds: " << juce::String (seconds, 3) << "\n"
                   << "stateRestoreCpuSeconds: " << juce::String (cpuSeconds, 4) << "\n";
+
+        if (holdsEmptyPluginState (*stateIn))
+            std::cerr << StateRestoreRefusals::logPrefix << "The state is empty; nothing was restored." << std::endl;
     }
 
     if (options.opensEditor())
@@ -242,6 +247,8 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
 
 int main (int argc, char* argv[])
 {
+    StandardStreams::claim();
+
     // A write past the file-size limit (ulimit -f) then fails with EFBIG and its reason,
     // and is cleaned up, instead of ending the program half-way through.
     std::signal (SIGXFSZ, SIG_IGN);
@@ -261,7 +268,7 @@ int main (int argc, char* argv[])
     if (options.help)
     {
         std::cout << hostUsage() << std::endl;
-        return 0;
+        return StandardStreams::finish ("tonalyx-host: ", 0);
     }
 
     // Inputs and outputs are checked before the plug-in is loaded, which takes a while.
@@ -280,6 +287,9 @@ int main (int argc, char* argv[])
     if (options.midi != juce::File())
         if (const auto error = readInputMidi (options.midi, input); error.isNotEmpty())
             return fail ("cannot read MIDI file " + options.midi.getFullPathName() + ": " + error);
+
+    if (const auto error = refusalOfLength (options, input.numerator, input.denominator); error.isNotEmpty())
+        return fail ("cannot play " + error);
 
     juce::MemoryBlock stateIn;
     if (options.stateIn != juce::File())
@@ -327,5 +337,5 @@ int main (int argc, char* argv[])
     if (displayErrors != nullptr && displayErrors->count() > 0)
         return fail ("the display reported " + juce::String (displayErrors->count()) + " X error(s)");
 
-    return status;
+    return StandardStreams::finish ("tonalyx-host: ", status);
 }

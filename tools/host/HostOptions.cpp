@@ -1,12 +1,21 @@
 #include "HostOptions.h"
 
+#include "MidiSchedule.h"
 #include "tools/OutputFile.h"
 #include "tools/WorkingFolder.h"
 
 #include <map>
 
+#include <cmath>
+
 namespace
 {
+
+// Whole numbers without a fraction, others with two decimals.
+juce::String numberText (double value)
+{
+    return value == std::floor (value) ? juce::String ((juce::int64) value) : juce::String (value, 2);
+}
 
 bool isNumber (const juce::String& text)
 {
@@ -150,6 +159,30 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
     {
         return "--midi is required (or --out-wav with --bars, or one of --info, --print-state, --state-out, --open-editor-ms)";
     }
+
+    return {};
+}
+
+juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator)
+{
+    Timeline timeline;
+    timeline.numerator = numerator;
+    timeline.denominator = denominator;
+
+    const auto signature = juce::String (numerator) + "/" + juce::String (denominator);
+    const auto quarterNotes = [] (double quarters) { return numberText (quarters) + " quarter notes"; };
+
+    const std::pair<juce::String, double> lengths[] = {
+        { "--bars " + juce::String (options.bars) + " in " + signature, options.bars * timeline.barQuarters() },
+        { "--loop-bars " + juce::String (options.loopBars) + " in " + signature, options.loopBars * timeline.barQuarters() },
+        { "--tail-ms " + numberText (options.tailMs) + " at " + numberText (options.bpm) + " bpm",
+          options.tailMs * options.bpm / 60000.0 },
+    };
+
+    for (const auto& [what, quarters] : lengths)
+        if (quarters > maxPlayedQuarters)
+            return what + ": " + quarterNotes (quarters) + ", past " + juce::String (maxPlayedBars) + " bars of 4/4 ("
+                   + quarterNotes (maxPlayedQuarters) + "), the longest the host plays";
 
     return {};
 }

@@ -42,3 +42,8 @@ struct HostOptions
 juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options);
 
 juce::String hostUsage();
+
+// Empty when --bars, --loop-bars (in bars of numerator/denominator) and --tail-ms (at the
+// options' tempo) each last at most maxPlayedQuarters; otherwise the first that is longer,
+// with its length.
+juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator);

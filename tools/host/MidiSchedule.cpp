@@ -57,6 +57,13 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
     // Events at the same tick keep the order of their tracks and of the file.
     std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.tick < b.tick; });
 
+    // Checked before anything is played: a few delta times of 2^28 would make days of audio.
+    const auto lastTick = (juce::int64) maxPlayedQuarters * ticksPerQuarter;
+    const auto past = std::find_if (entries.begin(), entries.end(), [&] (const Entry& e) { return e.tick > (double) lastTick; });
+    if (past != entries.end())
+        return "an event at tick " + juce::String ((juce::int64) past->tick) + " lies past " + juce::String (maxPlayedBars)
+               + " bars of 4/4 (tick " + juce::String (lastTick) + "), the longest the host plays";
+
     result.events.clear();
     result.events.reserve (entries.size());
 

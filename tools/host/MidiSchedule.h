@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "Timeline.h"
+#include "chords/ChordProgressionModel.h"
+
+// The longest the host plays of a MIDI file, of --bars, of a loop and of a tail: as long as
+// the longest chord progression and render, whatever the time signature.
+constexpr int maxPlayedBars = ChordProgressionModel::maxBars; // of 4/4
+constexpr double maxPlayedQuarters = maxPlayedBars * 4.0;
 
 // One MIDI event at a host sample.
 struct TimedMidi
@@ -23,7 +29,8 @@ struct InputMidi
     double lastEventQuarters() const { return events.empty() ? 0.0 : events.back().first; }
 };
 
-// Reads a standard MIDI file. Returns an error text, empty on success.
+// Reads a standard MIDI file. Returns an error text, empty on success. A file with an event
+// to play past maxPlayedQuarters is refused, with the event's tick.
 juce::String readInputMidi (const juce::File& file, InputMidi& result);
 
 // The events that the host sends, in order, for a run whose input part ends at

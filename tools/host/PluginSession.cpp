@@ -3,6 +3,7 @@
 #include "PlainXml.h"
 
 #include <cstring>
+#include <limits>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 #include "tools/FileBytes.h"
@@ -11,6 +12,22 @@ namespace
 {
 const char* const hostStateTag = "VST3PluginState";
 const char* const componentStateTag = "IComponent";
+const char* const controllerStateTag = "IEditController";
+
+// A block as juce::MemoryBlock::toBase64Encoding writes it: the byte count, a dot and one
+// character of its alphabet for every six bits.
+bool isEncodedBlock (const juce::String& text)
+{
+    const auto dot = text.indexOfChar ('.');
+    const auto count = text.substring (0, dot);
+
+    if (dot < 1 || dot > 10 || ! count.containsOnly ("0123456789") || count.getLargeIntValue() > std::numeric_limits<int>::max())
+        return false;
+
+    const auto characters = text.substring (dot + 1);
+    return characters.length() == (count.getLargeIntValue() * 8 + 5) / 6
+        && characters.containsOnly (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+}
 
 // The program names of the component's program lists. JUCE's host lists programs only
 // for plug-ins with a program-change parameter, which a plug-in of one program lacks,
@@ -143,7 +160,24 @@ juce::String checkHostState (const juce::MemoryBlock& state)
     if (xml == nullptr || ! xml->hasTagName (hostStateTag))
         return "not a plug-in state saved by this host";
 
+    if (xml->getChildByName (componentStateTag) == nullptr)
+        return "it holds no plug-in state (no " + juce::String (componentStateTag) + " element)";
+
+    // The framework decodes these without a check: a wrong size or a character too many
+    // would make it allocate or write past its block.
+    for (const auto* tag : { componentStateTag, controllerStateTag })
+        if (const auto* block = xml->getChildByName (tag); block != nullptr && ! isEncodedBlock (block->getAllSubText()))
+            return "its " + juce::String (tag) + " block is broken: not its size, a dot and that many bytes in base64";
+
     return {};
+}
+
+bool holdsEmptyPluginState (const juce::MemoryBlock& state)
+{
+    juce::String error;
+    const auto xml = PlainXml::fromBinary (state, error);
+    const auto* component = xml != nullptr ? xml->getChildByName (componentStateTag) : nullptr;
+    return component != nullptr && component->getAllSubText() == "0.";
 }
 
 std::unique_ptr<juce::XmlElement> readPluginXmlFile (const juce::File& file, juce::String& error)

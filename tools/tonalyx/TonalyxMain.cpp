@@ -20,6 +20,7 @@
 #include "ScriptCommand.h"
 #include "UiCommand.h"
 #include "tools/CleanupOnSignal.h"
+#include "tools/StandardStreams.h"
 #include "ui/frame/InstallViews.h"
 
 namespace
@@ -76,6 +77,8 @@ void useToolIdentity (const juce::String& identity) { runConfig().productIdentit
 
 int main (int argc, char* argv[])
 {
+    StandardStreams::claim();
+
     // A write past the file-size limit (ulimit -f) then fails with EFBIG and its reason,
     // and is cleaned up, instead of ending the program half-way through.
     std::signal (SIGXFSZ, SIG_IGN);
@@ -90,7 +93,7 @@ int main (int argc, char* argv[])
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h")
     {
         (args.isEmpty() ? std::cerr : std::cout) << toolUsage() << std::endl;
-        return args.isEmpty() ? 2 : 0;
+        return StandardStreams::finish ("tonalyx: ", args.isEmpty() ? 2 : 0);
     }
 
     const Entry* entry = nullptr;
@@ -110,7 +113,7 @@ int main (int argc, char* argv[])
     if (args.contains ("--help") || args.contains ("-h"))
     {
         std::cout << entry->usage() << std::endl;
-        return 0;
+        return StandardStreams::finish (prefix, 0);
     }
 
     // --home belongs to every subcommand.
@@ -155,5 +158,5 @@ int main (int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return subcommand->run();
+    return StandardStreams::finish (prefix, subcommand->run());
 }
