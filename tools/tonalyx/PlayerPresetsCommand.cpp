@@ -53,9 +53,9 @@ bool waitForGeneration (SubProject& subProject, int pageIndex)
     return false;
 }
 
-// Why a page file was not read, where the load gives no reason of its own: the file is
-// gone, no regular file, too large, unreadable or no XML document.
-juce::String whyNotRead (const juce::File& file)
+// Why a file cannot be read: it is gone, no regular file, too large or not to be opened;
+// empty when none of these holds.
+juce::String whyNotReadable (const juce::File& file)
 {
     if (! file.exists())
         return file.isSymbolicLink() ? "it is a link to nothing" : "no such file";
@@ -71,23 +71,24 @@ juce::String whyNotRead (const juce::File& file)
     else
         return juce::String::fromUTF8 (std::strerror (errno));
 
-    return "it is not an XML document";
+    return {};
+}
+
+// Why a page file was not read, where the load gives no reason of its own.
+juce::String whyNotRead (const juce::File& file)
+{
+    const auto why = whyNotReadable (file);
+    return why.isNotEmpty() ? why : juce::String ("it is not an XML document");
 }
 
 // Why a package's file cannot be read whole; empty when bytes holds it.
 juce::String readFile (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    if (! FileBytes::isRegularFile (file))
-        return "not a regular file";
-
-    if (FileBytes::read (file, bytes))
+    if (FileBytes::isRegularFile (file) && FileBytes::read (file, bytes))
         return {};
 
-    if (file.getSize() > FileBytes::defaultMaxBytes)
-        return "larger than " + juce::String (FileBytes::defaultMaxBytes) + " bytes";
-
-    juce::FileInputStream in (file);
-    return in.failedToOpen() ? in.getStatus().getErrorMessage() : juce::String ("it could not be read whole");
+    const auto why = whyNotReadable (file);
+    return why.isNotEmpty() ? why : juce::String ("it could not be read whole");
 }
 
 struct Package
