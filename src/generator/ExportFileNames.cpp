@@ -140,7 +140,9 @@ juce::File ExportFileNames::unused (const juce::File& inFolder, const juce::Stri
         // named in it lies inside the export folder unless it is a link.
         auto candidate = SafePaths::childOf (inFolder, name);
 
-        if (candidate == juce::File() || linksIn (inFolder).count (candidate.getFileName()) > 0)
+        // A link at the name in the export folder is the target still, so that the failure
+        // names it; writeFile never writes through it.
+        if (candidate == juce::File() || (inFolder != folder && linksIn (inFolder).count (candidate.getFileName()) > 0))
         {
             if (inFolder == folder)
                 return {};

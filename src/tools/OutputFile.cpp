@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/RunInputs.h"
 #include "tools/WorkingFolder.h"
 
 namespace
@@ -346,6 +347,13 @@ OutputFile::Target OutputFile::inspect (const juce::File& file)
             std::free (resolved);
         }
     }
+
+    // A file the run reads is never written, whatever name leads to it.
+    if (S_ISREG (info.st_mode))
+        result.refusal = RunInputs::refusalOf (result.path);
+
+    if (result.refusal.isNotEmpty())
+        return result;
 
     if (S_ISREG (info.st_mode) && ::faccessat (AT_FDCWD, result.path.toRawUTF8(), W_OK, AT_EACCESS) != 0)
         result.refusal = systemError (errno);

@@ -17,8 +17,8 @@
 //   appends, ">" writes at its offset), whatever it leads to;
 // - a character device or a FIFO ("/dev/null", a named pipe): written through, as any
 //   Unix tool writes there;
-// - anything else (a folder, a socket, a block device, a link to nothing, an empty
-//   path, a file the user may not write): refused with the reason.
+// - anything else (a folder, a socket, a block device, a link to nothing, an empty path,
+//   a file the user may not write, a file the run reads, as RunInputs keeps them): refused.
 // A link is followed to what it names. Nothing but a regular file is ever renamed over
 // or deleted. The temporary file is registered with CleanupOnSignal while it lives. Any thread that may do file work; never the audio thread.
 class OutputFile

@@ -17,30 +17,43 @@ bool isWrittenThrough (const juce::File& file, const SameFile::Identity& identit
 {
     return isThroughType (identity.type) || OutputFile::inspect (file).kind == OutputFile::Kind::throughDevice;
 }
-
-// The path from folder of a file below it that is the file of this identity (a hard link,
-// or a link to it); empty when there is none.
-juce::String fileBelow (const juce::File& folder, const SameFile::Identity& identity)
-{
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
-        if (SameFile::of (entry.getFile()) == identity)
-            return entry.getFile().getRelativePathFrom (folder);
-
-    return {};
 }
+
+RunFiles::RunFiles (const RunFiles& other) : inputs (other.inputs), outputs (other.outputs)
+{
+}
+
+RunFiles& RunFiles::operator= (const RunFiles& other)
+{
+    if (this != &other)
+    {
+        if (remembered)
+            RunInputs::forget (this);
+
+        inputs = other.inputs;
+        outputs = other.outputs;
+        remembered = false;
+    }
+
+    return *this;
+}
+
+RunFiles::~RunFiles()
+{
+    if (remembered)
+        RunInputs::forget (this);
 }
 
 void RunFiles::input (const juce::File& file, const juce::String& what)
 {
     if (file != juce::File())
-        inputs.push_back ({ file, {}, what, false });
+        inputs.emplace_back (file, what, false);
 }
 
 void RunFiles::inputFolder (const juce::File& folder, const juce::String& what)
 {
     if (folder != juce::File())
-        inputs.push_back ({ folder, {}, what, true });
+        inputs.emplace_back (folder, what, true);
 }
 
 void RunFiles::output (const juce::File& file, const juce::String& given, const juce::String& what)
@@ -68,33 +81,20 @@ juce::String RunFiles::check() const
                 return why;
     }
 
+    if (! remembered)
+        RunInputs::remember (this, inputs);
+
+    remembered = true;
     return {};
 }
 
-juce::String RunFiles::checkAgainstInput (const Item& output, const Item& input)
+juce::String RunFiles::checkAgainstInput (const Item& output, const RunInputs::Input& input)
 {
-    const auto identity = SameFile::of (output.file);
-
-    if (isThroughType (identity.type))
+    if (isThroughType (SameFile::of (output.file).type))
         return {};
 
-    if (identity == SameFile::of (input.file))
-        return output.given + " is " + input.what;
-
-    if (input.isFolder)
-    {
-        if (SameFile::isInside (output.file, input.file))
-            return output.given + " lies inside " + input.what;
-
-        if (identity.type == S_IFREG)
-            if (const auto path = fileBelow (input.file, identity); path.isNotEmpty())
-                return output.given + " is " + path + " in " + input.what;
-    }
-
-    if (output.isFolder && SameFile::isInside (input.file, output.file))
-        return output.given + " holds " + input.what;
-
-    return {};
+    const auto why = RunInputs::overlap (output.file, output.isFolder, input);
+    return why.isEmpty() ? why : output.given + " " + why;
 }
 
 juce::String RunFiles::checkAgainstOutput (const Item& output, const Item& earlier)

@@ -217,8 +217,8 @@ TEST_F (ExportFileNamesTest, ANameOverTheLengthOfAFileNameIsCutBetweenCharacters
 
 // Links in the export folder, listed once for the whole export: a link where a subfolder
 // would go sends the file to the export folder, as a folder that cannot be made does; a
-// link at a file's name in a subfolder does too; one at a name in the export folder gives
-// no target, so that nothing is written through it.
+// link at a file's name in a subfolder does too; one at a name in the export folder is the
+// target, refused by its name when it is written, so that nothing is written through it.
 TEST_F (ExportFileNamesTest, LinksAreNeverFollowed)
 {
     const auto outside = folder.getSiblingFile (folder.getFileName() + "-elsewhere");
@@ -232,11 +232,13 @@ TEST_F (ExportFileNamesTest, LinksAreNeverFollowed)
     ExportFileNames names (folder);
     EXPECT_EQ (relative (names.targetFor (true, "", "Pad 002", "Pad", "General Collection", 2)), "Pad 002.mid");
     EXPECT_EQ (relative (names.targetFor (true, "", "Pad 003", "Pad", "General Collection", 2)), "Pad 003.mid");
-    EXPECT_EQ (names.targetFor (false, "", "Keys", "Keys", "General Collection", 1), juce::File());
+    const auto keys = names.targetFor (false, "", "Keys", "Keys", "General Collection", 1);
+    EXPECT_EQ (relative (keys), "Keys.mid");
     EXPECT_EQ (relative (names.targetFor (true, "", "Bass 002", "Bass", "General Collection", 2)), "Bass 002.mid");
     EXPECT_EQ (relative (names.targetFor (true, "", "Bass 003", "Bass", "General Collection", 2)), "Bass/Bass 003.mid");
 
-    EXPECT_FALSE (names.write (oneNote(), folder.getChildFile ("Keys.mid")));
+    EXPECT_FALSE (names.write (oneNote(), keys));
+    EXPECT_EQ (names.getFailureLines(), juce::StringArray ("Keys.mid: it is not a file inside the export folder"));
     EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 

@@ -87,3 +87,21 @@ TEST (OutputsApartHost, OneDeviceForTwoOutputsIsARun)
                                 "--state-out", "/dev/null" });
     EXPECT_EQ (run.exitCode, 0) << run.output;
 }
+
+// A plug-in folder is compared by the files it holds, not by where its links lead: a bundle
+// with a link to the root inside plays at once, over an output that is already there.
+TEST (OutputsApartHost, ALinkOutOfThePlugInFolderIsNotWalked)
+{
+    const auto work = workFolder();
+    const auto plugin = work.getChildFile ("P2.vst3");
+    ASSERT_TRUE (bundle ("1").copyDirectoryTo (plugin));
+    ASSERT_TRUE (juce::File ("/").createSymbolicLink (plugin.getChildFile ("Contents/Resources-root"), true));
+    const auto wav = work.getChildFile ("existing.wav");
+    ASSERT_TRUE (wav.replaceWithText ("an old take"));
+
+    // Walking "/" through the link takes minutes; the limit ends such a run.
+    const auto run = runHost ({ "--plugin", plugin.getFullPathName(), "--bars", "1", "--tail-ms", "0",
+                                "--out-wav", wav.getFullPathName() }, 60);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (wav.loadFileAsString().startsWith ("RIFF")) << run.output;
+}

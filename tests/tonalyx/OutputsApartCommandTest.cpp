@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <unistd.h>
 
+#include "generator/BuiltInPages.h"
 #include "support/PathSpellings.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "tonalyx/FolderCases.h"
 
 using tooltest::writeBelow;
@@ -59,5 +63,95 @@ TEST (OutputsApartCommand, AnOutputThatIsAnInputIsRefusedHoweverItIsSpelled)
             EXPECT_TRUE (run.output.contains (": " + out + " is ") || run.output.contains (": " + out + " lies inside "))
                 << run.output;
         }
+    }
+}
+
+// A file the run reads, hard-linked into its output folder or a folder below it under a name
+// the command writes there, is refused before it is written through that name: the reason
+// names the link and the input it is, the exit status is 1, and the input stays as it was.
+TEST (OutputsApartCommand, AnInputLinkedIntoAnOutputFolderIsRefused)
+{
+    struct Row
+    {
+        const char* what;
+        juce::StringArray args;     // run in the work folder
+        // Makes what the run reads below the work folder; returns the input to link, or
+        // juce::File() when it could not be made.
+        std::function<juce::File (const juce::File& work)> setUp;
+        const char* linked;         // where the input is linked, below the work folder
+        const char* says;           // "WORK" stands for the work folder, "LINK" for the linked path
+    };
+
+    const auto page = "simple: " + BuiltInPages::chords();
+    const auto withLibrary = [page] (const juce::StringArray& scripts, const char* input)
+    {
+        return [page, scripts, input] (const juce::File& work)
+        {
+            for (const auto& script : scripts)
+                if (! work.getChildFile ("lib/" + script).replaceWithText (script == "lead.txt" ? page : "Name: Pad\n" + page))
+                    return juce::File();
+
+            return work.getChildFile (input);
+        };
+    };
+    const auto chordsFile = [] (const juce::File& work)
+    {
+        const auto chords = work.getChildFile ("c.mid");
+        return juce::File (TONALYX_SOURCE_DIR).getChildFile ("resources/demo/progression.mid").copyFileTo (chords) ? chords : juce::File();
+    };
+    // A dump into an earlier dump whose page file was made a link of its preset.
+    const auto dumpedPreset = [] (const juce::File& work)
+    {
+        const auto run = hosttest::runToolFrom (work, { "dump", "--out", "dumps", "--flavour", "0", "--home", "home" }, 280);
+        const auto presets = work.getChildFile ("home").findChildFiles (juce::File::findFiles, true, "Quarter chords.pge");
+        const auto page = work.getChildFile ("dumps/0/pages/Foundations/Quarter chords.xml");
+        return run.exitCode == 0 && presets.size() == 1 && page.deleteFile() ? presets[0] : juce::File();
+    };
+
+    const Row rows[] = {
+        { "a render's chords in its export folder", { "render", "--library", "lib", "--chords", "c.mid", "--out", "out" },
+          [withLibrary, chordsFile] (const juce::File& w) { return withLibrary ({ "lead.txt" }, "")(w) != juce::File() ? chordsFile (w) : juce::File(); },
+          "out/lead.mid", "not written: LINK: it is the input given with --chords" },
+        { "a render's chords in a folder of its export", { "render", "--library", "lib", "--chords", "c.mid", "--out", "out" },
+          [withLibrary, chordsFile] (const juce::File& w) { return withLibrary ({ "a.txt", "b.txt" }, "")(w) != juce::File() ? chordsFile (w) : juce::File(); },
+          "out/Pad/Pad.mid", "not written: LINK: it is the input given with --chords" },
+        { "a render's script in its export folder", { "render", "--library", "lib", "--out", "out" },
+          withLibrary ({ "lead.txt" }, "lib/lead.txt"), "out/lead.mid",
+          "not written: LINK: it is lead.txt in the folder given with --library" },
+        { "the shipped library's chords", { "render", "--library-all", "--filter", "Funk Groove", "--chords", "c.mid", "--out", "out" },
+          chordsFile, "out/Funk Groove.mid", "not written: LINK: it is the input given with --chords" },
+        { "a preset in the player's presets", { "player-presets", "--from", "from", "--to", "to" },
+          [] (const juce::File& w) { return tooltest::writeBelow (w, "from/Pack/a.pge", "<page/>") ? w.getChildFile ("from/Pack/a.pge") : juce::File(); },
+          "to/Pack/a.pge", "cannot empty WORK/to: LINK is Pack/a.pge in the folder WORK/from, which this command reads" },
+        { "a dragged file's MIDI input", { "ui", "--flavour", "2", "--click", "Import chords from MIDI file", "--file", "c.mid",
+                                           "--click", "OK", "--click", "midiField:Wide Arpeggio", "--drop", "drops", "--png", "page.png" },
+          chordsFile, "drops/Wide Arpeggio.mid", "to WORK/drops: it is the file given with --file" },
+        { "a preset in a dump", { "dump", "--out", "dumps", "--flavour", "0", "--home", "home" }, dumpedPreset,
+          "dumps/0/pages/Foundations/Quarter chords.xml", "cannot make the folder WORK/dumps/0: LINK is Foundations/Quarter chords.pge in the folder " },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto work = hosttest::workFolder();
+        const testenv::ScopedEnvironmentVariable temporaryFolder ("TMPDIR", work.getChildFile ("tmp").getFullPathName().toRawUTF8());
+        ASSERT_TRUE (work.getChildFile ("tmp").createDirectory().wasOk());
+        const auto input = row.setUp (work);
+        ASSERT_TRUE (input.existsAsFile());
+        const auto linked = work.getChildFile (row.linked);
+        ASSERT_TRUE (linked.getParentDirectory().createDirectory().wasOk());
+        ASSERT_EQ (::link (input.getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
+        juce::MemoryBlock before, after;
+        ASSERT_TRUE (input.loadFileAsData (before));
+
+        const auto run = hosttest::runToolFrom (work, row.args, 280);
+
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains (juce::String (row.says).replace ("LINK", linked.getFullPathName())
+                                                                  .replace ("WORK", work.getFullPathName())))
+            << run.output;
+        ASSERT_TRUE (input.loadFileAsData (after));
+        EXPECT_TRUE (before == after) << input.getFullPathName() << " was written";
+        EXPECT_TRUE (linked.hasIdenticalContentTo (input)) << linked.getFullPathName() << " was replaced";
     }
 }

@@ -184,9 +184,10 @@ int DumpCommand::runFlavour() const
 
     const auto presets = factoryPresets();
 
-    // Emptied only when it holds nothing but the files of an earlier dump of these presets.
+    // Emptied only when it holds nothing but the files of an earlier dump of these presets,
+    // none of them a preset by another name.
     const auto folder = out.getChildFile (flavour);
-    if (const auto why = OutputFolder::replace (folder, {}, dumpItems (presets)); why.isNotEmpty())
+    if (const auto why = OutputFolder::replace (folder, { LoadSave::presetsDirectory() }, dumpItems (presets)); why.isNotEmpty())
         return fail ("cannot make the folder " + folder.getFullPathName() + ": " + why);
 
     if (OutputFile::write (folder.getChildFile ("state-fresh.bin"), freshState, OutputFile::Fifo::waitForReader).isNotEmpty())

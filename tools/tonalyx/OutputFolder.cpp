@@ -3,27 +3,16 @@
 #include <sys/stat.h>
 
 #include "ToolArguments.h"
+#include "tools/RunInputs.h"
 #include "tools/SameFile.h"
 
 namespace
 {
-juce::String overlap (const juce::File& folder, const juce::File& other, const juce::String& what)
-{
-    if (SameFile::same (folder, other))
-        return "it is " + what;
-
-    if (SameFile::isInside (other, folder))
-        return "it holds " + what;
-
-    if (SameFile::isInside (folder, other))
-        return "it lies inside " + what;
-
-    return {};
-}
-
 // The first item below folder that the command would not write, links and anything
-// that is neither a file nor a folder included; empty when there is none.
-juce::String foreignItem (const juce::File& folder, const OutputFolder::IsOwnItem& isOwnItem)
+// that is neither a file nor a folder included, or a file that it reads under another
+// name; empty when there is none.
+juce::String foreignItem (const juce::File& folder, const OutputFolder::IsOwnItem& isOwnItem,
+                          const std::vector<RunInputs::Input>& inputs)
 {
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
                                                             juce::File::FollowSymlinks::no))
@@ -36,6 +25,12 @@ juce::String foreignItem (const juce::File& folder, const OutputFolder::IsOwnIte
             return "cannot look at \"" + relative + "\" in it";
 
         const bool isFolder = S_ISDIR (info.st_mode);
+
+        const auto identity = S_ISREG (info.st_mode) ? SameFile::of (file) : SameFile::Identity();
+
+        for (const auto& input : inputs)
+            if (auto why = RunInputs::fileOverlap (identity, input); why.isNotEmpty())
+                return file.getFullPathName() + " " + why;
 
         if ((! isFolder && ! S_ISREG (info.st_mode)) || ! isOwnItem (relative, isFolder))
             return "it holds \"" + relative + "\", which this command does not write";
@@ -63,13 +58,17 @@ juce::String OutputFolder::checkReplaceable (const juce::File& folder, const juc
     if (SameFile::isInside (working, target))
         return "it holds the working folder";
 
-    for (const auto& input : inputs)
-        if (auto why = overlap (target, input, (input.isDirectory() ? "the folder " : "the file ") + input.getFullPathName()
-                                                   + ", which this command reads");
-            why.isNotEmpty())
-            return why;
+    std::vector<RunInputs::Input> read;
 
-    return target.isDirectory() ? foreignItem (target, isOwnItem) : juce::String();
+    for (const auto& input : inputs)
+        read.emplace_back (input, (input.isDirectory() ? "the folder " : "the file ") + input.getFullPathName() + ", which this command reads",
+                           input.isDirectory());
+
+    for (const auto& input : read)
+        if (auto why = RunInputs::overlap (target, true, input); why.isNotEmpty())
+            return "it " + why;
+
+    return target.isDirectory() ? foreignItem (target, isOwnItem, read) : juce::String();
 }
 
 juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<juce::File>& inputs, const IsOwnItem& isOwnItem)

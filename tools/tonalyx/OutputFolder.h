@@ -19,7 +19,8 @@ public:
     // Why folder may not be emptied, empty when it may. Refused: anything but a folder or
     // nothing at its place (a link too); the working folder or a folder above it; a folder
     // that is, holds or lies inside one of inputs (folders or files, a bind mount or a link
-    // of one too); one holding a link, a device or an item that isOwnItem does not take.
+    // of one too); one holding a link, a device or an item that isOwnItem does not take,
+    // or a file that is one of inputs or of their files by another name (a hard link).
     static juce::String checkReplaceable (const juce::File& folder, const juce::Array<juce::File>& inputs,
                                           const IsOwnItem& isOwnItem);
 
