@@ -8,10 +8,9 @@
 
 // What a run reads, known by device and inode once at its start, and the one comparison of
 // a path it writes with it. While a run keeps its inputs (remember, until forget),
-// OutputFile refuses to write into one of them wherever the output lies: a
-// file of an output folder or of a folder below it, a dragged file, a file of a folder
-// that is filled again. Remembered before the threads that write start; read by any
-// thread, never the audio thread.
+// OutputFile refuses to write into one of them wherever the output lies: a file of an
+// output folder or of a folder below it, a dragged file copied into a folder. Remembered
+// before the threads that write start; read by any thread, never the audio thread.
 class RunInputs
 {
 public:

@@ -93,7 +93,7 @@ TEST (OutputsApartHost, OneDeviceForTwoOutputsIsARun)
 TEST (OutputsApartHost, ALinkOutOfThePlugInFolderIsNotWalked)
 {
     const auto work = workFolder();
-    const auto plugin = work.getChildFile ("P2.vst3");
+    const auto plugin = work.getChildFile ("copy").getChildFile (bundle ("1").getFileName());
     ASSERT_TRUE (bundle ("1").copyDirectoryTo (plugin));
     ASSERT_TRUE (juce::File ("/").createSymbolicLink (plugin.getChildFile ("Contents/Resources-root"), true));
     const auto wav = work.getChildFile ("existing.wav");

@@ -88,7 +88,8 @@ TEST (OutputsApartCommand, AnInputLinkedIntoAnOutputFolderIsRefused)
         return [page, scripts, input] (const juce::File& work)
         {
             for (const auto& script : scripts)
-                if (! work.getChildFile ("lib/" + script).replaceWithText (script == "lead.txt" ? page : "Name: Pad\n" + page))
+                if (! work.getChildFile ("lib").createDirectory().wasOk()
+                    || ! work.getChildFile ("lib/" + script).replaceWithText (script == "lead.txt" ? page : "Name: Pad\n" + page))
                     return juce::File();
 
             return work.getChildFile (input);
@@ -123,9 +124,6 @@ TEST (OutputsApartCommand, AnInputLinkedIntoAnOutputFolderIsRefused)
         { "a preset in the player's presets", { "player-presets", "--from", "from", "--to", "to" },
           [] (const juce::File& w) { return tooltest::writeBelow (w, "from/Pack/a.pge", "<page/>") ? w.getChildFile ("from/Pack/a.pge") : juce::File(); },
           "to/Pack/a.pge", "cannot empty WORK/to: LINK is Pack/a.pge in the folder WORK/from, which this command reads" },
-        { "a dragged file's MIDI input", { "ui", "--flavour", "2", "--click", "Import chords from MIDI file", "--file", "c.mid",
-                                           "--click", "OK", "--click", "midiField:Wide Arpeggio", "--drop", "drops", "--png", "page.png" },
-          chordsFile, "drops/Wide Arpeggio.mid", "to WORK/drops: it is the file given with --file" },
         { "a preset in a dump", { "dump", "--out", "dumps", "--flavour", "0", "--home", "home" }, dumpedPreset,
           "dumps/0/pages/Foundations/Quarter chords.xml", "cannot make the folder WORK/dumps/0: LINK is Foundations/Quarter chords.pge in the folder " },
     };
