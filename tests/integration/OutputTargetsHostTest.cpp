@@ -20,6 +20,7 @@
 #include "support/HostRunner.h"
 #include "support/NullDevice.h"
 #include "support/PumpUntil.h"
+#include "support/UserNotRoot.h"
 
 extern char** environ;
 
