@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <vector>
 #include <functional>
+#include <new>
 #include <optional>
 #include <thread>
 #include <csignal>
@@ -688,10 +689,17 @@ TEST (OutputFileTest, AnInPlaceWriteTakesNoMoreMemoryThanAPiece)
             if (limit == headroom || ::setrlimit (RLIMIT_AS, &addressSpace) != 0)
                 return std::string ("no address-space limit could be set");
 
-            return streamPattern (target, size).toStdString();
-        }, 300);
+            try
+            {
+                return streamPattern (target, size).toStdString();
+            }
+            catch (const std::bad_alloc&)
+            {
+                return std::string ("out of memory");
+            }
+        }, 120);
 
-        ASSERT_TRUE (said.has_value()) << "the writer ended without an answer (out of memory?)";
+        ASSERT_TRUE (said.has_value()) << "the writer ended without an answer";
         EXPECT_EQ (*said, "");
         EXPECT_TRUE (holdsPattern (target, size)) << "not written whole";
         EXPECT_EQ (tmp.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "left in TMPDIR";
