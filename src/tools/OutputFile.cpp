@@ -1,6 +1,7 @@
 #include "tools/OutputFile.h"
 
 #include "tools/CleanupOnSignal.h"
+#include "tools/TemporaryFolder.h"
 
 #include <cerrno>
 #include <chrono>
@@ -9,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tools/RunInputs.h"
 #include "tools/WorkingFolder.h"
@@ -157,13 +160,13 @@ private:
     bool wasPending = false;
 };
 
+using Clock = std::chrono::steady_clock;
+
 // Writes every byte; the error, empty on success. With a time limit (limitSeconds > 0) it
-// never blocks: it waits for room with poll, and a descriptor it may not make
-// non-blocking (one shared with others) gets no more at a time than a pipe takes whole.
-juce::String writeAll (int fd, const char* data, size_t size, int limitSeconds)
+// never blocks: it waits for room with poll until deadline, and a descriptor it may not
+// make non-blocking (one shared with others) gets no more at a time than a pipe takes whole.
+juce::String writeAllBy (int fd, const char* data, size_t size, int limitSeconds, Clock::time_point deadline)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds (limitSeconds);
     const bool nonBlocking = (::fcntl (fd, F_GETFL) & O_NONBLOCK) != 0;
 
     while (size > 0)
@@ -213,6 +216,56 @@ juce::String writeAll (int fd, const char* data, size_t size, int limitSeconds)
     return {};
 }
 
+juce::String writeAll (int fd, const char* data, size_t size, int limitSeconds)
+{
+    return writeAllBy (fd, data, size, limitSeconds, Clock::now() + std::chrono::seconds (limitSeconds));
+}
+
+// Writes the first size bytes of the file from (the finished output) into to, a piece of
+// a fixed length at a time: an output of any length needs no more memory than one piece.
+// A time limit holds for the whole output.
+juce::String copyAll (int from, off_t size, int to, int limitSeconds)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds (limitSeconds);
+    std::vector<char> piece ((size_t) 1 << 20);
+
+    for (off_t at = 0; at < size;)
+    {
+        const auto got = ::pread (from, piece.data(), (size_t) std::min<off_t> ((off_t) piece.size(), size - at), at);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got <= 0)
+            return "the output could not be read back";
+
+        if (const auto why = writeAllBy (to, piece.data(), (size_t) got, limitSeconds, deadline); why.isNotEmpty())
+            return why;
+
+        at += got;
+    }
+
+    return {};
+}
+
+// Opens the finished output for reading; -1 when it cannot be read, size set otherwise.
+int openFinished (const juce::String& path, off_t& size)
+{
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat info {};
+
+    if (fd >= 0 && ::fstat (fd, &info) == 0)
+    {
+        size = info.st_size;
+        return fd;
+    }
+
+    if (fd >= 0)
+        ::close (fd);
+
+    return -1;
+}
+
 // Why a write to file was cut short: a short write gives no reason, a write after it gives
 // the system's (EFBIG, ENOSPC). Zeros go at the file's end, which is not put in place then.
 // Empty when they could be written after all.
@@ -237,6 +290,55 @@ juce::String reasonForShortWrite (const juce::File& file)
     }
 
     ::close (fd);
+    return why;
+}
+
+// Opens the device, the FIFO or the process's own descriptor that target names and gives
+// it to send, with the time limit the rule sets for it; the error, empty on success.
+juce::String sendThrough (const OutputFile::Target& target, OutputFile::Fifo fifo,
+                          const std::function<juce::String (int fd, int limitSeconds)>& send)
+{
+    const bool mayWait = fifo == OutputFile::Fifo::waitForReader;
+    int fd = -1;
+
+    if (target.descriptor >= 0)
+    {
+        // A copy shares the offset and the flags the shell gave the descriptor (">>" appends).
+        fd = ::fcntl (target.descriptor, F_DUPFD_CLOEXEC, 3);
+
+        if (fd < 0)
+            return systemError (errno);
+    }
+    else
+    {
+        // Without a reader a FIFO opened without waiting fails at once (ENXIO).
+        const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (mayWait ? 0 : O_NONBLOCK);
+
+        do
+            fd = ::open (target.path.toRawUTF8(), flags);
+        while (fd < 0 && errno == EINTR);
+
+        if (fd < 0)
+            return errno == ENXIO ? juce::String ("no program reads from it") : systemError (errno);
+
+        struct stat info {};
+
+        if (::fstat (fd, &info) != 0 || ! isThroughDevice (info.st_mode))
+        {
+            ::close (fd);
+            return "it is no longer a device or a FIFO";
+        }
+    }
+
+    juce::String why;
+    {
+        BrokenPipeAsError brokenPipe;
+        why = send (fd, mayWait ? 0 : OutputFile::secondsForADevice);
+    }
+
+    if (::close (fd) != 0 && why.isEmpty() && errno != EINTR)
+        why = systemError (errno);
+
     return why;
 }
 }
@@ -407,8 +509,9 @@ int OutputFile::createTemporaryFile()
     // a device, and what goes into a file in a folder the user may not write, waits in
     // the temporary folder. Made and registered at once: a signal never leaves it behind.
     CleanupOnSignal::Guard guard;
-    const auto elsewhere = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
     const bool through = target.kind == Kind::throughDevice;
+    const auto elsewhere = TemporaryFolder::get().getFullPathName();
+    bool inElsewhere = through;
     int fd = createTemporary (through ? elsewhere : juce::File (target.path).getParentDirectory().getFullPathName(),
                               through ? 9 : (int) juce::File (target.path).getFileName().getNumBytesAsUTF8(),
                               temporaryPath, newFileMode);
@@ -417,10 +520,16 @@ int OutputFile::createTemporaryFile()
     {
         fd = createTemporary (elsewhere, 9, temporaryPath, newFileMode);
         besideTarget = false;
+        inElsewhere = true;
     }
 
-    if (fd < 0)
-        fail (systemError (errno));
+    // Where the temporary folder is what fails, it is named.
+    const int why = errno;
+
+    if (fd < 0 && inElsewhere)
+        fail ("cannot make a temporary file in " + elsewhere + ": " + systemError (why));
+    else if (fd < 0)
+        fail (systemError (why));
     else
         cleanupSlot = CleanupOnSignal::addFile (temporaryPath.toRawUTF8());
 
@@ -524,102 +633,78 @@ juce::String OutputFile::commit()
 
 juce::String OutputFile::writeThrough (const void* data, size_t size)
 {
-    const bool mayWait = fifo == Fifo::waitForReader;
-    int fd = -1;
-
-    if (target.descriptor >= 0)
+    const auto why = sendThrough (target, fifo, [data, size] (int fd, int limitSeconds)
     {
-        // A copy shares the offset and the flags the shell gave the descriptor (">>" appends).
-        fd = ::fcntl (target.descriptor, F_DUPFD_CLOEXEC, 3);
-
-        if (fd < 0)
-            return fail (systemError (errno));
-    }
-    else
-    {
-        // Without a reader a FIFO opened without waiting fails at once (ENXIO).
-        const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (mayWait ? 0 : O_NONBLOCK);
-
-        do
-            fd = ::open (target.path.toRawUTF8(), flags);
-        while (fd < 0 && errno == EINTR);
-
-        if (fd < 0)
-            return fail (errno == ENXIO ? juce::String ("no program reads from it") : systemError (errno));
-
-        struct stat info {};
-
-        if (::fstat (fd, &info) != 0 || ! isThroughDevice (info.st_mode))
-        {
-            ::close (fd);
-            return fail ("it is no longer a device or a FIFO");
-        }
-    }
-
-    juce::String why;
-    {
-        BrokenPipeAsError brokenPipe;
-        why = writeAll (fd, static_cast<const char*> (data), size, mayWait ? 0 : secondsForADevice);
-    }
-
-    if (::close (fd) != 0 && why.isEmpty() && errno != EINTR)
-        why = systemError (errno);
+        return writeAll (fd, static_cast<const char*> (data), size, limitSeconds);
+    });
 
     return why.isEmpty() ? juce::String() : fail (why);
 }
 
 juce::String OutputFile::copyThrough()
 {
-    juce::MemoryBlock bytes;
+    off_t size = 0;
+    const int from = openFinished (temporaryPath, size);
 
-    if (! juce::File (temporaryPath).loadFileAsData (bytes))
+    if (from < 0)
         return fail ("the output could not be read back");
 
+    // Its name goes at once; what was written stays readable through from.
     removeTemporaryFile();
-    return writeThrough (bytes.getData(), bytes.getSize());
+    const auto why = sendThrough (target, fifo, [from, size] (int fd, int limitSeconds)
+    {
+        return copyAll (from, size, fd, limitSeconds);
+    });
+
+    ::close (from);
+    return why.isEmpty() ? juce::String() : fail (why);
 }
 
 juce::String OutputFile::replaceInPlace()
 {
-    // The whole output is ready beside the file; room for it is taken before a byte of
-    // the file changes, so a full disk or a size limit leaves the file as it was.
-    juce::MemoryBlock bytes;
+    // The whole output is ready in the temporary file; room for all of it is taken in the
+    // file before a byte of it changes (also where the file is longer but sparse), so a
+    // full disk or a size limit leaves the file as it was.
+    off_t size = 0;
+    const int from = openFinished (temporaryPath, size);
 
-    if (! juce::File (temporaryPath).loadFileAsData (bytes))
+    if (from < 0)
         return fail ("the output could not be read back");
 
     // A signal meanwhile waits: the file is never left half rewritten.
     CleanupOnSignal::Guard guard;
     const int fd = ::open (target.path.toRawUTF8(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-
-    if (fd < 0)
-        return fail (systemError (errno));
-
     struct stat info {};
     juce::String why;
 
-    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    if (fd < 0)
+        why = systemError (errno);
+    else if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
         why = "it is no longer a file";
-    else if ((off_t) bytes.getSize() > info.st_size)
+    else if (size > 0)
     {
-        const int reserved = ::posix_fallocate (fd, 0, (off_t) bytes.getSize());
+        const int reserved = ::posix_fallocate (fd, 0, size);
 
         if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
         {
-            (void) ::ftruncate (fd, info.st_size);
+            // What was taken past its end goes again; within it, taken room reads as before.
+            if (size > info.st_size)
+                (void) ::ftruncate (fd, info.st_size);
+
             why = systemError (reserved);
         }
     }
 
-    if (why.isEmpty())
-        why = writeAll (fd, static_cast<const char*> (bytes.getData()), bytes.getSize(), 0);
+    if (fd >= 0 && why.isEmpty())
+        why = copyAll (from, size, fd, 0);
 
-    if (why.isEmpty() && ::ftruncate (fd, (off_t) bytes.getSize()) != 0)
+    if (fd >= 0 && why.isEmpty() && ::ftruncate (fd, size) != 0)
         why = systemError (errno);
 
-    if (::close (fd) != 0 && why.isEmpty())
+    if (fd >= 0 && ::close (fd) != 0 && why.isEmpty())
         why = systemError (errno);
 
+    ::close (from);
     removeTemporaryFile();
     return why.isEmpty() ? juce::String() : fail (why);
 }

@@ -20,6 +20,7 @@
 #include "support/HostRunner.h"
 #include "support/NullDevice.h"
 #include "support/PumpUntil.h"
+#include "support/UserNotRoot.h"
 
 extern char** environ;
 
@@ -359,4 +360,68 @@ INSTANTIATE_TEST_SUITE_P (Commands, HostPrintedOutputTest, ::testing::Values (
     PrintedOutputCase { "MidiToStdoutClosed", { "--bars", "1", "--out-wav", "/dev/null", "--out-midi", "/dev/stdout" }, ">&-",
                         "descriptor 1 of this program is not open for writing" },
     PrintedOutputCase { "StateToStderrClosed", { "--state-out", "/dev/stderr" }, "2>&-", nullptr }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// Where the programs make their temporary files and folders: TMPDIR, or /tmp when it is
+// unset or empty, as POSIX tools read it. A temporary folder that cannot be used is named
+// with the reason, before anything is played. Run as a user who is not root.
+
+struct TemporaryFolderCase
+{
+    const char* name;
+    const char* program;
+    const char* temporaryFolder;    // TMPDIR: empty, or a folder in the run's own
+    const char* said;               // null: the run succeeds; "<tmp>" stands for TMPDIR's path
+};
+
+void PrintTo (const TemporaryFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class TemporaryFolderTest : public ::testing::TestWithParam<TemporaryFolderCase> {};
+
+TEST_P (TemporaryFolderTest, AnEmptyTmpdirMeansTmpAndAFolderThatFailsIsNamed)
+{
+    const auto& c = GetParam();
+    const auto dir = workFolder();
+    const auto out = dir.getChildFile ("out");
+    const auto home = dir.getChildFile ("home");
+    ASSERT_TRUE (out.createDirectory().wasOk() && home.createDirectory().wasOk()
+                 && dir.getChildFile ("shut").createDirectory().wasOk());
+    testenv::giveToUserNotRoot (dir);
+    ASSERT_EQ (::chmod (dir.getChildFile ("shut").getFullPathName().toRawUTF8(), 0555), 0);
+
+    const auto tmp = juce::String (c.temporaryFolder).isEmpty() ? juce::String() : dir.getChildFile (c.temporaryFolder).getFullPathName();
+    const auto args = juce::String (c.program) == "tonalyx"
+        ? juce::StringArray { "render", "--preset", "Chords", "--out", "take.mid" }
+        : juce::StringArray { "--plugin", bundle ("1").getFullPathName(), "--midi", dataPath ("c-major-chord.mid"),
+                              "--bars", "1", "--tail-ms", "0", "--out-wav", "/dev/null", "--out-midi", "take.mid" };
+
+    const auto run = runInFolder (c.program, out, home, "env TMPDIR=" + tmp.quoted ('\'') + " " + asUserNotRoot(), args, {});
+
+    if (c.said == nullptr)
+    {
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (out.getChildFile ("take.mid").loadFileAsString().startsWith ("MThd")) << run.output;
+    }
+    else
+    {
+        EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << "exit " << run.exitCode << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (juce::String (c.said).replace ("<tmp>", tmp))) << run.output;
+        EXPECT_FALSE (out.getChildFile ("take.mid").exists()) << run.output;
+    }
+
+    EXPECT_EQ (dir.getChildFile ("shut").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Programs, TemporaryFolderTest, ::testing::Values (
+    TemporaryFolderCase { "ToolWithAnEmptyTmpdir", "tonalyx", "", nullptr },
+    TemporaryFolderCase { "ToolWithAMissingTmpdir", "tonalyx", "missing",
+                          "tonalyx render: cannot make a temporary home folder in <tmp>: No such file or directory" },
+    TemporaryFolderCase { "ToolWithAShutTmpdir", "tonalyx", "shut",
+                          "tonalyx render: cannot make a temporary home folder in <tmp>: Permission denied" },
+    TemporaryFolderCase { "HostWithAnEmptyTmpdir", "tonalyx-host", "", nullptr },
+    TemporaryFolderCase { "HostWithAMissingTmpdir", "tonalyx-host", "missing",
+                          "tonalyx-host: cannot write /dev/null: cannot make a temporary file in <tmp>: No such file or directory" },
+    TemporaryFolderCase { "HostWithAShutTmpdir", "tonalyx-host", "shut",
+                          "tonalyx-host: cannot write /dev/null: cannot make a temporary file in <tmp>: Permission denied" }),
     [] (const auto& info) { return std::string (info.param.name); });

@@ -16,9 +16,14 @@
 #include <fcntl.h>
 #include <vector>
 #include <functional>
+#include <new>
+#include <optional>
 #include <thread>
 #include <csignal>
 #include <filesystem>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -419,5 +424,356 @@ TEST (OutputFileTest, WhatAUserNamesIsWrittenAsTheShellWouldAndNothingElseChange
             if (juce::String (row.name).contains ("FIFO"))
                 EXPECT_EQ (identityOf (f.getChildFile (typed)).type, (mode_t) S_IFIFO) << label;
         }
+    }
+}
+
+namespace
+{
+// The byte at offset at of a test output: no shifted or partly old copy matches it.
+char patternAt (off_t at)
+{
+    return (char) ((at * 131 + at / 4093) & 0xff);
+}
+
+// size bytes of the pattern through a stream, a piece at a time, as a WAV writer streams
+// its samples; what commit() said.
+juce::String streamPattern (const juce::File& target, off_t size)
+{
+    OutputFile output (target);
+    auto stream = output.createStream();
+
+    if (stream == nullptr)
+        return output.getError();
+
+    std::vector<char> piece ((size_t) 1 << 16);
+
+    for (off_t at = 0; at < size; at += (off_t) piece.size())
+    {
+        for (size_t i = 0; i < piece.size(); ++i)
+            piece[i] = patternAt (at + (off_t) i);
+
+        stream->write (piece.data(), (size_t) std::min<off_t> ((off_t) piece.size(), size - at));
+    }
+
+    if (const auto why = OutputFile::finishStream (*stream); why.isNotEmpty())
+        return why;
+
+    stream.reset();
+    return output.commit();
+}
+
+// Whether file holds the pattern, size bytes and no more; read a piece at a time.
+bool holdsPattern (const juce::File& file, off_t size)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk() || in.getTotalLength() != size)
+        return false;
+
+    std::vector<char> piece ((size_t) 1 << 20);
+
+    for (off_t at = 0; at < size;)
+    {
+        const auto got = in.read (piece.data(), (int) piece.size());
+
+        if (got <= 0)
+            return false;
+
+        for (int i = 0; i < got; ++i)
+            if (piece[(size_t) i] != patternAt (at + i))
+                return false;
+
+        at += got;
+    }
+
+    return true;
+}
+
+// The address space this process holds now, in bytes; 0 when unknown.
+long long addressSpaceInUse()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf ("VmSize:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    return line.trim().getLargeIntValue() * 1024;
+}
+
+// What work said in a child process of its own, which may change what the test process
+// must keep (its mounts, its user); nullopt when it ended without an answer.
+std::optional<std::string> answerOfChild (const std::function<std::string()>& work)
+{
+    int answer[2];
+
+    if (::pipe2 (answer, O_CLOEXEC) != 0)
+        return std::nullopt;
+
+    const pid_t child = ::fork();
+
+    if (child == 0)
+    {
+        ::close (answer[0]);
+        const auto text = work();
+
+        for (size_t at = 0; at < text.size();)
+        {
+            const auto done = ::write (answer[1], text.data() + at, text.size() - at);
+
+            if (done <= 0)
+                ::_exit (1);
+
+            at += (size_t) done;
+        }
+
+        ::_exit (0);
+    }
+
+    ::close (answer[1]);
+    std::string text;
+    char buffer[4096];
+
+    for (ssize_t got; (got = ::read (answer[0], buffer, sizeof (buffer))) != 0;)
+    {
+        if (got > 0)
+            text.append (buffer, (size_t) got);
+        else if (errno != EINTR)
+            break;
+    }
+
+    ::close (answer[0]);
+    int status = 0;
+
+    if (child < 0 || ::waitpid (child, &status, 0) != child || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        return std::nullopt;
+
+    return text;
+}
+
+void writeSystemFile (const char* path, const std::string& text)
+{
+    const int fd = ::open (path, O_WRONLY | O_CLOEXEC);
+
+    if (fd >= 0)
+    {
+        (void) ::write (fd, text.data(), text.size());
+        ::close (fd);
+    }
+}
+
+// In a child process: folder becomes a file system of bytes (tmpfs) that this process
+// alone sees, in a mount namespace of its own (of its own user namespace too when the
+// tests do not run as root). Why not, empty when it was made.
+std::string mountSmallDisk (const juce::File& folder, int bytes)
+{
+    const uid_t user = ::getuid();
+    const gid_t group = ::getgid();
+
+    if (::geteuid() != 0)
+    {
+        if (::unshare (CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string ("cannot make a user and mount namespace: ") + std::strerror (errno);
+
+        writeSystemFile ("/proc/self/setgroups", "deny");
+        writeSystemFile ("/proc/self/uid_map", "0 " + std::to_string (user) + " 1");
+        writeSystemFile ("/proc/self/gid_map", "0 " + std::to_string (group) + " 1");
+    }
+    else if (::unshare (CLONE_NEWNS) != 0)
+    {
+        return std::string ("cannot make a mount namespace: ") + std::strerror (errno);
+    }
+
+    if (::mount ("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string ("cannot keep the mounts private: ") + std::strerror (errno);
+
+    const auto options = "size=" + std::to_string (bytes);
+
+    if (::mount ("tonalyx-test", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, options.c_str()) != 0)
+        return std::string ("cannot mount a tmpfs: ") + std::strerror (errno);
+
+    return {};
+}
+
+// Fills the file system of folder but for room bytes with a file "filler" there.
+bool fillAllBut (const juce::File& folder, off_t room)
+{
+    const int fd = ::open (folder.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    static const char block[65536] {};
+
+    while (fd >= 0 && ::write (fd, block, sizeof (block)) > 0) {}
+
+    struct stat info {};
+    const bool filled = fd >= 0 && errno == ENOSPC && ::fstat (fd, &info) == 0 && info.st_size > room
+                     && ::ftruncate (fd, info.st_size - room) == 0;
+
+    if (fd >= 0)
+        ::close (fd);
+
+    return filled;
+}
+
+bool dropToUserNotRoot()
+{
+    const auto user = testenv::userNotRoot();
+    return ::geteuid() != 0
+        || (::setgroups (0, nullptr) == 0 && ::setresgid (user, user, user) == 0 && ::setresuid (user, user, user) == 0);
+}
+
+enum class Rewritten { besideAsTwoNames, fromTheTemporaryFolder };
+
+struct InPlaceRow
+{
+    const char* name;
+    Rewritten how;              // a file of two names gets a temporary file beside it; one in a
+                                // folder the user may not write, one in TMPDIR
+    off_t oldLength;            // the file before: its first and last bytes written, a hole between
+    bool needsRoot = false;     // the folder is root's, the user is not (as in the shell's case)
+};
+
+// The folder "out" in folder with the file "take.wav" in it, made as row says; the path.
+juce::File makeInPlaceTarget (const juce::File& folder, const InPlaceRow& row)
+{
+    const auto out = folder.getChildFile ("out");
+    out.createDirectory();
+    const auto target = out.getChildFile ("take.wav");
+    const int fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    EXPECT_EQ (::pwrite (fd, "old head", 8, 0), 8);
+    EXPECT_EQ (::pwrite (fd, "old tail", 8, row.oldLength - 8), 8);
+    ::close (fd);
+    ::chmod (target.getFullPathName().toRawUTF8(), 0666);
+
+    if (row.how == Rewritten::besideAsTwoNames)
+        EXPECT_EQ (::link (target.getFullPathName().toRawUTF8(), out.getChildFile ("other name.wav").getFullPathName().toRawUTF8()), 0);
+
+    return target;
+}
+
+// The folder shut for the user that writes (its owner too, when the tests do not run as root).
+void shutForUser (const juce::File& folder, const InPlaceRow& row)
+{
+    if (row.how == Rewritten::fromTheTemporaryFolder)
+        EXPECT_EQ (::chmod (folder.getChildFile ("out").getFullPathName().toRawUTF8(), row.needsRoot ? 0755 : 0555), 0);
+}
+}
+
+// A file that cannot be replaced by a rename (of two names, in a folder the user may not
+// write) is rewritten from the finished output a piece at a time: an output far larger
+// than the address space left to the process is written whole, by a user who is not root,
+// and no temporary file is left in TMPDIR or beside the file.
+TEST (OutputFileTest, AnInPlaceWriteTakesNoMoreMemoryThanAPiece)
+{
+    constexpr off_t size = (off_t) 64 << 20;
+    constexpr long long headroom = 24 << 20;
+
+    const InPlaceRow rows[] = {
+        { "a file of two names", Rewritten::besideAsTwoNames, 1 << 20 },
+        { "a file in a folder the user may not write", Rewritten::fromTheTemporaryFolder, 1 << 20 },
+    };
+
+    testenv::HangWatchdog watchdog ("an in-place write under an address-space limit", 600);
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        TempFolder temp;
+        const auto tmp = temp.folder.getChildFile ("tmp");
+        ASSERT_TRUE (tmp.createDirectory().wasOk());
+        const auto target = makeInPlaceTarget (temp.folder, row);
+        testenv::giveToUserNotRoot (temp.folder);
+        shutForUser (temp.folder, row);
+        const auto namesBefore = temp.folder.getChildFile ("out").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*");
+
+        const auto said = testenv::runAsUserNotRoot (juce::File(), [&]
+        {
+            ::setenv ("TMPDIR", tmp.getFullPathName().toRawUTF8(), 1);
+            const auto limit = addressSpaceInUse() + headroom;
+            const rlimit addressSpace { (rlim_t) limit, (rlim_t) limit };
+
+            if (limit == headroom || ::setrlimit (RLIMIT_AS, &addressSpace) != 0)
+                return std::string ("no address-space limit could be set");
+
+            try
+            {
+                return streamPattern (target, size).toStdString();
+            }
+            catch (const std::bad_alloc&)
+            {
+                return std::string ("out of memory");
+            }
+        }, 120);
+
+        ASSERT_TRUE (said.has_value()) << "the writer ended without an answer";
+        EXPECT_EQ (*said, "");
+        EXPECT_TRUE (holdsPattern (target, size)) << "not written whole";
+        EXPECT_EQ (tmp.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "left in TMPDIR";
+        EXPECT_EQ (temp.folder.getChildFile ("out").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), namesBefore)
+            << "left beside the file";
+
+        if (row.how == Rewritten::besideAsTwoNames)
+            EXPECT_EQ (identityOf (target).inode, identityOf (target.getSiblingFile ("other name.wav")).inode);
+    }
+}
+
+// Room for the whole output is taken before a byte of the file changes: on a disk that
+// cannot hold it, a file is left byte for byte as it was, also one longer than the output
+// whose middle is a hole, and the reason is said. A small tmpfs of the child's own is
+// the disk; the temporary file sits beside the file (on that disk) or in TMPDIR.
+TEST (OutputFileTest, AnInPlaceWriteThatDoesNotFitLeavesTheFileAsItWas)
+{
+    constexpr off_t size = 256 << 10;
+
+    const InPlaceRow rows[] = {
+        { "a sparse file of two names, longer than the output", Rewritten::besideAsTwoNames, 2 << 20 },
+        { "a file of two names, shorter than the output", Rewritten::besideAsTwoNames, 16 },
+        { "a sparse file of root's in a folder of root's, longer than the output", Rewritten::fromTheTemporaryFolder, 2 << 20, true },
+    };
+
+    testenv::HangWatchdog watchdog ("an in-place write on a full disk");
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+
+        if (row.needsRoot && ::geteuid() != 0)
+            continue;
+
+        TempFolder temp;
+        const auto disk = temp.folder.getChildFile ("disk");
+        const auto tmp = temp.folder.getChildFile ("tmp");
+        ASSERT_TRUE (disk.createDirectory().wasOk() && tmp.createDirectory().wasOk());
+        testenv::giveToUserNotRoot (tmp);
+
+        // Room for the temporary file when it is on the disk, and for half the output.
+        const off_t room = size / 2 + (row.how == Rewritten::besideAsTwoNames ? size : 0);
+
+        const auto said = answerOfChild ([&]
+        {
+            if (const auto why = mountSmallDisk (disk, 1 << 20); ! why.empty())
+                return "skip: " + why;
+
+            const auto target = makeInPlaceTarget (disk, row);
+            shutForUser (disk, row);
+
+            if (! fillAllBut (disk, room))
+                return std::string ("skip: the disk could not be filled");
+
+            const testenv::FolderContents before (disk);
+
+            if (row.needsRoot && ! dropToUserNotRoot())
+                return std::string ("cannot change the user");
+
+            ::setenv ("TMPDIR", tmp.getFullPathName().toRawUTF8(), 1);
+            const auto error = streamPattern (target, size);
+            const testenv::FolderContents after (disk);
+            const auto changed = before.differencesTo (after).joinIntoString (", ");
+
+            return "said: " + error.toStdString()
+                 + (changed.isEmpty() ? "; the disk as it was" : "; changed: " + changed.toStdString())
+                 + (tmp.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*") == 0 ? "; nothing in TMPDIR" : "; left in TMPDIR");
+        });
+
+        ASSERT_TRUE (said.has_value()) << "the writer ended without an answer";
+
+        if (said->rfind ("skip: ", 0) == 0)
+            GTEST_SKIP() << "no small disk can be made here: " << *said;
+
+        EXPECT_EQ (*said, "said: " + std::string (std::strerror (ENOSPC)) + "; the disk as it was; nothing in TMPDIR");
     }
 }

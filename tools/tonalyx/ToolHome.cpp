@@ -8,6 +8,7 @@
 
 #include "ToolArguments.h"
 #include "tools/CleanupOnSignal.h"
+#include "tools/TemporaryFolder.h"
 
 ToolHome::~ToolHome()
 {
@@ -23,14 +24,15 @@ juce::String ToolHome::use (const juce::String& path)
     if (path.isEmpty())
     {
         // mkdtemp makes the folder in one step: runs side by side never share a home.
-        const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getChildFile ("tonalyx-home-XXXXXX").getFullPathName().toStdString();
+        const auto temporaryFolder = TemporaryFolder::get();
+        const auto pattern = temporaryFolder.getChildFile ("tonalyx-home-XXXXXX").getFullPathName().toStdString();
         std::vector<char> name (pattern.begin(), pattern.end());
         name.push_back (0);
         CleanupOnSignal::Guard guard;
 
         if (::mkdtemp (name.data()) == nullptr)
-            return "cannot make a temporary home folder: " + juce::String (std::strerror (errno));
+            return "cannot make a temporary home folder in " + temporaryFolder.getFullPathName() + ": "
+                 + juce::String (std::strerror (errno));
 
         // A run stopped by a signal takes it away too.
         cleanupSlot = CleanupOnSignal::addFolder (name.data());

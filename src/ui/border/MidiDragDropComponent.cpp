@@ -1,6 +1,7 @@
 #include "ui/border/MidiDragDropComponent.h"
 
 #include "core/MidiFileRecorder.h"
+#include "tools/TemporaryFolder.h"
 #include "tools/UserInteraction.h"
 #include "ui/shared/EmbeddedIcons.h"
 #include "ui/shared/Palette.h"
@@ -19,7 +20,7 @@ constexpr int iconSize = 11;
 }
 
 MidiDragDropComponent::MidiDragDropComponent (MidiFileRecorder& r, const juce::CriticalSection& lock, bool noteBars)
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)),
+    : folder (TemporaryFolder::get()),
       nextNumber ([] { return (juce::uint32) juce::Random::getSystemRandom().nextInt(); }),
       recorder (r),
       recorderLock (lock),

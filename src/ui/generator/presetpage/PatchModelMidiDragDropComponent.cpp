@@ -3,6 +3,7 @@
 #include "core/PluginModel.h"
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
+#include "tools/TemporaryFolder.h"
 #include "tools/UserInteraction.h"
 #include "ui/generator/presetpage/MidiDragFileFolder.h"
 #include "ui/shared/Palette.h"
@@ -18,7 +19,7 @@ constexpr int maxBarHeight = 5;
 }
 
 PatchModelMidiDragDropComponent::PatchModelMidiDragDropComponent (PatchModel* p, bool chordProgressionField)
-    : temporaryRoot (juce::File::getSpecialLocation (juce::File::tempDirectory)),
+    : temporaryRoot (TemporaryFolder::get()),
       nextNumber ([] { return (juce::uint32) juce::Random::getSystemRandom().nextInt(); }),
       patch (p),
       isChordProgressionField (chordProgressionField)
