@@ -74,3 +74,39 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         EXPECT_EQ (work.getChildFile ("keep.txt").loadFileAsString(), "mine");
     }
 }
+
+// A dump stopped by SIGINT, SIGTERM or SIGHUP sent to its pid alone stops whole: the run of
+// a flavour it started ends too, both temporary homes go, and the folders of an earlier
+// dump stay as they were, wherever the new one had got to.
+TEST (DumpCommand, AStoppedDumpStopsWholeAndLeavesTheEarlierDump)
+{
+    const auto work = hosttest::workFolder().getChildFile ("w");
+    ASSERT_TRUE (writeBelow (work, "dumps/0/pages/Foundations/Quarter chords.xml", "<page/>"));
+    ASSERT_TRUE (writeBelow (work, "dumps/0/state-fresh.bin", "old"));
+    ASSERT_TRUE (writeBelow (work, "dumps/1/state-fresh.bin", "old"));
+
+    const auto newFolder = [] (const juce::File& w)
+    {
+        const auto made = w.getChildFile ("dumps").findChildFiles (juce::File::findDirectories, false, ".0.tonalyx-*");
+        return made.isEmpty() ? juce::File() : made[0];
+    };
+
+    const auto flavourHome = [] (const juce::File&, const juce::File& temporary)
+    {
+        for (const auto& home : temporary.findChildFiles (juce::File::findDirectories, false, "tonalyx-home-*"))
+            if (home.getChildFile ("flavour-0").isDirectory())
+                return true;
+
+        return false;
+    };
+
+    tooltest::expectEachStopLeavesAllAsItWas (work, { "dump", "--out", work.getChildFile ("dumps").getFullPathName() }, {
+        { "the first flavour's home is made", flavourHome },
+        { "its new folder is made", [&] (const juce::File& w, const juce::File&) { return newFolder (w) != juce::File(); } },
+        { "its pages are being written", [&] (const juce::File& w, const juce::File&)
+          {
+              const auto made = newFolder (w);
+              return made != juce::File() && made.findChildFiles (juce::File::findFiles, true, "*.xml").size() >= 3;
+          } },
+    });
+}

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/wait.h>
+#include <vector>
 
 #include "support/FolderContents.h"
+#include "support/HangWatchdog.h"
 #include "support/HostRunner.h"
+#include "support/PumpUntil.h"
 
 // Helpers of the tests that give a command an output folder in a prepared work folder.
 namespace tooltest
@@ -25,5 +34,86 @@ inline void expectRefusedAndUnchanged (const hosttest::HostRun& run, const char*
     EXPECT_TRUE (run.output.contains (reason)) << run.output;
     const testenv::FolderContents after (folder);
     EXPECT_TRUE (before == after) << "changed: " << before.differencesTo (after).joinIntoString (", ");
+}
+
+// The files and folders below folder, hidden ones too.
+inline int numItemsBelow (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size();
+}
+
+// The processes still running whose command line holds text (one that has ended has none).
+inline std::vector<pid_t> processesNaming (const juce::String& text)
+{
+    std::vector<pid_t> found;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto name = entry.getFile().getFileName();
+        std::ifstream in ("/proc/" + name.toStdString() + "/cmdline", std::ios::binary);
+        std::stringstream words;
+        words << in.rdbuf();
+        auto line = words.str();
+
+        for (auto& c : line)
+            c = c == 0 ? ' ' : c;
+
+        if (name.containsOnly ("0123456789") && line.find (text.toStdString()) != std::string::npos)
+            found.push_back ((pid_t) name.getIntValue());
+    }
+
+    return found;
+}
+
+// A moment of a run of the tool, told by what it made in the work folder or in its TMPDIR.
+struct StopMoment
+{
+    const char* what;
+    std::function<bool (const juce::File& work, const juce::File& temporary)> reached;
+};
+
+// The tool run with args (which name paths below work) and stopped at each moment by
+// SIGINT, SIGTERM and SIGHUP, sent to its pid alone, as a script or a service manager
+// stops it: it ends by that signal, no process that names work on its command line is
+// left, its own TMPDIR is empty and nothing below work changed.
+inline void expectEachStopLeavesAllAsItWas (const juce::File& work, const juce::StringArray& args,
+                                            const std::vector<StopMoment>& moments)
+{
+    const auto temporary = work.getSiblingFile (work.getFileName() + "-tmp");
+    const auto log = work.getSiblingFile (work.getFileName() + "-log.txt");
+    testenv::HangWatchdog watchdog ("runs stopped by a signal", 900);
+
+    for (const auto& moment : moments)
+    {
+        for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+        {
+            SCOPED_TRACE (juce::String (moment.what) + ", " + juce::String (strsignal (signal)));
+            temporary.deleteRecursively();
+            ASSERT_TRUE (temporary.createDirectory().wasOk());
+            const testenv::FolderContents before (work);
+
+            const auto pid = hosttest::startProgram ("tonalyx", args, temporary, log);
+            ASSERT_GT (pid, 0);
+            const bool reached = testenv::waitUntil ([&] { return moment.reached (work, temporary); }, 4 * testenv::giveUpMs);
+
+            ::kill (pid, signal);
+            int status = 0;
+            ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+
+            EXPECT_TRUE (reached) << "never came: " << log.loadFileAsString();
+            EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "status " << status << ": " << log.loadFileAsString();
+
+            const auto left = processesNaming (work.getFullPathName());
+            EXPECT_TRUE (left.empty()) << "a process of the run goes on";
+
+            for (const auto other : left)
+                ::kill (other, SIGKILL);
+
+            testenv::waitUntil ([&] { return processesNaming (work.getFullPathName()).empty(); });
+            EXPECT_EQ (numItemsBelow (temporary), 0) << "left in TMPDIR";
+            const testenv::FolderContents after (work);
+            EXPECT_TRUE (after == before) << "changed: " << before.differencesTo (after).joinIntoString (", ");
+        }
+    }
 }
 }

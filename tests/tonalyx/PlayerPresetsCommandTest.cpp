@@ -165,14 +165,51 @@ TEST (PlayerPresetsCommand, ABindMountOfTheSourceIsRefused)
     tooltest::expectRefusedAndUnchanged (run, "it is the folder", before, folder);
 }
 
-// A preset that cannot be read is named with the reason.
+// A preset that cannot be read is named with the reason, and the run that fails there, part
+// way through a package, leaves the earlier output as it was and nothing beside it.
 TEST (PlayerPresetsCommand, APresetThatCannotBeReadSaysWhy)
 {
     const auto work = hosttest::workFolder();
+    ASSERT_TRUE (writeBelow (work, "from/pkg/a.png", "picture"));
     ASSERT_TRUE (writeBelow (work, "from/pkg/bad.pge", "not a page"));
+    ASSERT_TRUE (writeBelow (work, "out/pkg/a.png", "earlier picture"));
+    ASSERT_TRUE (writeBelow (work, "out/pkg/bad.pge", "earlier page"));
+    const testenv::FolderContents before (work);
 
     const auto run = hosttest::runToolFrom (work, { "player-presets", "--from", "from", "--to", "out" }, 120);
     EXPECT_EQ (run.exitCode, 1) << run.output;
     EXPECT_TRUE (run.output.contains ("cannot load " + work.getFullPathName() + "/from/pkg/bad.pge: it is not an XML document"))
         << run.output;
+
+    const testenv::FolderContents after (work);
+    EXPECT_TRUE (after == before) << "changed: " << before.differencesTo (after).joinIntoString (", ");
+}
+
+// A run stopped by SIGINT, SIGTERM or SIGHUP sent to its pid alone leaves every one of the
+// earlier presets as it was, wherever the new ones had got to, and nothing in TMPDIR.
+TEST (PlayerPresetsCommand, AStoppedRunLeavesTheEarlierPresets)
+{
+    const auto work = hosttest::workFolder().getChildFile ("w");
+    const juce::File from (juce::String (TONALYX_SOURCE_DIR) + "/resources/factory/content/presets");
+
+    for (const auto& package : from.findChildFiles (juce::File::findDirectories, false))
+        for (const auto& file : package.findChildFiles (juce::File::findFiles, false))
+            ASSERT_TRUE (writeBelow (work, ("out/" + package.getFileName() + "/" + file.getFileName()).toRawUTF8(), "earlier"));
+
+    const auto newFolder = [] (const juce::File& w)
+    {
+        const auto made = w.findChildFiles (juce::File::findDirectories, false, ".out.tonalyx-*");
+        return made.isEmpty() ? juce::File() : made[0];
+    };
+
+    tooltest::expectEachStopLeavesAllAsItWas (
+        work, { "player-presets", "--from", from.getFullPathName(), "--to", work.getChildFile ("out").getFullPathName() }, {
+        { "its home is made", [] (const juce::File&, const juce::File& temporary) { return tooltest::numItemsBelow (temporary) > 0; } },
+        { "the new folder is made", [&] (const juce::File& w, const juce::File&) { return newFolder (w) != juce::File(); } },
+        { "a package is half written", [&] (const juce::File& w, const juce::File&)
+          {
+              const auto made = newFolder (w);
+              return made != juce::File() && made.findChildFiles (juce::File::findFiles, true, "*").size() >= 2;
+          } },
+    });
 }
