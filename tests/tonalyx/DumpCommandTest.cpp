@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <functional>
+#include <sys/stat.h>
 
 #include "tonalyx/FolderCases.h"
 
@@ -76,14 +77,17 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
 }
 
 // A dump stopped by SIGINT, SIGTERM or SIGHUP sent to its pid alone stops whole: the run of
-// a flavour it started ends too, both temporary homes go, and the folders of an earlier
+// a flavour it started ends too, the temporary home goes, and the folders of an earlier
 // dump stay as they were, wherever the new one had got to.
 TEST (DumpCommand, AStoppedDumpStopsWholeAndLeavesTheEarlierDump)
 {
     const auto work = hosttest::workFolder().getChildFile ("w");
-    ASSERT_TRUE (writeBelow (work, "dumps/0/pages/Foundations/Quarter chords.xml", "<page/>"));
-    ASSERT_TRUE (writeBelow (work, "dumps/0/state-fresh.bin", "old"));
-    ASSERT_TRUE (writeBelow (work, "dumps/1/state-fresh.bin", "old"));
+
+    const auto earlierDump = [] (const juce::File& w)
+    {
+        return writeBelow (w, "dumps/0/pages/Foundations/Quarter chords.xml", "<page/>")
+            && writeBelow (w, "dumps/0/state-fresh.bin", "old") && writeBelow (w, "dumps/1/state-fresh.bin", "old");
+    };
 
     const auto newFolder = [] (const juce::File& w)
     {
@@ -100,13 +104,19 @@ TEST (DumpCommand, AStoppedDumpStopsWholeAndLeavesTheEarlierDump)
         return false;
     };
 
-    tooltest::expectEachStopLeavesAllAsItWas (work, { "dump", "--out", work.getChildFile ("dumps").getFullPathName() }, {
+    // The earlier dump has no second state: a folder that has one was replaced whole.
+    const auto replacedWhole = [] (const juce::File& w) { return w.getChildFile ("dumps/0/state-presets.bin").exists(); };
+
+    tooltest::expectEachStopLeavesAllAsItWas (work, earlierDump, { "dump", "--out", work.getChildFile ("dumps").getFullPathName() },
+                                              replacedWhole, {
         { "the first flavour's home is made", flavourHome },
         { "its new folder is made", [&] (const juce::File& w, const juce::File&) { return newFolder (w) != juce::File(); } },
-        { "its pages are being written", [&] (const juce::File& w, const juce::File&)
+        { "it waits to write a page", [&] (const juce::File& w, const juce::File&)
           {
               const auto made = newFolder (w);
-              return made != juce::File() && made.findChildFiles (juce::File::findFiles, true, "*.xml").size() >= 3;
+              const auto page = made.getChildFile ("pages/Foundations/Quarter chords.xml");
+              return made != juce::File() && page.getParentDirectory().createDirectory().wasOk()
+                  && ::mkfifo (page.getFullPathName().toRawUTF8(), 0644) == 0;
           } },
     });
 }

@@ -65,7 +65,15 @@ inline std::vector<pid_t> processesNaming (const juce::String& text)
     return found;
 }
 
-// A moment of a run of the tool, told by what it made in the work folder or in its TMPDIR.
+// Whether the process has ended; it is left to be reaped.
+inline bool hasEnded (pid_t pid)
+{
+    siginfo_t info {};
+    return ::waitid (P_PID, (id_t) pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// A moment of a run of the tool, told by what it made in the work folder or in its TMPDIR
+// (or held there: a FIFO that no one reads where it writes makes it wait).
 struct StopMoment
 {
     const char* what;
@@ -75,44 +83,61 @@ struct StopMoment
 // The tool run with args (which name paths below work) and stopped at each moment by
 // SIGINT, SIGTERM and SIGHUP, sent to its pid alone, as a script or a service manager
 // stops it: it ends by that signal, no process that names work on its command line is
-// left, its own TMPDIR is empty and nothing below work changed.
-inline void expectEachStopLeavesAllAsItWas (const juce::File& work, const juce::StringArray& args,
+// left, its own TMPDIR is empty and nothing below work changed. setUp makes work anew for
+// each run. A run is fast: one that ended before the moment was seen, or was stopped only
+// once it had put new contents in place whole (replacedWhole tells), shows nothing and is
+// run again.
+inline void expectEachStopLeavesAllAsItWas (const juce::File& work, const std::function<bool (const juce::File&)>& setUp,
+                                            const juce::StringArray& args,
+                                            const std::function<bool (const juce::File&)>& replacedWhole,
                                             const std::vector<StopMoment>& moments)
 {
     const auto temporary = work.getSiblingFile (work.getFileName() + "-tmp");
     const auto log = work.getSiblingFile (work.getFileName() + "-log.txt");
-    testenv::HangWatchdog watchdog ("runs stopped by a signal", 900);
+    testenv::HangWatchdog watchdog ("runs stopped by a signal", 280);
 
     for (const auto& moment : moments)
     {
         for (const int signal : { SIGINT, SIGTERM, SIGHUP })
         {
             SCOPED_TRACE (juce::String (moment.what) + ", " + juce::String (strsignal (signal)));
-            temporary.deleteRecursively();
-            ASSERT_TRUE (temporary.createDirectory().wasOk());
-            const testenv::FolderContents before (work);
+            bool stoppedThere = false;
 
-            const auto pid = hosttest::startProgram ("tonalyx", args, temporary, log);
-            ASSERT_GT (pid, 0);
-            const bool reached = testenv::waitUntil ([&] { return moment.reached (work, temporary); }, 4 * testenv::giveUpMs);
+            for (int attempt = 0; attempt < 5 && ! stoppedThere; ++attempt)
+            {
+                work.deleteRecursively();
+                temporary.deleteRecursively();
+                ASSERT_TRUE (temporary.createDirectory().wasOk() && setUp (work));
+                const testenv::FolderContents before (work);
 
-            ::kill (pid, signal);
-            int status = 0;
-            ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+                const auto pid = hosttest::startProgram ("tonalyx", args, temporary, log);
+                ASSERT_GT (pid, 0);
+                bool reached = false;
+                testenv::waitUntil ([&] { return (reached = moment.reached (work, temporary)) || hasEnded (pid); });
 
-            EXPECT_TRUE (reached) << "never came: " << log.loadFileAsString();
-            EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "status " << status << ": " << log.loadFileAsString();
+                ::kill (pid, signal);
+                int status = 0;
+                ASSERT_EQ (::waitpid (pid, &status, 0), pid);
 
-            const auto left = processesNaming (work.getFullPathName());
-            EXPECT_TRUE (left.empty()) << "a process of the run goes on";
+                const auto left = processesNaming (work.getFullPathName());
 
-            for (const auto other : left)
-                ::kill (other, SIGKILL);
+                for (const auto other : left)
+                    ::kill (other, SIGKILL);
 
-            testenv::waitUntil ([&] { return processesNaming (work.getFullPathName()).empty(); });
-            EXPECT_EQ (numItemsBelow (temporary), 0) << "left in TMPDIR";
-            const testenv::FolderContents after (work);
-            EXPECT_TRUE (after == before) << "changed: " << before.differencesTo (after).joinIntoString (", ");
+                testenv::waitUntil ([&] { return processesNaming (work.getFullPathName()).empty(); });
+                stoppedThere = reached && ! replacedWhole (work);
+
+                if (! stoppedThere)
+                    continue;
+
+                EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "status " << status << ": " << log.loadFileAsString();
+                EXPECT_TRUE (left.empty()) << "a process of the run goes on";
+                EXPECT_EQ (numItemsBelow (temporary), 0) << "left in TMPDIR";
+                const testenv::FolderContents after (work);
+                EXPECT_TRUE (after == before) << "changed: " << before.differencesTo (after).joinIntoString (", ");
+            }
+
+            EXPECT_TRUE (stoppedThere) << "no run was stopped at that moment: " << log.loadFileAsString();
         }
     }
 }

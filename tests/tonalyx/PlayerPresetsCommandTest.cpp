@@ -189,12 +189,26 @@ TEST (PlayerPresetsCommand, APresetThatCannotBeReadSaysWhy)
 // earlier presets as it was, wherever the new ones had got to, and nothing in TMPDIR.
 TEST (PlayerPresetsCommand, AStoppedRunLeavesTheEarlierPresets)
 {
-    const auto work = hosttest::workFolder().getChildFile ("w");
-    const juce::File from (juce::String (TONALYX_SOURCE_DIR) + "/resources/factory/content/presets");
+    const auto folder = hosttest::workFolder();
+    const auto work = folder.getChildFile ("w");
+    const juce::File factory (juce::String (TONALYX_SOURCE_DIR) + "/resources/factory/content/presets");
+    const auto from = folder.getChildFile ("from");
 
-    for (const auto& package : from.findChildFiles (juce::File::findDirectories, false))
-        for (const auto& file : package.findChildFiles (juce::File::findFiles, false))
-            ASSERT_TRUE (writeBelow (work, ("out/" + package.getFileName() + "/" + file.getFileName()).toRawUTF8(), "earlier"));
+    // The factory packages a few times over, for a run that lasts a while.
+    for (int copy = 0; copy < 4; ++copy)
+        for (const auto& package : factory.findChildFiles (juce::File::findDirectories, false))
+            ASSERT_TRUE (package.copyDirectoryTo (from.getChildFile (package.getFileName() + " " + juce::String (copy))));
+
+    // An earlier output: every file of the packages, of other bytes.
+    const auto earlierOutput = [&from] (const juce::File& w)
+    {
+        for (const auto& package : from.findChildFiles (juce::File::findDirectories, false))
+            for (const auto& file : package.findChildFiles (juce::File::findFiles, false))
+                if (! writeBelow (w, ("out/" + package.getFileName() + "/" + file.getFileName()).toRawUTF8(), "earlier"))
+                    return false;
+
+        return true;
+    };
 
     const auto newFolder = [] (const juce::File& w)
     {
@@ -202,14 +216,26 @@ TEST (PlayerPresetsCommand, AStoppedRunLeavesTheEarlierPresets)
         return made.isEmpty() ? juce::File() : made[0];
     };
 
+    // The last file written is there and new only in a folder replaced whole.
+    const auto replacedWhole = [] (const juce::File& w)
+    {
+        const auto last = w.getChildFile ("out/Grooves 3/info.txt");
+        return last.existsAsFile() && last.loadFileAsString() != "earlier";
+    };
+
     tooltest::expectEachStopLeavesAllAsItWas (
-        work, { "player-presets", "--from", from.getFullPathName(), "--to", work.getChildFile ("out").getFullPathName() }, {
+        work, earlierOutput, { "player-presets", "--from", from.getFullPathName(), "--to", work.getChildFile ("out").getFullPathName() },
+        replacedWhole, {
         { "its home is made", [] (const juce::File&, const juce::File& temporary) { return tooltest::numItemsBelow (temporary) > 0; } },
         { "the new folder is made", [&] (const juce::File& w, const juce::File&) { return newFolder (w) != juce::File(); } },
-        { "a package is half written", [&] (const juce::File& w, const juce::File&)
+        { "two new presets are written", [] (const juce::File& w, const juce::File&)
           {
-              const auto made = newFolder (w);
-              return made != juce::File() && made.findChildFiles (juce::File::findFiles, true, "*").size() >= 2;
+              int written = 0;
+
+              for (const auto& file : w.findChildFiles (juce::File::findFiles, true, "*.pge"))
+                  written += file.loadFileAsString() != "earlier" ? 1 : 0;
+
+              return written >= 2;
           } },
     });
 }
