@@ -105,6 +105,9 @@ juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<
 
 juce::File OutputFolder::finalPlaceOf (const juce::File& file) const
 {
+    if (file == juce::File())
+        return {};
+
     // As text: a name starting with "~" is a name.
     return juce::File (place.getFullPathName() + "/" + file.getRelativePathFrom (building));
 }
