@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <ostream>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,8 +19,6 @@
 #include "support/HostRunner.h"
 #include "support/NullDevice.h"
 #include "support/PumpUntil.h"
-
-extern char** environ;
 
 using namespace hosttest;
 
