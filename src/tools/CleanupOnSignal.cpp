@@ -2,159 +2,146 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <pthread.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
 {
-enum : int { freeSlot, takenSlot, fileSlot, folderSlot };
-
-struct Slot
-{
-    std::atomic<int> state { freeSlot };
-    char path[PATH_MAX] {};
-};
-
-constexpr int numSlots = 64;
-Slot slots[numSlots];
-
-std::atomic<bool> installed { false };
-std::atomic<bool> stopping { false };
-std::atomic<int> guards { 0 };
-thread_local int guardDepth = 0;     // the calling thread's guards, one inside another
-
 constexpr int stoppingSignals[] = { SIGINT, SIGTERM, SIGHUP };
 
-sigset_t stoppingSet()
+struct Entry
 {
-    sigset_t set;
-    sigemptyset (&set);
+    enum class Kind { file, folder, child } kind;
+    std::string path;
+    pid_t pid = 0;
+};
 
-    for (const int signal : stoppingSignals)
-        sigaddset (&set, signal);
+struct Registry
+{
+    std::mutex mutex;
+    std::condition_variable guardsChanged;
+    std::map<int, Entry> entries;
+    int nextSlot = 0;
+    int guards = 0;             // threads inside a guarded step
+    bool stopping = false;
+    sigset_t taken {};          // the signals the cleanup thread takes
+    sigset_t atStart {};
+};
 
-    return set;
+// Never destroyed: the cleanup thread may use it while the process exits.
+Registry& registry()
+{
+    static auto* r = new Registry();
+    return *r;
 }
 
-void pauseBriefly()
+std::atomic<bool> installed { false };
+thread_local int guardDepth = 0;     // the calling thread's guards, one inside another
+
+// Removes path with all it holds, links not followed. What another thread adds meanwhile
+// (it may go on until its next guarded step) is taken in a later pass.
+void removeTree (const std::string& path)
 {
-    const timespec millisecond { 0, 1000000 };
-    ::nanosleep (&millisecond, nullptr);
-}
-
-void removeTree (int parent, const char* name, int depth);
-
-// Removes what folder holds; false when it could not be read.
-bool empty (int folder, int depth)
-{
-    alignas (dirent64) char buffer[2048];
-
-    for (;;)
+    for (int pass = 0; pass < 16; ++pass)
     {
-        const auto got = ::getdents64 (folder, buffer, sizeof (buffer));
+        std::error_code error;
+        std::filesystem::remove_all (path, error);
 
-        if (got <= 0)
-            return got == 0;
-
-        for (ssize_t at = 0; at < got;)
-        {
-            const auto* entry = reinterpret_cast<const dirent64*> (buffer + at);
-            at += entry->d_reclen;
-
-            if (std::strcmp (entry->d_name, ".") == 0 || std::strcmp (entry->d_name, "..") == 0)
-                continue;
-
-            if (::unlinkat (folder, entry->d_name, 0) != 0 && errno == EISDIR)
-                removeTree (folder, entry->d_name, depth + 1);
-        }
-    }
-}
-
-// Removes the folder name of parent with all it holds, links not followed; what another
-// thread adds meanwhile may keep it.
-void removeTree (int parent, const char* name, int depth)
-{
-    if (depth > 64)
-        return;
-
-    for (int pass = 0; pass < 3; ++pass)
-    {
-        const int folder = ::openat (parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-
-        if (folder < 0)
-            return;
-
-        const bool read = empty (folder, depth);
-        ::close (folder);
-
-        if (! read || ::unlinkat (parent, name, AT_REMOVEDIR) == 0 || errno != ENOTEMPTY)
+        if (! error || error == std::errc::no_such_file_or_directory)
             return;
     }
 }
 
-void stop (int signal)
+int add (Entry entry)
 {
-    // A second signal, taken by another thread, waits for the first to end the process.
-    if (stopping.exchange (true))
-        for (;;)
-            pauseBriefly();
+    auto& r = registry();
+    std::lock_guard<std::mutex> lock (r.mutex);
+    const int slot = r.nextSlot++;
+    r.entries.emplace (slot, std::move (entry));
+    return slot;
+}
+
+int addPath (const char* path, Entry::Kind kind)
+{
+    if (path == nullptr || *path == 0)
+        return -1;
+
+    return add ({ kind, path, 0 });
+}
+
+[[noreturn]] void stop (int signal)
+{
+    auto& r = registry();
+    std::unique_lock<std::mutex> lock (r.mutex);
 
     // A guarded step of another thread is done whole first; no new one starts.
-    while (guards.load() > 0)
-        pauseBriefly();
+    r.stopping = true;
+    r.guardsChanged.wait (lock, [&r] { return r.guards == 0; });
 
-    for (auto& slot : slots)
+    // A child at work is stopped by the same signal, and has ended before the paths it
+    // writes into go.
+    for (const auto& [slot, entry] : r.entries)
+        if (entry.kind == Entry::Kind::child)
+            ::kill (entry.pid, signal);
+
+    for (const auto& [slot, entry] : r.entries)
     {
-        const int state = slot.state.load();
+        siginfo_t info {};
 
-        if (state == fileSlot)
-            ::unlink (slot.path);
-        else if (state == folderSlot)
-            removeTree (AT_FDCWD, slot.path, 0);
+        // Left to be reaped by whoever waits for it.
+        if (entry.kind == Entry::Kind::child)
+            while (::waitid (P_PID, (id_t) entry.pid, &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
     }
 
-    ::signal (signal, SIG_DFL);
+    for (const auto& [slot, entry] : r.entries)
+    {
+        if (entry.kind == Entry::Kind::file)
+            ::unlink (entry.path.c_str());
+        else if (entry.kind == Entry::Kind::folder)
+            removeTree (entry.path);
+    }
+
+    // Raised at this thread, where it is blocked, and taken at its default once unblocked.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    ::sigaction (signal, &defaults, nullptr);
+    ::raise (signal);
     sigset_t set;
     sigemptyset (&set);
     sigaddset (&set, signal);
-    ::raise (signal);
     pthread_sigmask (SIG_UNBLOCK, &set, nullptr);
     ::_exit (128 + signal);
 }
 
-int add (const char* path, int kind)
+void takeSignals()
 {
-    const auto length = std::strlen (path);
+    const auto set = registry().taken;
+    int signal = 0;
 
-    if (length == 0 || length >= PATH_MAX)
-        return -1;
+    while (sigwait (&set, &signal) != 0) {}
 
-    for (int i = 0; i < numSlots; ++i)
-    {
-        int expected = freeSlot;
+    stop (signal);
+}
 
-        if (slots[i].state.compare_exchange_strong (expected, takenSlot))
-        {
-            std::memcpy (slots[i].path, path, length + 1);
-            slots[i].state.store (kind);
-            return i;
-        }
-    }
-
-    return -1;
+// In a child of fork(), before it runs anything: the signals as the program found them.
+void restoreMaskInChild()
+{
+    pthread_sigmask (SIG_SETMASK, &registry().atStart, nullptr);
 }
 }
 
 void CleanupOnSignal::install()
 {
-    struct sigaction action {};
-    action.sa_handler = stop;
-    action.sa_mask = stoppingSet();
+    auto& r = registry();
+    pthread_sigmask (SIG_SETMASK, nullptr, &r.atStart);
+    sigemptyset (&r.taken);
 
     for (const int signal : stoppingSignals)
     {
@@ -162,20 +149,43 @@ void CleanupOnSignal::install()
         // also where a script's "&" had it ignored: a run is stopped when asked to.
         struct sigaction previous {};
 
-        if (signal != SIGHUP || (sigaction (signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN))
-            sigaction (signal, &action, nullptr);
+        if (sigaction (signal, nullptr, &previous) != 0 || (signal == SIGHUP && previous.sa_handler == SIG_IGN))
+            continue;
+
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        sigaction (signal, &defaults, nullptr);
+        sigaddset (&r.taken, signal);
     }
 
+    pthread_sigmask (SIG_BLOCK, &r.taken, nullptr);
+    pthread_atfork (nullptr, nullptr, restoreMaskInChild);
     installed = true;
+    std::thread (takeSignals).detach();
 }
 
-int CleanupOnSignal::addFile (const char* path) { return add (path, fileSlot); }
-int CleanupOnSignal::addFolder (const char* path) { return add (path, folderSlot); }
+int CleanupOnSignal::addFile (const char* path) { return addPath (path, Entry::Kind::file); }
+int CleanupOnSignal::addFolder (const char* path) { return addPath (path, Entry::Kind::folder); }
+int CleanupOnSignal::addChild (pid_t pid) { return pid > 0 ? add ({ Entry::Kind::child, {}, pid }) : -1; }
 
 void CleanupOnSignal::forget (int slot)
 {
-    if (slot >= 0 && slot < numSlots)
-        slots[slot].state.store (freeSlot);
+    if (slot < 0)
+        return;
+
+    auto& r = registry();
+    std::lock_guard<std::mutex> lock (r.mutex);
+    r.entries.erase (slot);
+}
+
+sigset_t CleanupOnSignal::startMask()
+{
+    if (installed.load())
+        return registry().atStart;
+
+    sigset_t mask;
+    pthread_sigmask (SIG_SETMASK, nullptr, &mask);
+    return mask;
 }
 
 CleanupOnSignal::Guard::Guard()
@@ -190,18 +200,14 @@ CleanupOnSignal::Guard::Guard()
     if (nested)
         return;
 
-    const auto set = stoppingSet();
-    pthread_sigmask (SIG_BLOCK, &set, &previous);
-    ++guards;
+    auto& r = registry();
+    std::unique_lock<std::mutex> lock (r.mutex);
 
-    // The process is being stopped: this step must not begin.
-    if (stopping.load())
-    {
-        --guards;
+    // The process is being stopped: this step must not begin; the stop ends the process.
+    while (r.stopping)
+        r.guardsChanged.wait (lock);
 
-        for (;;)
-            pauseBriefly();
-    }
+    ++r.guards;
 }
 
 CleanupOnSignal::Guard::~Guard()
@@ -214,6 +220,9 @@ CleanupOnSignal::Guard::~Guard()
     if (nested)
         return;
 
-    --guards;
-    pthread_sigmask (SIG_SETMASK, &previous, nullptr);
+    auto& r = registry();
+    std::lock_guard<std::mutex> lock (r.mutex);
+
+    if (--r.guards == 0)
+        r.guardsChanged.notify_all();
 }

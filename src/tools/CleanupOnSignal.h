@@ -1,30 +1,39 @@
 #pragma once
 
 #include <csignal>
+#include <sys/types.h>
 
 // What a program stopped by SIGINT, SIGTERM or SIGHUP must not leave behind: the
-// temporary files of its open outputs, a temporary folder of its own. Once install() ran,
-// such a signal removes every path registered here and then ends the process by that
-// signal, so that its status is the signal's (130 for Ctrl-C). Without install() (the
-// plug-in in its host) nothing here touches the signals.
-// The handler allocates nothing and calls only what is safe in a signal handler.
+// temporary files of its open outputs, a temporary folder of its own, a child process it
+// started. Once install() ran, these signals are taken by a thread of their own, which
+// passes the signal on to every registered child and waits for it to end, removes every
+// registered path and then ends the process by that signal, so that its status is the
+// signal's (130 for Ctrl-C). Nothing of it runs in a signal handler. Without install()
+// (the plug-in in its host) nothing here touches the signals.
 class CleanupOnSignal
 {
 public:
+    // First thing in main, before any other thread starts: every thread is then born with
+    // the signals blocked, and only the cleanup thread takes them. A child started by fork()
+    // gets the signal mask of the program's start back before it runs anything.
     static void install();
 
-    // Registers a file, or a folder removed with all it holds; returns the slot to forget,
-    // -1 when the path is too long or every slot is taken (then it is not removed). Both
-    // under a Guard, with the step that makes or removes what the path names.
+    // Registers a file, a folder removed with all it holds, or a child process; returns the
+    // slot to forget, -1 when the path is empty. Under a Guard, with the step that makes
+    // what it names, so that a signal finds it registered or not made.
     static int addFile (const char* path);
     static int addFolder (const char* path);
+    static int addChild (pid_t pid);
 
-    // The path of slot is no longer to be removed (it was renamed, or removed already).
+    // The slot is no longer to be cleaned up (renamed, removed or reaped already).
     static void forget (int slot);
 
-    // While a Guard lives, the calling thread takes none of these signals, and one taken
-    // by another thread waits for the guard to go: what it covers (making and registering
-    // a file, renaming it, rewriting a target in place) is done whole or not at all.
+    // The signal mask the program started with, for a child started with posix_spawn.
+    static sigset_t startMask();
+
+    // While any Guard lives, a stop waits for it to go, and once a stop began a new Guard
+    // waits for the process to end: what a guard covers (making and registering a file,
+    // renaming it, rewriting a target in place) is done whole or not at all.
     class Guard
     {
     public:
@@ -37,6 +46,5 @@ public:
     private:
         bool active = false;
         bool nested = false;
-        sigset_t previous {};
     };
 };

@@ -9,7 +9,13 @@
 #include "support/UserNotRoot.h"
 #include "support/UserOutputCases.h"
 
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace hosttest
 {
@@ -122,6 +128,58 @@ HostRun runToolFrom (const juce::File& folder, const juce::StringArray& args, in
 {
     return runInShell (binFolder().getChildFile ("tonalyx"),
                        "cd " + folder.getFullPathName().quoted ('\'') + " && " + timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+}
+
+pid_t startProgram (const juce::String& program, const juce::StringArray& args, const juce::File& temporary,
+                    const juce::File& log)
+{
+    std::vector<std::string> words { binFolder().getChildFile (program).getFullPathName().toStdString() };
+    std::vector<std::string> environment { "TMPDIR=" + temporary.getFullPathName().toStdString() };
+
+    for (const auto& arg : args)
+        words.push_back (arg.toStdString());
+
+    for (auto** variable = environ; *variable != nullptr; ++variable)
+        if (std::strncmp (*variable, "TMPDIR=", 7) != 0)
+            environment.emplace_back (*variable);
+
+    std::vector<char*> argv, envp;
+
+    for (auto& word : words)
+        argv.push_back (word.data());
+
+    for (auto& variable : environment)
+        envp.push_back (variable.data());
+
+    argv.push_back (nullptr);
+    envp.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t defaults, none;
+    sigemptyset (&defaults);
+    sigemptyset (&none);
+
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+        sigaddset (&defaults, signal);
+
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+
+    if (posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+        pid = -1;
+
+    posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
 }
 
 HostRun runInFolder (const juce::String& program, const juce::File& folder, const juce::File& home,

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <ostream>
+#include <sys/types.h>
 #include <vector>
 
 namespace hosttest
@@ -54,6 +55,12 @@ HostRun runToolFrom (const juce::File& folder, const juce::StringArray& args, in
 // folder no longer exists; checks that nothing new appeared in "/", where the system would
 // read its relative paths.
 HostRun runInRemovedFolder (const juce::String& program, const juce::File& parent, const juce::StringArray& args);
+
+// One of our programs started with args as a shell starts a job in the foreground (the
+// signals that stop it at their defaults, none blocked), with TMPDIR set to temporary, what
+// it says going to log; its pid, -1 when it did not start. The caller waits for it.
+pid_t startProgram (const juce::String& program, const juce::StringArray& args, const juce::File& temporary,
+                    const juce::File& log);
 
 // One of our programs (its name in binFolder()) started by the shell in folder with home as
 // its home folder, run as `before "$0" "$@" after`: a change of user before

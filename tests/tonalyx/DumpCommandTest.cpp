@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <functional>
+#include <sys/stat.h>
 
 #include "tonalyx/FolderCases.h"
 
@@ -73,4 +74,49 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         EXPECT_TRUE (work.getChildFile ("dumps/0/state-presets.bin").existsAsFile());
         EXPECT_EQ (work.getChildFile ("keep.txt").loadFileAsString(), "mine");
     }
+}
+
+// A dump stopped by SIGINT, SIGTERM or SIGHUP sent to its pid alone stops whole: the run of
+// a flavour it started ends too, the temporary home goes, and the folders of an earlier
+// dump stay as they were, wherever the new one had got to.
+TEST (DumpCommand, AStoppedDumpStopsWholeAndLeavesTheEarlierDump)
+{
+    const auto work = hosttest::workFolder().getChildFile ("w");
+
+    const auto earlierDump = [] (const juce::File& w)
+    {
+        return writeBelow (w, "dumps/0/pages/Foundations/Quarter chords.xml", "<page/>")
+            && writeBelow (w, "dumps/0/state-fresh.bin", "old") && writeBelow (w, "dumps/1/state-fresh.bin", "old");
+    };
+
+    const auto newFolder = [] (const juce::File& w)
+    {
+        const auto made = w.getChildFile ("dumps").findChildFiles (juce::File::findDirectories, false, ".0.tonalyx-*");
+        return made.isEmpty() ? juce::File() : made[0];
+    };
+
+    const auto flavourHome = [] (const juce::File&, const juce::File& temporary)
+    {
+        for (const auto& home : temporary.findChildFiles (juce::File::findDirectories, false, "tonalyx-home-*"))
+            if (home.getChildFile ("flavour-0").isDirectory())
+                return true;
+
+        return false;
+    };
+
+    // The earlier dump has no second state: a folder that has one was replaced whole.
+    const auto replacedWhole = [] (const juce::File& w) { return w.getChildFile ("dumps/0/state-presets.bin").exists(); };
+
+    tooltest::expectEachStopLeavesAllAsItWas (work, earlierDump, { "dump", "--out", work.getChildFile ("dumps").getFullPathName() },
+                                              replacedWhole, {
+        { "the first flavour's home is made", flavourHome },
+        { "its new folder is made", [&] (const juce::File& w, const juce::File&) { return newFolder (w) != juce::File(); } },
+        { "it waits to write a page", [&] (const juce::File& w, const juce::File&)
+          {
+              const auto made = newFolder (w);
+              const auto page = made.getChildFile ("pages/Foundations/Quarter chords.xml");
+              return made != juce::File() && page.getParentDirectory().createDirectory().wasOk()
+                  && ::mkfifo (page.getFullPathName().toRawUTF8(), 0644) == 0;
+          } },
+    });
 }

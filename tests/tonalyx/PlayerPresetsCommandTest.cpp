@@ -165,14 +165,77 @@ TEST (PlayerPresetsCommand, ABindMountOfTheSourceIsRefused)
     tooltest::expectRefusedAndUnchanged (run, "it is the folder", before, folder);
 }
 
-// A preset that cannot be read is named with the reason.
+// A preset that cannot be read is named with the reason, and the run that fails there, part
+// way through a package, leaves the earlier output as it was and nothing beside it.
 TEST (PlayerPresetsCommand, APresetThatCannotBeReadSaysWhy)
 {
     const auto work = hosttest::workFolder();
+    ASSERT_TRUE (writeBelow (work, "from/pkg/a.png", "picture"));
     ASSERT_TRUE (writeBelow (work, "from/pkg/bad.pge", "not a page"));
+    ASSERT_TRUE (writeBelow (work, "out/pkg/a.png", "earlier picture"));
+    ASSERT_TRUE (writeBelow (work, "out/pkg/bad.pge", "earlier page"));
+    const testenv::FolderContents before (work);
 
     const auto run = hosttest::runToolFrom (work, { "player-presets", "--from", "from", "--to", "out" }, 120);
     EXPECT_EQ (run.exitCode, 1) << run.output;
     EXPECT_TRUE (run.output.contains ("cannot load " + work.getFullPathName() + "/from/pkg/bad.pge: it is not an XML document"))
         << run.output;
+
+    const testenv::FolderContents after (work);
+    EXPECT_TRUE (after == before) << "changed: " << before.differencesTo (after).joinIntoString (", ");
+}
+
+// A run stopped by SIGINT, SIGTERM or SIGHUP sent to its pid alone leaves every one of the
+// earlier presets as it was, wherever the new ones had got to, and nothing in TMPDIR.
+TEST (PlayerPresetsCommand, AStoppedRunLeavesTheEarlierPresets)
+{
+    const auto folder = hosttest::workFolder();
+    const auto work = folder.getChildFile ("w");
+    const juce::File factory (juce::String (TONALYX_SOURCE_DIR) + "/resources/factory/content/presets");
+    const auto from = folder.getChildFile ("from");
+
+    // The factory packages a few times over, for a run that lasts a while.
+    for (int copy = 0; copy < 4; ++copy)
+        for (const auto& package : factory.findChildFiles (juce::File::findDirectories, false))
+            ASSERT_TRUE (package.copyDirectoryTo (from.getChildFile (package.getFileName() + " " + juce::String (copy))));
+
+    // An earlier output: every file of the packages, of other bytes.
+    const auto earlierOutput = [&from] (const juce::File& w)
+    {
+        for (const auto& package : from.findChildFiles (juce::File::findDirectories, false))
+            for (const auto& file : package.findChildFiles (juce::File::findFiles, false))
+                if (! writeBelow (w, ("out/" + package.getFileName() + "/" + file.getFileName()).toRawUTF8(), "earlier"))
+                    return false;
+
+        return true;
+    };
+
+    const auto newFolder = [] (const juce::File& w)
+    {
+        const auto made = w.findChildFiles (juce::File::findDirectories, false, ".out.tonalyx-*");
+        return made.isEmpty() ? juce::File() : made[0];
+    };
+
+    // The last file written is there and new only in a folder replaced whole.
+    const auto replacedWhole = [] (const juce::File& w)
+    {
+        const auto last = w.getChildFile ("out/Grooves 3/info.txt");
+        return last.existsAsFile() && last.loadFileAsString() != "earlier";
+    };
+
+    tooltest::expectEachStopLeavesAllAsItWas (
+        work, earlierOutput, { "player-presets", "--from", from.getFullPathName(), "--to", work.getChildFile ("out").getFullPathName() },
+        replacedWhole, {
+        { "its home is made", [] (const juce::File&, const juce::File& temporary) { return tooltest::numItemsBelow (temporary) > 0; } },
+        { "the new folder is made", [&] (const juce::File& w, const juce::File&) { return newFolder (w) != juce::File(); } },
+        { "two new presets are written", [] (const juce::File& w, const juce::File&)
+          {
+              int written = 0;
+
+              for (const auto& file : w.findChildFiles (juce::File::findFiles, true, "*.pge"))
+                  written += file.loadFileAsString() != "earlier" ? 1 : 0;
+
+              return written >= 2;
+          } },
+    });
 }

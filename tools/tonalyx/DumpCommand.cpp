@@ -1,9 +1,15 @@
 #include "DumpCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
 #include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "OutputFolder.h"
@@ -12,6 +18,7 @@
 #include "core/PluginProcessor.h"
 #include "storage/LoadSave.h"
 #include "storage/VersionManager.h"
+#include "tools/CleanupOnSignal.h"
 #include "tools/FolderListing.h"
 #include "tools/OutputFile.h"
 #include "tools/RecordingUserInteraction.h"
@@ -41,6 +48,91 @@ bool writeState (ArdentixAudioProcessor& processor, const juce::File& file)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     return OutputFile::write (file, state, OutputFile::Fifo::waitForReader).isEmpty();
+}
+
+// Runs command (its program by full path) with its output and errors read into output.
+// Returns its wait status, -1 when it did not start. A stop meanwhile passes its signal on
+// to the child and waits for it.
+int runChild (const juce::StringArray& command, std::string& output)
+{
+    int pipe[2];
+
+    if (::pipe2 (pipe, O_CLOEXEC) != 0)
+        return -1;
+
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+
+    for (const auto& word : command)
+        words.push_back (word.toStdString());
+
+    for (auto& word : words)
+        argv.push_back (word.data());
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, pipe[1], STDERR_FILENO);
+
+    // The child takes the signals as this program found them.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    const auto mask = CleanupOnSignal::startMask();
+    posix_spawnattr_setsigmask (&attributes, &mask);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    int slot = -1;
+
+    {
+        CleanupOnSignal::Guard guard;
+
+        if (::posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0)
+            slot = CleanupOnSignal::addChild (pid);
+        else
+            pid = -1;
+    }
+
+    posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (pipe[1]);
+
+    if (pid < 0)
+    {
+        ::close (pipe[0]);
+        return -1;
+    }
+
+    char buffer[4096];
+
+    for (;;)
+    {
+        const auto got = ::read (pipe[0], buffer, sizeof (buffer));
+
+        if (got > 0)
+            output.append (buffer, (size_t) got);
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+
+    ::close (pipe[0]);
+
+    // Reaped only once it is no longer registered: a stop never signals another process
+    // that took its number.
+    siginfo_t info {};
+    while (::waitid (P_PID, (id_t) pid, &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
+
+    CleanupOnSignal::Guard guard;
+    CleanupOnSignal::forget (slot);
+    int status = 0;
+
+    while (::waitpid (pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+
+    return status;
 }
 
 struct Preset
@@ -104,8 +196,8 @@ juce::String DumpCommand::usage()
            "                                    as a state restore reads a page, written with its name\n"
            "  DIR/<flavour>/state-fresh.bin     the plug-in state of a fresh instance\n"
            "  DIR/<flavour>/state-presets.bin   the state after a few presets were loaded onto pages\n"
-           "DIR/<flavour> is emptied first, and refused when it holds anything else or is the\n"
-           "working folder or one above it.\n"
+           "DIR/<flavour> is replaced whole once its new contents are written, and refused when it\n"
+           "holds anything else or is the working folder or one above it.\n"
            "Without --home each flavour works in a fresh temporary home; with it, in its child\n"
            "\"flavour-<flavour>\".";
 }
@@ -142,16 +234,17 @@ int DumpCommand::runAllFlavours() const
 
     for (const auto& f : allFlavours)
     {
-        juce::ChildProcess child;
         const juce::StringArray command { tool.getFullPathName(), "dump", "--out", out.getFullPathName(), "--flavour", f,
                                           "--home", home.getChildFile ("flavour-" + f).getFullPathName() };
+        std::string output;
+        const int status = runChild (command, output);
 
-        if (! child.start (command))
+        if (status < 0)
             return fail ("cannot run " + tool.getFullPathName());
 
-        std::cout << child.readAllProcessOutput() << std::flush;
+        std::cout << output << std::flush;
 
-        if (! child.waitForProcessToFinish (-1) || child.getExitCode() != 0)
+        if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
             return fail ("flavour " + f + " failed");
     }
 
@@ -184,13 +277,16 @@ int DumpCommand::runFlavour() const
 
     const auto presets = factoryPresets();
 
-    // Emptied only when it holds nothing but the files of an earlier dump of these presets,
-    // none of them a preset by another name.
+    // Replaced only when it holds nothing but the files of an earlier dump of these presets;
+    // the new dump is written beside it and takes its place once whole.
     const auto folder = out.getChildFile (flavour);
-    if (const auto why = OutputFolder::replace (folder, { LoadSave::presetsDirectory() }, dumpItems (presets)); why.isNotEmpty())
+    OutputFolder output;
+    if (const auto why = output.replace (folder, { LoadSave::presetsDirectory() }, dumpItems (presets)); why.isNotEmpty())
         return fail ("cannot make the folder " + folder.getFullPathName() + ": " + why);
 
-    if (OutputFile::write (folder.getChildFile ("state-fresh.bin"), freshState, OutputFile::Fifo::waitForReader).isNotEmpty())
+    const auto& contents = output.contents();
+
+    if (OutputFile::write (contents.getChildFile ("state-fresh.bin"), freshState, OutputFile::Fifo::waitForReader).isNotEmpty())
         return fail ("cannot write the fresh state into " + folder.getFullPathName());
 
     auto* page = model.pages[0];
@@ -199,13 +295,13 @@ int DumpCommand::runFlavour() const
     {
         if (! model.loadPageFromFilename (page, preset.file.getFullPathName()))
         {
-            if (! writeDocument (folder.getChildFile ("pages/" + preset.name + ".refused"), model.loadSave->errorText))
+            if (! writeDocument (contents.getChildFile ("pages/" + preset.name + ".refused"), model.loadSave->errorText))
                 return fail ("cannot write the refusal of " + preset.name);
             continue;
         }
 
         const auto xml = model.loadSave->getXmlForPageModel (page, 0, false);
-        if (xml == nullptr || ! writeDocument (folder.getChildFile ("pages/" + preset.name + ".xml"), xml->toString()))
+        if (xml == nullptr || ! writeDocument (contents.getChildFile ("pages/" + preset.name + ".xml"), xml->toString()))
             return fail ("cannot write the page of " + preset.name);
     }
 
@@ -218,13 +314,13 @@ int DumpCommand::runFlavour() const
 
         if (xml == nullptr || ! model.stateXml.restorePage (0, *xml))
         {
-            if (! writeDocument (folder.getChildFile (name + ".refused"), xml == nullptr ? "no XML" : model.loadSave->errorText))
+            if (! writeDocument (contents.getChildFile (name + ".refused"), xml == nullptr ? "no XML" : model.loadSave->errorText))
                 return fail ("cannot write the refusal of " + preset.name);
             continue;
         }
 
         const auto written = model.loadSave->getXmlForPageModel (page, 0, true);
-        if (written == nullptr || ! writeDocument (folder.getChildFile (name + ".xml"), written->toString()))
+        if (written == nullptr || ! writeDocument (contents.getChildFile (name + ".xml"), written->toString()))
             return fail ("cannot write the restored page of " + preset.name);
     }
 
@@ -232,8 +328,11 @@ int DumpCommand::runFlavour() const
     for (int i = 0; i < pagesWithPresets && ! presets.empty(); ++i)
         model.loadPageFromFilename (model.pages[i + 1], presets[(size_t) i * presets.size() / pagesWithPresets].file.getFullPathName());
 
-    if (! writeState (processor, folder.getChildFile ("state-presets.bin")))
+    if (! writeState (processor, contents.getChildFile ("state-presets.bin")))
         return fail ("cannot write the state with presets into " + folder.getFullPathName());
+
+    if (const auto why = output.finish(); why.isNotEmpty())
+        return fail ("cannot make the folder " + folder.getFullPathName() + ": " + why);
 
     std::cout << "flavour " << flavour << ": " << (int) presets.size() << " presets, "
               << interaction.lines.size() << " questions to the user" << std::endl;

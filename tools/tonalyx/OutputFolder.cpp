@@ -1,13 +1,24 @@
 #include "OutputFolder.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ToolArguments.h"
+#include "tools/CleanupOnSignal.h"
 #include "tools/RunInputs.h"
 #include "tools/SameFile.h"
 
 namespace
 {
+juce::String systemError (int error)
+{
+    return juce::String::fromUTF8 (std::strerror (error));
+}
+
 // The first item below folder that the command would not write, links and anything
 // that is neither a file nor a folder included, or a file that it reads under another
 // name; empty when there is none.
@@ -71,16 +82,149 @@ juce::String OutputFolder::checkReplaceable (const juce::File& folder, const juc
     return target.isDirectory() ? foreignItem (target, isOwnItem, read) : juce::String();
 }
 
-juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<juce::File>& inputs, const IsOwnItem& isOwnItem)
+OutputFolder::~OutputFolder()
 {
-    if (auto why = checkReplaceable (folder, inputs, isOwnItem); why.isNotEmpty())
+    removeHiddenFolder (building, cleanupSlot);
+}
+
+juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<juce::File>& readInputs, const IsOwnItem& own)
+{
+    if (auto why = checkReplaceable (folder, readInputs, own); why.isNotEmpty())
         return why;
 
-    if (folder.exists() && ! folder.deleteRecursively())
-        return "it could not be emptied";
+    place = folder;
+    inputs = readInputs;
+    isOwnItem = own;
 
-    if (const auto made = folder.createDirectory(); made.failed())
+    if (const auto made = folder.getParentDirectory().createDirectory(); made.failed())
         return made.getErrorMessage();
 
+    return makeHiddenFolder (building, cleanupSlot);
+}
+
+juce::File OutputFolder::finalPlaceOf (const juce::File& file) const
+{
+    if (file == juce::File())
+        return {};
+
+    // As text: a name starting with "~" is a name.
+    return juce::File (place.getFullPathName() + "/" + file.getRelativePathFrom (building));
+}
+
+juce::String OutputFolder::finish()
+{
+    // The earlier contents are removed now: they are checked where that happens.
+    if (auto why = checkReplaceable (place, inputs, isOwnItem); why.isNotEmpty())
+        return why;
+
+    const auto from = building.getFullPathName();
+    const auto to = place.getFullPathName();
+
+    {
+        // Done whole before a stop cleans up: the hidden folder holds the new contents or,
+        // once they are in place, the old ones.
+        CleanupOnSignal::Guard guard;
+        struct stat info {};
+
+        if (::lstat (to.toRawUTF8(), &info) != 0)
+        {
+            if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
+                return systemError (errno);
+
+            CleanupOnSignal::forget (cleanupSlot);
+            cleanupSlot = -1;
+            building = juce::File();
+            return {};
+        }
+
+        if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) != 0)
+        {
+            // A file system without the exchange: the folder goes aside, onto a hidden
+            // folder of its own, and the new one takes its place.
+            if (errno != EINVAL && errno != ENOSYS)
+                return systemError (errno);
+
+            juce::File aside;
+            int asideSlot = -1;
+
+            if (auto why = makeHiddenFolder (aside, asideSlot); why.isNotEmpty())
+                return why;
+
+            if (::rename (to.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+            {
+                const int error = errno;
+                removeHiddenFolder (aside, asideSlot);
+                return systemError (error);
+            }
+
+            if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
+            {
+                const int error = errno;
+                ::rename (aside.getFullPathName().toRawUTF8(), to.toRawUTF8());
+                removeHiddenFolder (aside, asideSlot);
+                return systemError (error);
+            }
+
+            CleanupOnSignal::forget (cleanupSlot);
+            building = aside;
+            cleanupSlot = asideSlot;
+        }
+    }
+
+    const auto earlier = building;
+
+    if (! removeHiddenFolder (building, cleanupSlot))
+        return "its earlier contents could not be removed from " + earlier.getFullPathName();
+
     return {};
+}
+
+juce::String OutputFolder::makeHiddenFolder (juce::File& made, int& slot) const
+{
+    auto name = place.getFileName();
+
+    while (name.getNumBytesAsUTF8() > 200)
+        name = name.dropLastCharacters (1);
+
+    const juce::String letters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    juce::Random random (juce::Time::getHighResolutionTicks() ^ ((juce::int64) ::getpid() << 32));
+
+    // Made and registered at once: a signal never leaves it behind.
+    CleanupOnSignal::Guard guard;
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        juce::String suffix;
+
+        for (int i = 0; i < 6; ++i)
+            suffix += letters[random.nextInt (letters.length())];
+
+        const juce::File candidate (place.getParentDirectory().getFullPathName() + "/." + name + ".tonalyx-" + suffix);
+
+        // With the mode the umask gives, as the folder itself would be made.
+        if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0777) == 0)
+        {
+            made = candidate;
+            slot = CleanupOnSignal::addFolder (candidate.getFullPathName().toRawUTF8());
+            return {};
+        }
+
+        if (errno != EEXIST)
+            return systemError (errno);
+    }
+
+    return systemError (EEXIST);
+}
+
+bool OutputFolder::removeHiddenFolder (juce::File& folder, int& slot)
+{
+    if (folder == juce::File())
+        return true;
+
+    const bool removed = folder.deleteRecursively();
+    CleanupOnSignal::Guard guard;
+    CleanupOnSignal::forget (slot);
+    folder = juce::File();
+    slot = -1;
+    return removed;
 }

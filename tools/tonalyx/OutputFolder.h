@@ -3,14 +3,20 @@
 #include <juce_core/juce_core.h>
 #include <functional>
 
-// A folder that a command empties and fills again with its output. Nothing is deleted
-// unless, compared by device and inode after links (SameFile), it is a folder or nothing at all,
-// neither the working folder nor one above it, apart from every folder the command reads,
-// and holds nothing but items the command itself writes.
+// A folder that a command fills anew with its output. Nothing is deleted unless, compared
+// by device and inode after links (SameFile), it is a folder or nothing at all, neither the
+// working folder nor one above it, apart from every folder the command reads, and holds
+// nothing but items the command itself writes.
+// The new contents are made in a hidden folder beside it (".<name>.tonalyx-XXXXXX") and put
+// in its place by one rename at the end, so a run that fails or is stopped at any point
+// before leaves the folder as it was.
 class OutputFolder
 {
 public:
-    OutputFolder() = delete;
+    OutputFolder() = default;
+
+    // New contents not put in place are removed.
+    ~OutputFolder();
 
     // Whether an item below the folder, by its path from there ("Pack/a.pge") and its
     // kind, is one the command writes.
@@ -24,8 +30,28 @@ public:
     static juce::String checkReplaceable (const juce::File& folder, const juce::Array<juce::File>& inputs,
                                           const IsOwnItem& isOwnItem);
 
-    // checkReplaceable, then the folder emptied, or made when it is new. Returns the
-    // refusal or the error, empty on success.
-    static juce::String replace (const juce::File& folder, const juce::Array<juce::File>& inputs,
-                                 const IsOwnItem& isOwnItem);
+    // checkReplaceable, then the hidden folder for the new contents made beside folder (and
+    // the folders above it that are missing). Returns the refusal or the error, empty on success.
+    juce::String replace (const juce::File& folder, const juce::Array<juce::File>& inputs, const IsOwnItem& isOwnItem);
+
+    // Where the new contents are written, once replace() succeeded.
+    const juce::File& contents() const { return building; }
+
+    // The final place of a file written below contents().
+    juce::File finalPlaceOf (const juce::File& file) const;
+
+    // The new contents put in place of the folder, which is checked again first; its earlier
+    // contents are removed. Returns the refusal or the error, empty on success.
+    juce::String finish();
+
+private:
+    juce::String makeHiddenFolder (juce::File& made, int& slot) const;
+    static bool removeHiddenFolder (juce::File& folder, int& slot);
+
+    juce::File place, building;
+    juce::Array<juce::File> inputs;
+    IsOwnItem isOwnItem;
+    int cleanupSlot = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (OutputFolder)
 };

@@ -123,9 +123,9 @@ juce::String PlayerPresetsCommand::usage()
            "  --from DIR   a presets folder of chord-row presets, one folder per package\n"
            "               (resources/factory/content/presets)\n"
            "  --to DIR     where the plain page presets go, in the same package folders\n"
-           "               (resources/factory/player/presets); emptied first, and refused when it\n"
-           "               holds anything else, is the working folder or one above it, or is,\n"
-           "               holds or lies inside --from\n"
+           "               (resources/factory/player/presets); replaced whole at the end, and refused\n"
+           "               when it holds anything else, is the working folder or one above it,\n"
+           "               or is, holds or lies inside --from\n"
            "Every preset is loaded into the current page of a flavour \"1\" instance in a fresh\n"
            "home, as the plug-in loads a preset; the patterns its sub-project generates are\n"
            "written as a page file without the sub-project element. A package's info.txt and\n"
@@ -151,7 +151,8 @@ juce::String PlayerPresetsCommand::parse (const juce::StringArray& args)
     return {};
 }
 
-juce::String PlayerPresetsCommand::convert (PluginModel& model, const juce::File& preset, const juce::File& target) const
+juce::String PlayerPresetsCommand::convert (PluginModel& model, const juce::File& preset, const juce::File& target,
+                                            const juce::File& shownAs) const
 {
     if (! model.loadPageFromFilename (preset.getFullPathName()))
         return "cannot load " + preset.getFullPathName() + ": "
@@ -177,11 +178,11 @@ juce::String PlayerPresetsCommand::convert (PluginModel& model, const juce::File
     xml->writeTo (text);
 
     if (! target.getParentDirectory().createDirectory().wasOk())
-        return "cannot write " + target.getFullPathName();
+        return "cannot write " + shownAs.getFullPathName();
 
     if (const auto error = OutputFile::write (target, text.getData(), text.getDataSize(), OutputFile::Fifo::waitForReader);
         error.isNotEmpty())
-        return "cannot write " + target.getFullPathName() + ": " + error;
+        return "cannot write " + shownAs.getFullPathName() + ": " + error;
 
     return {};
 }
@@ -196,7 +197,7 @@ int PlayerPresetsCommand::run()
     const auto packages = sourcePackages (from);
 
     // What a run writes: a folder per package, in it a file per file of the package. The
-    // target is emptied only when it holds nothing else, so a run again over its own output
+    // target is replaced only when it holds nothing else, so a run again over its own output
     // works and any other folder is left whole.
     std::set<std::pair<juce::String, bool>> written;
 
@@ -230,7 +231,9 @@ int PlayerPresetsCommand::run()
         read.addArray (package.files);
     }
 
-    if (const auto why = OutputFolder::replace (to, read, isOwnItem); why.isNotEmpty())
+    // The new presets are written beside the target and take its place once whole.
+    OutputFolder output;
+    if (const auto why = output.replace (to, read, isOwnItem); why.isNotEmpty())
         return fail ("cannot empty " + to.getFullPathName() + ": " + why);
 
     RecordingUserInteraction interaction;
@@ -244,21 +247,21 @@ int PlayerPresetsCommand::run()
     for (const auto& package : packages)
     {
         // Listed names are named as text: a package "~x" is a folder in the target.
-        const auto targetPackage = SafePaths::childOf (to, package.folder.getFileName());
+        const auto targetPackage = SafePaths::childOf (output.contents(), package.folder.getFileName());
 
         if (targetPackage == juce::File() || ! targetPackage.createDirectory().wasOk())
-            return fail ("cannot make " + targetPackage.getFullPathName());
+            return fail ("cannot make " + output.finalPlaceOf (targetPackage).getFullPathName());
 
         for (const auto& file : package.files)
         {
             const auto target = SafePaths::childOf (targetPackage, file.getFileName());
 
             if (target == juce::File())
-                return fail ("cannot name " + file.getFullPathName() + " in " + targetPackage.getFullPathName());
+                return fail ("cannot name " + file.getFullPathName() + " in " + output.finalPlaceOf (targetPackage).getFullPathName());
 
             if (file.hasFileExtension ("pge"))
             {
-                if (const auto error = convert (model, file, target); error.isNotEmpty())
+                if (const auto error = convert (model, file, target, output.finalPlaceOf (target)); error.isNotEmpty())
                     return fail (error);
 
                 std::cout << package.folder.getFileName() << "/" << file.getFileName() << "\n";
@@ -271,10 +274,13 @@ int PlayerPresetsCommand::run()
                     return fail ("cannot copy " + file.getFullPathName() + ": " + why);
 
                 if (const auto why = OutputFile::write (target, bytes, OutputFile::Fifo::waitForReader); why.isNotEmpty())
-                    return fail ("cannot write " + target.getFullPathName() + ": " + why);
+                    return fail ("cannot write " + output.finalPlaceOf (target).getFullPathName() + ": " + why);
             }
         }
     }
+
+    if (const auto why = output.finish(); why.isNotEmpty())
+        return fail ("cannot empty " + to.getFullPathName() + ": " + why);
 
     return 0;
 }

@@ -17,8 +17,9 @@ public:
     int run() override;
 
 private:
-    // Writes the generated page of one preset; returns an error text, empty on success.
-    juce::String convert (PluginModel& model, const juce::File& preset, const juce::File& target) const;
+    // Writes the generated page of one preset to target, named shownAs in a message; returns
+    // an error text, empty on success.
+    juce::String convert (PluginModel& model, const juce::File& preset, const juce::File& target, const juce::File& shownAs) const;
 
     juce::File from, to;
 };
