@@ -425,26 +425,27 @@ TEST (HostRelativePaths, AreRefusedOnceTheWorkingFolderIsGone)
     }
 }
 
-// A file whose last event lies on the limit plays to it, without a tail: the whole run
-// is bounded (at a tempo and rate that keep the run short).
+// A file whose last event and tail together fill the limit plays to its end: its last
+// event a quarter note before the limit, a tail of a quarter note (100 ms at 600 bpm), at
+// a rate that keeps the run short.
 TEST (HostLengthLimit, AFileUpToTheLimitPlaysToItsEnd)
 {
     const auto dir = workFolder();
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0.0);
-    track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 90), lastPlayedTick);
+    track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 90), lastPlayedTick - 96);
     writeMidi (dir.getChildFile ("limit.mid"), track);
 
     const auto run = runHost ({ "--plugin", bundle ("0").getFullPathName(), "--midi", dir.getChildFile ("limit.mid").getFullPathName(),
-                                "--bpm", "999", "--rate", "8000", "--block", "8192", "--tail-ms", "0",
+                                "--bpm", "600", "--rate", "8000", "--block", "8192", "--tail-ms", "100",
                                 "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
                                 "--out-wav", dir.getChildFile ("out.wav").getFullPathName() }, 120);
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (run.value ("samples"), juce::String (std::llround (1024 * 4 * 8000 * 60 / 999.0))) << run.output;
+    EXPECT_EQ (run.value ("samples"), juce::String (1024 * 4 * 800)) << run.output;
 
     const auto midi = readMidi (dir.getChildFile ("out.mid"));
     ASSERT_TRUE (midi.readOk);
-    const std::vector<Event> expected { { 0, { 0xb0, 7, 100 } }, { lastPlayedTick, { 0xb0, 7, 90 } } };
+    const std::vector<Event> expected { { 0, { 0xb0, 7, 100 } }, { lastPlayedTick - 96, { 0xb0, 7, 90 } } };
     EXPECT_EQ (midi.nonNoteEvents(), expected);
 }
 
