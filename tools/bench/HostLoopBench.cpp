@@ -100,7 +100,7 @@ void run (const ReportTable& table)
 
     double onePass = 0.0;
 
-    for (const int passes : { 1, 8, 32 })
+    for (const int passes : { 1, 4, 16 })
     {
         const auto result = runHost ({ host.getFullPathName(), "--plugin", plugin.getFullPathName(),
                                        "--midi", midiFile.getFullPathName(), "--loop-bars", "1",
