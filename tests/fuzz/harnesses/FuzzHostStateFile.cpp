@@ -24,7 +24,7 @@ int fuzzHostStateFile (const uint8_t* data, size_t size)
     if (why.isNotEmpty())
         return 0;
 
-    // What the check lets through the framework decodes to the size each block declares.
+    // What the check lets through the framework decodes as written.
     juce::String error;
     const auto container = PlainXml::fromBinary (state, error);
 
@@ -45,8 +45,10 @@ int fuzzHostStateFile (const uint8_t* data, size_t size)
         if (! block.fromBase64Encoding (text))
             fuzzsupport::fail (harness, "an accepted block does not decode: " + juce::String (tag));
 
-        if ((juce::int64) block.getSize() != text.upToFirstOccurrenceOf (".", false, false).getLargeIntValue())
-            fuzzsupport::fail (harness, "an accepted block decodes to another size than it says: " + juce::String (tag));
+        // As many characters as its size takes: none missing, none written past the block.
+        if (block.toBase64Encoding().length() != text.length())
+            fuzzsupport::fail (harness, "an accepted block holds another number of characters than its size takes: "
+                                        + juce::String (tag));
     }
 
     // The plug-in's state read from it, wrapped again as the host saves it, passes the check.
