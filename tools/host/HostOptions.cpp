@@ -193,13 +193,13 @@ juce::String refusalOfLength (const HostOptions& options, int numerator, int den
         return {};
 
     // The tail follows the file or --bars (the loop plays within them): the whole run is bounded too.
-    const auto main = options.bars > 0 ? bars : std::pair<juce::String, double> { "the MIDI file up to its last event", lastEventQuarters };
+    const auto played = options.bars > 0 ? bars : std::pair<juce::String, double> { "the MIDI file up to its last event", lastEventQuarters };
     const auto tail = options.tailMs >= 0.0 ? tailMs : std::pair<juce::String, double> { "a tail of one bar of " + signature,
                                                                                         timeline.barQuarters() };
-    const auto whole = main.second + tail.second;
+    const auto whole = played.second + tail.second;
 
     if (whole > maxPlayedQuarters)
-        return main.first + " (" + quarterNotes (main.second) + ") and " + tail.first + " (" + quarterNotes (tail.second)
+        return played.first + " (" + quarterNotes (played.second) + ") and " + tail.first + " (" + quarterNotes (tail.second)
                + "): " + quarterNotes (whole) + " in all, " + pastTheLimit;
 
     return {};
