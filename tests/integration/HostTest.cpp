@@ -307,12 +307,16 @@ TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
     upToTheLimit.addEvent (juce::MidiMessage::noteOff (1, 60), lastPlayedTick);
     writeMidi (dir.getChildFile ("limit-255.mid"), upToTheLimit);
 
-    // Inputs that are no file to read: a folder, and a state past the host's 256 MB (sparse).
+    // Inputs that are no file to read: a folder, and (for its own row alone, as the folder's
+    // contents are read) a sparse MIDI file a byte past the host's 32 MB.
     dir.getChildFile ("folder.state").createDirectory();
     dir.getChildFile ("folder.mid").createDirectory();
-    const auto huge = dir.getChildFile ("huge.state");
-    ASSERT_TRUE (huge.create().wasOk());
-    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), 256 * 1024 * 1024 + 1), 0);
+    if (juce::String (c.midi) == "huge.mid")
+    {
+        const auto huge = dir.getChildFile ("huge.mid");
+        ASSERT_TRUE (huge.create().wasOk());
+        ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), 32 * 1024 * 1024 + 1), 0);
+    }
 
     juce::MidiMessageSequence pastTheLimit;
     pastTheLimit.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
@@ -352,8 +356,10 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     BadInputCase { "MissingStateFile", "1", "c-major-chord.mid", "missing.state", "missing.state" },
     BadInputCase { "GarbageStateFile", "1", "c-major-chord.mid", "garbage.mid", "garbage.mid" },
     BadInputCase { "StateFileIsAFolder", "1", "c-major-chord.mid", "folder.state", "folder.state: it is a folder" },
-    BadInputCase { "StateFileTooLarge", "1", "c-major-chord.mid", "huge.state", "huge.state: it is larger than 268435456 bytes" },
+    BadInputCase { "StateFileNotARegularFile", "1", "c-major-chord.mid", "/dev/zero",
+                   "cannot read state file /dev/zero: it is not a regular file" },
     BadInputCase { "MidiFileIsAFolder", "1", "folder.mid", nullptr, "folder.mid: it is a folder" },
+    BadInputCase { "MidiFileTooLarge", "1", "huge.mid", nullptr, "huge.mid: it is larger than 33554432 bytes" },
     BadInputCase { "MidiFileOfDays", "1", "far.mid", nullptr, "far.mid: an event at tick 805306365 lies past 1024 bars of 4/4"
                                                                " (tick 393216), the longest the host plays" },
     BadInputCase { "MidiFileATickPastTheLimit", "1", "past.mid", nullptr, "past.mid: an event at tick 393217 lies past" },
