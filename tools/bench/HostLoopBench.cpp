@@ -4,9 +4,10 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct HostRun
     double seconds = 0.0;
 };
 
-// The host's run with its output thrown away; its peak resident memory as the system counted it.
+// The host's run with its output thrown away, and its peak resident memory.
 HostRun runHost (const juce::StringArray& args)
 {
     std::vector<std::string> words;
@@ -50,12 +51,27 @@ HostRun runHost (const juce::StringArray& args)
     if (! started)
         return run;
 
+    // The child's own high-water mark, read while it runs (it only grows): what wait4 would
+    // report includes the memory of this process, which the child starts from.
+    const auto statusFile = juce::File ("/proc/" + juce::String (pid) + "/status");
+    juce::int64 peakKilobytes = 0;
     int status = 0;
-    rusage usage {};
-    while (::wait4 (pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+
+    for (pid_t ended = 0; ended == 0 || (ended < 0 && errno == EINTR);)
+    {
+        ended = ::waitpid (pid, &status, WNOHANG);
+        if (ended != 0)
+            continue;
+
+        for (const auto& line : juce::StringArray::fromLines (statusFile.loadFileAsString()))
+            if (line.startsWith ("VmHWM:"))
+                peakKilobytes = std::max (peakKilobytes, line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue());
+
+        juce::Thread::sleep (20);
+    }
 
     run.ok = WIFEXITED (status) && WEXITSTATUS (status) == 0;
-    run.peakMegabytes = (double) usage.ru_maxrss / 1024.0;
+    run.peakMegabytes = (double) peakKilobytes / 1024.0;
     run.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     return run;
 }
@@ -116,8 +132,8 @@ void run (const ReportTable& table)
         if (passes == 1)
             onePass = result.peakMegabytes;
 
-        table.printNote ("   %2d passes of %d notes: peak memory %7.1f MB, %5.2f of one pass's; %6.2f s",
-                         passes, notesInTheLoop, result.peakMegabytes, onePass > 0.0 ? result.peakMegabytes / onePass : 0.0,
+        table.printNote ("   %2d pass%s of %d notes: peak memory %7.1f MB, %5.2f of one pass's; %6.2f s",
+                         passes, passes == 1 ? "" : "es", notesInTheLoop, result.peakMegabytes, onePass > 0.0 ? result.peakMegabytes / onePass : 0.0,
                          result.seconds);
     }
 
