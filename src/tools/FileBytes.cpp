@@ -1,6 +1,7 @@
 #include "tools/FileBytes.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,4 +120,30 @@ bool FileBytes::read (const juce::File& file, juce::MemoryBlock& bytes, juce::in
 bool FileBytes::readStart (const juce::File& file, juce::MemoryBlock& bytes, size_t maxBytes)
 {
     return readRegular (file, bytes, (juce::int64) maxBytes, false);
+}
+
+juce::String FileBytes::whyNotRead (const juce::File& file, juce::int64 maxBytes)
+{
+    const auto path = file.getFullPathName();
+    struct stat info {};
+
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
+        return path.isEmpty() || errno == ENOENT ? juce::String ("no such file") : juce::String::fromUTF8 (std::strerror (errno));
+
+    if (S_ISDIR (info.st_mode))
+        return "it is a folder";
+
+    if (! S_ISREG (info.st_mode))
+        return "it is not a regular file";
+
+    if ((juce::int64) info.st_size > maxBytes)
+        return "it is larger than " + juce::String (maxBytes) + " bytes";
+
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (fd < 0)
+        return juce::String::fromUTF8 (std::strerror (errno));
+
+    ::close (fd);
+    return "it could not be read";
 }

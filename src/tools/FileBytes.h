@@ -20,6 +20,10 @@ public:
     // not a regular file, unreadable or bigger than maxBytes.
     static bool read (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes = defaultMaxBytes);
 
+    // Why read() of file with maxBytes gave nothing: "no such file", "it is a folder", "it is
+    // not a regular file", "it is larger than maxBytes bytes" or the system's reason.
+    static juce::String whyNotRead (const juce::File& file, juce::int64 maxBytes = defaultMaxBytes);
+
     // The first maxBytes bytes at most (a picture's header, say); false when the file
     // is missing, not a regular file or unreadable.
     static bool readStart (const juce::File& file, juce::MemoryBlock& bytes, size_t maxBytes);

@@ -35,6 +35,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "fromFilePages", fuzzFromFilePages },
         { "libraryBuildSources", fuzzLibraryBuildSources },
         { "themePictures", fuzzThemePictures },
+        { "hostStateFile", fuzzHostStateFile },
     };
     return harnesses;
 }

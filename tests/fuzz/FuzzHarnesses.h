@@ -39,6 +39,7 @@ int fuzzExportNames (const uint8_t* data, size_t size);
 int fuzzFromFilePages (const uint8_t* data, size_t size);
 int fuzzLibraryBuildSources (const uint8_t* data, size_t size);
 int fuzzThemePictures (const uint8_t* data, size_t size);
+int fuzzHostStateFile (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {

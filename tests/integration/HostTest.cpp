@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <unistd.h>
 #include <vector>
 
 #include "support/FolderContents.h"
@@ -299,6 +300,24 @@ TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
     static_assert (sizeof (far) == 55);
     dir.getChildFile ("far.mid").replaceWithData (far, sizeof (far));
 
+    // Up to the limit in bars of 255/1, whose default tail of one bar lies past it.
+    juce::MidiMessageSequence upToTheLimit;
+    upToTheLimit.addEvent (juce::MidiMessage::timeSignatureMetaEvent (255, 1), 0.0);
+    upToTheLimit.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    upToTheLimit.addEvent (juce::MidiMessage::noteOff (1, 60), lastPlayedTick);
+    writeMidi (dir.getChildFile ("limit-255.mid"), upToTheLimit);
+
+    // Inputs that are no file to read: a folder, and (for its own row alone, as the folder's
+    // contents are read) a sparse MIDI file a byte past the host's 32 MB.
+    dir.getChildFile ("folder.state").createDirectory();
+    dir.getChildFile ("folder.mid").createDirectory();
+    if (juce::String (c.midi) == "huge.mid")
+    {
+        const auto huge = dir.getChildFile ("huge.mid");
+        ASSERT_TRUE (huge.create().wasOk());
+        ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), 32 * 1024 * 1024 + 1), 0);
+    }
+
     juce::MidiMessageSequence pastTheLimit;
     pastTheLimit.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
     pastTheLimit.addEvent (juce::MidiMessage::noteOff (1, 60), lastPlayedTick + 1);
@@ -336,6 +355,11 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     BadInputCase { "DivisionZeroMidiFile", "1", "zero-division.mid", nullptr, "the MIDI file's division is 0 ticks per quarter note" },
     BadInputCase { "MissingStateFile", "1", "c-major-chord.mid", "missing.state", "missing.state" },
     BadInputCase { "GarbageStateFile", "1", "c-major-chord.mid", "garbage.mid", "garbage.mid" },
+    BadInputCase { "StateFileIsAFolder", "1", "c-major-chord.mid", "folder.state", "folder.state: it is a folder" },
+    BadInputCase { "StateFileNotARegularFile", "1", "c-major-chord.mid", "/dev/zero",
+                   "cannot read state file /dev/zero: it is not a regular file" },
+    BadInputCase { "MidiFileIsAFolder", "1", "folder.mid", nullptr, "folder.mid: it is a folder" },
+    BadInputCase { "MidiFileTooLarge", "1", "huge.mid", nullptr, "huge.mid: it is larger than 33554432 bytes" },
     BadInputCase { "MidiFileOfDays", "1", "far.mid", nullptr, "far.mid: an event at tick 805306365 lies past 1024 bars of 4/4"
                                                                " (tick 393216), the longest the host plays" },
     BadInputCase { "MidiFileATickPastTheLimit", "1", "past.mid", nullptr, "past.mid: an event at tick 393217 lies past" },
@@ -345,7 +369,18 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     BadInputCase { "LoopBarsPastTheLimit", "1", "c-major-chord.mid", nullptr,
                    "cannot play --loop-bars 1025 in 4/4: 4100 quarter notes, past", { "--loop-bars", "1025" } },
     BadInputCase { "TailPastTheLimit", "1", "c-major-chord.mid", nullptr,
-                   "cannot play --tail-ms 600000 at 999 bpm: 9990 quarter notes, past", { "--bpm", "999", "--tail-ms", "600000" } }),
+                   "cannot play --tail-ms 600000 at 999 bpm: 9990 quarter notes, past", { "--bpm", "999", "--tail-ms", "600000" } },
+    // Each part within the limit, together past it.
+    BadInputCase { "FileAndTailPastTheLimit", "1", "limit-255.mid", nullptr,
+                   "tonalyx-host: cannot play the MIDI file up to its last event (4096 quarter notes) and a tail of one bar"
+                   " of 255/1 (1020 quarter notes): 5116 quarter notes in all, past 1024 bars of 4/4 (4096 quarter notes),"
+                   " the longest the host plays" },
+    BadInputCase { "BarsAndTailPastTheLimit", "1", "c-major-chord.mid", nullptr,
+                   "cannot play --bars 1024 in 4/4 (4096 quarter notes) and --tail-ms 1000 at 120 bpm (2 quarter notes):"
+                   " 4098 quarter notes in all, past", { "--bars", "1024", "--tail-ms", "1000" } },
+    BadInputCase { "LoopedBarsAndTheirBarOfTailPastTheLimit", "1", "c-major-chord.mid", nullptr,
+                   "cannot play --bars 1024 in 4/4 (4096 quarter notes) and a tail of one bar of 4/4 (4 quarter notes):"
+                   " 4100 quarter notes in all, past", { "--loop-bars", "1", "--bars", "1024" } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // In a working folder that was removed, the system would read a relative path against
@@ -396,26 +431,27 @@ TEST (HostRelativePaths, AreRefusedOnceTheWorkingFolderIsGone)
     }
 }
 
-// A file whose last event lies on the limit plays to it and its tail (at a tempo and rate
-// that keep the run short).
+// A file whose last event and tail together fill the limit plays to its end: its last
+// event a quarter note before the limit, a tail of a quarter note (100 ms at 600 bpm), at
+// a rate that keeps the run short.
 TEST (HostLengthLimit, AFileUpToTheLimitPlaysToItsEnd)
 {
     const auto dir = workFolder();
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0.0);
-    track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 90), lastPlayedTick);
+    track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 90), lastPlayedTick - 96);
     writeMidi (dir.getChildFile ("limit.mid"), track);
 
     const auto run = runHost ({ "--plugin", bundle ("0").getFullPathName(), "--midi", dir.getChildFile ("limit.mid").getFullPathName(),
-                                "--bpm", "999", "--rate", "8000", "--block", "8192", "--tail-ms", "100",
+                                "--bpm", "600", "--rate", "8000", "--block", "8192", "--tail-ms", "100",
                                 "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
                                 "--out-wav", dir.getChildFile ("out.wav").getFullPathName() }, 120);
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (run.value ("samples"), juce::String (std::llround (1024 * 4 * 8000 * 60 / 999.0) + 800)) << run.output;
+    EXPECT_EQ (run.value ("samples"), juce::String (1024 * 4 * 800)) << run.output;
 
     const auto midi = readMidi (dir.getChildFile ("out.mid"));
     ASSERT_TRUE (midi.readOk);
-    const std::vector<Event> expected { { 0, { 0xb0, 7, 100 } }, { lastPlayedTick, { 0xb0, 7, 90 } } };
+    const std::vector<Event> expected { { 0, { 0xb0, 7, 100 } }, { lastPlayedTick - 96, { 0xb0, 7, 90 } } };
     EXPECT_EQ (midi.nonNoteEvents(), expected);
 }
 

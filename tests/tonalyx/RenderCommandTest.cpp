@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 #include "generator/BuiltInPages.h"
 #include "support/HostRunner.h"
@@ -194,6 +195,36 @@ TEST (RenderCommand, ArgumentsThatCannotWorkAreRefused)
         const auto run = hosttest::runTool (c.args, 60);
         EXPECT_EQ (run.exitCode, 2) << c.args.joinIntoString (" ");
         EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+    }
+}
+
+// A script that is no file to read, or says nothing, would render nothing without a word:
+// each is refused with the reason, and no output is written.
+TEST (RenderCommand, AScriptThatIsNoFileOrHoldsNoCommandIsRefused)
+{
+    const auto work = hosttest::workFolder();
+    const auto fifo = work.getChildFile ("fifo.txt");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (work.getChildFile ("empty.txt").create().wasOk());
+    ASSERT_TRUE (work.getChildFile ("blank.txt").replaceWithText ("\n  \n\t\n"));
+    ASSERT_TRUE (work.getChildFile ("folder.txt").createDirectory().wasOk());
+
+    const std::pair<juce::String, juce::String> scripts[] = {
+        { "/dev/zero", "cannot read the script /dev/zero: it is not a regular file" },
+        { fifo.getFullPathName(), "cannot read the script " + fifo.getFullPathName() + ": it is not a regular file" },
+        { work.getChildFile ("folder.txt").getFullPathName(), "folder.txt: it is a folder" },
+        { work.getChildFile ("empty.txt").getFullPathName(), "empty.txt holds no command" },
+        { work.getChildFile ("blank.txt").getFullPathName(), "blank.txt holds no command" },
+    };
+
+    const auto out = work.getChildFile ("out.mid");
+
+    for (const auto& [script, says] : scripts)
+    {
+        const auto run = hosttest::runTool ({ "render", "--script", script, "--out", out.getFullPathName() }, 60);
+        EXPECT_EQ (run.exitCode, 1) << script << ": " << run.output;
+        EXPECT_TRUE (run.output.contains ("tonalyx render: ") && run.output.contains (says)) << script << ": " << run.output;
+        EXPECT_FALSE (out.exists()) << script;
     }
 }
 

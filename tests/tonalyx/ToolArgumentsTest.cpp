@@ -159,7 +159,8 @@ TEST (ToolArguments, RelativePathsAreRefusedOnceTheWorkingFolderIsGone)
             continue;
         }
 
-        EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << label << ": exit " << run.exitCode;
+        // Refused as a command line that cannot work, --home as every other path.
+        EXPECT_EQ (run.exitCode, 2) << label << ": " << run.output;
         EXPECT_TRUE (run.output.contains (row.refusal)) << label << ": " << run.output;
     }
 

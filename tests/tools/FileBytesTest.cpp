@@ -23,14 +23,18 @@ TEST (FileBytesTest, ReadsRegularFilesUpToTheCap)
     const auto file = temp.folder.getChildFile ("a.bin");
     ASSERT_TRUE (file.replaceWithText ("0123456789"));
 
-    struct Case { juce::int64 cap; bool read; };
-    const Case cases[] = { { 10, true }, { 11, true }, { 9, false }, { 0, false } };
+    struct Case { juce::int64 cap; bool read; const char* why; };
+    const Case cases[] = { { 10, true, "" }, { 11, true, "" }, { 9, false, "it is larger than 9 bytes" },
+                           { 0, false, "it is larger than 0 bytes" } };
 
     for (const auto& c : cases)
     {
         juce::MemoryBlock bytes ("old", 3);
         EXPECT_EQ (FileBytes::read (file, bytes, c.cap), c.read) << c.cap;
         EXPECT_EQ (bytes.toString(), c.read ? "0123456789" : "") << c.cap;
+
+        if (! c.read)
+            EXPECT_EQ (FileBytes::whyNotRead (file, c.cap), c.why) << c.cap;
     }
 
     juce::MemoryBlock start;
@@ -58,13 +62,21 @@ TEST (FileBytesTest, RefusesEverythingButRegularFilesWithoutWaiting)
     const auto fifo = temp.folder.getChildFile ("theme.xml");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    const juce::File places[] = { fifo, juce::File ("/dev/zero"), juce::File ("/dev/null"), temp.folder,
-                                  temp.folder.getChildFile ("missing"), juce::File() };
+    const std::pair<juce::File, const char*> places[] = {
+        { fifo, "it is not a regular file" },
+        { juce::File ("/dev/zero"), "it is not a regular file" },
+        { juce::File ("/dev/null"), "it is not a regular file" },
+        { temp.folder, "it is a folder" },
+        { temp.folder.getChildFile ("missing"), "no such file" },
+        { juce::File(), "no such file" },
+    };
 
     testenv::HangWatchdog watchdog ("reading a FIFO or a device");
 
-    for (const auto& place : places)
+    for (const auto& [place, why] : places)
     {
+        EXPECT_EQ (FileBytes::whyNotRead (place), why) << place.getFullPathName();
+
         juce::MemoryBlock bytes;
         EXPECT_FALSE (FileBytes::isRegularFile (place)) << place.getFullPathName();
         EXPECT_FALSE (FileBytes::read (place, bytes)) << place.getFullPathName();

@@ -6,6 +6,7 @@
 #include "ChordGenerationBench.h"
 #include "EditorOpenBench.h"
 #include "GeneratorPreviewBench.h"
+#include "HostLoopBench.h"
 #include "LargeInputsBench.h"
 #include "LibraryLoadBench.h"
 #include "PageScriptBench.h"
@@ -29,7 +30,7 @@ int main (int argc, char** argv)
                       "Usage: tonalyx-bench\n"
                       "Times the plug-in's block processing, preview sound, generator previews, state restores, window opening,\n"
                       "preset database scan, preset runs, chord-progression generation, preset renders, the preset library load,\n"
-                      "large and hostile input, and cancels, ends and loads beside the threads they concern\n"
+                      "large and hostile input, the test host's loop, and cancels, ends and loads beside the threads they concern\n"
                       "in one run and prints every figure with the floors it is compared against.\n"
                       "(The window rows come from tonalyx-editor-bench beside it, which links the views.)\n");
         return help ? 0 : 2;
@@ -83,6 +84,9 @@ int main (int argc, char** argv)
     table.printSection ("Large and hostile input, message thread");
     largeinputsbench::run (table);
     pagescriptbench::run (table);
+
+    table.printSection ("Test host: a loop of many notes played for many passes");
+    hostloopbench::run (table);
 
     table.printSection ("Waits that nothing waits for: cancels, ends and loads beside the threads they concern");
     waitsbench::run (table);

@@ -15,6 +15,8 @@
 #include "DisplayErrors.h"
 #include "EditorWindow.h"
 #include "HostOptions.h"
+#include "HostState.h"
+#include "InputSchedule.h"
 #include "MidiSchedule.h"
 #include "PluginSession.h"
 #include "Renderer.h"
@@ -143,7 +145,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     if (options.midi == juce::File())
         settings.stopAt = mainEnd;
 
-    const auto schedule = scheduleInput (input, timeline, mainEnd);
+    const InputSchedule schedule (input, timeline, mainEnd);
 
     if (auto error = useStereoOutputOnly (plugin); error.isNotEmpty())
         return fail ("cannot play " + options.plugin.getFullPathName() + ": " + error);
@@ -288,21 +290,18 @@ int main (int argc, char* argv[])
         if (const auto error = readInputMidi (options.midi, input); error.isNotEmpty())
             return fail ("cannot read MIDI file " + options.midi.getFullPathName() + ": " + error);
 
-    if (const auto error = refusalOfLength (options, input.numerator, input.denominator); error.isNotEmpty())
+    if (const auto error = refusalOfLength (options, input.numerator, input.denominator, input.lastEventQuarters()); error.isNotEmpty())
         return fail ("cannot play " + error);
 
     juce::MemoryBlock stateIn;
     if (options.stateIn != juce::File())
     {
-        if (! options.stateIn.existsAsFile())
-            return fail ("cannot read state file " + options.stateIn.getFullPathName() + ": no such file");
-
         // A host's state files hold hostile states of 50 MB and more in its own container.
         constexpr juce::int64 maxStateFileBytes = 256 * 1024 * 1024;
 
         if (! FileBytes::read (options.stateIn, stateIn, maxStateFileBytes))
-            return fail ("cannot read state file " + options.stateIn.getFullPathName()
-                         + ": not a regular file, or larger than " + juce::String (maxStateFileBytes) + " bytes");
+            return fail ("cannot read state file " + options.stateIn.getFullPathName() + ": "
+                         + FileBytes::whyNotRead (options.stateIn, maxStateFileBytes));
 
         if (const auto error = checkHostState (stateIn); error.isNotEmpty())
             return fail ("cannot read state file " + options.stateIn.getFullPathName() + ": " + error);

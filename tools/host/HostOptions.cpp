@@ -163,7 +163,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
     return {};
 }
 
-juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator)
+juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator, double lastEventQuarters)
 {
     Timeline timeline;
     timeline.numerator = numerator;
@@ -171,18 +171,36 @@ juce::String refusalOfLength (const HostOptions& options, int numerator, int den
 
     const auto signature = juce::String (numerator) + "/" + juce::String (denominator);
     const auto quarterNotes = [] (double quarters) { return numberText (quarters) + " quarter notes"; };
+    const auto pastTheLimit = "past " + juce::String (maxPlayedBars) + " bars of 4/4 (" + quarterNotes (maxPlayedQuarters)
+                              + "), the longest the host plays";
+
+    const std::pair<juce::String, double> bars { "--bars " + juce::String (options.bars) + " in " + signature,
+                                                 options.bars * timeline.barQuarters() };
+    const std::pair<juce::String, double> tailMs { "--tail-ms " + numberText (options.tailMs) + " at " + numberText (options.bpm) + " bpm",
+                                                   options.tailMs * options.bpm / 60000.0 };
 
     const std::pair<juce::String, double> lengths[] = {
-        { "--bars " + juce::String (options.bars) + " in " + signature, options.bars * timeline.barQuarters() },
+        bars,
         { "--loop-bars " + juce::String (options.loopBars) + " in " + signature, options.loopBars * timeline.barQuarters() },
-        { "--tail-ms " + numberText (options.tailMs) + " at " + numberText (options.bpm) + " bpm",
-          options.tailMs * options.bpm / 60000.0 },
+        tailMs,
     };
 
     for (const auto& [what, quarters] : lengths)
         if (quarters > maxPlayedQuarters)
-            return what + ": " + quarterNotes (quarters) + ", past " + juce::String (maxPlayedBars) + " bars of 4/4 ("
-                   + quarterNotes (maxPlayedQuarters) + "), the longest the host plays";
+            return what + ": " + quarterNotes (quarters) + ", " + pastTheLimit;
+
+    if (! options.plays())
+        return {};
+
+    // The tail follows the file or --bars (the loop plays within them): the whole run is bounded too.
+    const auto played = options.bars > 0 ? bars : std::pair<juce::String, double> { "the MIDI file up to its last event", lastEventQuarters };
+    const auto tail = options.tailMs >= 0.0 ? tailMs : std::pair<juce::String, double> { "a tail of one bar of " + signature,
+                                                                                        timeline.barQuarters() };
+    const auto whole = played.second + tail.second;
+
+    if (whole > maxPlayedQuarters)
+        return played.first + " (" + quarterNotes (played.second) + ") and " + tail.first + " (" + quarterNotes (tail.second)
+               + "): " + quarterNotes (whole) + " in all, " + pastTheLimit;
 
     return {};
 }

@@ -44,6 +44,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
 juce::String hostUsage();
 
 // Empty when --bars, --loop-bars (in bars of numerator/denominator) and --tail-ms (at the
-// options' tempo) each last at most maxPlayedQuarters; otherwise the first that is longer,
-// with its length.
-juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator);
+// options' tempo) each last at most maxPlayedQuarters, and a run that plays lasts no longer
+// in all: the file up to its last event (at lastEventQuarters) or --bars, and the tail;
+// otherwise the first part that is longer, or the parts of the whole, with their lengths.
+juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator, double lastEventQuarters);

@@ -1,7 +1,6 @@
 #include "MidiSchedule.h"
 
 #include <algorithm>
-#include <array>
 #include "tools/FileBytes.h"
 #include "tools/MidiFileInput.h"
 #include "tools/MidiTools.h"
@@ -9,12 +8,9 @@
 
 juce::String readInputMidi (const juce::File& file, InputMidi& result)
 {
-    if (! file.existsAsFile())
-        return "no such file";
-
     juce::MemoryBlock bytes;
     if (! FileBytes::read (file, bytes, MidiFileInput::maxFileBytes))
-        return "cannot read it: not a regular file, or larger than " + juce::String (MidiFileInput::maxFileBytes) + " bytes";
+        return FileBytes::whyNotRead (file, MidiFileInput::maxFileBytes);
 
     juce::MemoryInputStream stream (bytes, false);
     juce::MidiFile midiFile;
@@ -71,55 +67,6 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
         result.events.emplace_back (e.tick / ticksPerQuarter, midiFile.getTrack (e.track)->getEventPointer (e.index)->message);
 
     return {};
-}
-
-std::vector<TimedMidi> scheduleInput (const InputMidi& input, const Timeline& timeline, juce::int64 mainEnd)
-{
-    std::vector<TimedMidi> out;
-    std::array<bool, 16 * 128> held {};
-
-    auto releaseHeldNotes = [&] (juce::int64 at)
-    {
-        for (int i = 0; i < (int) held.size(); ++i)
-        {
-            if (held[(size_t) i])
-                out.push_back ({ at, juce::MidiMessage::noteOff (i / 128 + 1, i % 128) });
-
-            held[(size_t) i] = false;
-        }
-    };
-
-    constexpr double epsilon = 1.0e-9;
-
-    for (juce::int64 pass = 0;; ++pass)
-    {
-        if (pass > 0 && (! timeline.loops() || timeline.passStart (pass) >= mainEnd))
-            break;
-
-        const auto passQuarters = (double) pass * timeline.loopQuarters;
-
-        for (const auto& [quarters, message] : input.events)
-        {
-            if (timeline.loops() && quarters > timeline.loopQuarters + epsilon)
-                break;
-
-            const auto sample = timeline.sampleAt (passQuarters + quarters);
-            if (sample > mainEnd)
-                break;
-
-            if (message.isNoteOn())
-                held[(size_t) ((message.getChannel() - 1) * 128 + message.getNoteNumber())] = true;
-            else if (message.isNoteOff())
-                held[(size_t) ((message.getChannel() - 1) * 128 + message.getNoteNumber())] = false;
-
-            out.push_back ({ sample, message });
-        }
-
-        const auto passEnd = timeline.loops() ? std::min (timeline.passStart (pass + 1), mainEnd) : mainEnd;
-        releaseHeldNotes (passEnd);
-    }
-
-    return out;
 }
 
 juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMidi>& events, const Timeline& timeline)

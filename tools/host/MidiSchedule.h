@@ -33,13 +33,6 @@ struct InputMidi
 // to play past maxPlayedQuarters is refused, with the event's tick.
 juce::String readInputMidi (const juce::File& file, InputMidi& result);
 
-// The events that the host sends, in order, for a run whose input part ends at
-// host sample mainEnd. With a loop, the file's events within the loop are sent
-// again in every pass that starts before mainEnd; an event exactly at the loop's
-// end belongs to the pass it ends. Notes still held at the end of a pass (or of the
-// input part) get a note-off there, as a host sends when it wraps or stops.
-std::vector<TimedMidi> scheduleInput (const InputMidi& input, const Timeline& timeline, juce::int64 mainEnd);
-
 // Writes a format-1 file at 96 ticks per quarter: a tempo track with the tempo and
 // time signature, and one track with the events at their samples converted to ticks.
 juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMidi>& events, const Timeline& timeline);

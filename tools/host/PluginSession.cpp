@@ -3,32 +3,12 @@
 #include "PlainXml.h"
 
 #include <cstring>
-#include <limits>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 #include "tools/FileBytes.h"
 
 namespace
 {
-const char* const hostStateTag = "VST3PluginState";
-const char* const componentStateTag = "IComponent";
-const char* const controllerStateTag = "IEditController";
-
-// A block as juce::MemoryBlock::toBase64Encoding writes it: the byte count, a dot and one
-// character of its alphabet for every six bits.
-bool isEncodedBlock (const juce::String& text)
-{
-    const auto dot = text.indexOfChar ('.');
-    const auto count = text.substring (0, dot);
-
-    if (dot < 1 || dot > 10 || ! count.containsOnly ("0123456789") || count.getLargeIntValue() > std::numeric_limits<int>::max())
-        return false;
-
-    const auto characters = text.substring (dot + 1);
-    return characters.length() == (count.getLargeIntValue() * 8 + 5) / 6
-        && characters.containsOnly (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
-}
-
 // The program names of the component's program lists. JUCE's host lists programs only
 // for plug-ins with a program-change parameter, which a plug-in of one program lacks,
 // so the names are read from the component's unit information.
@@ -152,47 +132,13 @@ juce::String useStereoOutputOnly (juce::AudioPluginInstance& plugin)
     return {};
 }
 
-juce::String checkHostState (const juce::MemoryBlock& state)
-{
-    juce::String error;
-    const auto xml = PlainXml::fromBinary (state, error);
-
-    if (xml == nullptr || ! xml->hasTagName (hostStateTag))
-        return "not a plug-in state saved by this host";
-
-    if (xml->getChildByName (componentStateTag) == nullptr)
-        return "it holds no plug-in state (no " + juce::String (componentStateTag) + " element)";
-
-    // The framework decodes these without a check: a wrong size or a character too many
-    // would make it allocate or write past its block.
-    for (const auto* tag : { componentStateTag, controllerStateTag })
-        if (const auto* block = xml->getChildByName (tag); block != nullptr && ! isEncodedBlock (block->getAllSubText()))
-            return "its " + juce::String (tag) + " block is broken: not its size, a dot and that many bytes in base64";
-
-    return {};
-}
-
-bool holdsEmptyPluginState (const juce::MemoryBlock& state)
-{
-    juce::String error;
-    const auto xml = PlainXml::fromBinary (state, error);
-    const auto* component = xml != nullptr ? xml->getChildByName (componentStateTag) : nullptr;
-    return component != nullptr && component->getAllSubText() == "0.";
-}
-
 std::unique_ptr<juce::XmlElement> readPluginXmlFile (const juce::File& file, juce::String& error)
 {
     juce::MemoryBlock bytes;
 
-    if (! file.existsAsFile())
-    {
-        error = "no such file";
-        return nullptr;
-    }
-
     if (! FileBytes::read (file, bytes))
     {
-        error = "not a regular file, or larger than " + juce::String (FileBytes::defaultMaxBytes) + " bytes";
+        error = FileBytes::whyNotRead (file);
         return nullptr;
     }
 
@@ -200,43 +146,4 @@ std::unique_ptr<juce::XmlElement> readPluginXmlFile (const juce::File& file, juc
     const auto* text = static_cast<const char*> (bytes.getData());
     const size_t mark = bytes.getSize() >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
     return PlainXml::parse (text + mark, bytes.getSize() - mark, error);
-}
-
-juce::MemoryBlock hostStateFromPluginXml (const juce::XmlElement& pluginState)
-{
-    const auto pluginBlock = PlainXml::toBinary (pluginState);
-
-    juce::XmlElement container (hostStateTag);
-    container.createNewChildElement (componentStateTag)->addTextElement (pluginBlock.toBase64Encoding());
-
-    juce::MemoryBlock hostBlock;
-    juce::AudioProcessor::copyXmlToBinary (container, hostBlock);
-    return hostBlock;
-}
-
-std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& state, juce::String& error)
-{
-    const auto container = PlainXml::fromBinary (state, error);
-    auto* component = container != nullptr ? container->getChildByName (componentStateTag) : nullptr;
-
-    if (component == nullptr)
-    {
-        error = "the plug-in returned no state";
-        return nullptr;
-    }
-
-    juce::MemoryBlock block;
-    if (! block.fromBase64Encoding (component->getAllSubText()))
-    {
-        error = "the plug-in's state block cannot be decoded";
-        return nullptr;
-    }
-
-    juce::String why;
-    auto xml = PlainXml::fromBinary (block, why);
-
-    if (xml == nullptr)
-        error = "the plug-in's state (" + juce::String ((int) block.getSize()) + " bytes) is " + why;
-
-    return xml;
 }

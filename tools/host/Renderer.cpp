@@ -21,7 +21,7 @@ constexpr int blocksPerMessagePump = 16;
 
 RenderResult render (juce::AudioPluginInstance& plugin,
                      TransportPlayHead& playHead,
-                     const std::vector<TimedMidi>& input,
+                     const InputSchedule& input,
                      const RenderSettings& settings,
                      juce::AudioFormatWriter& wav)
 {
@@ -32,7 +32,7 @@ RenderResult render (juce::AudioPluginInstance& plugin,
     juce::AudioBuffer<float> buffer (numChannels, settings.blockSize);
     juce::MidiBuffer midi;
     std::vector<juce::int64> cuts;
-    size_t next = 0;
+    auto next = input.begin();
     double sumOfSquares = 0.0;
     int blockIndex = 0;
 
@@ -45,9 +45,9 @@ RenderResult render (juce::AudioPluginInstance& plugin,
         // A block is cut where an event must not move to its start and where the
         // loop sends the position back, so that each part sees its own position.
         cuts.assign (1, start);
-        for (auto i = next; i < input.size() && input[i].sample < end; ++i)
-            if (input[i].sample > start && travelsAsParameter (input[i].message))
-                cuts.push_back (input[i].sample);
+        for (auto ahead = next; ! ahead.atEnd() && ahead.sample() < end; ahead.advance())
+            if (ahead.sample() > start && travelsAsParameter (ahead.message()))
+                cuts.push_back (ahead.sample());
 
         if (settings.playing && timeline.loops())
             for (auto k = timeline.passAt (start) + 1; timeline.passStart (k) < end; ++k)
@@ -71,11 +71,11 @@ RenderResult render (juce::AudioPluginInstance& plugin,
             const bool lastPart = lastBlock && c + 2 == cuts.size();
 
             midi.clear();
-            while (next < input.size() && (input[next].sample < partEnd || lastPart))
+            while (! next.atEnd() && (next.sample() < partEnd || lastPart))
             {
-                const auto at = std::min (input[next].sample, partEnd - 1);
-                midi.addEvent (input[next].message, (int) (at - partStart));
-                ++next;
+                const auto at = std::min (next.sample(), partEnd - 1);
+                midi.addEvent (next.message(), (int) (at - partStart));
+                next.advance();
                 ++result.eventsIn;
             }
 

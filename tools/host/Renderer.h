@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <vector>
 
+#include "InputSchedule.h"
 #include "MidiSchedule.h"
 #include "Timeline.h"
 
@@ -31,6 +32,6 @@ struct RenderResult
 class TransportPlayHead;
 RenderResult render (juce::AudioPluginInstance& plugin,
                      TransportPlayHead& playHead,
-                     const std::vector<TimedMidi>& input,
+                     const InputSchedule& input,
                      const RenderSettings& settings,
                      juce::AudioFormatWriter& wav);

@@ -5,6 +5,7 @@
 #include "ChordProgressionSession.h"
 #include "ToolArguments.h"
 #include "storage/LoadSaveDataStrings.h"
+#include "tools/FileBytes.h"
 #include "tools/TextInput.h"
 
 juce::String ChordsLoadCommand::usage()
@@ -30,7 +31,7 @@ juce::String ChordsLoadCommand::parse (const juce::StringArray& args)
 
 juce::String ChordsLoadCommand::readProgressionText (const juce::File& file, juce::String& error)
 {
-    if (! file.existsAsFile())
+    if (! file.exists())
     {
         error = "no such file: " + file.getFullPathName();
         return {};
@@ -40,8 +41,7 @@ juce::String ChordsLoadCommand::readProgressionText (const juce::File& file, juc
 
     if (! TextInput::readFile (file, text))
     {
-        error = "cannot read " + file.getFullPathName() + " (not a regular file, or larger than "
-                + juce::String (TextInput::defaultMaxFileBytes) + " bytes)";
+        error = "cannot read " + file.getFullPathName() + ": " + FileBytes::whyNotRead (file, TextInput::defaultMaxFileBytes);
         return {};
     }
 

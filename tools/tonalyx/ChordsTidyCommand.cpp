@@ -4,6 +4,7 @@
 
 #include "ChordProgressionSession.h"
 #include "ToolArguments.h"
+#include "tools/FileBytes.h"
 #include "tools/TextInput.h"
 
 juce::String ChordsTidyCommand::usage()
@@ -55,8 +56,8 @@ int ChordsTidyCommand::run()
         juce::String text;
 
         if (! TextInput::readFile (source, text))
-            return fail ("cannot read " + source.getFullPathName() + " (not a regular file, or larger than "
-                         + juce::String (TextInput::defaultMaxFileBytes) + " bytes)");
+            return fail ("cannot read " + source.getFullPathName() + ": "
+                         + FileBytes::whyNotRead (source, TextInput::defaultMaxFileBytes));
 
         if (const auto why = session.loadText (text.trim(), source); why.isNotEmpty())
             return fail (why);

@@ -1,6 +1,7 @@
 #include "LibraryText.h"
 
 #include "storage/LoadSave.h"
+#include "tools/FileBytes.h"
 #include "tools/TextInput.h"
 #include "tools/StringTools.h"
 #include "tools/XmlInput.h"
@@ -121,8 +122,7 @@ juce::String LibraryText::build (const juce::File& sourceFolder, juce::String& e
 
     if (! TextInput::readFile (scriptFile, scriptText, maxScriptBytes))
     {
-        error = "cannot read " + scriptFile.getFullPathName() + " (not a regular file, or larger than "
-                + juce::String (maxScriptBytes) + " bytes)";
+        error = "cannot read " + scriptFile.getFullPathName() + ": " + FileBytes::whyNotRead (scriptFile, maxScriptBytes);
         return {};
     }
 
@@ -154,8 +154,7 @@ juce::String LibraryText::build (const juce::File& sourceFolder, juce::String& e
 
         if (! TextInput::readFile (pageFile, pageText, maxPageFileBytes))
         {
-            error = pageFile.getFileName() + ": cannot read it (not a regular file, or larger than "
-                    + juce::String (maxPageFileBytes) + " bytes)";
+            error = pageFile.getFileName() + ": cannot read it: " + FileBytes::whyNotRead (pageFile, maxPageFileBytes);
             return {};
         }
 

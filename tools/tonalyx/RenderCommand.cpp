@@ -8,6 +8,7 @@
 #include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
+#include "tools/FileBytes.h"
 #include "tools/LeadingNumbers.h"
 #include "tools/MessageDispatch.h"
 #include "tools/TextInput.h"
@@ -277,7 +278,7 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
     {
         script = fromWorkingDirectory (arguments.value ("--script"));
 
-        if (! script.existsAsFile())
+        if (! script.exists())
             return "no such file: " + arguments.value ("--script");
     }
 
@@ -384,6 +385,19 @@ int RenderCommand::run()
     if (const auto why = runFiles.check(); why.isNotEmpty())
         return fail (why);
 
+    // A script that cannot be read or says nothing would render nothing without a word.
+    juce::String scriptText;
+
+    if (script != juce::File())
+    {
+        if (! TextInput::readFile (script, scriptText))
+            return fail ("cannot read the script " + script.getFullPathName() + ": "
+                         + FileBytes::whyNotRead (script, TextInput::defaultMaxFileBytes));
+
+        if (scriptText.trim().isEmpty())
+            return fail ("the script " + script.getFullPathName() + " holds no command");
+    }
+
     ChordProgressionSession session;
     auto& generator = session.generator();
 
@@ -418,7 +432,7 @@ int RenderCommand::run()
     if (library == juce::File())
     {
         auto& patch = script != juce::File()
-                          ? addPreset (generator, script.getFileNameWithoutExtension(), textOf (script))
+                          ? addPreset (generator, script.getFileNameWithoutExtension(), scriptText)
                           : addPreset (generator, presetName, "simple: " + BuiltInPages::forSource (presetName));
 
         generator.generatePatchesOutputTask (true, nullptr, {}, {});

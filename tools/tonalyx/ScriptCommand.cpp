@@ -12,6 +12,7 @@
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "storage/LoadSave.h"
+#include "tools/FileBytes.h"
 #include "tools/RecordingUserInteraction.h"
 #include "tools/StringTools.h"
 #include "tools/XmlInput.h"
@@ -170,8 +171,8 @@ int ScriptCommand::run()
     juce::String scriptText;
 
     if (! TextInput::readFile (scriptFile, scriptText))
-        return fail ("cannot read the script file " + scriptFile.getFullPathName()
-                     + " (not a regular file, or larger than " + juce::String (TextInput::defaultMaxFileBytes) + " bytes)");
+        return fail ("cannot read the script file " + scriptFile.getFullPathName() + ": "
+                     + FileBytes::whyNotRead (scriptFile, TextInput::defaultMaxFileBytes));
 
     auto* record = preset.pages.add (new PatchPageModel (&preset, index, pageDataString + "\n" + scriptText));
     // What the interpreter reads of a render's settings.

@@ -134,6 +134,13 @@ int main (int argc, char* argv[])
             std::cerr << prefix << "empty value after --home (an empty path names no folder)\n" << entry->usage() << std::endl;
             return 2;
         }
+
+        // Read as the subcommand's paths are: refused the same way once the working folder is gone.
+        if (ToolArguments::fileArgument (homeFolder) == juce::File())
+        {
+            std::cerr << prefix << "cannot use --home " << ToolArguments::pathRefusal() << "\n" << entry->usage() << std::endl;
+            return 2;
+        }
     }
 
     auto subcommand = entry->make();

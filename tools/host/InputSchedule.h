@@ -1,0 +1,57 @@
+#pragma once
+
+#include <bitset>
+
+#include "MidiSchedule.h"
+#include "Timeline.h"
+
+// The events that the host sends, in order, for a run whose input part ends at host sample
+// mainEnd. With a loop, the file's events within the loop are sent again in every pass that
+// starts before mainEnd; an event exactly at the loop's end belongs to the pass it ends.
+// Notes still held at the end of a pass (or of the input part) get a note-off there, as a
+// host sends when it wraps or stops.
+// The loop's events are held once, in the input, and every pass is played from them at its
+// offset: a walk through the schedule allocates nothing, however many passes it has.
+class InputSchedule
+{
+public:
+    // The input is held by reference: it must outlive the schedule.
+    InputSchedule (const InputMidi& input, const Timeline& timeline, juce::int64 mainEnd);
+
+    // A place in the schedule: one event, or the end. A copy walks on on its own (a look ahead).
+    class Cursor
+    {
+    public:
+        bool atEnd() const noexcept { return done; }
+        juce::int64 sample() const noexcept { return at; }
+        const juce::MidiMessage& message() const noexcept;
+        void advance();
+
+    private:
+        friend class InputSchedule;
+        explicit Cursor (const InputSchedule& owner);
+        void settle();
+
+        const InputSchedule* schedule;
+        juce::int64 pass = 0;
+        size_t index = 0;                   // of the input event, while not releasing
+        bool releasing = false;             // sending the note-offs at the end of the pass
+        size_t key = 0;                     // (channel - 1) * 128 + note of the next note-off
+        juce::int64 passEnd = 0;
+        std::bitset<16 * 128> held;
+        juce::MidiMessage release;
+        juce::int64 at = 0;
+        bool done = false;
+    };
+
+    Cursor begin() const { return Cursor (*this); }
+
+    // The input's events that each pass plays: those within the loop, or all without one.
+    size_t eventsPerPass() const noexcept { return played; }
+
+private:
+    const InputMidi& input;
+    Timeline timeline;
+    juce::int64 mainEnd;
+    size_t played;
+};
