@@ -20,7 +20,7 @@ struct RenderSettings
 struct RenderResult
 {
     std::vector<TimedMidi> output; // the plug-in's MIDI at host samples
-    int eventsIn = 0;
+    juce::int64 eventsIn = 0;  // a long loop of a large file passes 2^31
     float peak = 0.0f;
     double rms = 0.0;
     std::vector<double> blockLoads; // processing time per block / the block's duration
