@@ -224,6 +224,7 @@ std::vector<UnreadableStateCase> unreadableStates()
         { "Junk", junk.toBase64Encoding(), 0,
           "State restore refused: The state is not a saved state (64 bytes without a state's mark); nothing was restored." },
         { "Empty", juce::MemoryBlock().toBase64Encoding(), 0, "State restore refused: The state is empty; nothing was restored." },
+        { "EmptyWithItsSizeSpelledLong", "00000.", 0, "State restore refused: The state is empty; nothing was restored." },
         { "CutShort", half.toBase64Encoding(), 0,
           "State restore refused: The state is cut short (" + juce::String ((int) half.getSize()) + " of its "
               + juce::String ((int) whole.getSize()) + " bytes); nothing was restored." },

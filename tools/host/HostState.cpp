@@ -52,7 +52,12 @@ bool holdsEmptyPluginState (const juce::MemoryBlock& state)
     juce::String error;
     const auto xml = PlainXml::fromBinary (state, error);
     const auto* component = xml != nullptr ? xml->getChildByName (componentStateTag) : nullptr;
-    return component != nullptr && component->getAllSubText() == "0.";
+    if (component == nullptr)
+        return false;
+
+    // By the size it gives, however it is spelled: "00." decodes as "0." does.
+    const auto count = component->getAllSubText().upToFirstOccurrenceOf (".", false, false);
+    return count.isNotEmpty() && count.containsOnly ("0123456789") && count.getLargeIntValue() == 0;
 }
 
 juce::MemoryBlock hostStateFromPluginXml (const juce::XmlElement& pluginState)

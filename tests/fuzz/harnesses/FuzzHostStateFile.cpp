@@ -19,7 +19,7 @@ int fuzzHostStateFile (const uint8_t* data, size_t size)
 
     const juce::MemoryBlock state (data, size);
     const auto why = checkHostState (state);
-    holdsEmptyPluginState (state);
+    const bool saidEmpty = holdsEmptyPluginState (state);
 
     if (why.isNotEmpty())
         return 0;
@@ -46,9 +46,16 @@ int fuzzHostStateFile (const uint8_t* data, size_t size)
             fuzzsupport::fail (harness, "an accepted block does not decode: " + juce::String (tag));
 
         // As many characters as its size takes: none missing, none written past the block.
-        if (block.toBase64Encoding().length() != text.length())
+        // The size may be spelled with leading zeros, as the framework reads it.
+        const auto body = [] (const juce::String& t) { return t.fromFirstOccurrenceOf (".", false, false); };
+
+        if (body (block.toBase64Encoding()).length() != body (text).length())
             fuzzsupport::fail (harness, "an accepted block holds another number of characters than its size takes: "
                                         + juce::String (tag));
+
+        // A component block the plug-in is never handed (no bytes) is the one said to be empty.
+        if (juce::String (tag) == "IComponent" && saidEmpty != block.isEmpty())
+            fuzzsupport::fail (harness, "an empty state is not said as empty, or a state that holds bytes is");
     }
 
     // The plug-in's state read from it, wrapped again as the host saves it, passes the check.
