@@ -36,6 +36,20 @@ void giveToUserNotRoot (const juce::File& folder)
 std::optional<std::string> runAsUserNotRoot (const juce::File& folder, const std::function<std::string()>& work, int seconds)
 {
     giveToUserNotRoot (folder);
+
+    return answerOfChild ([&work]
+    {
+        if (::geteuid() == 0
+            && (::setgroups (0, nullptr) != 0 || ::setresgid (nobody, nobody, nobody) != 0
+                || ::setresuid (nobody, nobody, nobody) != 0))
+            ::_exit (111);
+
+        return work();
+    }, seconds);
+}
+
+std::optional<std::string> answerOfChild (const std::function<std::string()>& work, int seconds)
+{
     int answer[2];
 
     if (::pipe2 (answer, O_CLOEXEC) != 0)
@@ -46,11 +60,6 @@ std::optional<std::string> runAsUserNotRoot (const juce::File& folder, const std
     if (child == 0)
     {
         ::close (answer[0]);
-
-        if (::geteuid() == 0
-            && (::setgroups (0, nullptr) != 0 || ::setresgid (nobody, nobody, nobody) != 0
-                || ::setresuid (nobody, nobody, nobody) != 0))
-            ::_exit (111);
 
         const auto text = work();
         const char* data = text.data();

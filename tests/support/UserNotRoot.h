@@ -21,4 +21,8 @@ void giveToUserNotRoot (const juce::File& folder);
 // (it is killed then), could not change its user or ended without an answer.
 std::optional<std::string> runAsUserNotRoot (const juce::File& folder, const std::function<std::string()>& work,
                                              int seconds = 60);
+
+// Runs work in a child process of its own (which may change what the test process must
+// keep: its mounts, its user) and brings back the text work returns; nullopt as above.
+std::optional<std::string> answerOfChild (const std::function<std::string()>& work, int seconds = 60);
 }

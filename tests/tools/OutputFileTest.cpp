@@ -497,56 +497,6 @@ long long addressSpaceInUse()
     return line.trim().getLargeIntValue() * 1024;
 }
 
-// What work said in a child process of its own, which may change what the test process
-// must keep (its mounts, its user); nullopt when it ended without an answer.
-std::optional<std::string> answerOfChild (const std::function<std::string()>& work)
-{
-    int answer[2];
-
-    if (::pipe2 (answer, O_CLOEXEC) != 0)
-        return std::nullopt;
-
-    const pid_t child = ::fork();
-
-    if (child == 0)
-    {
-        ::close (answer[0]);
-        const auto text = work();
-
-        for (size_t at = 0; at < text.size();)
-        {
-            const auto done = ::write (answer[1], text.data() + at, text.size() - at);
-
-            if (done <= 0)
-                ::_exit (1);
-
-            at += (size_t) done;
-        }
-
-        ::_exit (0);
-    }
-
-    ::close (answer[1]);
-    std::string text;
-    char buffer[4096];
-
-    for (ssize_t got; (got = ::read (answer[0], buffer, sizeof (buffer))) != 0;)
-    {
-        if (got > 0)
-            text.append (buffer, (size_t) got);
-        else if (errno != EINTR)
-            break;
-    }
-
-    ::close (answer[0]);
-    int status = 0;
-
-    if (child < 0 || ::waitpid (child, &status, 0) != child || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-        return std::nullopt;
-
-    return text;
-}
-
 void writeSystemFile (const char* path, const std::string& text)
 {
     const int fd = ::open (path, O_WRONLY | O_CLOEXEC);
@@ -743,7 +693,7 @@ TEST (OutputFileTest, AnInPlaceWriteThatDoesNotFitLeavesTheFileAsItWas)
         // Room for the temporary file when it is on the disk, and for half the output.
         const off_t room = size / 2 + (row.how == Rewritten::besideAsTwoNames ? size : 0);
 
-        const auto said = answerOfChild ([&]
+        const auto said = testenv::answerOfChild ([&]
         {
             if (const auto why = mountSmallDisk (disk, 1 << 20); ! why.empty())
                 return "skip: " + why;
