@@ -402,6 +402,12 @@ private:
     void processTick (int pos, juce::int64 tick, int& i, int step, int numSamples,
                       juce::MidiBuffer& out, PatchModel* preset, bool& aborted);
     void startSequencersForPendingNotes (juce::int64 tick);
+    // Input that came within the host's rounding after the tick of a host run: starts its
+    // sequencers from that tick, writing at pos.
+    void joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out);
+    Sequencer* unstoppedContinuousSequencer() const noexcept;
+    // Finished sequencers put their note-offs into tickMessages and go back to the pool.
+    void endFinishedSequencers();
     void writeTickMessages (int pos, juce::MidiBuffer& out);
     void clockReset();
     // The state the block processing uses, allocated before any block runs.
@@ -429,6 +435,8 @@ private:
         std::array<bool, 16 * 128> retrigger;
     };
     TickKeys tickKeys;
+    // The pitch-bend jobs ran at the current tick (notes were held then).
+    bool pitchBendsRanAtTick = false;
 
     juce::CriticalSection ownLock;
     const juce::CriticalSection* callbackLock;

@@ -29,6 +29,29 @@ struct BlockProcessingScope
 bool isNoteOn (const juce::MidiMessage& m) noexcept  { return m.isNoteOn (false); }
 bool isNoteOff (const juce::MidiMessage& m) noexcept { return m.isNoteOff (true); }
 
+// Input that changes what a tick starts or ends: a page switch, an input note, an all-notes-off.
+bool changesSequencers (const juce::MidiMessage& m) noexcept
+{
+    if (m.isController())
+        return m.getControllerNumber() == 123;
+
+    const int note = m.getNoteNumber();
+    if (isNoteOn (m))
+        return note < 12 || m.getVelocity() >= 2;
+
+    return isNoteOff (m) && note >= 12;
+}
+
+// The last position up to limit at which such input comes, from `from` on; -1 when none.
+int lastChangeUpTo (juce::MidiBufferIterator from, juce::MidiBufferIterator end, int limit) noexcept
+{
+    int last = -1;
+    for (auto it = from; it != end && (*it).samplePosition <= limit; ++it)
+        if (changesSequencers ((*it).getMessage()))
+            last = (*it).samplePosition;
+    return last;
+}
+
 int channelNibble (int channel) noexcept
 {
     if (channel > 16) return 15;
@@ -96,11 +119,15 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     }
 
     const bool hostDriven = hostPlays && ! offline;
+    if (! hostDriven)
+        tickClock.hostTickOpen = false;
     const double rel = tickClock.hostPosition.ppqPosition - tickClock.startPpq;
     const int step = offline ? juce::jmax (1, (int) tickClock.samplesPerTick) : 1;
 
     auto eventIt = midi.cbegin();
     const auto eventEnd = midi.cend();
+    // A host tick waiting for input that arrives within the host's rounding after it.
+    int postponedTickPos = -1;
 
     for (int i = 0; i < n;)
     {
@@ -115,6 +142,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
             ++groupEnd;
 
         const bool hasEvents = groupBegin != groupEnd;
+        // An input note, an all-notes-off or a page switch was taken at this position
+        bool inputChanged = false;
         std::bitset<128> cancelled;
 
         if (hasEvents)
@@ -143,6 +172,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
                 if (pageSwitchingEnabled)
                 {
+                    inputChanged = true;
                     hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
                     currentPageNumber = note;
                     if (subProject != nullptr)
@@ -161,7 +191,23 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
             const auto t = (juce::int64) ((tickClock.quartersPerSample * pos + rel) / (1.0 / 96.0));
             newTick = t != tickClock.currentTick;
             if (newTick)
+            {
                 tickClock.currentTick = t;
+                tickClock.hostTickSample = absSample;
+                tickClock.hostTickOpen = true;
+
+                const int last = lastChangeUpTo (groupEnd, eventEnd,
+                                                 juce::jmin (n - 1, pos + (int) tickClock.hostRoundingSamples()));
+                if (last > pos)
+                {
+                    postponedTickPos = last;
+                    newTick = false;
+                }
+            }
+            else if (pos == postponedTickPos)
+            {
+                newTick = true;
+            }
             if (absSample >= (juce::uint64) juce::jmax (0.0, tickClock.nextTickSample))
                 tickClock.nextTickSample += tickClock.samplesPerTick;
         }
@@ -187,6 +233,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                 lastInputNoteEventMs = nowMs();
                 heldNotes.release (note);
                 heldNotes.recomputePending();
+                inputChanged = true;
             }
 
             // Input note-ons and all-notes-off
@@ -202,6 +249,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                                 pluginmodelinternals::removeNoteFromSequencer (*s, slot.entry.note);
                     heldNotes.clear();
                     heldNotes.pending = false;
+                    inputChanged = true;
                     continue;
                 }
 
@@ -227,11 +275,13 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
                 heldNotes.recomputePending();
                 tickClock.ticksSinceNoteOn = 0;
+                inputChanged = true;
             }
         }
 
         if (newTick)
         {
+            postponedTickPos = -1;
             bool aborted = false;
             processTick (pos, tickClock.currentTick, i, step, n, outBuffer, preset, aborted);
 
@@ -245,6 +295,9 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
         else
         {
+            if (inputChanged && hostDriven && postponedTickPos < 0 && tickClock.joinsHostTick (absSample))
+                joinTickLate (pos, tickClock.currentTick, outBuffer);
+
             i += step;
         }
     }
@@ -281,15 +334,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
     const int trigger = page->patternTriggerType;
     tickMessages.clearQuick();
 
-    auto findUnstoppedContinuous = [this]() -> Sequencer*
-    {
-        for (auto* s : sequencers)
-            if (s->patternTriggerType == 2 && ! s->stopped)
-                return s;
-        return nullptr;
-    };
-
-    if (trigger == 2 && tick >= 0 && findUnstoppedContinuous() == nullptr)
+    if (trigger == 2 && tick >= 0 && unstoppedContinuousSequencer() == nullptr)
         if (auto* s = sequencerPool->acquire (this, page, 2, tick, 127))
             addSequencer (s);
 
@@ -322,6 +367,78 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
     }
     deferredNoteOnKeys.clearQuick();
 
+    endFinishedSequencers();
+
+    if (tick >= 0)
+        for (auto* s : sequencers)
+            s->processNewTick (tick, tickMessages);
+
+    writeTickMessages (pos, out);
+
+    pitchBendsRanAtTick = heldNotes.count() > 0;
+
+    if (pitchBendsRanAtTick)
+    {
+        // Offline, what the pitch-bend jobs send goes to the recorder only.
+        if (offline)
+            offlineScratch.clear();
+
+        ccTickManager->processTick (offline ? offlineScratch : out, pos, midiFileRecorder.get(),
+                                    offline || synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
+                                    tickClock.sampleRate, offline ? 0.0 : nowMs());
+    }
+}
+
+void PluginModel::joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out)
+{
+    // What the tick would have done with this input had it come before it. The sequencers
+    // that played the tick already are not played again: their new input counts from their
+    // next tick, and those that lost all their input end their notes now.
+    if (tickClock.ticksSinceNoteOn == 0)
+        tickClock.ticksSinceNoteOn = 1;
+
+    tickMessages.clearQuick();
+    const int before = sequencers.size();
+    auto* page = getCurrentPage();
+
+    if (page->patternTriggerType == 2 && tick >= 0 && unstoppedContinuousSequencer() == nullptr)
+        if (auto* s = sequencerPool->acquire (this, page, 2, tick, 127))
+            addSequencer (s);
+
+    if (heldNotes.pending)
+        startSequencersForPendingNotes (tick);
+
+    // The new sequencers stand at the end and are not finished.
+    const int started = sequencers.size() - before;
+    endFinishedSequencers();
+
+    if (tick >= 0)
+        for (int k = sequencers.size() - started; k < sequencers.size(); ++k)
+            sequencers.getUnchecked (k)->processNewTick (tick, tickMessages);
+
+    writeTickMessages (pos, out);
+
+    // The pitch-bend jobs take each tick once; they did not run at the tick while nothing was held.
+    if (! pitchBendsRanAtTick && heldNotes.count() > 0)
+    {
+        pitchBendsRanAtTick = true;
+        ccTickManager->processTick (out, pos, midiFileRecorder.get(),
+                                    synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
+                                    tickClock.sampleRate, nowMs());
+    }
+}
+
+Sequencer* PluginModel::unstoppedContinuousSequencer() const noexcept
+{
+    for (auto* s : sequencers)
+        if (s->patternTriggerType == 2 && ! s->stopped)
+            return s;
+
+    return nullptr;
+}
+
+void PluginModel::endFinishedSequencers()
+{
     // Finished sequencers end their notes and go back to the pool
     for (int k = 0; k < sequencers.size();)
     {
@@ -338,23 +455,6 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
         {
             ++k;
         }
-    }
-
-    if (tick >= 0)
-        for (auto* s : sequencers)
-            s->processNewTick (tick, tickMessages);
-
-    writeTickMessages (pos, out);
-
-    if (heldNotes.count() > 0)
-    {
-        // Offline, what the pitch-bend jobs send goes to the recorder only.
-        if (offline)
-            offlineScratch.clear();
-
-        ccTickManager->processTick (offline ? offlineScratch : out, pos, midiFileRecorder.get(),
-                                    offline || synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
-                                    tickClock.sampleRate, offline ? 0.0 : nowMs());
     }
 }
 
@@ -422,15 +522,7 @@ void PluginModel::startSequencersForPendingNotes (juce::int64 tick)
         }
         else if (trigger == 2)
         {
-            Sequencer* continuous = nullptr;
-            for (auto* s : sequencers)
-                if (s->patternTriggerType == 2 && ! s->stopped)
-                {
-                    continuous = s;
-                    break;
-                }
-
-            if (continuous != nullptr)
+            if (auto* continuous = unstoppedContinuousSequencer())
             {
                 entry.sequencer = continuous;
                 continuous->addInputNote (entry.note, entry.velocity);
@@ -536,9 +628,16 @@ void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
         const auto& m = tickMessages.getReference (noteOffIndex[(size_t) idx]);
         const juce::MidiMessage off (0x80 | channelNibble (channel), note, 0);
 
+        // A note-on still deferred has not reached the host: the host's note is off already,
+        // and the note-on is dropped. Only a tick joined late finds one; a tick sends the
+        // deferred note-ons first.
+        const bool onStillDeferred = deferredNoteOns[(size_t) idx] >= 0;
+        deferredNoteOns[(size_t) idx] = -1;
+
         if (! offline)
         {
-            out.addEvent (off, pos);
+            if (! onStillDeferred)
+                out.addEvent (off, pos);
 
             if (synthAudioSource != nullptr)
             {

@@ -18,6 +18,7 @@ void PluginModel::clockReset()
     tickClock.ticksSinceNoteOn = -1;
     tickClock.nextTickSample = 0.0;
     tickClock.startPpq = -1.0;
+    tickClock.hostTickOpen = false;
 
     for (auto* s : sequencers)
         if (s->patternTriggerType == 2)

@@ -33,4 +33,21 @@ struct TickClock
     double samplesPerGeneratorTick = 0.0;
     bool playStarted = false;
     bool startNotOnQuarter = false;
+
+    // A host may round the musical position it gives (one rounds to 1/1920 of a quarter
+    // note), so input exactly on a tick can reach us a few samples after the tick began.
+    // Input that comes this much after a tick of a host run still belongs to that tick.
+    static constexpr double hostRoundingQuarters = 1.0 / 1920.0;
+    double hostRoundingSamples() const noexcept { return hostRoundingQuarters / quartersPerSample; }
+
+    // Where the current tick of a host run was processed (sampleCounter + position); open
+    // while that tick may still be joined.
+    juce::uint64 hostTickSample = 0;
+    bool hostTickOpen = false;
+
+    bool joinsHostTick (juce::uint64 sample) const noexcept
+    {
+        return hostTickOpen && sample > hostTickSample
+            && (double) (sample - hostTickSample) <= hostRoundingSamples();
+    }
 };

@@ -1,0 +1,290 @@
+// Chords on the beat through a flavour-"1" processor whose host rounds its musical
+// position to 1/1920 of a quarter note while its sample position stays exact.
+#include <gtest/gtest.h>
+
+#include "core/PluginProcessor.h"
+
+#include <bitset>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double hostGrid = 1920.0;
+
+// A playing host from sample 0; the position is moved to each block's first sample.
+class GridPlayHead : public juce::AudioPlayHead
+{
+public:
+    GridPlayHead (double rate, double tempo, bool rounds) : sampleRate (rate), bpm (tempo), rounding (rounds) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        const double exact = (double) sample * bpm / (60.0 * sampleRate);
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setTimeInSamples (sample);
+        info.setPpqPosition (rounding ? std::round (exact * hostGrid) / hostGrid : exact);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    juce::int64 sample = 0;
+    double sampleRate, bpm;
+    bool rounding;
+};
+
+struct Event
+{
+    juce::int64 sample;
+    bool on;
+    int note;
+};
+
+struct TimingCase
+{
+    double rate;
+    double bpm;
+    int block;
+};
+
+void PrintTo (const TimingCase& c, std::ostream* out)
+{
+    *out << c.rate << " Hz, " << c.bpm << " bpm, blocks of " << c.block;
+}
+
+// The first sample at or after quarter note q.
+juce::int64 sampleOfQuarter (double q, const TimingCase& c)
+{
+    return (juce::int64) std::ceil (q * 60.0 * c.rate / c.bpm - 1.0e-9);
+}
+
+// Plays the input (events at absolute samples) through a fresh flavour-"1" processor for
+// `quarters` quarter notes and returns its note events.
+std::vector<Event> play (const TimingCase& c, bool rounds, const std::vector<Event>& input, double quarters)
+{
+    ArdentixAudioProcessor processor { BuildConfig { "Tonalyx", "1" } };
+    GridPlayHead head (c.rate, c.bpm, rounds);
+    processor.setPlayHead (&head);
+    processor.setRateAndBufferSizeDetails (c.rate, c.block);
+    processor.prepareToPlay (c.rate, c.block);
+
+    juce::AudioBuffer<float> audio (2, c.block);
+    std::vector<Event> out;
+    const auto end = sampleOfQuarter (quarters, c);
+
+    for (juce::int64 start = 0; start < end; start += c.block)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& e : input)
+            if (e.sample >= start && e.sample < start + c.block)
+                midi.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100)
+                                    : juce::MidiMessage::noteOff (1, e.note), (int) (e.sample - start));
+
+        head.sample = start;
+        {
+            const juce::ScopedLock sl (processor.getCallbackLock());
+            processor.processBlock (audio, midi);
+        }
+
+        for (const auto meta : midi)
+        {
+            const auto m = meta.getMessage();
+            if (m.isNoteOnOrOff())
+                out.push_back ({ start + meta.samplePosition, m.isNoteOn(), m.getNoteNumber() });
+        }
+    }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+    return out;
+}
+
+// C-E-G at the given samples, each held for `holdQuarters`.
+std::vector<Event> chordsAt (const std::vector<juce::int64>& starts, double holdQuarters, const TimingCase& c)
+{
+    std::vector<Event> input;
+    for (auto s : starts)
+        for (int note : { 60, 64, 67 })
+        {
+            input.push_back ({ s, true, note });
+            input.push_back ({ s + sampleOfQuarter (holdQuarters, c), false, note });
+        }
+    return input;
+}
+
+// How far a rounded position may lie from the exact one, in samples, and a sample more.
+double roundingSamples (const TimingCase& c)
+{
+    return c.rate * 60.0 / c.bpm / hostGrid + 1.0;
+}
+
+// The notes sounding at a sample, as bits.
+std::bitset<128> soundingAt (const std::vector<Event>& events, juce::int64 sample)
+{
+    std::bitset<128> on;
+    for (const auto& e : events)
+        if (e.sample <= sample)
+            on.set ((size_t) e.note, e.on);
+    return on;
+}
+
+// Each note's events go on, off, on, off, ...
+bool alternates (const std::vector<Event>& events)
+{
+    std::bitset<128> on;
+    for (const auto& e : events)
+    {
+        if (on.test ((size_t) e.note) == e.on)
+            return false;
+        on.set ((size_t) e.note, e.on);
+    }
+    return true;
+}
+
+juce::int64 firstNoteOnFrom (const std::vector<Event>& events, juce::int64 from)
+{
+    for (const auto& e : events)
+        if (e.on && e.sample >= from)
+            return e.sample;
+    return -1;
+}
+
+class RoundedHostPosition : public ::testing::TestWithParam<TimingCase> {};
+}
+
+TEST_P (RoundedHostPosition, ChordsOnTheBeatStartOnTheBeatAndKeepThePatternOfExactPositions)
+{
+    const auto& c = GetParam();
+
+    // A chord on each of beats 1 to 8, released between two ticks before the next beat.
+    std::vector<juce::int64> beats;
+    for (int b = 1; b <= 8; ++b)
+        beats.push_back (sampleOfQuarter (b, c));
+    const auto input = chordsAt (beats, 0.75 + 0.5 / 96.0, c);
+
+    const auto exact = play (c, false, input, 9.5);
+    const auto rounded = play (c, true, input, 9.5);
+
+    // On exact positions each chord starts its pattern at its own sample.
+    for (auto beat : beats)
+        EXPECT_EQ (firstNoteOnFrom (exact, beat), beat) << "exact, chord at sample " << beat;
+
+    // Rounded positions move each note by no more than the rounding: no chord waits for
+    // the next tick.
+    ASSERT_EQ (rounded.size(), exact.size());
+    const double tolerance = roundingSamples (c);
+    for (size_t k = 0; k < exact.size(); ++k)
+    {
+        EXPECT_EQ (rounded[k].on, exact[k].on) << "event " << k;
+        EXPECT_EQ (rounded[k].note, exact[k].note) << "event " << k;
+        EXPECT_LE (std::abs ((double) (rounded[k].sample - exact[k].sample)), tolerance)
+            << "event " << k << " at sample " << rounded[k].sample << ", on exact positions " << exact[k].sample;
+    }
+
+    for (auto beat : beats)
+    {
+        const auto first = firstNoteOnFrom (rounded, beat);
+        EXPECT_GE (first, beat) << "rounded, chord at sample " << beat;
+        EXPECT_LE ((double) (first - beat), tolerance) << "rounded, chord at sample " << beat;
+    }
+}
+
+TEST_P (RoundedHostPosition, ChordChangesOnTheBeatSoundAsOnExactPositions)
+{
+    const auto& c = GetParam();
+
+    // Each chord is released where the next one starts, on the beat; neighbours share a note.
+    std::vector<Event> input;
+    const int chords[3][3] = { { 60, 64, 67 }, { 65, 69, 72 }, { 67, 71, 74 } };
+    std::vector<juce::int64> beats;
+    for (int b = 1; b <= 8; ++b)
+    {
+        beats.push_back (sampleOfQuarter (b, c));
+        for (int note : chords[b % 3])
+        {
+            input.push_back ({ sampleOfQuarter (b, c), true, note });
+            input.push_back ({ sampleOfQuarter (b + 1, c), false, note });
+        }
+    }
+
+    const auto exact = play (c, false, input, 9.5);
+    const auto rounded = play (c, true, input, 9.5);
+    const double tolerance = roundingSamples (c);
+
+    for (size_t b = 0; b < beats.size(); ++b)
+    {
+        const auto first = firstNoteOnFrom (rounded, beats[b]);
+        EXPECT_GE (first, beats[b]);
+        EXPECT_LE ((double) (first - beats[b]), tolerance) << "chord at sample " << beats[b];
+    }
+
+    // Halfway between ticks, from the second tick after each beat on, the same notes sound.
+    // (Within the tick of a beat that began a block early, the old chord's step may have
+    // gone out before the change arrived.)
+    for (int b = 1; b <= 8; ++b)
+        for (int t = 2; t < 96; ++t)
+        {
+            const auto at = sampleOfQuarter (b + (t + 0.5) / 96.0, c);
+            EXPECT_EQ (soundingAt (rounded, at), soundingAt (exact, at)) << "beat " << b << ", tick " << t;
+        }
+
+    // The host hears every note end once, and nothing hangs.
+    EXPECT_TRUE (alternates (rounded));
+    EXPECT_TRUE (soundingAt (rounded, sampleOfQuarter (9.5, c)).none());
+}
+
+TEST (RoundedHostPosition, AChordJustAfterATickJoinsItOnlyWithinTheRounding)
+{
+    // Exact positions; the chord comes a few samples after the tick of beat 2 (sample 48000),
+    // in the tick's block up to sample 48005 and in the next one from 48006 on.
+    const TimingCase c { 48000.0, 120.0, 254 };
+    const auto beat = sampleOfQuarter (2, c);
+    const double rounding = roundingSamples (c) - 1.0;
+    // Released between two ticks, the same sample in every row.
+    const auto release = sampleOfQuarter (2.5 + 0.5 / 96.0, c);
+    auto chordFrom = [&] (juce::int64 start)
+    {
+        std::vector<Event> input;
+        for (int note : { 60, 64, 67 })
+        {
+            input.push_back ({ start, true, note });
+            input.push_back ({ release, false, note });
+        }
+        return input;
+    };
+    const auto onTheBeat = play (c, false, chordFrom (beat), 3.0);
+    const auto nextTick = sampleOfQuarter (2.0 + 1.0 / 96.0, c);
+
+    struct Row { juce::int64 late; bool joins; };
+    for (const Row row : { Row { 1, true }, Row { 6, true }, Row { (juce::int64) rounding, true },
+                           Row { (juce::int64) rounding + 2, false }, Row { 70, false } })
+    {
+        const auto events = play (c, false, chordFrom (beat + row.late), 3.0);
+        const auto first = firstNoteOnFrom (events, beat);
+
+        if (row.joins)
+        {
+            // The pattern of the beat, its first notes where the chord came.
+            EXPECT_EQ (first, beat + row.late) << row.late << " samples late";
+            ASSERT_EQ (events.size(), onTheBeat.size());
+            for (size_t k = 3; k < events.size(); ++k)
+                EXPECT_EQ (events[k].sample, onTheBeat[k].sample) << row.late << " samples late, event " << k;
+        }
+        else
+        {
+            EXPECT_EQ (first, nextTick) << row.late << " samples late";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesTempiBlocks, RoundedHostPosition, ::testing::ValuesIn ([]
+{
+    std::vector<TimingCase> cases;
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (double bpm : { 90.0, 120.0, 137.0 })
+            for (int block : { 64, 512, 1024 })
+                cases.push_back ({ rate, bpm, block });
+    return cases;
+}()));
