@@ -3,7 +3,27 @@
 
 #include "support/HostRunner.h"
 
+#include <map>
+
 using namespace hosttest;
+
+namespace
+{
+// A state whose preset page plays "Rising Sixteenths" over a confirmed progression of two chords.
+juce::File activePresetState (const juce::File& dir)
+{
+    juce::XmlElement state ("Generator");
+    auto* general = state.createNewChildElement ("general");
+    general->setAttribute ("currentPageIndex", 2);
+    general->setAttribute ("activePatchModelName", "Rising Sixteenths");
+    state.createNewChildElement ("chordProgression")->setAttribute (
+        "midiFile", "bpm:120;mt:4;mb:4;tpq:96;sRoot:0;sScale:2;data:N48,100:0|N52,100:0|N55,100:0|n48:384|n52:384|n55:384|"
+                    "N45,100:384|N57,100:384|N60,100:384|n45:768|n57:768|n60:768|;");
+    const auto stateFile = dir.getChildFile ("S.xml");
+    EXPECT_TRUE (state.writeTo (stateFile));
+    return stateFile;
+}
+}
 
 // A restored state on the chord page previews the progression in time with the host: the
 // bundle's audio sounds while the host plays and falls silent once it has stopped.
@@ -71,15 +91,7 @@ TEST (GeneratorPreviewHost, ABarsRunThatGivesNothingIsWarnedAbout)
 TEST (GeneratorPreviewHost, ActivePresetPlaysTheSameMidiInEveryRunAtEveryRateAndBlockSize)
 {
     const auto dir = workFolder();
-    juce::XmlElement state ("Generator");
-    auto* general = state.createNewChildElement ("general");
-    general->setAttribute ("currentPageIndex", 2);
-    general->setAttribute ("activePatchModelName", "Rising Sixteenths");
-    state.createNewChildElement ("chordProgression")->setAttribute (
-        "midiFile", "bpm:120;mt:4;mb:4;tpq:96;sRoot:0;sScale:2;data:N48,100:0|N52,100:0|N55,100:0|n48:384|n52:384|n55:384|"
-                    "N45,100:384|N57,100:384|N60,100:384|n45:768|n57:768|n60:768|;");
-    const auto stateFile = dir.getChildFile ("S.xml");
-    ASSERT_TRUE (state.writeTo (stateFile));
+    const auto stateFile = activePresetState (dir);
 
     std::vector<int> sixteenths;
     for (int i = 0; i < 64; ++i)
@@ -128,5 +140,48 @@ TEST (GeneratorPreviewHost, ActivePresetPlaysTheSameMidiInEveryRunAtEveryRateAnd
                 }
             }
         }
+    }
+}
+
+// A host that stops its transport between blocks, wherever that falls in the tick: the
+// preset ends each of its notes once.
+TEST (GeneratorPreviewHost, AStopBetweenBlocksEndsEveryNoteOnce)
+{
+    const auto dir = workFolder();
+    const auto stateFile = activePresetState (dir);
+
+    // At 48 kHz two bars end at sample 192000; these blocks stop the transport on the bar
+    // line (1000), 12 samples after a tick (1024) and 57 samples after one (999).
+    for (const char* block : { "1000", "1024", "999" })
+    {
+        SCOPED_TRACE (juce::String ("blocks of ") + block);
+        const auto mid = dir.getChildFile (juce::String (block) + ".mid");
+        const auto run = runHost ({ "--plugin", bundle ("2").getFullPathName(), "--state-xml", stateFile.getFullPathName(),
+                                    "--bars", "2", "--tail-ms", "500", "--rate", "48000", "--block", block,
+                                    "--stop-at-block-end", "--out-midi", mid.getFullPathName(),
+                                    "--out-wav", dir.getChildFile ("W.wav").getFullPathName() }, 120);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        std::map<std::pair<int, int>, int> sounding;
+        int ons = 0;
+        for (const auto& e : readMidi (mid).noteEvents())
+        {
+            const auto key = std::make_pair (e.bytes[0] & 0x0f, e.bytes[1]);
+            if ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0)
+            {
+                EXPECT_EQ (sounding[key], 0) << "note " << e.bytes[1] << " started again at tick " << e.tick;
+                sounding[key] = 1;
+                ++ons;
+            }
+            else
+            {
+                EXPECT_EQ (sounding[key], 1) << "note " << e.bytes[1] << " ended again at tick " << e.tick;
+                sounding[key] = 0;
+            }
+        }
+
+        EXPECT_GE (ons, 32);
+        for (const auto& [key, on] : sounding)
+            EXPECT_EQ (on, 0) << "note " << key.second << " never ended";
     }
 }

@@ -598,3 +598,39 @@ INSTANTIATE_TEST_SUITE_P (Bundles, HostStateTest, ::testing::Values (
     StateCase { "1", "Embrosa", "5" },
     StateCase { "2", "Generator", nullptr },
     StateCase { "3", "Embrosa", "5" }));
+
+//==============================================================================
+// A host that gives its musical position rounded to its own ticks.
+
+TEST (HostRoundedPosition, ChordsOnTheBeatPlayAsOnExactPositions)
+{
+    const auto dir = workFolder();
+
+    // C-E-G on each beat of two bars, held for three quarters of a beat.
+    juce::MidiMessageSequence track;
+    for (int beat = 0; beat < 8; ++beat)
+        for (int note : { 60, 64, 67 })
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), beat * 96.0);
+            track.addEvent (juce::MidiMessage::noteOff (1, note), beat * 96.0 + 72.0);
+        }
+    const auto input = dir.getChildFile ("beats.mid");
+    writeMidi (input, track);
+
+    auto play = [&] (const juce::StringArray& extra)
+    {
+        const auto out = dir.getChildFile ("out.mid");
+        juce::StringArray args { "--plugin", bundle ("1").getFullPathName(), "--midi", input.getFullPathName(),
+                                         "--rate", "48000", "--block", "1024", "--bars", "2", "--tail-ms", "0",
+                                         "--out-midi", out.getFullPathName(),
+                                         "--out-wav", dir.getChildFile ("out.wav").getFullPathName() };
+        args.addArray (extra);
+        const auto run = runHost (args);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readMidi (out).noteEvents();
+    };
+
+    const auto exact = play ({});
+    ASSERT_FALSE (exact.empty()) << "the chords made no notes";
+    EXPECT_EQ (play ({ "--round-ppq", "1920" }), exact);
+}

@@ -140,6 +140,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     settings.timeline = timeline;
     settings.playing = ! options.stopped;
     settings.blockSize = options.blockSize;
+    settings.stopAtBlockEnd = options.stopAtBlockEnd;
     settings.totalSamples = mainEnd + tail;
     // Without input the host plays the bars and stands still for the tail.
     if (options.midi == juce::File())
@@ -159,6 +160,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + error);
 
     TransportPlayHead playHead (timeline, settings.playing);
+    playHead.setPpqGrid (options.roundPpq);
     plugin.setPlayHead (&playHead);
     plugin.prepareToPlay (options.sampleRate, options.blockSize);
 

@@ -30,7 +30,7 @@ juce::String hostUsage()
 {
     return "usage: tonalyx-host --plugin BUNDLE.vst3 --midi IN.mid --out-midi OUT.mid --out-wav OUT.wav\n"
            "           [--rate 44100] [--block 512] [--bpm 120] [--loop-bars N] [--bars N]\n"
-           "           [--tail-ms MS] [--bits 16|24] [--stopped]\n"
+           "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--stop-at-block-end]\n"
            "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
            "           [--open-editor-ms MS]\n"
            "       tonalyx-host --plugin BUNDLE.vst3 --out-wav OUT.wav --bars N [--out-midi OUT.mid] [options as above]\n"
@@ -40,7 +40,13 @@ juce::String hostUsage()
            "       tonalyx-host --help\n"
            "\n"
            "  --open-editor-ms MS  open the plug-in's editor in a window on the display, run for MS\n"
-           "                       milliseconds and close it again (before playing, if --midi is given)";
+           "                       milliseconds and close it again (before playing, if --midi is given)\n"
+           "  --round-ppq N        give the musical position rounded to the nearest 1/N of a quarter\n"
+           "                       note, as a host that counts N ticks per quarter does (the sample\n"
+           "                       position stays exact)\n"
+           "  --stop-at-block-end  without --midi: the transport stops at the end of the block in which\n"
+           "                       the bars end, as a host that changes its transport between blocks\n"
+           "                       does (without it, the block is cut where the bars end)";
 }
 
 juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options)
@@ -52,6 +58,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         const auto& name = args[i];
 
         if (name == "--stopped")     { options.stopped = true;    continue; }
+        if (name == "--stop-at-block-end") { options.stopAtBlockEnd = true; continue; }
         if (name == "--info")        { options.info = true;       continue; }
         if (name == "--print-state") { options.printState = true; continue; }
         if (name == "--help" || name == "-h") { options.help = true; return {}; }
@@ -124,6 +131,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         else if (name == "--bars")      error = integer (1, 10000, options.bars);
         else if (name == "--tail-ms")   error = number (0.0, 600000.0, options.tailMs);
         else if (name == "--open-editor-ms") error = integer (0, 3600000, options.openEditorMs);
+        else if (name == "--round-ppq") error = integer (1, 1000000, options.roundPpq);
         else if (name == "--bits")
         {
             error = integer (16, 24, options.bitsPerSample);
@@ -153,6 +161,8 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
     {
         if (options.outMidi == juce::File() || options.outWav == juce::File())
             return "--out-midi and --out-wav are required with --midi";
+        if (options.stopAtBlockEnd)
+            return "--stop-at-block-end is for a run without --midi: with --midi the transport plays to the end";
     }
     else if (! options.plays() && ! options.info && ! options.printState && options.stateOut == juce::File()
              && ! options.opensEditor())

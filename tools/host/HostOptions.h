@@ -22,7 +22,9 @@ struct HostOptions
     int bars = 0;           // 0: play up to the MIDI file's last event
     double tailMs = -1.0;   // below 0: one bar
     int bitsPerSample = 24;
+    int roundPpq = 0;       // above 0: the musical position is given rounded to 1/roundPpq quarter
     bool stopped = false;
+    bool stopAtBlockEnd = false; // a --bars run stops at the end of its last block, not within it
     bool info = false;
     bool printState = false;
     int openEditorMs = -1;  // below 0: the editor is not opened

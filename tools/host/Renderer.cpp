@@ -36,6 +36,11 @@ RenderResult render (juce::AudioPluginInstance& plugin,
     double sumOfSquares = 0.0;
     int blockIndex = 0;
 
+    // A host that changes its transport between blocks stops at the next block boundary.
+    auto stopAt = settings.stopAt;
+    if (stopAt > 0 && settings.stopAtBlockEnd)
+        stopAt = (stopAt + settings.blockSize - 1) / settings.blockSize * settings.blockSize;
+
     for (juce::int64 start = 0; start < settings.totalSamples; start += settings.blockSize, ++blockIndex)
     {
         const auto n = (int) std::min<juce::int64> (settings.blockSize, settings.totalSamples - start);
@@ -53,8 +58,8 @@ RenderResult render (juce::AudioPluginInstance& plugin,
             for (auto k = timeline.passAt (start) + 1; timeline.passStart (k) < end; ++k)
                 cuts.push_back (timeline.passStart (k));
 
-        if (settings.stopAt > start && settings.stopAt < end)
-            cuts.push_back (settings.stopAt);
+        if (stopAt > start && stopAt < end)
+            cuts.push_back (stopAt);
 
         std::sort (cuts.begin(), cuts.end());
         cuts.erase (std::unique (cuts.begin(), cuts.end()), cuts.end());
@@ -79,8 +84,8 @@ RenderResult render (juce::AudioPluginInstance& plugin,
                 ++result.eventsIn;
             }
 
-            if (settings.stopAt >= 0)
-                playHead.setPlaying (settings.playing && partStart < settings.stopAt);
+            if (stopAt >= 0)
+                playHead.setPlaying (settings.playing && partStart < stopAt);
 
             playHead.moveTo (partStart);
             juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels,

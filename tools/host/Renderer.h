@@ -15,6 +15,7 @@ struct RenderSettings
     int blockSize = 512;
     juce::int64 totalSamples = 0;
     juce::int64 stopAt = -1;       // the transport stops at this host sample (below 0: never)
+    bool stopAtBlockEnd = false;   // it stops at the first block boundary from stopAt on instead
 };
 
 struct RenderResult

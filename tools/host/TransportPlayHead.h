@@ -4,9 +4,11 @@
 
 #include "Timeline.h"
 
+#include <cmath>
+
 // The transport that the plug-in reads: moved to the first sample of every block
-// it processes. When stopped, the position stays at 0 and only the tempo and time
-// signature are meaningful.
+// it processes. Once stopped, the position stays where the transport stopped (0 when it
+// never played), as a real host's does.
 class TransportPlayHead : public juce::AudioPlayHead
 {
 public:
@@ -18,8 +20,18 @@ public:
 
     void moveTo (juce::int64 hostSample)
     {
-        const auto samples = playing ? timeline.positionAt (hostSample) : (juce::int64) 0;
-        const auto ppq = (double) samples / timeline.samplesPerQuarter();
+        if (playing)
+            stoppedAt = -1;
+        else if (stoppedAt < 0)
+            stoppedAt = everPlayed ? timeline.positionAt (hostSample) : 0;
+
+        everPlayed = everPlayed || playing;
+        const auto samples = playing ? timeline.positionAt (hostSample) : stoppedAt;
+        auto ppq = (double) samples / timeline.samplesPerQuarter();
+        // A host that keeps musical time in ticks of its own gives the position rounded to
+        // them; the sample position stays exact.
+        if (ppqGrid > 0)
+            ppq = std::round (ppq * ppqGrid) / ppqGrid;
         const auto bar = timeline.barQuarters();
         // Guard against a position a hair below a bar line landing in the bar before.
         const auto lastBarStart = std::floor (ppq / bar + 1.0e-9) * bar;
@@ -42,11 +54,16 @@ public:
     }
 
     void setPlaying (bool isPlaying) { playing = isPlaying; }
+    // Rounds the musical position to 1/grid of a quarter note from the next move on (0: exact).
+    void setPpqGrid (int grid) { ppqGrid = grid; }
 
     juce::Optional<PositionInfo> getPosition() const override { return info; }
 
 private:
     Timeline timeline;
     bool playing;
+    int ppqGrid = 0;
+    bool everPlayed = false;
+    juce::int64 stoppedAt = -1;   // the position held while stopped
     PositionInfo info;
 };
