@@ -39,6 +39,7 @@ run: programs
 	@bash scripts/run-demo $(BUILD_DIR)
 
 test: build
+	@bash scripts/setup tests
 	@cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
 
 fuzz: setup
@@ -48,6 +49,7 @@ fuzz: setup
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz $(FUZZ_BUILD_DIR) $(FUZZ_HARNESSES)
 
 threads: setup
+	@bash scripts/setup tests
 	@cmake -S . -B $(TSAN_BUILD_DIR) -DTONALYX_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build $(TSAN_BUILD_DIR) --target tonalyx_tests tonalyx_view_tests --parallel $(JOBS)
 	@bash scripts/threads $(TSAN_BUILD_DIR)
