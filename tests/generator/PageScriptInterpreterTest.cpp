@@ -409,7 +409,7 @@ class PageScriptGoldenTable : public GeneratorFixture
 TEST_F (PageScriptGoldenTable, RunsTheSameUnderADecimalComma)
 {
     testenv::DecimalCommaLocale comma;
-    ASSERT_TRUE (testenv::DecimalCommaLocale::isActive()) << "de_DE.UTF-8 is not installed: run scripts/setup";
+    ASSERT_TRUE (testenv::DecimalCommaLocale::isActive()) << "de_DE.UTF-8 is not installed: run scripts/setup tests";
 
     for (const auto& row : goldenRows())
     {

@@ -17,7 +17,7 @@ namespace testenv
 {
 // For the life of the guard the process writes numbers with a decimal comma, as under a
 // host that called setlocale (LC_ALL, "de_DE.UTF-8"): the C locale as a whole and the C++
-// global locale. scripts/setup generates de_DE.UTF-8; where it is still missing it is
+// global locale. `scripts/setup tests` generates de_DE.UTF-8; where it is still missing it is
 // compiled into a folder of the test's own.
 class DecimalCommaLocale
 {
@@ -83,7 +83,7 @@ void inEachNumberLocale (Check&& check)
     }
 
     DecimalCommaLocale comma;
-    ASSERT_TRUE (DecimalCommaLocale::isActive()) << "de_DE.UTF-8 is not installed: run scripts/setup";
+    ASSERT_TRUE (DecimalCommaLocale::isActive()) << "de_DE.UTF-8 is not installed: run scripts/setup tests";
     SCOPED_TRACE ("locale de_DE.UTF-8");
     check();
 }
