@@ -634,3 +634,67 @@ TEST (HostRoundedPosition, ChordsOnTheBeatPlayAsOnExactPositions)
     ASSERT_FALSE (exact.empty()) << "the chords made no notes";
     EXPECT_EQ (play ({ "--round-ppq", "1920" }), exact);
 }
+
+//==============================================================================
+// The tempo: the file's first one unless --bpm gives another.
+
+TEST (HostTempo, TheFilesTempoHoldsUnlessBpmIsGiven)
+{
+    const auto dir = workFolder();
+
+    struct Row
+    {
+        const char* name;
+        double fileBpm;          // 0: the file has no tempo event
+        const char* bpm;         // --bpm, or nullptr
+        double played;           // the tempo played; 0: refused
+    };
+
+    for (const Row row : { Row { "file at 90", 90.0, nullptr, 90.0 },
+                           Row { "file at 90, --bpm 120", 90.0, "120", 120.0 },
+                           Row { "no tempo in the file", 0.0, nullptr, 120.0 },
+                           Row { "file at 1500", 1500.0, nullptr, 0.0 } })
+    {
+        SCOPED_TRACE (row.name);
+
+        // One bar of C-E-G; a later tempo change is not followed.
+        juce::MidiMessageSequence track;
+        if (row.fileBpm > 0.0)
+        {
+            track.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60000000.0 / row.fileBpm)), 0.0);
+            track.addEvent (juce::MidiMessage::tempoMetaEvent (250000), 96.0);
+        }
+        for (int note : { 60, 64, 67 })
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
+            track.addEvent (juce::MidiMessage::noteOff (1, note), 384.0);
+        }
+        const auto input = dir.getChildFile ("tempo.mid");
+        writeMidi (input, track);
+
+        const auto outMidi = dir.getChildFile ("out.mid");
+        const auto outWav = dir.getChildFile ("out.wav");
+        outMidi.deleteFile();
+        outWav.deleteFile();
+        juce::StringArray args { "--plugin", bundle ("0").getFullPathName(), "--midi", input.getFullPathName(),
+                                 "--rate", "48000", "--tail-ms", "0",
+                                 "--out-midi", outMidi.getFullPathName(), "--out-wav", outWav.getFullPathName() };
+        if (row.bpm != nullptr)
+            args.addArray ({ "--bpm", row.bpm });
+
+        const auto run = runHost (args);
+
+        if (row.played == 0.0)
+        {
+            EXPECT_EQ (run.exitCode, 1) << run.output;
+            EXPECT_TRUE (run.output.contains ("tempo of 1500.00 bpm lies outside 1 to 999 bpm (give one with --bpm)")) << run.output;
+            EXPECT_FALSE (outWav.exists());
+            continue;
+        }
+
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_NEAR (readMidi (outMidi).secondsPerQuarter, 60.0 / row.played, 1.0e-6);
+        // The file's four quarter notes at the tempo played.
+        EXPECT_EQ (readWav (outWav).length, (juce::int64) std::llround (4.0 * 60.0 / row.played * 48000.0));
+    }
+}

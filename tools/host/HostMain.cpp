@@ -292,6 +292,10 @@ int main (int argc, char* argv[])
         if (const auto error = readInputMidi (options.midi, input); error.isNotEmpty())
             return fail ("cannot read MIDI file " + options.midi.getFullPathName() + ": " + error);
 
+    // Without --bpm the file's own tempo holds.
+    if (! options.bpmGiven && input.bpm > 0.0)
+        options.bpm = input.bpm;
+
     if (const auto error = refusalOfLength (options, input.numerator, input.denominator, input.lastEventQuarters()); error.isNotEmpty())
         return fail ("cannot play " + error);
 

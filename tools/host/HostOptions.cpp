@@ -29,7 +29,7 @@ bool isNumber (const juce::String& text)
 juce::String hostUsage()
 {
     return "usage: tonalyx-host --plugin BUNDLE.vst3 --midi IN.mid --out-midi OUT.mid --out-wav OUT.wav\n"
-           "           [--rate 44100] [--block 512] [--bpm 120] [--loop-bars N] [--bars N]\n"
+           "           [--rate 44100] [--block 512] [--bpm N] [--loop-bars N] [--bars N]\n"
            "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--stop-at-block-end]\n"
            "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
            "           [--open-editor-ms MS]\n"
@@ -39,6 +39,8 @@ juce::String hostUsage()
            "           [--open-editor-ms MS]\n"
            "       tonalyx-host --help\n"
            "\n"
+           "  --bpm N              the tempo; without it the MIDI file's first tempo, or 120 when it\n"
+           "                       gives none\n"
            "  --open-editor-ms MS  open the plug-in's editor in a window on the display, run for MS\n"
            "                       milliseconds and close it again (before playing, if --midi is given)\n"
            "  --round-ppq N        give the musical position rounded to the nearest 1/N of a quarter\n"
@@ -126,7 +128,11 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         else if (name == "--state-xml") error = path (options.stateXml);
         else if (name == "--rate")      error = number (8000.0, 384000.0, options.sampleRate);
         else if (name == "--block")     error = integer (16, 8192, options.blockSize);
-        else if (name == "--bpm")       error = number (1.0, 999.0, options.bpm);
+        else if (name == "--bpm")
+        {
+            error = number (minimumBpm, maximumBpm, options.bpm);
+            options.bpmGiven = true;
+        }
         else if (name == "--loop-bars") error = integer (1, 10000, options.loopBars);
         else if (name == "--bars")      error = integer (1, 10000, options.bars);
         else if (name == "--tail-ms")   error = number (0.0, 600000.0, options.tailMs);

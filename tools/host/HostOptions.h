@@ -17,7 +17,8 @@ struct HostOptions
 
     double sampleRate = 44100.0;
     int blockSize = 512;
-    double bpm = 120.0;
+    double bpm = 120.0;     // without --bpm, the MIDI file's first tempo, or 120
+    bool bpmGiven = false;
     int loopBars = 0;       // 0: no loop
     int bars = 0;           // 0: play up to the MIDI file's last event
     double tailMs = -1.0;   // below 0: one bar

@@ -25,6 +25,7 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
 
     struct Entry { double tick; int track; int index; };
     std::vector<Entry> entries;
+    double tempoTick = -1.0;
 
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
     {
@@ -41,6 +42,16 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
                 if (const auto why = MidiTools::refusalOfTimeSignature (message); why.isNotEmpty())
                     return why + " at tick " + juce::String ((juce::int64) message.getTimeStamp());
             }
+            else if (message.isTempoMetaEvent())
+            {
+                // The earliest tempo holds for the whole run, as the host plays one tempo.
+                if (tempoTick < 0.0 || message.getTimeStamp() < tempoTick)
+                {
+                    tempoTick = message.getTimeStamp();
+                    const auto secondsPerQuarter = message.getTempoSecondsPerQuarterNote();
+                    result.bpm = secondsPerQuarter > 0.0 ? 60.0 / secondsPerQuarter : 0.0;
+                }
+            }
             else if (! message.isMetaEvent())
             {
                 entries.push_back ({ message.getTimeStamp(), t, i });
@@ -49,6 +60,10 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
     }
 
     MidiTools::getNumeratorAndDenominatorForMidiFile (midiFile, result.numerator, result.denominator);
+
+    if (tempoTick >= 0.0 && ! (result.bpm >= minimumBpm && result.bpm <= maximumBpm))
+        return "its tempo of " + juce::String (result.bpm, 2) + " bpm lies outside " + juce::String ((int) minimumBpm)
+               + " to " + juce::String ((int) maximumBpm) + " bpm (give one with --bpm)";
 
     // Events at the same tick keep the order of their tracks and of the file.
     std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.tick < b.tick; });

@@ -10,6 +10,8 @@
 // the longest chord progression and render, whatever the time signature.
 constexpr int maxPlayedBars = ChordProgressionModel::maxBars; // of 4/4
 constexpr double maxPlayedQuarters = maxPlayedBars * 4.0;
+// The tempi the host plays, as --bpm takes them.
+constexpr double minimumBpm = 1.0, maximumBpm = 999.0;
 
 // One MIDI event at a host sample.
 struct TimedMidi
@@ -25,6 +27,7 @@ struct InputMidi
     std::vector<std::pair<double, juce::MidiMessage>> events;
     int numerator = 4;   // from the file's earliest time-signature event
     int denominator = 4;
+    double bpm = 0.0;    // from its earliest tempo event; 0 when it has none
 
     double lastEventQuarters() const { return events.empty() ? 0.0 : events.back().first; }
 };
