@@ -251,7 +251,7 @@ TEST (HostTransport, PluginOutputKeepsItsTicksAtEveryTempo)
 struct BadInputCase
 {
     const char* name;
-    const char* plugin; // a flavour, or a file name in the work folder
+    const char* plugin; // a flavour, "1.so" (the binary in its bundle), or a file name in the work folder
     const char* midi;   // a file name in the work folder
     const char* stateIn;
     const char* offender;
@@ -325,7 +325,9 @@ TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
 
     const testenv::FolderContents before (dir);
 
-    const auto plugin = juce::String (c.plugin).length() == 1 ? bundle (c.plugin) : dir.getChildFile (c.plugin);
+    // "1.so": the binary inside flavour 1's bundle.
+    const auto plugin = juce::String (c.plugin) == "1.so" ? bundle ("1").getChildFile ("Contents/x86_64-linux/Tonalyx_1.so")
+                      : juce::String (c.plugin).length() == 1 ? bundle (c.plugin) : dir.getChildFile (c.plugin);
     juce::StringArray args { "--plugin", plugin.getFullPathName(),
                              "--midi", dir.getChildFile (c.midi).getFullPathName(),
                              "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
@@ -350,6 +352,13 @@ TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     BadInputCase { "MissingBundle", "Tonalyx_9.vst3", "c-major-chord.mid", nullptr, "Tonalyx_9.vst3" },
     BadInputCase { "FolderWithoutPlugin", "empty.vst3", "c-major-chord.mid", nullptr, "empty.vst3" },
+    BadInputCase { "BinaryInsideTheBundle", "1.so", "c-major-chord.mid", nullptr,
+                   "Tonalyx_1.so: it is a file, not a VST3 bundle: give the bundle's .vst3 folder (" },
+    BadInputCase { "BitsEight", "1", "c-major-chord.mid", nullptr, "bad value for --bits: '8' (expected 16 or 24)", { "--bits", "8" } },
+    BadInputCase { "BitsTwenty", "1", "c-major-chord.mid", nullptr, "bad value for --bits: '20' (expected 16 or 24)", { "--bits", "20" } },
+    BadInputCase { "BarsZero", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --bars: '0' (expected a whole number of bars from 1; a run plays at most 1024 bars of 4/4,"
+                   " its tail included)", { "--bars", "0" } },
     BadInputCase { "MissingMidiFile", "1", "missing.mid", nullptr, "missing.mid" },
     BadInputCase { "GarbageMidiFile", "1", "garbage.mid", nullptr, "garbage.mid" },
     BadInputCase { "DivisionZeroMidiFile", "1", "zero-division.mid", nullptr, "the MIDI file's division is 0 ticks per quarter note" },

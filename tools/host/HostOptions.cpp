@@ -133,16 +133,23 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
             error = number (minimumBpm, maximumBpm, options.bpm);
             options.bpmGiven = true;
         }
-        else if (name == "--loop-bars") error = integer (1, 10000, options.loopBars);
-        else if (name == "--bars")      error = integer (1, 10000, options.bars);
+        else if (name == "--loop-bars" || name == "--bars")
+        {
+            // The length in bars depends on the signature; the whole run is bounded later.
+            auto& bars = name == "--bars" ? options.bars : options.loopBars;
+            if (integer (1, (int) maxPlayedQuarters * 64, bars).isNotEmpty())
+                error = "bad value for " + name + ": '" + value + "' (expected a whole number of bars from 1; a run plays"
+                        " at most " + juce::String (maxPlayedBars) + " bars of 4/4, its tail included)";
+        }
         else if (name == "--tail-ms")   error = number (0.0, 600000.0, options.tailMs);
         else if (name == "--open-editor-ms") error = integer (0, 3600000, options.openEditorMs);
         else if (name == "--round-ppq") error = integer (1, 1000000, options.roundPpq);
         else if (name == "--bits")
         {
-            error = integer (16, 24, options.bitsPerSample);
-            if (error.isEmpty() && options.bitsPerSample != 16 && options.bitsPerSample != 24)
+            if (value != "16" && value != "24")
                 error = "bad value for --bits: '" + value + "' (expected 16 or 24)";
+            else
+                options.bitsPerSample = value.getIntValue();
         }
         else
             return "unknown option " + name;

@@ -67,6 +67,19 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormatMa
     if (types.isEmpty())
     {
         error = "no VST3 plug-in found in it";
+
+        // A file inside a bundle (its .so, say): name the bundle to give instead.
+        if (! bundle.isDirectory())
+        {
+            error = "it is a file, not a VST3 bundle: give the bundle's .vst3 folder";
+            for (auto folder = bundle.getParentDirectory(); folder != folder.getParentDirectory(); folder = folder.getParentDirectory())
+                if (folder.getFileName().endsWithIgnoreCase (".vst3"))
+                {
+                    error << " (" << folder.getFullPathName() << ")";
+                    break;
+                }
+        }
+
         return nullptr;
     }
 
