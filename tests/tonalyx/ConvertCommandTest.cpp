@@ -156,8 +156,12 @@ TEST (ConvertCommand, AFileThatCannotBeLoadedPrintsTheReasonAndFails)
     const auto tooLong = testmidi::write (text.getSiblingFile ("long.mid"), { longTrack });
     const auto zeroDivision = testmidi::write (text.getSiblingFile ("zero.mid"), { testmidi::Track().note (60, 100, 0, 96) }, 0);
 
-    for (const auto& c : { Case { missing, "File not available: " + missing.getFullPathName() },
-                           Case { text, "Couldn't load MIDI file!" },
+    const auto folder = text.getSiblingFile ("folder.mid");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    for (const auto& c : { Case { missing, "no such file" },
+                           Case { folder, "it is a folder" },
+                           Case { text, "it is not a standard MIDI file" },
                            Case { zeroDivision, "The MIDI file's division is 0 ticks per quarter note." },
                            Case { tooLong, "The MIDI file is too long: longer than 1000 bars of 4/4." } })
     {
@@ -166,7 +170,7 @@ TEST (ConvertCommand, AFileThatCannotBeLoadedPrintsTheReasonAndFails)
         convert ({ "convert", c.file.getFullPathName() }, exitCode, output);
 
         EXPECT_EQ (exitCode, 1) << output;
-        EXPECT_EQ (output.trim(), c.reason);
+        EXPECT_EQ (output.trim(), "tonalyx convert: cannot read " + c.file.getFullPathName() + ": " + c.reason);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "ToolArguments.h"
 #include "converter/MidiConverterModel.h"
+#include "tools/FileBytes.h"
+#include "tools/MidiFileInput.h"
 
 namespace
 {
@@ -103,7 +105,14 @@ int ConvertCommand::run()
 
     if (! model.loadMidiFile (file, false))
     {
-        std::cerr << model.lastLoadError << std::endl;
+        // The model's text is what its box says; here the program, the file and the cause.
+        juce::MemoryBlock bytes;
+        auto why = FileBytes::read (file, bytes, MidiFileInput::maxFileBytes)
+                       ? model.lastLoadError : FileBytes::whyNotRead (file, MidiFileInput::maxFileBytes);
+        if (why == "Couldn't load MIDI file!")
+            why = "it is not a standard MIDI file";
+
+        std::cerr << "tonalyx convert: cannot read " << file.getFullPathName() << ": " << why << std::endl;
         return 1;
     }
 
