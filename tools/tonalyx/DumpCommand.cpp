@@ -50,7 +50,8 @@ bool writeState (ArdentixAudioProcessor& processor, const juce::File& file)
     return OutputFile::write (file, state, OutputFile::Fifo::waitForReader).isEmpty();
 }
 
-// Runs command (its program by full path) with its output and errors read into output.
+// Runs command (its program by full path) with its output read into output; its errors go
+// to this program's standard error as they come.
 // Returns its wait status, -1 when it did not start. A stop meanwhile passes its signal on
 // to the child and waits for it.
 int runChild (const juce::StringArray& command, std::string& output)
@@ -74,7 +75,6 @@ int runChild (const juce::StringArray& command, std::string& output)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_adddup2 (&actions, pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2 (&actions, pipe[1], STDERR_FILENO);
 
     // The child takes the signals as this program found them.
     posix_spawnattr_t attributes;
@@ -224,6 +224,9 @@ juce::String DumpCommand::parse (const juce::StringArray& args)
 
 int DumpCommand::run()
 {
+    if (out.existsAsFile())
+        return fail ("cannot write into " + out.getFullPathName() + ": it is a file, not a folder");
+
     return flavour.isEmpty() ? runAllFlavours() : runFlavour();
 }
 

@@ -70,6 +70,13 @@ int LibraryCommand::run()
 
     if (check)
     {
+        if (! out.existsAsFile())
+        {
+            std::cerr << "tonalyx library: cannot check " << out.getFullPathName() << ": "
+                      << (out.exists() ? "it is not a file" : "no such file") << std::endl;
+            return 1;
+        }
+
         if (juce::String existing; TextInput::readFile (out, existing) && existing == text)
             return 0;
 

@@ -60,6 +60,9 @@ juce::String loadProgression (ChordProgressionSession& session, const juce::File
 
     if (file.hasFileExtension ("mid;midi"))
     {
+        if (! FileBytes::isRegularFile (file))
+            return "cannot read " + file.getFullPathName() + ": " + FileBytes::whyNotRead (file);
+
         model.loadChordProgressionFromMidiFile (file.getFullPathName());
         return model.chordProgressionAvailable ? juce::String() : "no chord progression in " + file.getFullPathName()
                                                                       + " (" + session.lastBoxMessage() + ")";
@@ -253,7 +256,8 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
         library = fromWorkingDirectory (arguments.value ("--library"));
 
         if (! library.isDirectory())
-            return "no such folder: " + arguments.value ("--library");
+            return library.exists() ? arguments.value ("--library") + ": it is a file, not a folder"
+                                    : "no such folder: " + arguments.value ("--library");
 
         return readThreads();
     }
@@ -298,8 +302,11 @@ int fail (const juce::String& reason)
 // preset that was not rendered, a file that could not be written.
 int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session, const juce::File& out, int threads)
 {
-    if (! out.createDirectory().wasOk())
-        return fail ("could not make the folder " + out.getFullPathName());
+    if (out.existsAsFile())
+        return fail ("could not make the folder " + out.getFullPathName() + ": it is a file");
+
+    if (const auto made = out.createDirectory(); made.failed())
+        return fail ("could not make the folder " + out.getFullPathName() + ": " + made.getErrorMessage());
 
     // What loading the progression sent arrives before the run, not in the middle of it.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);

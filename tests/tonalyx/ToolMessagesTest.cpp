@@ -1,0 +1,70 @@
+// What the tool says when an input or an output cannot be used: on stderr, with the
+// program, the path and the cause, and a failing exit code.
+#include <gtest/gtest.h>
+
+#include "support/HostRunner.h"
+
+namespace
+{
+struct MessageCase
+{
+    const char* name;
+    std::vector<const char*> args;   // run in a folder holding "a-file" and "a-folder"
+    const char* said;
+};
+
+void PrintTo (const MessageCase& c, std::ostream* out) { *out << c.name; }
+
+class ToolMessages : public ::testing::TestWithParam<MessageCase> {};
+}
+
+TEST_P (ToolMessages, NameTheProgramThePathAndTheCauseOnStandardError)
+{
+    const auto& c = GetParam();
+    const auto dir = hosttest::workFolder();
+    const auto home = dir.getChildFile ("home");
+    ASSERT_TRUE (home.createDirectory().wasOk());
+    ASSERT_TRUE (dir.getChildFile ("a-file").replaceWithText ("text"));
+    ASSERT_TRUE (dir.getChildFile ("a-folder").createDirectory().wasOk());
+
+    juce::StringArray args;
+    for (const auto* a : c.args)
+        args.add (juce::String (a).replace ("DIR", dir.getFullPathName())
+                                  .replace ("SOURCES", juce::File (TONALYX_SOURCE_DIR).getChildFile ("resources/generator/library")
+                                                                                     .getFullPathName()));
+    args.addArray ({ "--home", home.getFullPathName() });
+
+    // The standard output goes nowhere: what is said is said on stderr.
+    const auto run = hosttest::runInFolder ("tonalyx", dir, home, {}, args, "> /dev/null");
+
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains (juce::String (c.said).replace ("DIR", dir.getFullPathName()))) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P (Inputs, ToolMessages, ::testing::Values (
+    MessageCase { "DumpIntoAFile", { "dump", "--out", "DIR/a-file" },
+                  "tonalyx dump: cannot write into DIR/a-file: it is a file, not a folder" },
+    MessageCase { "RenderChordsMissing", { "render", "--chords", "DIR/missing.mid", "--preset", "Chords" },
+                  "tonalyx render: cannot read DIR/missing.mid: no such file" },
+    MessageCase { "ConvertMissing", { "convert", "DIR/missing.mid" },
+                  "tonalyx convert: cannot read DIR/missing.mid: no such file" },
+    MessageCase { "ConvertAFolder", { "convert", "DIR/a-folder" }, "tonalyx convert: cannot read DIR/a-folder: it is a folder" },
+    MessageCase { "ConvertNotMidi", { "convert", "DIR/a-file" },
+                  "tonalyx convert: cannot read DIR/a-file: it is not a standard MIDI file" },
+    MessageCase { "RenderLibraryAllIntoAFile", { "render", "--library-all", "--filter", "pkg(Chords)", "--out", "DIR/a-file" },
+                  "tonalyx render: could not make the folder DIR/a-file: it is a file" },
+    MessageCase { "LibraryCheckOfAMissingText", { "library", "build", "--source", "SOURCES", "--out", "DIR/missing.txt",
+                                                  "--check" },
+                  "tonalyx library: cannot check DIR/missing.txt: no such file" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// A library folder that is a file is named as such, with the usage.
+TEST (ToolMessagesUsage, ALibraryThatIsAFileIsNamedSo)
+{
+    const auto dir = hosttest::workFolder();
+    ASSERT_TRUE (dir.getChildFile ("a-file").replaceWithText ("text"));
+    const auto run = hosttest::runTool ({ "render", "--library", dir.getChildFile ("a-file").getFullPathName(),
+                                          "--out", dir.getChildFile ("out").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_TRUE (run.output.contains (dir.getChildFile ("a-file").getFullPathName() + ": it is a file, not a folder")) << run.output;
+}
