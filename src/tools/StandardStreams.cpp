@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
@@ -86,6 +87,10 @@ void StandardStreams::claim()
             ::close (opened);
         }
     }
+
+    // A reader that went away (`| head -1`) makes a write fail with EPIPE, which finish()
+    // says, instead of ending the program unsaid with its temporary files left behind.
+    std::signal (SIGPIPE, SIG_IGN);
 
     if (outputBuffer == nullptr)
         outputBuffer = new OutputDescriptorBuffer();

@@ -7,7 +7,8 @@
 // 1 and 2 for reading), so that no file opened later takes its number and gets what is
 // printed or what "/dev/stdout" names, and printing to a closed output fails. std::cout
 // then writes to descriptor 1 through a buffer that keeps the reason of a failed write,
-// which finish() says.
+// which finish() says. A write to a pipe whose reader is gone fails too (SIGPIPE is
+// ignored from then on, also in the programs started later).
 class StandardStreams
 {
 public:
