@@ -48,10 +48,10 @@ TEST (ChordsLoadCommand, ATextWithoutAProgressionSaysWhy)
     const Case cases[] = {
         { write ("page.txt", LoadSaveDataStrings::convertStringToDatastring ("<page/>", "txp1")), "\"txp1\"" },
         { write ("damaged.txt", damaged), "damaged" },
-        { write ("half.txt", juce::String (progression).upToFirstOccurrenceOf ("^", false, false)), "no chord progression with notes" },
         { write ("silent.txt", juce::String (progression).upToFirstOccurrenceOf ("^", true, false) + "bpm:100;data:;"),
           "no chord progression with notes" },
-        { write ("empty.txt", ""), "no chord progression with notes" },
+        { write ("empty.txt", ""), "no chord progression in" },
+        { write ("words.txt", "C Am F G"), "expected the text that `tonalyx chords generate` prints or a .cps file holds" },
         { work.getChildFile ("missing.txt"), "no such file" },
     };
 

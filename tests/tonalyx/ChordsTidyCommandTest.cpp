@@ -92,8 +92,6 @@ TEST (ChordsTidyCommand, AFileWithoutAProgressionSaysWhy)
 {
     const auto work = hosttest::workFolder();
     const auto silent = testmidi::write (work.getChildFile ("silent.mid"), { testmidi::Track().controller (7, 100, 0) });
-    const auto onePart = work.getChildFile ("one.cps");
-    ASSERT_TRUE (onePart.replaceWithText ("bpm:120;data:N60,100:0|n60:96|;"));
     const auto noNotes = work.getChildFile ("silent.cps");
     ASSERT_TRUE (noNotes.replaceWithText ("bpm:120;data:N60,100:0|n60:96|;^bpm:120;data:;"));
     const auto text = work.getChildFile ("chords.txt");
@@ -102,9 +100,8 @@ TEST (ChordsTidyCommand, AFileWithoutAProgressionSaysWhy)
     struct Case { juce::File file; const char* says; };
     const Case cases[] = {
         { silent, "The MIDI file doesn't contain any notes." },
-        { onePart, "no chord progression with notes" },
         { noNotes, "no chord progression with notes" },
-        { text, "expected a .mid or .cps file" },
+        { text, "expected the text that `tonalyx chords generate` prints or a .cps file holds" },
         { work.getChildFile ("missing.mid"), "no such file" },
     };
 
@@ -121,5 +118,37 @@ TEST (ChordsTidyCommand, AFileWithoutAProgressionSaysWhy)
         const auto run = hosttest::runTool (args, 60);
         EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ");
         EXPECT_TRUE (run.output.contains ("usage: tonalyx chords tidy")) << run.output;
+    }
+}
+
+// What `chords generate` prints last, kept in a file, is read by load, tidy and render.
+TEST (ChordsTidyCommand, TheGeneratedTextIsReadBack)
+{
+    const auto work = hosttest::workFolder();
+    const auto generated = hosttest::runTool ({ "chords", "generate", "--name", "Pop 4 chords", "--seed", "3" }, 120);
+    ASSERT_EQ (generated.exitCode, 0) << generated.output;
+    auto lines = generated.lines();
+    lines.removeEmptyStrings();
+    ASSERT_FALSE (lines.isEmpty());
+    ASSERT_TRUE (lines[lines.size() - 1].contains ("data:")) << generated.output;
+    const auto file = work.getChildFile ("g.txt");
+    ASSERT_TRUE (file.replaceWithText (lines[lines.size() - 1] + "\n"));
+
+    for (const auto& args : { juce::StringArray { "chords", "load", file.getFullPathName() },
+                              juce::StringArray { "chords", "tidy", file.getFullPathName() },
+                              juce::StringArray { "render", "--chords", file.getFullPathName(), "--preset", "Chords" } })
+    {
+        const auto run = hosttest::runTool (args, 120);
+        EXPECT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << ": " << run.output;
+    }
+
+    // The progression that comes back is the one generated: each chord that generate printed
+    // as "start-end bass [notes]" is loaded as "[bass notes]".
+    const auto loaded = hosttest::runTool ({ "chords", "load", file.getFullPathName() }, 120);
+    for (int k = 0; k + 1 < lines.size(); ++k)
+    {
+        const auto words = juce::StringArray::fromTokens (lines[k], " ", "");
+        const auto chord = "[" + words[1] + " " + lines[k].fromFirstOccurrenceOf ("[", false, false);
+        EXPECT_TRUE (loaded.output.contains (chord)) << lines[k] << "\n" << loaded.output;
     }
 }

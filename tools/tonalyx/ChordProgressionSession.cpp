@@ -43,11 +43,19 @@ juce::String ChordProgressionSession::loadText (const juce::String& text, const 
 {
     const int boxes = numBoxes();
 
-    if (model().loadChordProgressionFromDataString (text, false))
+    // What `chords generate` prints is the progression once; a saved one holds it as it was
+    // made and as it was transformed, "^" between, and a fresh one is both.
+    const bool onePart = ! text.containsChar ('^') && text.contains ("data:");
+
+    if (model().loadChordProgressionFromDataString (onePart ? text + "^" + text : text, false))
         return {};
 
     if (numBoxes() > boxes)
         return lastBoxMessage();
+
+    if (! text.contains ("data:"))
+        return "no chord progression in " + source.getFullPathName()
+               + ": expected the text that `tonalyx chords generate` prints or a .cps file holds";
 
     return "no chord progression with notes in " + source.getFullPathName();
 }

@@ -22,9 +22,11 @@ public:
     // The number of boxes shown so far.
     int numBoxes() const;
 
-    // Loads a progression's text form into the model, as a ".cps" file is loaded. Empty
-    // when it loaded; otherwise why not: the reason the model's box gave (a progression
-    // beyond the longest one), or that the text held no progression with notes.
+    // Loads a progression's text form into the model, as a ".cps" file is loaded; the one
+    // part that `chords generate` prints is the progression as made and as transformed.
+    // Empty when it loaded; otherwise why not: the reason the model's box gave (a
+    // progression beyond the longest one), that the text is no progression's, or that it
+    // held no progression with notes.
     juce::String loadText (const juce::String& text, const juce::File& source);
 
     // "original:" and "transformed:", each followed by one "start-end [notes]" line per

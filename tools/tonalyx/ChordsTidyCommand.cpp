@@ -3,16 +3,17 @@
 #include <iostream>
 
 #include "ChordProgressionSession.h"
+#include "ChordsLoadCommand.h"
 #include "ToolArguments.h"
 #include "tools/FileBytes.h"
 #include "tools/TextInput.h"
 
 juce::String ChordsTidyCommand::usage()
 {
-    return "usage: tonalyx chords tidy FILE.mid|FILE.cps\n"
+    return "usage: tonalyx chords tidy FILE.mid|FILE.cps|FILE.txt\n"
            "\n"
            "Loads the chords of a MIDI file (tidied into block chords, a bass added and placed)\n"
-           "or a chord-progression file and prints \"original:\" and \"transformed:\", each with\n"
+           "or a chord-progression file (a \".cps\" file, or the text `chords generate` prints) and prints \"original:\" and \"transformed:\", each with\n"
            "one \"start-end [notes]\" line per chord in ticks of 96 per quarter, then \"data: \" and\n"
            "the progression's text form.";
 }
@@ -51,20 +52,17 @@ int ChordsTidyCommand::run()
         if (session.lastBoxMessage().isNotEmpty())
             return fail (session.lastBoxMessage());
     }
-    else if (extension == ".cps")
-    {
-        juce::String text;
-
-        if (! TextInput::readFile (source, text))
-            return fail ("cannot read " + source.getFullPathName() + ": "
-                         + FileBytes::whyNotRead (source, TextInput::defaultMaxFileBytes));
-
-        if (const auto why = session.loadText (text.trim(), source); why.isNotEmpty())
-            return fail (why);
-    }
     else
     {
-        return fail ("expected a .mid or .cps file: " + source.getFullPathName());
+        // A ".cps" file, or the text that `chords generate` prints, as `chords load` reads them.
+        juce::String error;
+        const auto text = ChordsLoadCommand::readProgressionText (source, error);
+
+        if (error.isNotEmpty())
+            return fail (error);
+
+        if (const auto why = session.loadText (text, source); why.isNotEmpty())
+            return fail (why);
     }
 
     session.print();
