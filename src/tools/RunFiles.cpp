@@ -19,7 +19,7 @@ bool isWrittenThrough (const juce::File& file, const SameFile::Identity& identit
 }
 }
 
-RunFiles::RunFiles (const RunFiles& other) : inputs (other.inputs), outputs (other.outputs)
+RunFiles::RunFiles (const RunFiles& other) : inputs (other.inputs), answers (other.answers), outputs (other.outputs)
 {
 }
 
@@ -31,6 +31,7 @@ RunFiles& RunFiles::operator= (const RunFiles& other)
             RunInputs::forget (this);
 
         inputs = other.inputs;
+        answers = other.answers;
         outputs = other.outputs;
         remembered = false;
     }
@@ -56,6 +57,12 @@ void RunFiles::inputFolder (const juce::File& folder, const juce::String& what)
         inputs.emplace_back (folder, what, true);
 }
 
+void RunFiles::answer (const juce::File& file, const juce::String& what)
+{
+    if (file != juce::File())
+        answers.emplace_back (file, what, false);
+}
+
 void RunFiles::output (const juce::File& file, const juce::String& given, const juce::String& what)
 {
     if (file != juce::File())
@@ -72,9 +79,10 @@ juce::String RunFiles::check() const
 {
     for (size_t i = 0; i < outputs.size(); ++i)
     {
-        for (const auto& in : inputs)
-            if (auto why = checkAgainstInput (outputs[i], in); why.isNotEmpty())
-                return why;
+        for (const auto* list : { &inputs, &answers })
+            for (const auto& in : *list)
+                if (auto why = checkAgainstInput (outputs[i], in); why.isNotEmpty())
+                    return why;
 
         for (size_t j = 0; j < i; ++j)
             if (auto why = checkAgainstOutput (outputs[i], outputs[j]); why.isNotEmpty())

@@ -26,6 +26,9 @@ public:
     // what names the item in a refusal: "the input given with --midi".
     void input (const juce::File& file, const juce::String& what);
     void inputFolder (const juce::File& folder, const juce::String& what);
+    // A file that answers a dialog: an open dialog reads it, a save dialog writes it. It
+    // stands apart from the outputs as an input does, but the writer may write it.
+    void answer (const juce::File& file, const juce::String& what);
 
     // given is the path as it was typed; it starts the refusal.
     void output (const juce::File& file, const juce::String& given, const juce::String& what);
@@ -48,6 +51,7 @@ private:
     static juce::String checkAgainstOutput (const Item& output, const Item& earlier);
 
     std::vector<RunInputs::Input> inputs;
+    std::vector<RunInputs::Input> answers;
     std::vector<Item> outputs;
     mutable bool remembered = false;
 };

@@ -522,3 +522,29 @@ TEST (TonalyxUi, HelpPrintsTheUsage)
     EXPECT_EQ (ui.exitCode, 0) << ui.output;
     EXPECT_TRUE (ui.output.startsWith ("usage: tonalyx ui --flavour 0|1|2|3 --png FILE")) << ui.output;
 }
+
+// A save dialog answered with --file writes that file, also when it is there already from
+// an earlier run: only an open dialog reads its answer.
+TEST (TonalyxUi, ASaveDialogWritesItsFileAgainInTheNextRun)
+{
+    const auto dir = workFolder();
+    const auto saved = dir.getChildFile ("twice.cps");
+
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE ("run " + juce::String (run));
+        const auto result = runTool ({ "ui", "--flavour", "2", "--png", dir.getChildFile ("p.png").getFullPathName(),
+                                       "--menu", "Generate chord progression/Generate for random scale/Pop 4 chords",
+                                       "--click", "More", "--menu", "Save chord progression",
+                                       "--file", saved.getFullPathName() }, 300);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        ASSERT_TRUE (saved.existsAsFile());
+        EXPECT_TRUE (saved.loadFileAsString().contains ("data:")) << saved.loadFileAsString();
+
+        // What the second run writes replaces what the first one wrote.
+        if (run == 1)
+            ASSERT_TRUE (saved.replaceWithText ("written by run 1"));
+        else
+            EXPECT_NE (saved.loadFileAsString(), "written by run 1");
+    }
+}

@@ -329,11 +329,12 @@ juce::String UiCommand::parse (const juce::StringArray& args)
 
     time = arguments.has ("--time");
 
-    // A --file answers an open dialog or a save dialog: either way apart from the outputs.
+    // A --file answers an open dialog or a save dialog: either way apart from the outputs,
+    // and a save dialog writes it.
     files.input (stateXml, "the input given with --state-xml");
     files.input (midiFile, "the input given with --midi");
     for (const auto& given : arguments.values ("--file"))
-        files.input (ToolArguments::fileArgument (given), "the file given with --file");
+        files.answer (ToolArguments::fileArgument (given), "the file given with --file");
     files.output (png, arguments.value ("--png"), "the output given with --png");
     files.outputFolder (dropFolder, arguments.value ("--drop"), "the folder given with --drop");
 
