@@ -1,5 +1,7 @@
 #include "tools/RecordingUserInteraction.h"
 
+#include <limits>
+
 namespace
 {
 juce::String quoted (const juce::String& text)
@@ -27,7 +29,8 @@ void collectItems (const juce::PopupMenu& menu, std::vector<RecordingUserInterac
     }
 }
 
-juce::String describeItems (const std::vector<RecordingUserInteraction::MenuItem>& items)
+// levels: how many levels of submenus are spelled out; deeper ones give their item count.
+juce::String describeItems (const std::vector<RecordingUserInteraction::MenuItem>& items, int levels)
 {
     juce::StringArray parts;
 
@@ -45,7 +48,8 @@ juce::String describeItems (const std::vector<RecordingUserInteraction::MenuItem
         if (! m.enabled)
             text << " disabled";
         if (! m.subMenu.empty())
-            text << " " << describeItems (m.subMenu);
+            text << " " << (levels > 1 ? describeItems (m.subMenu, levels - 1)
+                                       : "[" + juce::String ((int) m.subMenu.size()) + " items]");
         parts.add (text);
     }
 
@@ -251,6 +255,12 @@ std::unique_ptr<FileChooserHandle> RecordingUserInteraction::launchFileChooser (
     return handle;
 }
 
+juce::String RecordingUserInteraction::describe (const Menu& menu, int levels)
+{
+    return "menu: " + describeItems (menu.items, levels)
+           + (menu.chosenId != 0 ? " -> " + juce::String (menu.chosenId) : juce::String());
+}
+
 juce::Array<juce::File> RecordingUserInteraction::runFileChooser (const FileChooserRequest& request)
 {
     lines.add ("file dialog: " + quoted (request.title) + " " + request.filePatterns);
@@ -289,8 +299,7 @@ RecordingUserInteraction::Menu& RecordingUserInteraction::recordMenu (const juce
             unmatchedMenuPaths.add (answer.path);
     }
 
-    lines.add ("menu: " + describeItems (menu.items)
-               + (menu.chosenId != 0 ? " -> " + juce::String (menu.chosenId) : juce::String()));
+    lines.add (describe (menu, std::numeric_limits<int>::max()));
     menus.add (std::move (menu));
     return menus.getReference (menus.size() - 1);
 }

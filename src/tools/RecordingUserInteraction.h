@@ -142,6 +142,10 @@ public:
     const Box* lastBox() const { return boxes.isEmpty() ? nullptr : &boxes.getReference (boxes.size() - 1); }
     const Menu* lastMenu() const { return menus.isEmpty() ? nullptr : &menus.getReference (menus.size() - 1); }
 
+    // A menu's line: "menu: [1 \"Open\", 2 \"More\" [...]] -> 2", its submenus spelled out to
+    // `levels` levels (deeper ones as "[N items]") and the chosen item's id.
+    static juce::String describe (const Menu& menu, int levels);
+
     // One line per thing shown, in order ("box: ...", "menu: ...", "url: ..." and so on).
     juce::StringArray lines;
 

@@ -304,6 +304,9 @@ TEST (TonalyxUi, TheReadmesPathFromAFreshHomeEndsInADraggedPresetsMidiFile)
     // The menu chose the algorithm, the preset page opened and the drag left one file.
     EXPECT_EQ (run.linesStartingWith ("menu: ").size(), 1) << run.output;
     EXPECT_TRUE (run.linesStartingWith ("menu: ")[0].endsWith (" -> 1")) << run.output;
+    // The menu's first level, each submenu by the number of its items.
+    EXPECT_EQ (run.linesStartingWith ("menu: ")[0],
+               "menu: [\"Generate for random scale\" [15 items], \"Generate for specific scale\" [12 items]] -> 1");
     EXPECT_EQ (run.linesStartingWith ("drag: files ").size(), 1) << run.output;
 
     const auto dropped = run.linesStartingWith ("dropped: ");

@@ -184,13 +184,26 @@ juce::String refusedAnswer (const RecordingUserInteraction& interaction, const j
     return {};
 }
 
+// What went through the seam, a line each. A menu shows its first level and the size of
+// each submenu: the whole tree of a large one runs to tens of thousands of characters.
+void printLines (const RecordingUserInteraction& interaction)
+{
+    int menu = 0;
+
+    for (const auto& line : interaction.lines)
+    {
+        if (line.startsWith ("menu: ") && menu < interaction.menus.size())
+            std::cout << RecordingUserInteraction::describe (interaction.menus.getReference (menu++), 1) << "\n";
+        else
+            std::cout << line << "\n";
+    }
+}
+
 // Ends the run after printing what it showed, the box that says why among it.
 int failAfterBoxes (RecordingUserInteraction& interaction, const juce::String& message)
 {
     pumpMessages();
-
-    for (const auto& line : interaction.lines)
-        std::cout << line << "\n";
+    printLines (interaction);
 
     std::cout.flush();
     return fail (message);
@@ -648,9 +661,7 @@ int UiCommand::run()
         return fail ("cannot write " + png.getFullPathName() + ": " + error);
 
     std::cout << "png: " << png.getFullPathName() << " " << image.getWidth() << "x" << image.getHeight() << "\n";
-
-    for (const auto& line : interaction.lines)
-        std::cout << line << "\n";
+    printLines (interaction);
 
     std::cout.flush();
     clicker.reset();
