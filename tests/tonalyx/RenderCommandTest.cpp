@@ -104,6 +104,25 @@ TEST (RenderCommand, OutWritesThePresetsMidiFileOverAnOldOne)
     EXPECT_EQ (noteOns, 16);   // four chords of four notes, as printed
 }
 
+// The file's folder is made first, as the other programs make theirs; one that cannot be
+// made fails the run before a note is printed.
+TEST (RenderCommand, OutsFolderIsMadeFirstOrTheRunFailsBeforeRendering)
+{
+    const auto work = hosttest::workFolder();
+    const auto made = work.getChildFile ("new/deeper/chords.mid");
+    const auto run = hosttest::runTool ({ "render", "--preset", "Chords", "--out", made.getFullPathName() }, 120);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (made.existsAsFile());
+
+    const auto file = work.getChildFile ("a-file");
+    ASSERT_TRUE (file.replaceWithText ("text"));
+    const auto underAFile = hosttest::runTool ({ "render", "--preset", "Chords", "--out", file.getChildFile ("x.mid").getFullPathName() }, 120);
+    EXPECT_EQ (underAFile.exitCode, 1) << underAFile.output;
+    EXPECT_TRUE (underAFile.output.startsWith ("tonalyx render: could not write " + file.getChildFile ("x.mid").getFullPathName() + ": "))
+        << underAFile.output;
+    EXPECT_EQ (file.loadFileAsString(), "text");
+}
+
 TEST (RenderCommand, AFolderOfPresetsIsExportedOnRenderThreads)
 {
     const auto work = hosttest::workFolder();

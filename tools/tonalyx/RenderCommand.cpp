@@ -392,6 +392,12 @@ int RenderCommand::run()
     if (const auto why = runFiles.check(); why.isNotEmpty())
         return fail (why);
 
+    // One preset's file goes into a folder that is made first, as the other programs make
+    // theirs: a folder that cannot be made fails the run before anything is rendered.
+    if (out != juce::File() && library == juce::File() && ! libraryAll)
+        if (const auto made = out.getParentDirectory().createDirectory(); made.failed())
+            return fail ("could not write " + out.getFullPathName() + ": " + made.getErrorMessage());
+
     // A script that cannot be read or says nothing would render nothing without a word.
     juce::String scriptText;
 
