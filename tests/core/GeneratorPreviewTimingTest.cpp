@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
+#include "support/SamplePlayHead.h"
 
 #include <cmath>
 #include <functional>
@@ -16,27 +17,6 @@ namespace
 {
 constexpr double bpm = 120.0;
 constexpr int sixteenth = 24;
-
-// A host whose position follows from the samples it has played, as a host computes it.
-class SampleCountingPlayHead : public juce::AudioPlayHead
-{
-public:
-    explicit SampleCountingPlayHead (double rate) : samplesPerQuarter (rate * 60.0 / bpm) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setTimeInSamples (samples);
-        info.setPpqPosition ((double) samples / samplesPerQuarter);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    const double samplesPerQuarter;
-    juce::int64 samples = 0;
-};
 
 // Sixteenths over one bar, each a half sixteenth long, rising by a semitone.
 juce::MidiFile sixteenthsFile()
@@ -100,7 +80,8 @@ Events play (const Setup& setup, const Delivery& beforeStart, int atBlock = -1, 
     patch.name = "Sixteenths";
     patch.midiFile = sixteenthsFile();
 
-    SampleCountingPlayHead playHead (setup.rate);
+    // A host whose position follows from the samples it has played.
+    testenv::SamplePlayHead playHead (setup.rate, bpm);
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (setup.rate, setup.block);
     processor.prepareToPlay (setup.rate, setup.block);
@@ -132,10 +113,10 @@ Events play (const Setup& setup, const Delivery& beforeStart, int atBlock = -1, 
             }
 
             for (const auto metadata : midi)
-                events.push_back ({ playHead.samples + metadata.samplePosition,
+                events.push_back ({ playHead.sample + metadata.samplePosition,
                                     std::vector<juce::uint8> (metadata.data, metadata.data + metadata.numBytes) });
 
-            playHead.samples += setup.block;
+            playHead.sample += setup.block;
         }
     });
 

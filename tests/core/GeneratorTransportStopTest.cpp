@@ -5,6 +5,7 @@
 
 #include "core/PluginProcessor.h"
 #include "generator/GeneratorModel.h"
+#include "support/SamplePlayHead.h"
 
 #include <array>
 #include <vector>
@@ -31,24 +32,6 @@ juce::MidiFile legatoSixteenths()
     file.addTrack (track);
     return file;
 }
-
-class HeldPositionPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setTimeInSamples (sample);
-        info.setPpqPosition ((double) sample / (rate / 2.0));
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    juce::int64 sample = 0;
-    bool playing = false;
-};
 
 // The counts of one roll and its stop, by (channel, note): note-ons and note-offs, and
 // whether they alternated on, off, on, ...
@@ -82,7 +65,7 @@ TEST_P (GeneratorTransportStop, EveryNoteEndsOnceWhereverTheStopFalls)
 {
     const int block = GetParam();
     ArdentixAudioProcessor processor { BuildConfig { "Tonalyx", "2" } };
-    HeldPositionPlayHead head;
+    testenv::SamplePlayHead head (rate, 120.0, 0.0, false);
     processor.setPlayHead (&head);
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
+#include "support/SamplePlayHead.h"
 
 #include <bitset>
 #include <cmath>
@@ -11,29 +12,6 @@
 namespace
 {
 constexpr double hostGrid = 1920.0;
-
-// A playing host from sample 0; the position is moved to each block's first sample.
-class GridPlayHead : public juce::AudioPlayHead
-{
-public:
-    GridPlayHead (double rate, double tempo, bool rounds) : sampleRate (rate), bpm (tempo), rounding (rounds) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        const double exact = (double) sample * bpm / (60.0 * sampleRate);
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setTimeInSamples (sample);
-        info.setPpqPosition (rounding ? std::round (exact * hostGrid) / hostGrid : exact);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    juce::int64 sample = 0;
-    double sampleRate, bpm;
-    bool rounding;
-};
 
 struct Event
 {
@@ -65,7 +43,8 @@ juce::int64 sampleOfQuarter (double q, const TimingCase& c)
 std::vector<Event> play (const TimingCase& c, bool rounds, const std::vector<Event>& input, double quarters)
 {
     ArdentixAudioProcessor processor { BuildConfig { "Tonalyx", "1" } };
-    GridPlayHead head (c.rate, c.bpm, rounds);
+    // A playing host from sample 0; the position is moved to each block's first sample.
+    testenv::SamplePlayHead head (c.rate, c.bpm, rounds ? hostGrid : 0.0);
     processor.setPlayHead (&head);
     processor.setRateAndBufferSizeDetails (c.rate, c.block);
     processor.prepareToPlay (c.rate, c.block);
