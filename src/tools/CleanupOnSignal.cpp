@@ -47,14 +47,17 @@ thread_local int guardDepth = 0;     // the calling thread's guards, one inside 
 
 // Removes path with all it holds, links not followed. What another thread adds meanwhile
 // (it may go on until its next guarded step) is taken in a later pass.
+// Removes until the path is gone: another thread of the run may remove an entry under
+// remove_all (which then gives up with ENOENT) or finish one it was making.
 void removeTree (const std::string& path)
 {
-    for (int pass = 0; pass < 16; ++pass)
+    for (int pass = 0; pass < 64; ++pass)
     {
         std::error_code error;
         std::filesystem::remove_all (path, error);
 
-        if (! error || error == std::errc::no_such_file_or_directory)
+        std::error_code statusError;
+        if (! std::filesystem::exists (std::filesystem::symlink_status (path, statusError)))
             return;
     }
 }
