@@ -6,6 +6,7 @@
 
 #include "storage/StorageOwner.h"
 #include "tools/BuildConfig.h"
+#include "tools/CleanupOnSignal.h"
 #include "tools/OutputFile.h"
 #include "core/RenderCaches.h"
 #include "generator/GeneratorModel.h"
@@ -54,9 +55,17 @@ PatchModel::PatchModel (RenderModel* model, GeneratorModel* generator)
 
 PatchModel::~PatchModel()
 {
+    // Deleted and no longer a stop's to remove in one step: a stop never removes the name
+    // once another process may have taken it.
     for (const auto& file : temporaryMidiFiles)
+    {
+        CleanupOnSignal::Guard guard;
+
         if (file.existsAsFile())
             file.deleteFile();
+
+        CleanupOnSignal::forgetFile (file.getFullPathName().toRawUTF8());
+    }
 }
 
 void PatchModel::init()

@@ -1,16 +1,22 @@
 #include "tools/CleanupOnSignal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <filesystem>
+#include <ctime>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "DirectoryEntries.h"
+#include "TreeRemoval.h"
 
 namespace
 {
@@ -18,10 +24,13 @@ constexpr int stoppingSignals[] = { SIGINT, SIGTERM, SIGHUP };
 
 struct Entry
 {
-    enum class Kind { file, folder, child } kind;
+    enum class Kind { file, folder, emptyFolder, child } kind;
     std::string path;
     pid_t pid = 0;
 };
+
+std::atomic<bool> installed { false };
+thread_local int guardDepth = 0;     // the calling thread's guards, one inside another
 
 struct Registry
 {
@@ -42,23 +51,105 @@ Registry& registry()
     return *r;
 }
 
-std::atomic<bool> installed { false };
-thread_local int guardDepth = 0;     // the calling thread's guards, one inside another
-
-// Removes path with all it holds, links not followed. What another thread adds meanwhile
-// (it may go on until its next guarded step) is taken in a later pass.
-// Removes until the path is gone: another thread of the run may remove an entry under
-// remove_all (which then gives up with ENOENT) or finish one it was making.
-void removeTree (const std::string& path)
+// Once a stop holds the registry, every other thread of the process is held where it
+// is, in a handler of this signal that never returns, before anything is removed: no
+// thread of the run makes, writes or removes what the cleanup owns any more. The process
+// then ends around them.
+int holdSignal()
 {
-    for (int pass = 0; pass < 64; ++pass)
-    {
-        std::error_code error;
-        std::filesystem::remove_all (path, error);
+    return SIGRTMIN + 5;
+}
 
-        std::error_code statusError;
-        if (! std::filesystem::exists (std::filesystem::symlink_status (path, statusError)))
+constexpr int mostThreads = 1024;
+std::atomic<pid_t> heldThreads[mostThreads];
+std::atomic<int> heldCount { 0 };
+
+void holdHere (int)
+{
+    const int slot = heldCount.fetch_add (1);
+
+    if (slot < mostThreads)
+        heldThreads[slot].store ((pid_t) ::syscall (SYS_gettid));
+
+    for (;;)
+        ::pause();
+}
+
+bool isHeldOrGone (pid_t thread)
+{
+    const int count = std::min (heldCount.load(), mostThreads);
+
+    for (int i = 0; i < count; ++i)
+        if (heldThreads[i].load() == thread)
+            return true;
+
+    return ::syscall (SYS_tgkill, ::getpid(), thread, 0) != 0 && errno == ESRCH;
+}
+
+double secondsNow()
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_MONOTONIC, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+// Holds every thread but the calling one, also those started meanwhile; gives up on a
+// thread that does not answer within the deadline (one that blocks every signal). Takes no
+// lock and allocates nothing: a held thread may hold the allocator's.
+void holdOtherThreads()
+{
+    const auto self = (pid_t) ::syscall (SYS_gettid);
+    const auto process = ::getpid();
+    const double deadline = secondsNow() + 10.0;
+    pid_t signalled[mostThreads];
+    int count = 0;
+
+    for (bool more = true; more;)
+    {
+        more = false;
+        const int fd = ::open ("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (fd < 0)
             return;
+
+        alignas (8) char buffer[4096];
+
+        for (long got; (got = ::syscall (SYS_getdents64, fd, buffer, sizeof (buffer))) > 0;)
+        {
+            for (long at = 0; at < got;)
+            {
+                const auto* entry = reinterpret_cast<const DirectoryEntry*> (buffer + at);
+                at += entry->length;
+
+                pid_t thread = 0;
+
+                for (const char* c = entry->name; *c >= '0' && *c <= '9'; ++c)
+                    thread = thread * 10 + (*c - '0');
+
+                bool known = thread <= 0 || thread == self;
+
+                for (int i = 0; i < count && ! known; ++i)
+                    known = signalled[i] == thread;
+
+                if (known || count == mostThreads)
+                    continue;
+
+                signalled[count++] = thread;
+                ::syscall (SYS_tgkill, process, thread, holdSignal());
+                more = true;
+            }
+        }
+
+        ::close (fd);
+
+        for (int i = 0; i < count; ++i)
+        {
+            while (! isHeldOrGone (signalled[i]) && secondsNow() < deadline)
+            {
+                const timespec moment { 0, 200000 };
+                ::nanosleep (&moment, nullptr);
+            }
+        }
     }
 }
 
@@ -73,7 +164,7 @@ int add (Entry entry)
 
 int addPath (const char* path, Entry::Kind kind)
 {
-    if (path == nullptr || *path == 0)
+    if (path == nullptr || *path == 0 || ! installed.load())
         return -1;
 
     return add ({ kind, path, 0 });
@@ -87,6 +178,8 @@ int addPath (const char* path, Entry::Kind kind)
     // A guarded step of another thread is done whole first; no new one starts.
     r.stopping = true;
     r.guardsChanged.wait (lock, [&r] { return r.guards == 0; });
+
+    holdOtherThreads();
 
     // A child at work is stopped by the same signal, and has ended before the paths it
     // writes into go.
@@ -108,8 +201,12 @@ int addPath (const char* path, Entry::Kind kind)
         if (entry.kind == Entry::Kind::file)
             ::unlink (entry.path.c_str());
         else if (entry.kind == Entry::Kind::folder)
-            removeTree (entry.path);
+            TreeRemoval::remove (entry.path.c_str());
     }
+
+    for (const auto& [slot, entry] : r.entries)
+        if (entry.kind == Entry::Kind::emptyFolder)
+            ::rmdir (entry.path.c_str());
 
     // Raised at this thread, where it is blocked, and taken at its default once unblocked.
     struct sigaction defaults {};
@@ -161,6 +258,11 @@ void CleanupOnSignal::install()
         sigaddset (&r.taken, signal);
     }
 
+    struct sigaction hold {};
+    hold.sa_handler = holdHere;
+    sigemptyset (&hold.sa_mask);
+    sigaction (holdSignal(), &hold, nullptr);
+
     pthread_sigmask (SIG_BLOCK, &r.taken, nullptr);
     pthread_atfork (nullptr, nullptr, restoreMaskInChild);
     installed = true;
@@ -169,7 +271,26 @@ void CleanupOnSignal::install()
 
 int CleanupOnSignal::addFile (const char* path) { return addPath (path, Entry::Kind::file); }
 int CleanupOnSignal::addFolder (const char* path) { return addPath (path, Entry::Kind::folder); }
-int CleanupOnSignal::addChild (pid_t pid) { return pid > 0 ? add ({ Entry::Kind::child, {}, pid }) : -1; }
+int CleanupOnSignal::addFolderIfEmpty (const char* path) { return addPath (path, Entry::Kind::emptyFolder); }
+int CleanupOnSignal::addChild (pid_t pid) { return pid > 0 && installed.load() ? add ({ Entry::Kind::child, {}, pid }) : -1; }
+
+void CleanupOnSignal::forgetFile (const char* path)
+{
+    if (path == nullptr || ! installed.load())
+        return;
+
+    auto& r = registry();
+    std::lock_guard<std::mutex> lock (r.mutex);
+
+    for (auto it = r.entries.begin(); it != r.entries.end(); ++it)
+    {
+        if (it->second.kind == Entry::Kind::file && it->second.path == path)
+        {
+            r.entries.erase (it);
+            return;
+        }
+    }
+}
 
 void CleanupOnSignal::forget (int slot)
 {

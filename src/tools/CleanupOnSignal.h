@@ -6,10 +6,12 @@
 // What a program stopped by SIGINT, SIGTERM or SIGHUP must not leave behind: the
 // temporary files of its open outputs, a temporary folder of its own, a child process it
 // started. Once install() ran, these signals are taken by a thread of their own, which
-// passes the signal on to every registered child and waits for it to end, removes every
-// registered path and then ends the process by that signal, so that its status is the
-// signal's (130 for Ctrl-C). Nothing of it runs in a signal handler. Without install()
-// (the plug-in in its host) nothing here touches the signals.
+// holds every other thread of the program where it is (none makes, writes or removes
+// anything more), passes the signal on to every registered child and waits for it to
+// end, removes every registered path until it is gone and then ends the process by that
+// signal, so that its status is the signal's (130 for Ctrl-C). Nothing of the cleanup runs
+// in a signal handler. Without install() (the plug-in in its host) nothing here touches
+// the signals.
 class CleanupOnSignal
 {
 public:
@@ -19,14 +21,22 @@ public:
     static void install();
 
     // Registers a file, a folder removed with all it holds, or a child process; returns the
-    // slot to forget, -1 when the path is empty. Under a Guard, with the step that makes
-    // what it names, so that a signal finds it registered or not made.
+    // slot to forget, -1 when the path is empty or install() never ran (nothing is kept
+    // then). Under a Guard, with the step that makes what it names, so that a signal finds
+    // it registered or not made.
     static int addFile (const char* path);
     static int addFolder (const char* path);
     static int addChild (pid_t pid);
 
+    // A folder that others may share: removed after the files and folders, and only when
+    // nothing is left in it.
+    static int addFolderIfEmpty (const char* path);
+
     // The slot is no longer to be cleaned up (renamed, removed or reaped already).
     static void forget (int slot);
+
+    // The same for a file registered by a part that keeps its path, not its slot.
+    static void forgetFile (const char* path);
 
     // The signal mask the program started with, for a child started with posix_spawn.
     static sigset_t startMask();

@@ -78,7 +78,8 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
 
 // A dump stopped by SIGINT, SIGTERM or SIGHUP sent to its pid alone stops whole: the run of
 // a flavour it started ends too, the temporary home goes, and the folders of an earlier
-// dump stay as they were, wherever the new one had got to.
+// dump stay as they were, wherever the new one had got to; a flavour whose new dump took
+// its place keeps it whole, and no hidden folder is left.
 TEST (DumpCommand, AStoppedDumpStopsWholeAndLeavesTheEarlierDump)
 {
     const auto work = hosttest::workFolder().getChildFile ("w");
@@ -118,5 +119,7 @@ TEST (DumpCommand, AStoppedDumpStopsWholeAndLeavesTheEarlierDump)
               return made != juce::File() && page.getParentDirectory().createDirectory().wasOk()
                   && ::mkfifo (page.getFullPathName().toRawUTF8(), 0644) == 0;
           } },
+        { "the first flavour's new dump took its place", [&] (const juce::File& w, const juce::File&) { return replacedWhole (w); },
+          true },
     });
 }

@@ -73,20 +73,36 @@ inline bool hasEnded (pid_t pid)
 }
 
 // A moment of a run of the tool, told by what it made in the work folder or in its TMPDIR
-// (or held there: a FIFO that no one reads where it writes makes it wait).
+// (or held there: a FIFO that no one reads where it writes makes it wait). A moment after
+// the new contents took their place: what replacedWhole tells must hold after the stop,
+// also where the run ended before the signal came.
 struct StopMoment
 {
     const char* what;
     std::function<bool (const juce::File& work, const juce::File& temporary)> reached;
+    bool afterReplacing = false;
 };
+
+// The hidden folders of a run below folder (".NAME.tonalyx-XXXXXX").
+inline juce::StringArray hiddenFoldersBelow (const juce::File& folder)
+{
+    juce::StringArray found;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, ".*.tonalyx-*", juce::File::findDirectories,
+                                                            juce::File::FollowSymlinks::no))
+        found.add (entry.getFile().getFullPathName());
+
+    return found;
+}
 
 // The tool run with args (which name paths below work) and stopped at each moment by
 // SIGINT, SIGTERM and SIGHUP, sent to its pid alone, as a script or a service manager
 // stops it: it ends by that signal, no process that names work on its command line is
-// left, its own TMPDIR is empty and nothing below work changed. setUp makes work anew for
-// each run. A run is fast: one that ended before the moment was seen, or was stopped only
-// once it had put new contents in place whole (replacedWhole tells), shows nothing and is
-// run again.
+// left, its own TMPDIR is empty, no hidden folder of the run is left and nothing below
+// work changed. setUp makes work anew for each run. A run is fast: one that ended before
+// the moment was seen, or was stopped only once it had put new contents in place whole
+// (replacedWhole tells), shows nothing and is run again. At a moment after replacing,
+// the new contents stay whole and nothing else is left, however far the run had got.
 inline void expectEachStopLeavesAllAsItWas (const juce::File& work, const std::function<bool (const juce::File&)>& setUp,
                                             const juce::StringArray& args,
                                             const std::function<bool (const juce::File&)>& replacedWhole,
@@ -125,14 +141,24 @@ inline void expectEachStopLeavesAllAsItWas (const juce::File& work, const std::f
                     ::kill (other, SIGKILL);
 
                 testenv::waitUntil ([&] { return processesNaming (work.getFullPathName()).empty(); });
-                stoppedThere = reached && ! replacedWhole (work);
+                stoppedThere = reached && (moment.afterReplacing || ! replacedWhole (work));
 
                 if (! stoppedThere)
                     continue;
 
-                EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "status " << status << ": " << log.loadFileAsString();
+                const bool endedFirst = moment.afterReplacing && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+                EXPECT_TRUE (endedFirst || (WIFSIGNALED (status) && WTERMSIG (status) == signal))
+                    << "status " << status << ": " << log.loadFileAsString();
                 EXPECT_TRUE (left.empty()) << "a process of the run goes on";
                 EXPECT_EQ (numItemsBelow (temporary), 0) << "left in TMPDIR";
+                EXPECT_TRUE (hiddenFoldersBelow (work).isEmpty()) << "left: " << hiddenFoldersBelow (work).joinIntoString (", ");
+
+                if (moment.afterReplacing)
+                {
+                    EXPECT_TRUE (replacedWhole (work)) << "the new contents are not whole";
+                    continue;
+                }
+
                 const testenv::FolderContents after (work);
                 EXPECT_TRUE (after == before) << "changed: " << before.differencesTo (after).joinIntoString (", ");
             }

@@ -237,5 +237,6 @@ TEST (PlayerPresetsCommand, AStoppedRunLeavesTheEarlierPresets)
 
               return written >= 2;
           } },
+        { "the new presets took their place", [&] (const juce::File& w, const juce::File&) { return replacedWhole (w); }, true },
     });
 }

@@ -207,3 +207,57 @@ TEST (CleanupOnSignalTest, WhatIsIgnoredFromTheStartAndWhatAChildTakes)
         EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == row.endsBy) << "ended " << ended (status);
     }
 }
+
+// The run's other threads are held before the stop removes anything: one that keeps making
+// files in the registered folder (making the folders on its way, as a file's create() does),
+// one that keeps removing them, one waiting on a pipe. The folder is gone once the process
+// has ended by the signal, whatever they were doing at that moment.
+TEST (CleanupOnSignalTest, AStopHoldsTheRunsOtherThreadsBeforeItRemoves)
+{
+    testenv::HangWatchdog watchdog ("a stop with threads at work in its folder");
+    const auto work = hosttest::workFolder();
+
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+    {
+        SCOPED_TRACE (strsignal (signal));
+        const auto folder = work.getChildFile ("home.tmp");
+        ASSERT_TRUE (folder.getChildFile ("settings/a.txt").create().wasOk());
+
+        const Child child ([&] (int toParent, int)
+        {
+            CleanupOnSignal::install();
+            CleanupOnSignal::addFolder (folder.getFullPathName().toRawUTF8());
+
+            std::thread ([folder, toParent] {
+                for (int i = 0;; ++i)
+                {
+                    folder.getChildFile ("made/" + juce::String (i % 50) + "/x.txt").create();
+
+                    if (i == 100)
+                        sendFrom (toParent, 'm');
+                }
+            }).detach();
+
+            std::thread ([folder] {
+                for (int i = 0;; ++i)
+                    folder.getChildFile ("made/" + juce::String ((i + 25) % 50)).deleteRecursively();
+            }).detach();
+
+            int never[2];
+            if (::pipe (never) == 0)
+                std::thread ([fd = never[0]] { char c; (void) ::read (fd, &c, 1); }).detach();
+
+            waitForTheEnd();
+        });
+        ASSERT_GT (child.pid, 0);
+
+        ASSERT_EQ (child.receive(), 'm');
+        ::kill (child.pid, signal);
+        const int status = child.status();
+
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "ended " << ended (status);
+        EXPECT_FALSE (folder.exists()) << "the folder is left: "
+                                        << folder.findChildFiles (juce::File::findFilesAndDirectories, true).size() << " entries";
+        folder.deleteRecursively();
+    }
+}

@@ -24,6 +24,7 @@
 #include "core/StateRestoreRefusals.h"
 #include "tools/CleanupOnSignal.h"
 #include "tools/FileBytes.h"
+#include "tools/MadeOutputFolder.h"
 #include "tools/OutputFile.h"
 #include "tools/StandardStreams.h"
 
@@ -152,7 +153,8 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
         return fail ("cannot play " + options.plugin.getFullPathName() + ": " + error);
 
     juce::String error;
-    options.outWav.getParentDirectory().createDirectory();
+    MadeOutputFolder wavFolder;
+    wavFolder.make (options.outWav.getParentDirectory());
     OutputFile wavOutput (options.outWav, OutputFile::Fifo::waitForReader);
     juce::FileOutputStream* wavStream = nullptr;
     auto wav = openWav (wavOutput, options.sampleRate, options.bitsPerSample, wavStream, error);
@@ -229,7 +231,8 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
 
     if (options.stateOut != juce::File())
     {
-        options.stateOut.getParentDirectory().createDirectory();
+        MadeOutputFolder stateFolder;
+        stateFolder.make (options.stateOut.getParentDirectory());
         if (const auto stateError = OutputFile::write (options.stateOut, state, OutputFile::Fifo::waitForReader);
             stateError.isNotEmpty())
             return fail ("cannot write state file " + options.stateOut.getFullPathName() + ": " + stateError);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "tools/FileBytes.h"
+#include "tools/MadeOutputFolder.h"
 #include "tools/MidiFileInput.h"
 #include "tools/MidiTools.h"
 #include "tools/OutputFile.h"
@@ -109,6 +110,7 @@ juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMid
     if (! midiFile.writeTo (bytes, 1))
         return "write failed";
 
-    file.getParentDirectory().createDirectory();
+    MadeOutputFolder folder;
+    folder.make (file.getParentDirectory());
     return OutputFile::write (file, bytes.getData(), bytes.getDataSize(), OutputFile::Fifo::waitForReader);
 }

@@ -37,11 +37,8 @@ int fail (const juce::String& message)
 }
 
 // Written as the page save command writes a page file.
-// Each write into the new dump is a guarded step: once a stop began none starts, so that
-// nothing is made in the folder the stop removes.
 bool writeDocument (const juce::File& file, const juce::String& text)
 {
-    CleanupOnSignal::Guard guard;
     return file.getParentDirectory().createDirectory().wasOk()
         && OutputFile::writeText (file, text, "\r\n", OutputFile::Fifo::waitForReader).isEmpty();
 }
@@ -50,7 +47,6 @@ bool writeState (ArdentixAudioProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    CleanupOnSignal::Guard guard;
     return OutputFile::write (file, state, OutputFile::Fifo::waitForReader).isEmpty();
 }
 
@@ -293,8 +289,7 @@ int DumpCommand::runFlavour() const
 
     const auto& contents = output.contents();
 
-    if (CleanupOnSignal::Guard guard; OutputFile::write (contents.getChildFile ("state-fresh.bin"), freshState,
-                                                          OutputFile::Fifo::waitForReader).isNotEmpty())
+    if (OutputFile::write (contents.getChildFile ("state-fresh.bin"), freshState, OutputFile::Fifo::waitForReader).isNotEmpty())
         return fail ("cannot write the fresh state into " + folder.getFullPathName());
 
     auto* page = model.pages[0];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/MadeOutputFolder.h"
 #include "tools/OutputFile.h"
 
 juce::Image EditorPicture::paint (juce::Component& editor)
@@ -15,8 +16,10 @@ juce::String EditorPicture::writePng (const juce::Image& image, const juce::File
     if (const auto target = OutputFile::inspect (file); target.refusal.isNotEmpty())
         return target.refusal;
 
-    if (const auto result = file.getParentDirectory().createDirectory(); result.failed())
-        return result.getErrorMessage();
+    MadeOutputFolder folder;
+
+    if (const auto why = folder.make (file.getParentDirectory()); why.isNotEmpty())
+        return why;
 
     juce::MemoryOutputStream bytes;
     juce::PNGImageFormat png;

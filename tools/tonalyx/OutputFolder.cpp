@@ -11,6 +11,7 @@
 #include "tools/CleanupOnSignal.h"
 #include "tools/RunInputs.h"
 #include "tools/SameFile.h"
+#include "tools/TreeRemoval.h"
 
 namespace
 {
@@ -221,7 +222,7 @@ bool OutputFolder::removeHiddenFolder (juce::File& folder, int& slot)
     if (folder == juce::File())
         return true;
 
-    const bool removed = folder.deleteRecursively();
+    const bool removed = TreeRemoval::remove (folder.getFullPathName().toRawUTF8());
     CleanupOnSignal::Guard guard;
     CleanupOnSignal::forget (slot);
     folder = juce::File();

@@ -10,10 +10,11 @@
 #include "generator/RenderExecutor.h"
 #include "tools/FileBytes.h"
 #include "tools/LeadingNumbers.h"
+#include "tools/MadeOutputFolder.h"
 #include "tools/MessageDispatch.h"
-#include "tools/TextInput.h"
 #include "tools/MidiTools.h"
 #include "tools/RunFiles.h"
+#include "tools/TextInput.h"
 
 namespace
 {
@@ -300,13 +301,14 @@ int fail (const juce::String& reason)
 // Renders every available preset on the render threads and exports it into out, as the
 // generator's export does; prints the files below out, then the summary. Failures: a
 // preset that was not rendered, a file that could not be written.
+// A stop meanwhile removes the folder when the run made it; in one that was there, the
+// files finished so far stay whole.
 int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session, const juce::File& out, int threads)
 {
-    if (out.existsAsFile())
-        return fail ("could not make the folder " + out.getFullPathName() + ": it is a file");
+    MadeOutputFolder outFolder;
 
-    if (const auto made = out.createDirectory(); made.failed())
-        return fail ("could not make the folder " + out.getFullPathName() + ": " + made.getErrorMessage());
+    if (const auto why = outFolder.make (out); why.isNotEmpty())
+        return fail ("could not make the folder " + out.getFullPathName() + ": " + why);
 
     // What loading the progression sent arrives before the run, not in the middle of it.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
@@ -327,6 +329,7 @@ int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session
     executor.startRun (true, out.getFullPathName(), false);
     MessageDispatch::runUntil ([&] { return ! executor.isRunning(); });
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+    outFolder.keep();
     juce::StringArray notRendered;
 
     for (auto* patch : presets)
@@ -394,9 +397,11 @@ int RenderCommand::run()
 
     // One preset's file goes into a folder that is made first, as the other programs make
     // theirs: a folder that cannot be made fails the run before anything is rendered.
+    MadeOutputFolder outFolder;
+
     if (out != juce::File() && library == juce::File() && ! libraryAll)
-        if (const auto made = out.getParentDirectory().createDirectory(); made.failed())
-            return fail ("could not write " + out.getFullPathName() + ": " + made.getErrorMessage());
+        if (const auto why = outFolder.make (out.getParentDirectory()); why.isNotEmpty())
+            return fail ("could not write " + out.getFullPathName() + ": " + why);
 
     // A script that cannot be read or says nothing would render nothing without a word.
     juce::String scriptText;

@@ -9,10 +9,12 @@
 #include "ToolArguments.h"
 #include "tools/CleanupOnSignal.h"
 #include "tools/TemporaryFolder.h"
+#include "tools/TreeRemoval.h"
 
 ToolHome::~ToolHome()
 {
-    if (temporary && ! folder.deleteRecursively())
+    // Removed whole also where a stop's cleanup removes it at the same moment.
+    if (temporary && ! TreeRemoval::remove (folder.getFullPathName().toRawUTF8()))
         std::cerr << "tonalyx: cannot remove the temporary home " << folder.getFullPathName() << std::endl;
 
     CleanupOnSignal::Guard guard;

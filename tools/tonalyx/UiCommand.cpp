@@ -18,6 +18,7 @@
 #include "model/PageModel.h"
 #include "storage/LoadSave.h"
 #include "tools/FileBytes.h"
+#include "tools/MadeOutputFolder.h"
 #include "tools/OutputFile.h"
 #include "tools/RecordingUserInteraction.h"
 #include "tools/XmlInput.h"
@@ -570,6 +571,8 @@ int UiCommand::run()
 
     bool clicked = false;
     int dragsKept = 0;
+    // Made at the first drop; a stop meanwhile takes it away again.
+    MadeOutputFolder dropFolderMade;
 
     for (const auto& step : steps)
         if (step.click.isNotEmpty())
@@ -633,8 +636,8 @@ int UiCommand::run()
                     juce::MemoryBlock bytes;
                     juce::String error;
 
-                    if (! dropFolder.createDirectory())
-                        error = "cannot make the folder";
+                    if (const auto why = dropFolderMade.make (dropFolder); why.isNotEmpty())
+                        error = "cannot make the folder: " + why;
                     else if (! FileBytes::read (dragged, bytes))
                         error = "cannot read it";
                     else

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/CleanupOnSignal.h"
+
 namespace
 {
 constexpr int maxNameAttempts = 64;
@@ -63,8 +65,15 @@ juce::File MidiDragFileFolder::prepare (const juce::File& root)
     const auto folder = root.getChildFile (folderName());
     const auto* path = folder.getFullPathName().toRawUTF8();
 
-    if (::mkdir (path, 0700) != 0 && errno != EEXIST)
-        return {};
+    {
+        // One this process made goes again with a stop, when no other left a file in it.
+        CleanupOnSignal::Guard guard;
+
+        if (::mkdir (path, 0700) == 0)
+            CleanupOnSignal::addFolderIfEmpty (path);
+        else if (errno != EEXIST)
+            return {};
+    }
 
     if (! isOwnPrivateFolder (path))
         return {};
@@ -100,7 +109,15 @@ juce::File MidiDragFileFolder::writeNewFile (const juce::File& folder, const juc
         const auto* path = file.getFullPathName().toRawUTF8();
 
         // Made only when nobody has the name yet; a link at the name is never followed.
-        const int fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // A program stopped by a signal removes it: made and registered at once.
+        int fd = -1;
+        {
+            CleanupOnSignal::Guard guard;
+            fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+            if (fd >= 0)
+                CleanupOnSignal::addFile (path);
+        }
 
         if (fd < 0)
         {
@@ -116,11 +133,18 @@ juce::File MidiDragFileFolder::writeNewFile (const juce::File& folder, const juc
         if (written && closed)
             return file;
 
-        ::unlink (path);
+        removeFile (file);
         return {};
     }
 
     return {};
+}
+
+void MidiDragFileFolder::removeFile (const juce::File& file)
+{
+    CleanupOnSignal::Guard guard;
+    ::unlink (file.getFullPathName().toRawUTF8());
+    CleanupOnSignal::forgetFile (file.getFullPathName().toRawUTF8());
 }
 
 int MidiDragFileFolder::removeFilesOlderThan (const juce::File& folder, juce::Time olderThan)

@@ -6,7 +6,8 @@
 // The folder of the MIDI files that views drag out into the host: one of the user's own
 // (mode 0700) under the temporary folder, so nobody else can put a file or a link where
 // a drag file is written or read. Each file is made anew under a drawn name, in one step
-// that fails when the name is taken. Any thread; the files are the caller's to delete.
+// that fails when the name is taken. Any thread; the files are the caller's to delete (a
+// program stopped by a signal removes those it made and did not delete).
 class MidiDragFileFolder
 {
 public:
@@ -34,6 +35,9 @@ public:
     // (then no file of ours is left behind).
     static juce::File writeNewFile (const juce::File& folder, const juce::MemoryBlock& bytes,
                                     const std::function<juce::uint32()>& nextNumber);
+
+    // Removes a file that writeNewFile made.
+    static void removeFile (const juce::File& file);
 
     // Removes the drag files ("midi-*.mid", plain files) of folder last changed before
     // olderThan; returns how many went.

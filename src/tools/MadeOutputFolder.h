@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The folder an output of a run goes into, made with its missing parents. While this
+// lives, a program stopped by a signal removes the outermost folder it made, with all that
+// was put into it; a folder that was there before stays, with the files the run finished
+// in it (each written whole by OutputFile). Once it goes, what it made stays.
+class MadeOutputFolder
+{
+public:
+    MadeOutputFolder() = default;
+    ~MadeOutputFolder();
+
+    // An error text ("it is a file", the system's reason); empty when the folder is there.
+    juce::String make (const juce::File& folder);
+
+    // The outputs are complete: a stop from now on leaves the folder.
+    void keep();
+
+private:
+    int cleanupSlot = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (MadeOutputFolder)
+};
