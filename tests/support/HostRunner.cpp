@@ -130,6 +130,12 @@ HostRun runToolFrom (const juce::File& folder, const juce::StringArray& args, in
                        "cd " + folder.getFullPathName().quoted ('\'') + " && " + timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
 }
 
+HostRun runHostFrom (const juce::File& folder, const juce::StringArray& args, int timeLimitSeconds)
+{
+    return runInShell (binFolder().getChildFile ("tonalyx-host"),
+                       "cd " + folder.getFullPathName().quoted ('\'') + " && " + timeLimit (timeLimitSeconds) + "\"$0\" \"$@\"", args);
+}
+
 pid_t startProgram (const juce::String& program, const juce::StringArray& args, const juce::File& temporary,
                     const juce::File& log)
 {

@@ -50,6 +50,9 @@ HostRun runToolWithFileSizeLimit (const juce::StringArray& args, juce::int64 byt
 // The tonalyx tool started in folder, so that relative paths on its command line start there.
 HostRun runToolFrom (const juce::File& folder, const juce::StringArray& args, int timeLimitSeconds = 0);
 
+// The host started in folder, the same way.
+HostRun runHostFrom (const juce::File& folder, const juce::StringArray& args, int timeLimitSeconds = 0);
+
 // One of our programs (its name in binFolder()) started in a folder "gone" made in parent and
 // removed just before it starts (`cd gone && rmdir ../gone && program`), so that its working
 // folder no longer exists; checks that nothing new appeared in "/", where the system would

@@ -153,3 +153,61 @@ TEST (OutputsApartCommand, AnInputLinkedIntoAnOutputFolderIsRefused)
         EXPECT_TRUE (linked.hasIdenticalContentTo (input)) << linked.getFullPathName() << " was replaced";
     }
 }
+
+// What a run reads through a link is its input as much as what it reads by name: a page of
+// a library whose pages folder is a link, the plug-in's binary in a bundle whose binary
+// folder is a link. Written over by any name, it is refused with the input named, and
+// every file stays as it was. (Links a run does not read through are not walked.)
+TEST (OutputsApartCommand, WhatIsReadThroughALinkIsAnInput)
+{
+    struct Row
+    {
+        const char* what;
+        const char* program;
+        juce::StringArray args;     // run in the work folder
+        const char* says;
+        const char* guarded;        // the file that must stay as it was, below the work folder
+    };
+
+    const auto plugin = "b/Tonalyx_1.vst3";
+    const auto binary = "b/Tonalyx_1.vst3/Contents/x86_64-linux/Tonalyx_1.so";
+    const Row rows[] = {
+        { "a page by the link's name", "tonalyx", { "library", "build", "--source", "lib2", "--out", "lib2/pages/chords.pge" },
+          "lies inside the pages folder of the folder given with --source", "shared/pages/chords.pge" },
+        { "a page by its own name", "tonalyx", { "library", "build", "--source", "lib2", "--out", "shared/pages/chords.pge" },
+          "lies inside the pages folder of the folder given with --source", "shared/pages/chords.pge" },
+        { "a new page where the link leads", "tonalyx", { "library", "build", "--source", "lib2", "--out", "shared/pages/new.pge" },
+          "lies inside the pages folder of the folder given with --source", "shared/pages/chords.pge" },
+        { "the plug-in's binary by the link's name", "tonalyx-host", { "--plugin", plugin, "--out-wav", binary, "--bars", "1" },
+          "is the binary of the plug-in given with --plugin", "binaries/Tonalyx_1.so" },
+        { "the plug-in's binary by its own name", "tonalyx-host", { "--plugin", plugin, "--out-wav", "binaries/Tonalyx_1.so", "--bars", "1" },
+          "is the binary of the plug-in given with --plugin", "binaries/Tonalyx_1.so" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto work = hosttest::workFolder();
+        ASSERT_TRUE (writeBelow (work, "lib2/library.txt", "page @chords@"));
+        ASSERT_TRUE (writeBelow (work, "shared/pages/chords.pge", "<page/>"));
+        ASSERT_TRUE (work.getChildFile ("shared/pages").createSymbolicLink (work.getChildFile ("lib2/pages"), false));
+
+        // The bundle's files, its binary folder a link to a copy of the binary.
+        const auto bundle = hosttest::bundle ("1");
+        ASSERT_TRUE (bundle.copyDirectoryTo (work.getChildFile (plugin)));
+        const auto binaries = work.getChildFile (binary).getParentDirectory();
+        ASSERT_TRUE (binaries.moveFileTo (work.getChildFile ("binaries")));
+        ASSERT_TRUE (work.getChildFile ("binaries").createSymbolicLink (binaries, false));
+
+        const testenv::FolderContents before (work);
+        juce::MemoryBlock guardedBefore;
+        ASSERT_TRUE (work.getChildFile (row.guarded).loadFileAsData (guardedBefore));
+
+        const auto run = juce::String (row.program) == "tonalyx" ? hosttest::runToolFrom (work, row.args, 120)
+                                                                 : hosttest::runHostFrom (work, row.args, 120);
+        tooltest::expectRefusedAndUnchanged (run, row.says, before, work);
+
+        juce::MemoryBlock guardedAfter;
+        EXPECT_TRUE (work.getChildFile (row.guarded).loadFileAsData (guardedAfter) && guardedAfter == guardedBefore);
+    }
+}

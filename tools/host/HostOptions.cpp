@@ -7,6 +7,7 @@
 #include <map>
 
 #include <cmath>
+#include <sys/utsname.h>
 
 namespace
 {
@@ -15,6 +16,19 @@ namespace
 juce::String numberText (double value)
 {
     return value == std::floor (value) ? juce::String ((juce::int64) value) : juce::String (value, 2);
+}
+
+// Where a VST3 bundle's loader finds the binary on this machine:
+// Contents/<machine>-linux/<bundle name>.so.
+juce::File loadedBinaryOf (const juce::File& bundle)
+{
+    struct utsname machine {};
+
+    if (bundle == juce::File() || ::uname (&machine) != 0)
+        return {};
+
+    return bundle.getChildFile ("Contents").getChildFile (juce::String (machine.machine) + "-linux")
+        .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
 }
 
 bool isNumber (const juce::String& text)
@@ -162,6 +176,8 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         return "--plugin is required";
 
     options.files.inputFolder (options.plugin, "the plug-in given with --plugin");
+    // The binary that is loaded, wherever a link in the bundle leads.
+    options.files.input (loadedBinaryOf (options.plugin), "the binary of the plug-in given with --plugin");
     options.files.input (options.midi, "the input given with --midi");
     options.files.input (options.stateIn, "the input given with --state-in");
     options.files.input (options.stateXml, "the input given with --state-xml");

@@ -45,6 +45,8 @@ juce::String LibraryCommand::parse (const juce::StringArray& args)
 
     // With --check FILE is only read.
     files.inputFolder (source, "the folder given with --source");
+    // Read from wherever it leads, also when it is a link.
+    files.inputFolder (source.getChildFile (LibraryText::pagesFolderName), "the pages folder of the folder given with --source");
     if (! check)
         files.output (out, arguments.value ("--out"), "the output given with --out");
 
