@@ -86,6 +86,73 @@ bool isHeldOrGone (pid_t thread)
     return ::syscall (SYS_tgkill, ::getpid(), thread, 0) != 0 && errno == ESRCH;
 }
 
+// Whether the thread blocks the hold signal now (some libraries' threads block every
+// signal): such a thread cannot be held.
+bool blocksHoldSignal (pid_t thread)
+{
+    char path[64] = "/proc/self/task/";
+    char digits[16];
+    int length = 0;
+
+    for (auto left = thread; left > 0 && length < 15; left /= 10)
+        digits[length++] = (char) ('0' + left % 10);
+
+    size_t at = 16;
+
+    while (length > 0)
+        path[at++] = digits[--length];
+
+    const char tail[] = "/status";
+
+    for (const char c : tail)
+        path[at++] = c;
+
+    const int fd = ::open (path, O_RDONLY | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    char text[4096];
+    const auto got = ::read (fd, text, sizeof (text) - 1);
+    ::close (fd);
+
+    if (got <= 0)
+        return false;
+
+    text[got] = 0;
+    const char key[] = "\nSigBlk:\t";
+    const char* found = nullptr;
+
+    for (ssize_t i = 0; i + (ssize_t) sizeof (key) - 1 <= got && found == nullptr; ++i)
+    {
+        size_t k = 0;
+
+        while (key[k] != 0 && text[i + (ssize_t) k] == key[k])
+            ++k;
+
+        if (key[k] == 0)
+            found = text + i + k;
+    }
+
+    if (found == nullptr)
+        return false;
+
+    // A mask in hex, signal 1 in its lowest bit.
+    const char* end = found;
+
+    while ((*end >= '0' && *end <= '9') || (*end >= 'a' && *end <= 'f'))
+        ++end;
+
+    const int bit = holdSignal() - 1;
+    const char* digit = end - 1 - bit / 4;
+
+    if (digit < found)
+        return false;
+
+    const int value = *digit <= '9' ? *digit - '0' : *digit - 'a' + 10;
+    return (value >> (bit % 4)) & 1;
+}
+
 double secondsNow()
 {
     timespec now {};
@@ -93,9 +160,9 @@ double secondsNow()
     return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
 }
 
-// Holds every thread but the calling one, also those started meanwhile; gives up on a
-// thread that does not answer within the deadline (one that blocks every signal). Takes no
-// lock and allocates nothing: a held thread may hold the allocator's.
+// Holds every thread but the calling one, also those started meanwhile; one that blocks
+// the signal is left, and one that does not answer within the deadline is given up on.
+// Takes no lock and allocates nothing: a held thread may hold the allocator's.
 void holdOtherThreads()
 {
     const auto self = (pid_t) ::syscall (SYS_gettid);
@@ -144,7 +211,12 @@ void holdOtherThreads()
 
         for (int i = 0; i < count; ++i)
         {
-            while (! isHeldOrGone (signalled[i]) && secondsNow() < deadline)
+            // A thread may block signals for a moment (while it starts another); one that
+            // still blocks this one after a while blocks it for good.
+            const double blockedLimit = secondsNow() + 0.5;
+
+            while (! isHeldOrGone (signalled[i]) && secondsNow() < deadline
+                   && ! (secondsNow() > blockedLimit && blocksHoldSignal (signalled[i])))
             {
                 const timespec moment { 0, 200000 };
                 ::nanosleep (&moment, nullptr);

@@ -210,8 +210,9 @@ TEST (CleanupOnSignalTest, WhatIsIgnoredFromTheStartAndWhatAChildTakes)
 
 // The run's other threads are held before the stop removes anything: one that keeps making
 // files in the registered folder (making the folders on its way, as a file's create() does),
-// one that keeps removing them, one waiting on a pipe. The folder is gone once the process
-// has ended by the signal, whatever they were doing at that moment.
+// one that keeps removing them, one waiting on a pipe (and one that blocks every signal is
+// left as it is). The folder is gone once the process has ended by the signal, whatever
+// they were doing at that moment.
 TEST (CleanupOnSignalTest, AStopHoldsTheRunsOtherThreadsBeforeItRemoves)
 {
     testenv::HangWatchdog watchdog ("a stop with threads at work in its folder");
@@ -246,6 +247,14 @@ TEST (CleanupOnSignalTest, AStopHoldsTheRunsOtherThreadsBeforeItRemoves)
             int never[2];
             if (::pipe (never) == 0)
                 std::thread ([fd = never[0]] { char c; (void) ::read (fd, &c, 1); }).detach();
+
+            // One that blocks every signal cannot be held; the stop goes on without it.
+            std::thread ([] {
+                sigset_t all;
+                sigfillset (&all);
+                pthread_sigmask (SIG_BLOCK, &all, nullptr);
+                waitForTheEnd();
+            }).detach();
 
             waitForTheEnd();
         });
