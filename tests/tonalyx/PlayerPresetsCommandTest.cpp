@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <iterator>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,4 +241,35 @@ TEST (PlayerPresetsCommand, AStoppedRunLeavesTheEarlierPresets)
           } },
         { "the new presets took their place", [&] (const juce::File& w, const juce::File&) { return replacedWhole (w); }, true },
     });
+}
+
+// A hidden folder that a killed run left beside the target is removed by the next run; one
+// that a live run holds stays, and so does anything that only looks like one (a link, a
+// file, another target's).
+TEST (PlayerPresetsCommand, AHiddenFolderThatAKilledRunLeftGoesWithTheNextRun)
+{
+    const auto work = hosttest::workFolder();
+    ASSERT_TRUE (writeBelow (work, "from/Pack/cover.png", "picture"));
+    ASSERT_TRUE (writeBelow (work, ".out.tonalyx-Stale1/Pack/cover.png", "half"));
+    ASSERT_TRUE (writeBelow (work, ".out.tonalyx-Held01/Pack/a.pge", "busy"));
+    ASSERT_TRUE (writeBelow (work, ".out.tonalyx-File01", "a file"));
+    ASSERT_TRUE (writeBelow (work, ".other.tonalyx-Stale2/x", "another target's"));
+    ASSERT_TRUE (writeBelow (work, "elsewhere/keep", "kept"));
+    ASSERT_TRUE (work.getChildFile ("elsewhere").createSymbolicLink (work.getChildFile (".out.tonalyx-Link01"), false));
+
+    const int held = ::open (work.getChildFile (".out.tonalyx-Held01").getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE (held, 0);
+    ASSERT_EQ (::flock (held, LOCK_EX | LOCK_NB), 0);
+
+    const auto run = hosttest::runToolFrom (work, { "player-presets", "--from", "from", "--to", "out" }, 120);
+    ::close (held);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    EXPECT_EQ (work.getChildFile ("out/Pack/cover.png").loadFileAsString(), "picture");
+    EXPECT_FALSE (work.getChildFile (".out.tonalyx-Stale1").exists());
+    EXPECT_EQ (work.getChildFile (".out.tonalyx-Held01/Pack/a.pge").loadFileAsString(), "busy");
+    EXPECT_EQ (work.getChildFile (".out.tonalyx-File01").loadFileAsString(), "a file");
+    EXPECT_EQ (work.getChildFile (".other.tonalyx-Stale2/x").loadFileAsString(), "another target's");
+    EXPECT_TRUE (work.getChildFile (".out.tonalyx-Link01").isSymbolicLink());
+    EXPECT_EQ (work.getChildFile ("elsewhere/keep").loadFileAsString(), "kept");
 }

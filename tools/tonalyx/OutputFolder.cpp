@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,7 +86,7 @@ juce::String OutputFolder::checkReplaceable (const juce::File& folder, const juc
 
 OutputFolder::~OutputFolder()
 {
-    removeHiddenFolder (building, cleanupSlot);
+    removeHiddenFolder (building, cleanupSlot, buildingLock);
 }
 
 juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<juce::File>& readInputs, const IsOwnItem& own)
@@ -100,7 +101,45 @@ juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<
     if (const auto made = folder.getParentDirectory().createDirectory(); made.failed())
         return made.getErrorMessage();
 
-    return makeHiddenFolder (building, cleanupSlot);
+    removeStaleHiddenFolders();
+    return makeHiddenFolder (building, cleanupSlot, buildingLock);
+}
+
+juce::String OutputFolder::hiddenPrefix() const
+{
+    auto name = place.getFileName();
+
+    while (name.getNumBytesAsUTF8() > 200)
+        name = name.dropLastCharacters (1);
+
+    return "." + name + ".tonalyx-";
+}
+
+void OutputFolder::removeStaleHiddenFolders() const
+{
+    const auto prefix = hiddenPrefix();
+    const auto parent = place.getParentDirectory();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (parent, false, prefix + "??????", juce::File::findDirectories,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        const auto path = entry.getFile().getFullPathName();
+        struct stat info {};
+
+        // Only a folder of this user's own, not a link; one that a live run holds stays.
+        if (::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+
+        const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+        if (fd < 0)
+            continue;
+
+        if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+            TreeRemoval::remove (path.toRawUTF8());
+
+        ::close (fd);
+    }
 }
 
 juce::File OutputFolder::finalPlaceOf (const juce::File& file) const
@@ -135,6 +174,8 @@ juce::String OutputFolder::finish()
             CleanupOnSignal::forget (cleanupSlot);
             cleanupSlot = -1;
             building = juce::File();
+            ::close (buildingLock);
+            buildingLock = -1;
             return {};
         }
 
@@ -146,15 +187,15 @@ juce::String OutputFolder::finish()
                 return systemError (errno);
 
             juce::File aside;
-            int asideSlot = -1;
+            int asideSlot = -1, asideLock = -1;
 
-            if (auto why = makeHiddenFolder (aside, asideSlot); why.isNotEmpty())
+            if (auto why = makeHiddenFolder (aside, asideSlot, asideLock); why.isNotEmpty())
                 return why;
 
             if (::rename (to.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
             {
                 const int error = errno;
-                removeHiddenFolder (aside, asideSlot);
+                removeHiddenFolder (aside, asideSlot, asideLock);
                 return systemError (error);
             }
 
@@ -162,31 +203,29 @@ juce::String OutputFolder::finish()
             {
                 const int error = errno;
                 ::rename (aside.getFullPathName().toRawUTF8(), to.toRawUTF8());
-                removeHiddenFolder (aside, asideSlot);
+                removeHiddenFolder (aside, asideSlot, asideLock);
                 return systemError (error);
             }
 
             CleanupOnSignal::forget (cleanupSlot);
+            ::close (buildingLock);
             building = aside;
             cleanupSlot = asideSlot;
+            buildingLock = asideLock;
         }
     }
 
     const auto earlier = building;
 
-    if (! removeHiddenFolder (building, cleanupSlot))
+    if (! removeHiddenFolder (building, cleanupSlot, buildingLock))
         return "its earlier contents could not be removed from " + earlier.getFullPathName();
 
     return {};
 }
 
-juce::String OutputFolder::makeHiddenFolder (juce::File& made, int& slot) const
+juce::String OutputFolder::makeHiddenFolder (juce::File& made, int& slot, int& lock) const
 {
-    auto name = place.getFileName();
-
-    while (name.getNumBytesAsUTF8() > 200)
-        name = name.dropLastCharacters (1);
-
+    const auto prefix = hiddenPrefix();
     const juce::String letters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     juce::Random random (juce::Time::getHighResolutionTicks() ^ ((juce::int64) ::getpid() << 32));
 
@@ -200,13 +239,21 @@ juce::String OutputFolder::makeHiddenFolder (juce::File& made, int& slot) const
         for (int i = 0; i < 6; ++i)
             suffix += letters[random.nextInt (letters.length())];
 
-        const juce::File candidate (place.getParentDirectory().getFullPathName() + "/." + name + ".tonalyx-" + suffix);
+        const juce::File candidate (place.getParentDirectory().getFullPathName() + "/" + prefix + suffix);
 
         // With the mode the umask gives, as the folder itself would be made.
         if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0777) == 0)
         {
             made = candidate;
             slot = CleanupOnSignal::addFolder (candidate.getFullPathName().toRawUTF8());
+
+            // Held while this run lives: a later run removes only one that nobody holds, the
+            // leftover of a run that was killed.
+            lock = ::open (candidate.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+            if (lock >= 0)
+                ::flock (lock, LOCK_EX | LOCK_NB);
+
             return {};
         }
 
@@ -217,7 +264,7 @@ juce::String OutputFolder::makeHiddenFolder (juce::File& made, int& slot) const
     return systemError (EEXIST);
 }
 
-bool OutputFolder::removeHiddenFolder (juce::File& folder, int& slot)
+bool OutputFolder::removeHiddenFolder (juce::File& folder, int& slot, int& lock)
 {
     if (folder == juce::File())
         return true;
@@ -227,5 +274,10 @@ bool OutputFolder::removeHiddenFolder (juce::File& folder, int& slot)
     CleanupOnSignal::forget (slot);
     folder = juce::File();
     slot = -1;
+
+    if (lock >= 0)
+        ::close (lock);
+
+    lock = -1;
     return removed;
 }

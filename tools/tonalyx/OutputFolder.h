@@ -9,7 +9,8 @@
 // nothing but items the command itself writes.
 // The new contents are made in a hidden folder beside it (".<name>.tonalyx-XXXXXX") and put
 // in its place by one rename at the end, so a run that fails or is stopped at any point
-// before leaves the folder as it was.
+// before leaves the folder as it was. A hidden folder that a killed run left is removed by
+// the next run.
 class OutputFolder
 {
 public:
@@ -45,13 +46,19 @@ public:
     juce::String finish();
 
 private:
-    juce::String makeHiddenFolder (juce::File& made, int& slot) const;
-    static bool removeHiddenFolder (juce::File& folder, int& slot);
+    // ".<name>.tonalyx-": what the hidden folders of this place start with.
+    juce::String hiddenPrefix() const;
+    // Made, registered for a stop and held (flock) while the run lives.
+    juce::String makeHiddenFolder (juce::File& made, int& slot, int& lock) const;
+    static bool removeHiddenFolder (juce::File& folder, int& slot, int& lock);
+    // Hidden folders of this place that no live run holds: left by a run that was killed.
+    void removeStaleHiddenFolders() const;
 
     juce::File place, building;
     juce::Array<juce::File> inputs;
     IsOwnItem isOwnItem;
     int cleanupSlot = -1;
+    int buildingLock = -1;
 
     JUCE_DECLARE_NON_COPYABLE (OutputFolder)
 };
