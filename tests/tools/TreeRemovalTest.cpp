@@ -1,71 +1,19 @@
 #include "tools/TreeRemoval.h"
 
+#include "support/AudioThreadStandIn.h"
 #include "support/HangWatchdog.h"
 #include "support/HostRunner.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace
 {
-// Another thread of the run, which acts when the removal reaches a chosen entry and lets
-// the removal go on only once it is done: the race held open at one step.
-class OtherThread
-{
-public:
-    OtherThread() : thread ([this] { serve(); }) {}
-
-    ~OtherThread()
-    {
-        {
-            const std::lock_guard<std::mutex> hold (mutex);
-            ending = true;
-        }
-        changed.notify_all();
-        thread.join();
-    }
-
-    void runAndWait (std::function<void()> task)
-    {
-        std::unique_lock<std::mutex> hold (mutex);
-        pending = std::move (task);
-        changed.notify_all();
-        changed.wait (hold, [this] { return pending == nullptr; });
-    }
-
-private:
-    void serve()
-    {
-        std::unique_lock<std::mutex> hold (mutex);
-
-        for (;;)
-        {
-            changed.wait (hold, [this] { return ending || pending != nullptr; });
-
-            if (pending == nullptr)
-                return;
-
-            pending();
-            pending = nullptr;
-            changed.notify_all();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::function<void()> pending;
-    bool ending = false;
-    std::thread thread;
-};
-
 bool write (const juce::File& file)
 {
     return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText ("x");
@@ -82,7 +30,9 @@ struct Step
 {
     const Race* race;
     juce::File root;
-    OtherThread* other;
+    // Another thread of the run: it acts when the removal reaches the chosen entry, and the
+    // removal goes on only once it is done, so the race is held open at that one step.
+    testenv::AudioThreadStandIn* other;
     bool acted = false;
 };
 
@@ -93,7 +43,7 @@ void atStep (void* context, int, const char* name)
     if (! step.acted && std::strcmp (name, step.race->atEntry) == 0)
     {
         step.acted = true;
-        step.other->runAndWait ([&step] { step.race->act (step.root); });
+        step.other->run ([&step] { step.race->act (step.root); });
     }
 }
 }
@@ -126,7 +76,7 @@ TEST (TreeRemoval, RemovesUntilThePathIsGoneWhateverAnotherThreadDoesMeanwhile)
     const auto work = hosttest::workFolder();
     const auto outside = work.getChildFile ("outside");
     ASSERT_TRUE (write (outside.getChildFile ("keep.txt")));
-    OtherThread other;
+    testenv::AudioThreadStandIn other;
 
     for (const auto& race : races)
     {
