@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
@@ -90,22 +91,19 @@ bool isHeldOrGone (pid_t thread)
 // signal): such a thread cannot be held.
 bool blocksHoldSignal (pid_t thread)
 {
+    // "/proc/self/task/<thread>/status", written without the allocator.
     char path[64] = "/proc/self/task/";
+    char* at = path + std::strlen (path);
     char digits[16];
     int length = 0;
 
-    for (auto left = thread; left > 0 && length < 15; left /= 10)
+    for (auto left = thread; left > 0; left /= 10)
         digits[length++] = (char) ('0' + left % 10);
 
-    size_t at = 16;
-
     while (length > 0)
-        path[at++] = digits[--length];
+        *at++ = digits[--length];
 
-    const char tail[] = "/status";
-
-    for (const char c : tail)
-        path[at++] = c;
+    std::strcpy (at, "/status");
 
     const int fd = ::open (path, O_RDONLY | O_CLOEXEC);
 
@@ -115,42 +113,24 @@ bool blocksHoldSignal (pid_t thread)
     char text[4096];
     const auto got = ::read (fd, text, sizeof (text) - 1);
     ::close (fd);
+    text[got > 0 ? got : 0] = 0;
 
-    if (got <= 0)
+    // The mask in hex, signal 1 in the lowest bit of its last digit.
+    const char* mask = std::strstr (text, "\nSigBlk:\t");
+
+    if (mask == nullptr)
         return false;
 
-    text[got] = 0;
-    const char key[] = "\nSigBlk:\t";
-    const char* found = nullptr;
-
-    for (ssize_t i = 0; i + (ssize_t) sizeof (key) - 1 <= got && found == nullptr; ++i)
-    {
-        size_t k = 0;
-
-        while (key[k] != 0 && text[i + (ssize_t) k] == key[k])
-            ++k;
-
-        if (key[k] == 0)
-            found = text + i + k;
-    }
-
-    if (found == nullptr)
-        return false;
-
-    // A mask in hex, signal 1 in its lowest bit.
-    const char* end = found;
-
-    while ((*end >= '0' && *end <= '9') || (*end >= 'a' && *end <= 'f'))
-        ++end;
-
+    mask += std::strlen ("\nSigBlk:\t");
+    const auto digitsInMask = (int) std::strspn (mask, "0123456789abcdef");
     const int bit = holdSignal() - 1;
-    const char* digit = end - 1 - bit / 4;
 
-    if (digit < found)
+    if (bit / 4 >= digitsInMask)
         return false;
 
-    const int value = *digit <= '9' ? *digit - '0' : *digit - 'a' + 10;
-    return (value >> (bit % 4)) & 1;
+    const char digit = mask[digitsInMask - 1 - bit / 4];
+    const int value = digit <= '9' ? digit - '0' : digit - 'a' + 10;
+    return ((value >> (bit % 4)) & 1) != 0;
 }
 
 double secondsNow()

@@ -272,4 +272,10 @@ TEST (PlayerPresetsCommand, AHiddenFolderThatAKilledRunLeftGoesWithTheNextRun)
     EXPECT_EQ (work.getChildFile (".other.tonalyx-Stale2/x").loadFileAsString(), "another target's");
     EXPECT_TRUE (work.getChildFile (".out.tonalyx-Link01").isSymbolicLink());
     EXPECT_EQ (work.getChildFile ("elsewhere/keep").loadFileAsString(), "kept");
+
+    // A target whose name holds wildcard characters takes only its own leftovers.
+    ASSERT_TRUE (writeBelow (work, ".out.tonalyx-Other1/x", "out's"));
+    const auto starred = hosttest::runToolFrom (work, { "player-presets", "--from", "from", "--to", "o*" }, 120);
+    ASSERT_EQ (starred.exitCode, 0) << starred.output;
+    EXPECT_EQ (work.getChildFile (".out.tonalyx-Other1/x").loadFileAsString(), "out's");
 }

@@ -120,9 +120,15 @@ void OutputFolder::removeStaleHiddenFolders() const
     const auto prefix = hiddenPrefix();
     const auto parent = place.getParentDirectory();
 
-    for (const auto& entry : juce::RangedDirectoryIterator (parent, false, prefix + "??????", juce::File::findDirectories,
+    // Compared as text: a name may hold wildcard characters.
+    for (const auto& entry : juce::RangedDirectoryIterator (parent, false, "*", juce::File::findDirectories,
                                                             juce::File::FollowSymlinks::no))
     {
+        const auto name = entry.getFile().getFileName();
+
+        if (! name.startsWith (prefix) || name.length() != prefix.length() + 6)
+            continue;
+
         const auto path = entry.getFile().getFullPathName();
         struct stat info {};
 

@@ -110,10 +110,11 @@ juce::File MidiDragFileFolder::writeNewFile (const juce::File& folder, const juc
 
         // Made only when nobody has the name yet; a link at the name is never followed.
         // A program stopped by a signal removes it: made and registered at once.
-        int fd = -1;
+        int fd = -1, openError = 0;
         {
             CleanupOnSignal::Guard guard;
             fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            openError = errno;
 
             if (fd >= 0)
                 CleanupOnSignal::addFile (path);
@@ -121,7 +122,7 @@ juce::File MidiDragFileFolder::writeNewFile (const juce::File& folder, const juc
 
         if (fd < 0)
         {
-            if (errno == EEXIST)
+            if (openError == EEXIST)
                 continue;
 
             return {};
