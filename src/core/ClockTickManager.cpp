@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/TickClock.h"
 #include "sound/SynthAudioSource.h"
 
 ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm, int numerator, int denominator,
@@ -39,10 +40,16 @@ void ClockTickManager::prepare (double newSampleRate, int samplesPerBlock)
         synth->prepareToPlay (samplesPerBlock, sampleRate);
 
     sampleCounter = 0;
+    resetTicks();
+    startPpq = -1.0;
+}
+
+void ClockTickManager::resetTicks()
+{
     currentTick = -1;
+    positionTickTaken = false;
     lastTickSample = 0.0;
     nextTickSample = 0.0;
-    startPpq = -1.0;
 }
 
 void ClockTickManager::releaseResources()
@@ -62,6 +69,7 @@ void ClockTickManager::setStartPosition (double ppq)
 {
     const double oneTick = 1.0 / ticksPerQuarter;
     startPpq = ppq;
+    startsBeforeZero = ppq < 0.0 && loopCount <= 0;
 
     // A run that starts between quarter notes (or in a count-in) has its tick 0 one tick
     // after the next quarter; within a looping run the loop start itself is tick 0.
@@ -107,9 +115,7 @@ void ClockTickManager::takeHostPosition (const juce::AudioPlayHead::CurrentPosit
         // The host went back by more than half a quarter note: a loop restart.
         loopCount = runStarted ? loopCount + 1 : 0;
         sampleCounter = 0;
-        currentTick = -1;
-        lastTickSample = 0.0;
-        nextTickSample = 0.0;
+        resetTicks();
         setStartPosition (ppq);
     }
     else if (currentTick >= 0)
@@ -202,9 +208,23 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
     {
         loopCount = 0;
         currentTick = -1;
+        positionTickTaken = false;
         previousTick = -1;
         tickCount = 0;
         runStarted = true;
+    }
+
+    // A host that compensates latency rolls its first stretch before position 0, in a call
+    // of its own that ends where the transport starts. A run whose first call reaches 0
+    // (within the host's rounding) starts at 0 as one that starts there; a run that is still
+    // before 0 at the end of its first call is in a count-in.
+    if (startsBeforeZero)
+    {
+        startsBeforeZero = false;
+
+        if (isPlaying && ! useSampleClock
+            && position.ppqPosition + numSamples * quartersPerSample >= -TickClock::hostRoundingQuarters)
+            startPpq = 0.0;
     }
 
     const double relative = position.ppqPosition - startPpq;
@@ -219,9 +239,13 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
         {
             const auto t = (juce::int64) ((quartersPerSample * i + relative) / oneTick);
 
-            if (t != currentTick)
+            // A host that rounds its position may begin a block a little before where the
+            // last one ended: a lower tick is no new one. Only a jump back of more than half
+            // a quarter note (takeHostPosition) lets the ticks start again.
+            if (t != currentTick && (! positionTickTaken || t > currentTick))
             {
                 currentTick = t;
+                positionTickTaken = true;
                 newTick = true;
             }
 

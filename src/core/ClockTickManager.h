@@ -91,11 +91,19 @@ public:
 
 private:
     void updateTickLengths();
+    void resetTicks();
     void setStartPosition (double ppq);
     void deliverTick (int samplePosition, bool isPlaying, juce::MidiBuffer& output);
 
     juce::MidiBuffer outputBuffer;
     juce::Array<juce::MidiMessage> tickMessages;
+
+    // A tick has been taken from the host's position since currentTick was last reset:
+    // from then on only a higher tick is a new one.
+    bool positionTickTaken = false;
+    // The run's start was set from a position before 0; its first block decides whether
+    // that is a host's preroll or a count-in.
+    bool startsBeforeZero = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClockTickManager)
 };

@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <iterator>
 #include <vector>
 
@@ -63,16 +64,18 @@ struct ClockFixture
         clock.prepare (48000.0, block);
     }
 
-    juce::MidiBuffer processBlock (double ppq, bool playing)
+    // A call of numSamples (the block size when not given).
+    juce::MidiBuffer processBlock (double ppq, bool playing, int numSamples = -1)
     {
+        const int n = numSamples < 0 ? block : numSamples;
         juce::AudioPlayHead::CurrentPositionInfo info;
         info.bpm = 120.0;
         info.ppqPosition = ppq;
         info.isPlaying = playing;
         clock.takeHostPosition (info);
         subscriber.blockStart = sample;
-        juce::MidiBuffer out = clock.processBlock (block, input, audio);
-        sample += block;
+        juce::MidiBuffer out = clock.processBlock (n, input, audio);
+        sample += n;
         return out;
     }
 
@@ -253,21 +256,104 @@ TEST (ClockTickManager, LoopBackToAPositionBetweenQuartersStartsThere)
 TEST (ClockTickManager, HostMovingBackLessThanHalfAQuarterIsNoJump)
 {
     ClockFixture f;
-    f.play (0.0, 96);                      // up to ppq 2.0
+    f.play (0.0, 96);                      // ticks 0 to 191, up to ppq 2.0
     const auto backSample = f.sample;
-    f.play (1.6, 10);
+    f.play (1.6, 30);                      // back by 0.4 quarters, then on to 2.225
 
-    // The clock is not reset: the ticks follow the host's position from the same start,
-    // and the subscribers still hear that the ticks went back.
+    // The clock is not reset and the subscribers hear no restart: no tick comes until the
+    // host's position reaches the next tick again, and the ticks go on from there.
     EXPECT_EQ (f.clock.loopCount, 0);
     EXPECT_DOUBLE_EQ (f.clock.startPpq, 0.0);
-    EXPECT_EQ (f.subscriber.numRestarts(), 1);
+    EXPECT_EQ (f.subscriber.numRestarts(), 0);
 
     const auto ticks = f.subscriber.ticks();
     auto it = std::find_if (ticks.begin(), ticks.end(), [&] (const Call& c) { return c.sample >= backSample; });
     ASSERT_NE (it, ticks.end());
-    EXPECT_EQ (it->tick, 153);             // trunc (1.6 x 96)
+    EXPECT_EQ (it->tick, 192);
     EXPECT_EQ (it->tickCount, 192);
+    EXPECT_NEAR ((double) (it->sample - backSample), 0.4 * 24000.0, 1.0);   // where the host is at ppq 2.0
+    EXPECT_EQ (it - ticks.begin(), 192);
+    expectConsecutiveTicks (ticks, 192, ticks.size());
+}
+
+// A host that rounds its musical position can begin a block a few samples before the
+// sample at which the last block ended (here every other block is 6 samples late and the
+// next one 6 samples early, as rounding to 1/1920 of a quarter gives at worst). Where a tick
+// begins between the two, the tick is delivered once: no tick twice, no restart, each
+// within the rounding of where it lies.
+TEST (ClockTickManager, ABlockThatStartsBeforeTheLastOneEndedGivesNoTickTwice)
+{
+    for (const int block : { 64, 100, 125, 256, 512 })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (block));
+        ClockFixture f (juce::PluginHostType::UnknownHost, block);
+
+        for (int b = 0; b < 24000 * 4 / block; ++b)
+        {
+            const double error = b == 0 ? 0.0 : (b % 2 == 1 ? 6.0 : -6.0);
+            f.processBlock ((b * block + error) / 24000.0, true);
+        }
+
+        EXPECT_EQ (f.subscriber.numRestarts(), 0);
+        const auto ticks = f.subscriber.ticks();
+        ASSERT_GE (ticks.size(), 380u);
+
+        for (size_t i = 0; i < ticks.size(); ++i)
+        {
+            ASSERT_EQ (ticks[i].tick, (juce::int64) i);
+            ASSERT_EQ (ticks[i].tickCount, (juce::int64) i);
+            ASSERT_NEAR ((double) ticks[i].sample, 250.0 * (double) i, 7.0) << "tick " << i;
+        }
+    }
+}
+
+// A host that compensates latency starts its transport with a call that rolls the samples
+// before position 0 and ends where the transport starts, then plays from 0 (the rest of
+// that block, then whole blocks). The run starts at 0 as one that starts there: tick 1 one
+// tick after 0, every tick once. A run still before 0 at the end of its first call is in a
+// count-in, whose tick 0 lies one tick after the quarter note.
+TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
+{
+    struct Case { int block; int preroll; double rounding; juce::int64 tickOneAt; };
+    const Case cases[] = {
+        { 64, 32, 0.0, 250 },   { 64, 48, -5.5, 250 },   { 128, 80, 5.5, 250 },  { 256, 176, 5.0, 250 },
+        { 512, 368, 5.5, 250 }, { 1024, 752, 0.0, 250 }, { 2048, 1520, -5.0, 250 },
+        { 2048, 2047, 6.0, 250 },
+        // still before 0 after the first call: a count-in
+        { 512, 1024, 0.0, 500 }, { 256, 24000, 0.0, 500 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (c.block) + ", " + std::to_string (c.preroll) + " samples before 0");
+        ClockFixture f (juce::PluginHostType::UnknownHost, c.block);
+
+        // Calls before 0, the last of them ending at 0 (a preroll is one call; only the first
+        // call's position is off by the host's rounding).
+        for (juce::int64 position = -c.preroll; position < 0;)
+        {
+            const int n = (int) std::min<juce::int64> (-position, c.block);
+            f.processBlock (((double) position + (position == -c.preroll ? c.rounding : 0.0)) / 24000.0, true, n);
+            position += n;
+        }
+
+        const auto zeroSample = f.sample;
+        if (const int rest = (c.block - c.preroll % c.block) % c.block; rest > 0)
+            f.processBlock (0.0, true, rest);   // the rest of the block, from 0
+        while (f.sample < zeroSample + 24000 * 2)
+            f.processBlock ((double) (f.sample - zeroSample) / 24000.0, true);
+
+        EXPECT_EQ (f.subscriber.numRestarts(), 0);
+        const auto ticks = f.subscriber.ticks();
+        ASSERT_GT (ticks.size(), 100u);
+
+        auto one = std::find_if (ticks.begin(), ticks.end(), [] (const Call& t) { return t.tick == 1; });
+        ASSERT_NE (one, ticks.end());
+        EXPECT_NEAR ((double) (one->sample - zeroSample), (double) c.tickOneAt, 1.0);
+        EXPECT_EQ (one->tickCount, 1);
+        EXPECT_EQ (ticks.front().tick, 0);
+        expectConsecutiveTicks (ticks, 0, ticks.size());
+    }
 }
 
 TEST (ClockTickManager, AfterAHostStopTheSampleClockTicksOnInPhase)
