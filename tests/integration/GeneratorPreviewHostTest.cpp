@@ -3,7 +3,9 @@
 
 #include "support/HostRunner.h"
 
+#include <algorithm>
 #include <map>
+#include <string>
 
 using namespace hosttest;
 
@@ -22,6 +24,33 @@ juce::File activePresetState (const juce::File& dir)
     const auto stateFile = dir.getChildFile ("S.xml");
     EXPECT_TRUE (state.writeTo (stateFile));
     return stateFile;
+}
+
+// Each note-on is ended by one note-off before it starts again, and none is left sounding.
+// Returns the number of note-ons.
+int expectEveryNoteEndsOnce (const std::vector<Event>& notes)
+{
+    std::map<std::pair<int, int>, int> sounding;
+    int ons = 0;
+    for (const auto& e : notes)
+    {
+        const auto key = std::make_pair (e.bytes[0] & 0x0f, e.bytes[1]);
+        if ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0)
+        {
+            EXPECT_EQ (sounding[key], 0) << "note " << e.bytes[1] << " started again at tick " << e.tick;
+            sounding[key] = 1;
+            ++ons;
+        }
+        else
+        {
+            EXPECT_EQ (sounding[key], 1) << "note " << e.bytes[1] << " ended again at tick " << e.tick;
+            sounding[key] = 0;
+        }
+    }
+
+    for (const auto& [key, on] : sounding)
+        EXPECT_EQ (on, 0) << "note " << key.second << " never ended";
+    return ons;
 }
 }
 
@@ -162,26 +191,80 @@ TEST (GeneratorPreviewHost, AStopBetweenBlocksEndsEveryNoteOnce)
                                     "--out-wav", dir.getChildFile ("W.wav").getFullPathName() }, 120);
         ASSERT_EQ (run.exitCode, 0) << run.output;
 
-        std::map<std::pair<int, int>, int> sounding;
-        int ons = 0;
-        for (const auto& e : readMidi (mid).noteEvents())
+        const int ons = expectEveryNoteEndsOnce (readMidi (mid).noteEvents());
+        EXPECT_GE (ons, 32);
+    }
+}
+
+// A host that rounds its musical position to 1/1920 of a quarter note and starts its
+// transport with a preroll in a call of its own (as Ardour 7 does, whose preroll depends on
+// the block size): the preset's notes are those of a host with exact positions, one tick
+// after each sixteenth, with no restart of the pattern and one note-off for each note-on.
+TEST (GeneratorPreviewHost, ARoundingHostWithAPrerollPlaysThePresetAsAnExactOne)
+{
+    const auto dir = workFolder();
+    const auto stateFile = activePresetState (dir);
+
+    std::vector<int> sixteenths;
+    for (int i = 0; i < 64; ++i)
+        sixteenths.push_back (1 + i * 24);
+
+    auto notesOf = [&] (const juce::StringArray& extra, const juce::String& name)
+    {
+        const auto mid = dir.getChildFile (name + ".mid");
+        juce::StringArray args { "--plugin", bundle ("2").getFullPathName(), "--state-xml", stateFile.getFullPathName(),
+                                 "--bars", "4", "--tail-ms", "100", "--out-midi", mid.getFullPathName(),
+                                 "--out-wav", dir.getChildFile ("W.wav").getFullPathName() };
+        args.addArray (extra);
+        const auto run = runHost (args, 120);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readMidi (mid).noteEvents();
+    };
+
+    // Ardour 7's preroll before 0 at each block size.
+    const std::pair<const char*, const char*> blocks[] = {
+        { "64", "32" }, { "128", "80" }, { "256", "176" }, { "512", "368" }, { "1024", "752" }, { "2048", "1520" },
+    };
+
+    for (const char* rate : { "44100", "48000" })
+    {
+        for (const char* bpm : { "120", "137" })
         {
-            const auto key = std::make_pair (e.bytes[0] & 0x0f, e.bytes[1]);
-            if ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0)
+            const auto exact = notesOf ({ "--rate", rate, "--bpm", bpm, "--block", "512" },
+                                        juce::String (rate) + "-" + bpm);
+
+            std::vector<int> exactOns;
+            for (const auto& e : exact)
+                if ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0)
+                    exactOns.push_back (e.tick);
+            ASSERT_EQ (exactOns, sixteenths) << rate << " Hz, " << bpm << " bpm";
+
+            for (const auto& [block, preroll] : blocks)
             {
-                EXPECT_EQ (sounding[key], 0) << "note " << e.bytes[1] << " started again at tick " << e.tick;
-                sounding[key] = 1;
-                ++ons;
-            }
-            else
-            {
-                EXPECT_EQ (sounding[key], 1) << "note " << e.bytes[1] << " ended again at tick " << e.tick;
-                sounding[key] = 0;
+                SCOPED_TRACE (juce::String (rate) + " Hz, " + bpm + " bpm, blocks of " + block + ", preroll " + preroll);
+                const auto notes = notesOf ({ "--rate", rate, "--bpm", bpm, "--block", block, "--round-ppq", "1920",
+                                              "--preroll", preroll },
+                                            juce::String (rate) + "-" + bpm + "-" + block);
+                // Up to the stop, event for event; the notes sounding at the stop end on the
+                // stopped clock's first tick, which follows the samples played, the preroll's too.
+                const auto played = [] (const std::vector<Event>& events, bool beforeStop)
+                {
+                    std::vector<Event> part;
+                    for (const auto& e : events)
+                        if ((e.tick < 4 * 384) == beforeStop)
+                            part.push_back (beforeStop ? e : Event { 0, e.bytes });
+                    return part;
+                };
+                const auto before = played (notes, true), exactBefore = played (exact, true);
+                const auto differ = std::mismatch (before.begin(), before.end(), exactBefore.begin(), exactBefore.end());
+                EXPECT_TRUE (differ.first == before.end() && differ.second == exactBefore.end())
+                    << "from event " << std::distance (before.begin(), differ.first) << " on: "
+                    << (differ.first != before.end() ? "tick " + std::to_string (differ.first->tick) : "none")
+                    << " instead of " << (differ.second != exactBefore.end() ? "tick " + std::to_string (differ.second->tick) : "none");
+                EXPECT_EQ (played (notes, false), played (exact, false));
+                EXPECT_LE (notes.back().tick, 4 * 384 + 1);
+                EXPECT_EQ (expectEveryNoteEndsOnce (notes), 64);
             }
         }
-
-        EXPECT_GE (ons, 32);
-        for (const auto& [key, on] : sounding)
-            EXPECT_EQ (on, 0) << "note " << key.second << " never ended";
     }
 }

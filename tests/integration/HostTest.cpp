@@ -356,6 +356,8 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
                    "Tonalyx_1.so: it is a file, not a VST3 bundle: give the bundle's .vst3 folder (" },
     BadInputCase { "BitsEight", "1", "c-major-chord.mid", nullptr, "bad value for --bits: '8' (expected 16 or 24)", { "--bits", "8" } },
     BadInputCase { "BitsTwenty", "1", "c-major-chord.mid", nullptr, "bad value for --bits: '20' (expected 16 or 24)", { "--bits", "20" } },
+    BadInputCase { "PrerollOfAWholeBlock", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --preroll: '256' (expected fewer samples than a block, 256)", { "--block", "256", "--preroll", "256" } },
     BadInputCase { "BarsZero", "1", "c-major-chord.mid", nullptr,
                    "bad value for --bars: '0' (expected a whole number of bars from 1; a run plays at most 1024 bars of 4/4,"
                    " its tail included)", { "--bars", "0" } },
@@ -642,6 +644,7 @@ TEST (HostRoundedPosition, ChordsOnTheBeatPlayAsOnExactPositions)
     const auto exact = play ({});
     ASSERT_FALSE (exact.empty()) << "the chords made no notes";
     EXPECT_EQ (play ({ "--round-ppq", "1920" }), exact);
+    EXPECT_EQ (play ({ "--round-ppq", "1920", "--preroll", "752" }), exact);
 }
 
 //==============================================================================

@@ -142,6 +142,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     settings.playing = ! options.stopped;
     settings.blockSize = options.blockSize;
     settings.stopAtBlockEnd = options.stopAtBlockEnd;
+    settings.preroll = options.preroll;
     settings.totalSamples = mainEnd + tail;
     // Without input the host plays the bars and stands still for the tail.
     if (options.midi == juce::File())

@@ -44,7 +44,8 @@ juce::String hostUsage()
 {
     return "usage: tonalyx-host --plugin BUNDLE.vst3 --midi IN.mid --out-midi OUT.mid --out-wav OUT.wav\n"
            "           [--rate 44100] [--block 512] [--bpm N] [--loop-bars N] [--bars N]\n"
-           "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--stop-at-block-end]\n"
+           "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--preroll N]\n"
+           "           [--stop-at-block-end]\n"
            "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
            "           [--open-editor-ms MS]\n"
            "       tonalyx-host --plugin BUNDLE.vst3 --out-wav OUT.wav --bars N [--out-midi OUT.mid] [options as above]\n"
@@ -60,6 +61,11 @@ juce::String hostUsage()
            "  --round-ppq N        give the musical position rounded to the nearest 1/N of a quarter\n"
            "                       note, as a host that counts N ticks per quarter does (the sample\n"
            "                       position stays exact)\n"
+           "  --preroll N          start the transport N samples (fewer than a block) before position\n"
+           "                       0, as a host that compensates latency does: a call of its own for\n"
+           "                       those N samples, at their musical position below 0, then the rest of\n"
+           "                       that block from 0 and whole blocks from there (Ardour 7 rolls so);\n"
+           "                       the WAV and the MIDI output start at position 0\n"
            "  --stop-at-block-end  without --midi: the transport stops at the end of the block in which\n"
            "                       the bars end, as a host that changes its transport between blocks\n"
            "                       does (without it, the block is cut where the bars end)";
@@ -158,6 +164,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         else if (name == "--tail-ms")   error = number (0.0, 600000.0, options.tailMs);
         else if (name == "--open-editor-ms") error = integer (0, 3600000, options.openEditorMs);
         else if (name == "--round-ppq") error = integer (1, 1000000, options.roundPpq);
+        else if (name == "--preroll")   error = integer (0, 8191, options.preroll);
         else if (name == "--bits")
         {
             if (value != "16" && value != "24")
@@ -174,6 +181,10 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
 
     if (options.plugin == juce::File())
         return "--plugin is required";
+
+    if (options.preroll >= options.blockSize)
+        return "bad value for --preroll: '" + juce::String (options.preroll) + "' (expected fewer samples than a block, "
+               + juce::String (options.blockSize) + ")";
 
     options.files.inputFolder (options.plugin, "the plug-in given with --plugin");
     // The binary that is loaded, wherever a link in the bundle leads.

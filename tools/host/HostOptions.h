@@ -24,6 +24,7 @@ struct HostOptions
     double tailMs = -1.0;   // below 0: one bar
     int bitsPerSample = 24;
     int roundPpq = 0;       // above 0: the musical position is given rounded to 1/roundPpq quarter
+    int preroll = 0;        // samples the transport rolls before position 0, in a call of their own
     bool stopped = false;
     bool stopAtBlockEnd = false; // a --bars run stops at the end of its last block, not within it
     bool info = false;

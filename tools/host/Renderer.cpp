@@ -36,14 +36,39 @@ RenderResult render (juce::AudioPluginInstance& plugin,
     double sumOfSquares = 0.0;
     int blockIndex = 0;
 
+    // A preroll takes the first samples of the first block, before position 0: the blocks
+    // from 0 on begin with the rest of that block.
+    const int preroll = settings.playing ? settings.preroll : 0;
+    const juce::int64 firstBlock = settings.blockSize - preroll;
+    auto blockEndFrom = [&] (juce::int64 sample)
+    {
+        if (sample <= firstBlock)
+            return firstBlock;
+        return firstBlock + (sample - firstBlock + settings.blockSize - 1) / settings.blockSize * settings.blockSize;
+    };
+
     // A host that changes its transport between blocks stops at the next block boundary.
     auto stopAt = settings.stopAt;
     if (stopAt > 0 && settings.stopAtBlockEnd)
-        stopAt = (stopAt + settings.blockSize - 1) / settings.blockSize * settings.blockSize;
+        stopAt = blockEndFrom (stopAt);
 
-    for (juce::int64 start = 0; start < settings.totalSamples; start += settings.blockSize, ++blockIndex)
+    if (preroll > 0)
     {
-        const auto n = (int) std::min<juce::int64> (settings.blockSize, settings.totalSamples - start);
+        juce::AudioBuffer<float> before (numChannels, preroll);
+        before.clear();
+        midi.clear();
+        playHead.moveBeforeStart (preroll);
+        plugin.processBlock (before, midi);
+
+        // What the plug-in sends there goes out where the transport starts.
+        for (const auto metadata : midi)
+            result.output.push_back ({ 0, metadata.getMessage() });
+    }
+
+    for (juce::int64 start = 0, length = 0; start < settings.totalSamples; start += length, ++blockIndex)
+    {
+        const auto n = (int) std::min<juce::int64> (blockEndFrom (start + 1) - start, settings.totalSamples - start);
+        length = n;
         const auto end = start + n;
         const bool lastBlock = end >= settings.totalSamples;
 

@@ -16,6 +16,7 @@ struct RenderSettings
     juce::int64 totalSamples = 0;
     juce::int64 stopAt = -1;       // the transport stops at this host sample (below 0: never)
     bool stopAtBlockEnd = false;   // it stops at the first block boundary from stopAt on instead
+    int preroll = 0;               // samples rolled before position 0 in a call of their own (< blockSize)
 };
 
 struct RenderResult

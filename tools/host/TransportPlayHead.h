@@ -26,7 +26,28 @@ public:
             stoppedAt = everPlayed ? timeline.positionAt (hostSample) : 0;
 
         everPlayed = everPlayed || playing;
-        const auto samples = playing ? timeline.positionAt (hostSample) : stoppedAt;
+        give (playing ? timeline.positionAt (hostSample) : stoppedAt);
+    }
+
+    // A playing transport `samples` before position 0, as a host's preroll gives it: the
+    // musical position lies below 0; the sample position is the start's, 0.
+    void moveBeforeStart (juce::int64 samples)
+    {
+        everPlayed = everPlayed || playing;
+        give (-samples);
+        info.setTimeInSamples (0);
+        info.setTimeInSeconds (0.0);
+    }
+
+    void setPlaying (bool isPlaying) { playing = isPlaying; }
+    // Rounds the musical position to 1/grid of a quarter note from the next move on (0: exact).
+    void setPpqGrid (int grid) { ppqGrid = grid; }
+
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+private:
+    void give (juce::int64 samples)
+    {
         auto ppq = (double) samples / timeline.samplesPerQuarter();
         // A host that keeps musical time in ticks of its own gives the position rounded to
         // them; the sample position stays exact.
@@ -53,13 +74,6 @@ public:
         }
     }
 
-    void setPlaying (bool isPlaying) { playing = isPlaying; }
-    // Rounds the musical position to 1/grid of a quarter note from the next move on (0: exact).
-    void setPpqGrid (int grid) { ppqGrid = grid; }
-
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-
-private:
     Timeline timeline;
     bool playing;
     int ppqGrid = 0;
