@@ -115,7 +115,7 @@ TEST (DumpCommand, AStoppedDumpStopsWholeAndLeavesTheEarlierDump)
         { "it waits to write a page", [&] (const juce::File& w, const juce::File&)
           {
               const auto made = newFolder (w);
-              const auto page = made.getChildFile ("pages/Foundations/Quarter chords.xml");
+              const auto page = made.getChildFile ("contents/pages/Foundations/Quarter chords.xml");
               return made != juce::File() && page.getParentDirectory().createDirectory().wasOk()
                   && ::mkfifo (page.getFullPathName().toRawUTF8(), 0644) == 0;
           } },

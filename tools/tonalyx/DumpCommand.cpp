@@ -21,6 +21,7 @@
 #include "storage/VersionManager.h"
 #include "tools/CleanupOnSignal.h"
 #include "tools/FolderListing.h"
+#include "tools/MadeOutputFolder.h"
 #include "tools/OutputFile.h"
 #include "tools/RecordingUserInteraction.h"
 
@@ -250,6 +251,13 @@ int DumpCommand::runAllFlavours() const
 
     const juce::File home (juce::String::fromUTF8 (std::getenv ("HOME")));
 
+    // The folder of the flavours, when this run makes it, goes with a stop or a failure,
+    // with the flavours finished in it; it stays once all of them are.
+    MadeOutputFolder outFolder;
+
+    if (const auto why = outFolder.make (out); why.isNotEmpty())
+        return fail ("cannot make the folder " + out.getFullPathName() + ": " + why);
+
     for (const auto& f : allFlavours)
     {
         const juce::StringArray command { tool, "dump", "--out", out.getFullPathName(), "--flavour", f,
@@ -258,14 +266,21 @@ int DumpCommand::runAllFlavours() const
         const int status = runChild (command, output);
 
         if (status < 0)
+        {
+            outFolder.discard();
             return fail ("cannot run " + tool);
+        }
 
         std::cout << output << std::flush;
 
         if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        {
+            outFolder.discard();
             return fail ("flavour " + f + " failed");
+        }
     }
 
+    outFolder.keep();
     return 0;
 }
 
