@@ -256,9 +256,10 @@ int addPath (const char* path, Entry::Kind kind)
             TreeRemoval::remove (entry.path.c_str());
     }
 
-    for (const auto& [slot, entry] : r.entries)
-        if (entry.kind == Entry::Kind::emptyFolder)
-            ::rmdir (entry.path.c_str());
+    // The last made first: a folder made inside another goes before it.
+    for (auto it = r.entries.rbegin(); it != r.entries.rend(); ++it)
+        if (it->second.kind == Entry::Kind::emptyFolder)
+            ::rmdir (it->second.path.c_str());
 
     // Raised at this thread, where it is blocked, and taken at its default once unblocked.
     struct sigaction defaults {};

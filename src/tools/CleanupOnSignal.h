@@ -29,7 +29,7 @@ public:
     static int addChild (pid_t pid);
 
     // A folder that others may share: removed after the files and folders, and only when
-    // nothing is left in it.
+    // nothing is left in it; such folders go in the reverse order of their registration.
     static int addFolderIfEmpty (const char* path);
 
     // The slot is no longer to be cleaned up (renamed, removed or reaped already).

@@ -5,11 +5,15 @@
 // What a run that writes output made: the folders it created, in the order made, and the
 // files it put where there was none. A run that fails takes them back with remove(), so
 // that a second attempt finds the place as it was; nothing else is ever removed, and a
-// folder that holds anything the run did not make stays. Not thread-safe; never the audio
-// thread.
+// folder that holds anything the run did not make stays. While this lives, a program
+// stopped by a signal (CleanupOnSignal) takes them back the same way; once it goes, they
+// stay. Not thread-safe; never the audio thread.
 class MadeFiles
 {
 public:
+    MadeFiles() = default;
+    ~MadeFiles();
+
     // Makes the folder with its missing parents and records those made. False when the
     // folder is not there afterwards.
     bool makeFolder (const juce::File& folder);
@@ -23,9 +27,14 @@ public:
 
     // Removes the recorded files, then the recorded folders innermost first; a folder that
     // is not empty then stays.
-    void remove() const;
+    void remove();
 
 private:
+    void forgetAll();
+
     juce::Array<juce::File> folders;
     juce::Array<juce::File> files;
+    juce::Array<int> cleanupSlots;
+
+    JUCE_DECLARE_NON_COPYABLE (MadeFiles)
 };

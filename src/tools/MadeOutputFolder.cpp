@@ -17,6 +17,16 @@ void MadeOutputFolder::keep()
 {
     CleanupOnSignal::forget (cleanupSlot);
     cleanupSlot = -1;
+    outermostMade.clear();
+}
+
+void MadeOutputFolder::discard()
+{
+    // Still registered while it goes: a stop meanwhile removes what is left.
+    if (outermostMade.isNotEmpty())
+        TreeRemoval::remove (outermostMade.toRawUTF8());
+
+    keep();
 }
 
 juce::String MadeOutputFolder::make (const juce::File& folder)
@@ -72,7 +82,11 @@ juce::String MadeOutputFolder::make (const juce::File& folder)
         return why;
     }
 
+    if (outermost.isEmpty())
+        return {};
+
     CleanupOnSignal::forget (cleanupSlot);
-    cleanupSlot = outermost.isEmpty() ? -1 : CleanupOnSignal::addFolder (outermost.toRawUTF8());
+    cleanupSlot = CleanupOnSignal::addFolder (outermost.toRawUTF8());
+    outermostMade = outermost;
     return {};
 }

@@ -5,7 +5,8 @@
 // The folder an output of a run goes into, made with its missing parents. While this
 // lives, a program stopped by a signal removes the outermost folder it made, with all that
 // was put into it; a folder that was there before stays, with the files the run finished
-// in it (each written whole by OutputFile). Once it goes, what it made stays.
+// in it (each written whole by OutputFile). Once it goes, what it made stays, unless
+// discard() took it back first.
 class MadeOutputFolder
 {
 public:
@@ -18,8 +19,12 @@ public:
     // The outputs are complete: a stop from now on leaves the folder.
     void keep();
 
+    // The run failed: the outermost folder it made goes with what it holds, as with a stop.
+    void discard();
+
 private:
     int cleanupSlot = -1;
+    juce::String outermostMade;
 
     JUCE_DECLARE_NON_COPYABLE (MadeOutputFolder)
 };

@@ -115,11 +115,65 @@ TEST (DumpCommand, AStoppedDumpStopsWholeAndLeavesTheEarlierDump)
         { "it waits to write a page", [&] (const juce::File& w, const juce::File&)
           {
               const auto made = newFolder (w);
-              const auto page = made.getChildFile ("pages/Foundations/Quarter chords.xml");
+              const auto page = made.getChildFile ("contents/pages/Foundations/Quarter chords.xml");
               return made != juce::File() && page.getParentDirectory().createDirectory().wasOk()
                   && ::mkfifo (page.getFullPathName().toRawUTF8(), 0644) == 0;
           } },
         { "the first flavour's new dump took its place", [&] (const juce::File& w, const juce::File&) { return replacedWhole (w); },
           true },
     });
+}
+
+// A dump started by its name through PATH, from another folder, starts its flavours from
+// its own file, however the shell found it: the folder of the programs in PATH, a link to
+// the program in another folder of PATH. A program of that name in the working folder,
+// which a path made of the working folder and the typed name would lead to, never runs.
+TEST (DumpCommand, StartsItsFlavoursFromItsOwnFileHoweverItWasFound)
+{
+    struct Row
+    {
+        const char* what;
+        bool throughLink;       // PATH leads to a link to the program, else to its folder
+        bool planted;           // the working folder holds another program named tonalyx
+    };
+
+    const Row rows[] = {
+        { "through PATH", false, false },
+        { "through a link in PATH", true, false },
+        { "with a program of that name in the working folder", false, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto work = hosttest::workFolder();
+        const auto elsewhere = work.getChildFile ("elsewhere");
+        const auto links = work.getChildFile ("links");
+        const auto home = work.getChildFile ("home");
+        const auto ran = work.getChildFile ("planted-ran");
+        ASSERT_TRUE (elsewhere.createDirectory().wasOk() && home.createDirectory().wasOk() && links.createDirectory().wasOk());
+        ASSERT_TRUE (hosttest::binFolder().getChildFile ("tonalyx").createSymbolicLink (links.getChildFile ("tonalyx"), true));
+
+        if (row.planted)
+        {
+            const auto planted = elsewhere.getChildFile ("tonalyx");
+            ASSERT_TRUE (planted.replaceWithText ("#!/bin/sh\ntouch " + ran.getFullPathName().quoted ('\'') + "\n"));
+            ASSERT_EQ (::chmod (planted.getFullPathName().toRawUTF8(), 0755), 0);
+        }
+
+        const auto path = (row.throughLink ? links : hosttest::binFolder()).getFullPathName();
+        const auto run = hosttest::runInFolder ("tonalyx", elsewhere, home,
+                                                "sh -c 'PATH=" + path.quoted ('"') + ":\"$PATH\" exec tonalyx \"$@\"'",
+                                                { "dump", "--out", "out" }, {});
+
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_FALSE (ran.exists()) << "the program in the working folder ran";
+
+        for (const auto* flavour : { "0", "1", "2", "3" })
+        {
+            EXPECT_TRUE (run.output.contains ("flavour " + juce::String (flavour) + ": ")) << run.output;
+            EXPECT_TRUE (elsewhere.getChildFile ("out").getChildFile (flavour).getChildFile ("state-presets.bin").existsAsFile())
+                << flavour;
+        }
+    }
 }

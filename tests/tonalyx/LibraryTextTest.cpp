@@ -148,3 +148,44 @@ TEST (LibraryText, FailsOnAMissingPageOrANonAsciiScript)
         EXPECT_TRUE (error.contains (c.reason)) << error;
     }
 }
+
+// The build makes the folders above its --out that are missing, as the other programs make
+// their outputs' folders; one that cannot be made (a file is in the way) fails the run with
+// the reason and leaves nothing of its own.
+TEST (LibraryText, TheBuildMakesTheFolderOfItsOutput)
+{
+    struct Row
+    {
+        const char* what;
+        const char* out;        // below the work folder, which holds the file "a-file"
+        const char* failure;    // null: written
+    };
+
+    const Row rows[] = {
+        { "new folders", "a/b/x.txt", nullptr },
+        { "a file in the way", "a-file/b/x.txt", "Not a directory" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto work = hosttest::workFolder();
+        ASSERT_TRUE (work.getChildFile ("a-file").replaceWithText ("text"));
+        const auto out = work.getChildFile (row.out);
+        const auto run = hosttest::runTool ({ "library", "build", "--source", librarySources().getFullPathName(), "--out",
+                                              out.getFullPathName() }, 120);
+
+        if (row.failure == nullptr)
+        {
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            EXPECT_EQ (out.loadFileAsString(), sourceTree.getChildFile ("src/resources/embedded/extraDataTonalyx.txt").loadFileAsString());
+            continue;
+        }
+
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("tonalyx library: cannot write " + out.getFullPathName() + ": ")) << run.output;
+        EXPECT_TRUE (run.output.contains (row.failure)) << run.output;
+        EXPECT_EQ (work.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size(), 1);
+        EXPECT_EQ (work.getChildFile ("a-file").loadFileAsString(), "text");
+    }
+}

@@ -243,17 +243,31 @@ TEST (PlayerPresetsCommand, AStoppedRunLeavesTheEarlierPresets)
     });
 }
 
-// A hidden folder that a killed run left beside the target is removed by the next run; one
-// that a live run holds stays, and so does anything that only looks like one (a link, a
-// file, another target's).
+// A hidden folder that a killed run left beside the target (marked with the target's full
+// name) is removed by the next run; one that a live run holds stays, and so does anything
+// that only looks like one: a folder of that name the user made, a link, a file, another
+// target's, also one whose name shares the first 200 bytes of the target's.
 TEST (PlayerPresetsCommand, AHiddenFolderThatAKilledRunLeftGoesWithTheNextRun)
 {
     const auto work = hosttest::workFolder();
+
+    // What a killed run leaves: its mark and the part of the new contents it wrote.
+    const auto leftover = [&work] (const juce::String& name, const juce::String& target, const char* text)
+    {
+        const juce::File folder (work.getFullPathName() + "/" + name);
+        return folder.getChildFile ("contents/Pack").createDirectory().wasOk()
+            && folder.getChildFile ("contents/Pack/a.pge").replaceWithText (text) && folder.getChildFile ("target").replaceWithText (target);
+    };
+
+    const juce::String longName (std::string (200, 'n'));
     ASSERT_TRUE (writeBelow (work, "from/Pack/cover.png", "picture"));
-    ASSERT_TRUE (writeBelow (work, ".out.tonalyx-Stale1/Pack/cover.png", "half"));
-    ASSERT_TRUE (writeBelow (work, ".out.tonalyx-Held01/Pack/a.pge", "busy"));
+    ASSERT_TRUE (leftover (".out.tonalyx-Stale1", "out", "half"));
+    ASSERT_TRUE (leftover (".out.tonalyx-Held01", "out", "busy"));
+    ASSERT_TRUE (writeBelow (work, ".out.tonalyx-backup/Pack/a.pge", "the user's own"));
     ASSERT_TRUE (writeBelow (work, ".out.tonalyx-File01", "a file"));
-    ASSERT_TRUE (writeBelow (work, ".other.tonalyx-Stale2/x", "another target's"));
+    ASSERT_TRUE (leftover (".other.tonalyx-Stale2", "other", "another target's"));
+    ASSERT_TRUE (leftover ("." + longName + ".tonalyx-Stale3", longName + "a", "a longer name's"));
+    ASSERT_TRUE (leftover ("." + longName + ".tonalyx-Stale4", longName + "b", "half"));
     ASSERT_TRUE (writeBelow (work, "elsewhere/keep", "kept"));
     ASSERT_TRUE (work.getChildFile ("elsewhere").createSymbolicLink (work.getChildFile (".out.tonalyx-Link01"), false));
 
@@ -267,15 +281,22 @@ TEST (PlayerPresetsCommand, AHiddenFolderThatAKilledRunLeftGoesWithTheNextRun)
 
     EXPECT_EQ (work.getChildFile ("out/Pack/cover.png").loadFileAsString(), "picture");
     EXPECT_FALSE (work.getChildFile (".out.tonalyx-Stale1").exists());
-    EXPECT_EQ (work.getChildFile (".out.tonalyx-Held01/Pack/a.pge").loadFileAsString(), "busy");
+    EXPECT_EQ (work.getChildFile (".out.tonalyx-Held01/contents/Pack/a.pge").loadFileAsString(), "busy");
+    EXPECT_EQ (work.getChildFile (".out.tonalyx-backup/Pack/a.pge").loadFileAsString(), "the user's own");
     EXPECT_EQ (work.getChildFile (".out.tonalyx-File01").loadFileAsString(), "a file");
-    EXPECT_EQ (work.getChildFile (".other.tonalyx-Stale2/x").loadFileAsString(), "another target's");
+    EXPECT_EQ (work.getChildFile (".other.tonalyx-Stale2/contents/Pack/a.pge").loadFileAsString(), "another target's");
     EXPECT_TRUE (work.getChildFile (".out.tonalyx-Link01").isSymbolicLink());
     EXPECT_EQ (work.getChildFile ("elsewhere/keep").loadFileAsString(), "kept");
 
+    // Of two targets whose names share their first 200 bytes, each takes only its own leftover.
+    const auto longer = hosttest::runToolFrom (work, { "player-presets", "--from", "from", "--to", longName + "b" }, 120);
+    ASSERT_EQ (longer.exitCode, 0) << longer.output;
+    EXPECT_EQ (work.getChildFile ("." + longName + ".tonalyx-Stale3/contents/Pack/a.pge").loadFileAsString(), "a longer name's");
+    EXPECT_FALSE (work.getChildFile ("." + longName + ".tonalyx-Stale4").exists());
+
     // A target whose name holds wildcard characters takes only its own leftovers.
-    ASSERT_TRUE (writeBelow (work, ".out.tonalyx-Other1/x", "out's"));
+    ASSERT_TRUE (leftover (".out.tonalyx-Other1", "out", "out's"));
     const auto starred = hosttest::runToolFrom (work, { "player-presets", "--from", "from", "--to", "o*" }, 120);
     ASSERT_EQ (starred.exitCode, 0) << starred.output;
-    EXPECT_EQ (work.getChildFile (".out.tonalyx-Other1/x").loadFileAsString(), "out's");
+    EXPECT_EQ (work.getChildFile (".out.tonalyx-Other1/contents/Pack/a.pge").loadFileAsString(), "out's");
 }

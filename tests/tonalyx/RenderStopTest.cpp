@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 
 #include "FolderCases.h"
+#include "chords/ChordFileFixture.h"
 #include "generator/BuiltInPages.h"
 #include "support/HostRunner.h"
 #include "support/PumpUntil.h"
@@ -38,44 +40,106 @@ bool printedSummary (const juce::File& work)
 }
 }
 
-// An export into a folder the run made, stopped by a signal: the folder goes with what it
-// holds, and the temporary home with it, wherever the run had got to. Stopped once it
-// printed its summary, the export stays whole.
+// An output into a folder the run made (and the folders above it it made), or into an
+// empty folder, stopped by a signal: what the run made goes with what it holds, and the
+// temporary home with it, wherever the run had got to. Stopped once its output took its
+// place, or once it printed its summary, the output stays whole.
 TEST (RenderStop, AStoppedExportRemovesTheFolderItMade)
 {
     const auto folder = hosttest::workFolder();
     const auto library = folder.getChildFile ("library");
     ASSERT_TRUE (writeLibrary (library));
 
+    // The factory packages a few times over, for player presets that last a while.
+    const auto from = folder.getChildFile ("from");
+    const juce::File factory (juce::String (TONALYX_SOURCE_DIR) + "/resources/factory/content/presets");
+
+    for (int copy = 0; copy < 4; ++copy)
+        for (const auto& package : factory.findChildFiles (juce::File::findDirectories, false))
+            ASSERT_TRUE (package.copyDirectoryTo (from.getChildFile (package.getFileName() + " " + juce::String (copy))));
+
+    const auto numPresetFiles = from.findChildFiles (juce::File::findFiles, true).size();
+
+    // Factory chord progressions enough for a run that lasts a while, and a chord file.
+    const auto sources = folder.getChildFile ("progressions.txt");
+    juce::String progressions;
+    constexpr int numProgressions = 8;
+
+    for (int i = 0; i < numProgressions; ++i)
+        progressions << "Pop | C Song " << i << " | C2 E4 G4, F1 F4 A4 C5, G1 D4 G4 B4, C2 E4 G4 C5\n";
+
+    ASSERT_TRUE (sources.replaceWithText (progressions));
+    const auto chordFile = chordfiles::writeFourChords (folder.getChildFile ("C Test.mid"));
+
+    using Whole = std::function<bool (const juce::File& w)>;
+    const auto filesBelow = [] (const char* path, int files) -> Whole
+    {
+        return [path, files] (const juce::File& w) { return tooltest::numItemsBelow (w.getChildFile (path)) >= files; };
+    };
+    const auto fileAt = [] (const char* path) -> Whole { return [path] (const juce::File& w) { return w.getChildFile (path).exists(); }; };
+
+    const tooltest::StopMoment homeIsMade { "its home is made", [] (const juce::File&, const juce::File& temporary)
+                                            { return tooltest::numItemsBelow (temporary) > 0; } };
+    const tooltest::StopMoment stagingIsMade { "its hidden folder is made", [] (const juce::File& w, const juce::File&)
+                                               { return ! tooltest::hiddenFoldersBelow (w).isEmpty(); } };
+    const auto reached = [] (const char* what, Whole condition, bool afterReplacing = false)
+    {
+        return tooltest::StopMoment { what, [condition] (const juce::File& w, const juce::File&) { return condition (w); }, afterReplacing };
+    };
+
     struct Row
     {
         const char* what;
         juce::StringArray args;
-        int files;
+        Whole whole;
+        std::vector<tooltest::StopMoment> moments;
+        const char* madeFirst = nullptr;    // an empty folder there before the run
     };
 
     const auto work = folder.getChildFile ("w");
-    const auto out = work.getChildFile ("new/export").getFullPathName();
+    const auto in = [&work] (const char* path) { return work.getChildFile (path).getFullPathName(); };
     const Row rows[] = {
-        { "a folder of presets", { "render", "--library", library.getFullPathName(), "--out", out }, numPresets },
-        { "the whole library", { "render", "--library-all", "--out", out }, 75 },
+        { "a folder of presets", { "render", "--library", library.getFullPathName(), "--out", in ("new/export") },
+          [] (const juce::File& w) { return numMidiFilesBelow (w.getChildFile ("new/export")) == numPresets; },
+          { homeIsMade, reached ("a few files are exported", [] (const juce::File& w) { return numMidiFilesBelow (w.getChildFile ("new")) >= 3; }),
+            reached ("it printed its summary", printedSummary, true) } },
+        { "the whole library", { "render", "--library-all", "--out", in ("new/export") },
+          [] (const juce::File& w) { return numMidiFilesBelow (w.getChildFile ("new/export")) == 75; },
+          { homeIsMade, reached ("it printed its summary", printedSummary, true) } },
+        { "a dump of every flavour", { "dump", "--out", in ("new") }, fileAt ("new/3/state-presets.bin"),
+          { homeIsMade, reached ("a flavour is finished", fileAt ("new/0/state-presets.bin")) } },
+        { "a dump of one flavour", { "dump", "--out", in ("x/y/new"), "--flavour", "2" }, fileAt ("x/y/new/2/state-presets.bin"),
+          { homeIsMade, stagingIsMade, reached ("its dump took its place", fileAt ("x/y/new/2/state-presets.bin"), true) } },
+        { "player presets", { "player-presets", "--from", from.getFullPathName(), "--to", in ("a/b/new") },
+          [numPresetFiles] (const juce::File& w)
+          { return w.getChildFile ("a/b/new").findChildFiles (juce::File::findFiles, true).size() == numPresetFiles; },
+          { homeIsMade, stagingIsMade,
+            reached ("two presets are written", [] (const juce::File& w) { return w.findChildFiles (juce::File::findFiles, true, "*.pge").size() >= 2; }),
+            reached ("the new presets took their place", fileAt ("a/b/new"), true) } },
+        { "chord progressions of the factory", { "chords", "factory", sources.getFullPathName(), in ("a/b/new") },
+          filesBelow ("a/b/new/chord progressions", numProgressions + 1),
+          { homeIsMade, reached ("a source is written", filesBelow ("a/b/new/sources", 1)),
+            reached ("a conversion is written", filesBelow ("a/b/new/work/1", 20)) } },
+        { "chord progressions of the factory into an empty folder", { "chords", "factory", sources.getFullPathName(), in ("empty") },
+          filesBelow ("empty/chord progressions", numProgressions + 1),
+          { reached ("a conversion is written", filesBelow ("empty/work/1", 20)) }, "empty" },
+        { "a chord file converted", { "chords", "convert", chordFile.getFullPathName(), in ("a/b/new") },
+          [] (const juce::File& w) { return w.getChildFile ("a/b/new").findChildFiles (juce::File::findFiles, true).size() == 96; },
+          { homeIsMade, reached ("a few files are written", filesBelow ("a/b/new", 6)) } },
+        { "the library text", { "library", "build", "--source", juce::String (TONALYX_SOURCE_DIR) + "/resources/generator/library",
+                                "--out", in ("a/b/x.txt") },
+          fileAt ("a/b/x.txt"), { homeIsMade } },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
-        const auto whole = [&row] (const juce::File& w) { return numMidiFilesBelow (w.getChildFile ("new/export")) == row.files; };
-        std::vector<tooltest::StopMoment> moments {
-            { "its home is made", [] (const juce::File&, const juce::File& temporary) { return tooltest::numItemsBelow (temporary) > 0; } },
-            { "it printed its summary", [] (const juce::File& w, const juce::File&) { return printedSummary (w); }, true },
+        const auto setUp = [&row] (const juce::File& w)
+        {
+            return w.createDirectory().wasOk() && (row.madeFirst == nullptr || w.getChildFile (row.madeFirst).createDirectory().wasOk());
         };
 
-        if (row.files == numPresets)
-            moments.insert (moments.begin() + 1, { "a few files are exported", [] (const juce::File& w, const juce::File&)
-                                                   { return numMidiFilesBelow (w.getChildFile ("new")) >= 3; } });
-
-        tooltest::expectEachStopLeavesAllAsItWas (work, [] (const juce::File& w) { return w.createDirectory().wasOk(); }, row.args,
-                                                  whole, moments);
+        tooltest::expectEachStopLeavesAllAsItWas (work, setUp, row.args, row.whole, row.moments);
     }
 }
 

@@ -11,8 +11,9 @@ juce::String ChordsFactoryCommand::usage()
            "\n"
            "Makes the factory chord progressions that SOURCES.txt describes: their MIDI files in\n"
            "OUTDIR/sources, the converter's output in OUTDIR/work and the \".cps\" files to install\n"
-           "in OUTDIR/chord progressions. OUTDIR must be new or empty; a run that fails removes\n"
-           "the files and folders it made. Prints one \"installed: PATH\" line per progression.";
+           "in OUTDIR/chord progressions. OUTDIR must be new or empty; a run that fails or is\n"
+           "stopped removes the files and folders it made. Prints one \"installed: PATH\" line per\n"
+           "progression.";
 }
 
 juce::String ChordsFactoryCommand::parse (const juce::StringArray& args)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "storage/VersionManager.h"
 #include "tools/CleanupOnSignal.h"
 #include "tools/FolderListing.h"
+#include "tools/MadeOutputFolder.h"
 #include "tools/OutputFile.h"
 #include "tools/RecordingUserInteraction.h"
 
@@ -50,8 +52,18 @@ bool writeState (ArdentixAudioProcessor& processor, const juce::File& file)
     return OutputFile::write (file, state, OutputFile::Fifo::waitForReader).isEmpty();
 }
 
-// Runs command (its program by full path) with its output read into output; its errors go
-// to this program's standard error as they come.
+// This program's own file, as the system ran it: never looked for in the working folder or
+// in PATH, where argv[0] would lead. Empty when the system does not tell.
+juce::String ownProgram()
+{
+    char path[PATH_MAX + 1];
+    const auto length = ::readlink ("/proc/self/exe", path, PATH_MAX);
+    return length > 0 ? juce::String::fromUTF8 (path, (int) length) : juce::String();
+}
+
+// Runs this program again with args, its output read into output; its errors go to this
+// program's standard error as they come. The file the system runs it from is the one this
+// process runs, even where the path has been replaced since.
 // Returns its wait status, -1 when it did not start. A stop meanwhile passes its signal on
 // to the child and waits for it.
 int runChild (const juce::StringArray& command, std::string& output)
@@ -89,7 +101,7 @@ int runChild (const juce::StringArray& command, std::string& output)
     {
         CleanupOnSignal::Guard guard;
 
-        if (::posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0)
+        if (::posix_spawn (&pid, "/proc/self/exe", &actions, &attributes, argv.data(), environ) == 0)
             slot = CleanupOnSignal::addChild (pid);
         else
             pid = -1;
@@ -232,25 +244,43 @@ int DumpCommand::run()
 
 int DumpCommand::runAllFlavours() const
 {
-    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const auto tool = ownProgram();
+
+    if (tool.isEmpty())
+        return fail ("cannot find this program's own file in /proc/self/exe");
+
     const juce::File home (juce::String::fromUTF8 (std::getenv ("HOME")));
+
+    // The folder of the flavours, when this run makes it, goes with a stop or a failure,
+    // with the flavours finished in it; it stays once all of them are.
+    MadeOutputFolder outFolder;
+
+    if (const auto why = outFolder.make (out); why.isNotEmpty())
+        return fail ("cannot make the folder " + out.getFullPathName() + ": " + why);
 
     for (const auto& f : allFlavours)
     {
-        const juce::StringArray command { tool.getFullPathName(), "dump", "--out", out.getFullPathName(), "--flavour", f,
+        const juce::StringArray command { tool, "dump", "--out", out.getFullPathName(), "--flavour", f,
                                           "--home", home.getChildFile ("flavour-" + f).getFullPathName() };
         std::string output;
         const int status = runChild (command, output);
 
         if (status < 0)
-            return fail ("cannot run " + tool.getFullPathName());
+        {
+            outFolder.discard();
+            return fail ("cannot run " + tool);
+        }
 
         std::cout << output << std::flush;
 
         if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        {
+            outFolder.discard();
             return fail ("flavour " + f + " failed");
+        }
     }
 
+    outFolder.keep();
     return 0;
 }
 

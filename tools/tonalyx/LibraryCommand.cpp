@@ -5,6 +5,7 @@
 #include "LibraryText.h"
 #include "ToolArguments.h"
 #include "tools/TextInput.h"
+#include "tools/MadeOutputFolder.h"
 #include "tools/OutputFile.h"
 
 juce::String LibraryCommand::usage()
@@ -86,11 +87,22 @@ int LibraryCommand::run()
         return 1;
     }
 
-    if (const auto error = OutputFile::writeText (out, text, "\n", OutputFile::Fifo::waitForReader); error.isNotEmpty())
+    // The file's folder is made as the other programs make theirs; with a stop or a failure
+    // the folders this run made go again.
+    MadeOutputFolder outFolder;
+    auto why = outFolder.make (out.getParentDirectory());
+
+    if (why.isEmpty())
+        why = OutputFile::writeText (out, text, "\n", OutputFile::Fifo::waitForReader);
+
+    if (why.isNotEmpty())
     {
-        std::cerr << "tonalyx library: cannot write " << out.getFullPathName() << ": " << error << std::endl;
+        outFolder.discard();
+        std::cerr << "tonalyx library: cannot write " << out.getFullPathName() << ": " << why << std::endl;
         return 1;
     }
+
+    outFolder.keep();
 
     std::cout << out.getFullPathName() << ": " << text.length() << " characters, "
               << LibraryText::pageReferences (text).size() << " pages" << std::endl;

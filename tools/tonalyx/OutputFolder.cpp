@@ -86,7 +86,9 @@ juce::String OutputFolder::checkReplaceable (const juce::File& folder, const juc
 
 OutputFolder::~OutputFolder()
 {
-    removeHiddenFolder (building, cleanupSlot, buildingLock);
+    // Not put in place: the run failed, and leaves things as they were.
+    removeStagingFolder();
+    parentMade.discard();
 }
 
 juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<juce::File>& readInputs, const IsOwnItem& own)
@@ -98,11 +100,11 @@ juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<
     inputs = readInputs;
     isOwnItem = own;
 
-    if (const auto made = folder.getParentDirectory().createDirectory(); made.failed())
-        return made.getErrorMessage();
+    if (const auto why = parentMade.make (folder.getParentDirectory()); why.isNotEmpty())
+        return why;
 
-    removeStaleHiddenFolders();
-    return makeHiddenFolder (building, cleanupSlot, buildingLock);
+    removeStaleStagingFolders();
+    return makeStagingFolder();
 }
 
 juce::String OutputFolder::hiddenPrefix() const
@@ -115,7 +117,35 @@ juce::String OutputFolder::hiddenPrefix() const
     return "." + name + ".tonalyx-";
 }
 
-void OutputFolder::removeStaleHiddenFolders() const
+namespace
+{
+// What a staging folder holds besides the new contents: its mark, the full name of the
+// folder it is for.
+const char* const markName = "target";
+const char* const contentsName = "contents";
+
+// Whether the folder open at fd is marked as the staging folder of a target of that name.
+bool isMarkedFor (int fd, const juce::String& targetName)
+{
+    const int mark = ::openat (fd, markName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+
+    if (mark < 0)
+        return false;
+
+    struct stat info {};
+    char text[1024];
+    ssize_t got = -1;
+
+    if (::fstat (mark, &info) == 0 && S_ISREG (info.st_mode) && info.st_size < (off_t) sizeof (text))
+        while ((got = ::read (mark, text, sizeof (text))) < 0 && errno == EINTR) {}
+
+    ::close (mark);
+    const auto* wanted = targetName.toRawUTF8();
+    return got >= 0 && (size_t) got == std::strlen (wanted) && std::memcmp (text, wanted, (size_t) got) == 0;
+}
+}
+
+void OutputFolder::removeStaleStagingFolders() const
 {
     const auto prefix = hiddenPrefix();
     const auto parent = place.getParentDirectory();
@@ -130,7 +160,7 @@ void OutputFolder::removeStaleHiddenFolders() const
             continue;
 
         const auto path = entry.getFile().getFullPathName();
-        struct stat info {};
+        struct stat info {}, opened {};
 
         // Only a folder of this user's own, not a link; one that a live run holds stays.
         if (::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
@@ -141,7 +171,11 @@ void OutputFolder::removeStaleHiddenFolders() const
         if (fd < 0)
             continue;
 
-        if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+        // A run marks its folder only once it holds it: one marked and free was left by a
+        // run that ended without removing it. Removed only while it is still the one held.
+        if (::flock (fd, LOCK_EX | LOCK_NB) == 0 && isMarkedFor (fd, place.getFileName())
+            && ::fstat (fd, &opened) == 0 && ::lstat (path.toRawUTF8(), &info) == 0
+            && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
             TreeRemoval::remove (path.toRawUTF8());
 
         ::close (fd);
@@ -167,8 +201,9 @@ juce::String OutputFolder::finish()
     const auto to = place.getFullPathName();
 
     {
-        // Done whole before a stop cleans up: the hidden folder holds the new contents or,
-        // once they are in place, the old ones.
+        // Done whole before a stop cleans up: the staging folder holds the new contents or,
+        // once they are in place, the old ones; the folders the run made above it stay
+        // once the new contents are in place.
         CleanupOnSignal::Guard guard;
         struct stat info {};
 
@@ -176,60 +211,40 @@ juce::String OutputFolder::finish()
         {
             if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
                 return systemError (errno);
-
-            CleanupOnSignal::forget (cleanupSlot);
-            cleanupSlot = -1;
-            building = juce::File();
-            ::close (buildingLock);
-            buildingLock = -1;
-            return {};
         }
-
-        if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) != 0)
+        else if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) != 0)
         {
-            // A file system without the exchange: the folder goes aside, onto a hidden
-            // folder of its own, and the new one takes its place.
+            // A file system without the exchange: the folder goes aside, into the staging
+            // folder, and the new one takes its place.
             if (errno != EINVAL && errno != ENOSYS)
                 return systemError (errno);
 
-            juce::File aside;
-            int asideSlot = -1, asideLock = -1;
+            const auto aside = staging.getChildFile ("earlier").getFullPathName();
 
-            if (auto why = makeHiddenFolder (aside, asideSlot, asideLock); why.isNotEmpty())
-                return why;
-
-            if (::rename (to.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
-            {
-                const int error = errno;
-                removeHiddenFolder (aside, asideSlot, asideLock);
-                return systemError (error);
-            }
+            if (::rename (to.toRawUTF8(), aside.toRawUTF8()) != 0)
+                return systemError (errno);
 
             if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
             {
                 const int error = errno;
-                ::rename (aside.getFullPathName().toRawUTF8(), to.toRawUTF8());
-                removeHiddenFolder (aside, asideSlot, asideLock);
+                ::rename (aside.toRawUTF8(), to.toRawUTF8());
                 return systemError (error);
             }
-
-            CleanupOnSignal::forget (cleanupSlot);
-            ::close (buildingLock);
-            building = aside;
-            cleanupSlot = asideSlot;
-            buildingLock = asideLock;
         }
+
+        building = juce::File();
+        parentMade.keep();
     }
 
-    const auto earlier = building;
+    const auto earlier = staging;
 
-    if (! removeHiddenFolder (building, cleanupSlot, buildingLock))
+    if (! removeStagingFolder())
         return "its earlier contents could not be removed from " + earlier.getFullPathName();
 
     return {};
 }
 
-juce::String OutputFolder::makeHiddenFolder (juce::File& made, int& slot, int& lock) const
+juce::String OutputFolder::makeStagingFolder()
 {
     const auto prefix = hiddenPrefix();
     const juce::String letters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
@@ -246,44 +261,70 @@ juce::String OutputFolder::makeHiddenFolder (juce::File& made, int& slot, int& l
             suffix += letters[random.nextInt (letters.length())];
 
         const juce::File candidate (place.getParentDirectory().getFullPathName() + "/" + prefix + suffix);
+        const auto path = candidate.getFullPathName();
 
-        // With the mode the umask gives, as the folder itself would be made.
-        if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0777) == 0)
+        if (::mkdir (path.toRawUTF8(), 0700) != 0)
         {
-            made = candidate;
-            slot = CleanupOnSignal::addFolder (candidate.getFullPathName().toRawUTF8());
+            if (errno != EEXIST)
+                return systemError (errno);
 
-            // Held while this run lives: a later run removes only one that nobody holds, the
-            // leftover of a run that was killed.
-            lock = ::open (candidate.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-            if (lock >= 0)
-                ::flock (lock, LOCK_EX | LOCK_NB);
-
-            return {};
+            continue;
         }
 
-        if (errno != EEXIST)
-            return systemError (errno);
+        staging = candidate;
+        cleanupSlot = CleanupOnSignal::addFolder (path.toRawUTF8());
+
+        // Held before it is marked, and while this run lives. A sweep of another run that
+        // holds it now only reads that it is not marked yet: the lock is waited for.
+        stagingLock = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int locked = -1;
+
+        while (stagingLock >= 0 && (locked = ::flock (stagingLock, LOCK_EX)) != 0 && errno == EINTR) {}
+
+        juce::String why;
+        const auto mark = candidate.getChildFile (markName).getFullPathName();
+        const auto name = place.getFileName().toStdString();
+        const int fd = locked == 0 ? ::open (mark.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+        const auto wrote = fd >= 0 ? ::write (fd, name.data(), name.size()) : -1;
+
+        if (wrote < 0)
+            why = systemError (errno);
+        else if ((size_t) wrote != name.size())
+            why = systemError (ENOSPC);
+
+        if (fd >= 0 && ::close (fd) != 0 && why.isEmpty())
+            why = systemError (errno);
+
+        // The new contents get the mode the umask gives, as the folder itself would be made.
+        building = candidate.getChildFile (contentsName);
+
+        if (why.isEmpty() && ::mkdir (building.getFullPathName().toRawUTF8(), 0777) != 0)
+            why = systemError (errno);
+
+        if (why.isNotEmpty())
+            removeStagingFolder();
+
+        return why;
     }
 
     return systemError (EEXIST);
 }
 
-bool OutputFolder::removeHiddenFolder (juce::File& folder, int& slot, int& lock)
+bool OutputFolder::removeStagingFolder()
 {
-    if (folder == juce::File())
+    if (staging == juce::File())
         return true;
 
-    const bool removed = TreeRemoval::remove (folder.getFullPathName().toRawUTF8());
+    const bool removed = TreeRemoval::remove (staging.getFullPathName().toRawUTF8());
     CleanupOnSignal::Guard guard;
-    CleanupOnSignal::forget (slot);
-    folder = juce::File();
-    slot = -1;
+    CleanupOnSignal::forget (cleanupSlot);
+    staging = juce::File();
+    building = juce::File();
+    cleanupSlot = -1;
 
-    if (lock >= 0)
-        ::close (lock);
+    if (stagingLock >= 0)
+        ::close (stagingLock);
 
-    lock = -1;
+    stagingLock = -1;
     return removed;
 }

@@ -3,14 +3,19 @@
 #include <juce_core/juce_core.h>
 #include <functional>
 
+#include "tools/MadeOutputFolder.h"
+
 // A folder that a command fills anew with its output. Nothing is deleted unless, compared
 // by device and inode after links (SameFile), it is a folder or nothing at all, neither the
 // working folder nor one above it, apart from every folder the command reads, and holds
 // nothing but items the command itself writes.
-// The new contents are made in a hidden folder beside it (".<name>.tonalyx-XXXXXX") and put
-// in its place by one rename at the end, so a run that fails or is stopped at any point
-// before leaves the folder as it was. A hidden folder that a killed run left is removed by
-// the next run.
+// The new contents are made in a hidden staging folder beside it
+// (".<name>.tonalyx-XXXXXX/contents") and put in its place by one rename at the end, so a
+// run that fails or is stopped at any point before leaves the folder as it was, and the
+// folders above it that the run made go too. A staging folder is held (flock) from before
+// it is marked as one (its file "target" holds the folder's full name) until it is gone: a
+// later run removes only a marked one of its own target that nobody holds, the leftover
+// of a run that was killed, never a folder that merely has such a name.
 class OutputFolder
 {
 public:
@@ -31,7 +36,7 @@ public:
     static juce::String checkReplaceable (const juce::File& folder, const juce::Array<juce::File>& inputs,
                                           const IsOwnItem& isOwnItem);
 
-    // checkReplaceable, then the hidden folder for the new contents made beside folder (and
+    // checkReplaceable, then the staging folder for the new contents made beside folder (and
     // the folders above it that are missing). Returns the refusal or the error, empty on success.
     juce::String replace (const juce::File& folder, const juce::Array<juce::File>& inputs, const IsOwnItem& isOwnItem);
 
@@ -46,19 +51,20 @@ public:
     juce::String finish();
 
 private:
-    // ".<name>.tonalyx-": what the hidden folders of this place start with.
+    // ".<name>.tonalyx-": what the staging folders of this place start with.
     juce::String hiddenPrefix() const;
-    // Made, registered for a stop and held (flock) while the run lives.
-    juce::String makeHiddenFolder (juce::File& made, int& slot, int& lock) const;
-    static bool removeHiddenFolder (juce::File& folder, int& slot, int& lock);
-    // Hidden folders of this place that no live run holds: left by a run that was killed.
-    void removeStaleHiddenFolders() const;
+    // Made, registered for a stop, held (flock) while the run lives, then marked.
+    juce::String makeStagingFolder();
+    bool removeStagingFolder();
+    // Staging folders of this place that no live run holds: left by a run that was killed.
+    void removeStaleStagingFolders() const;
 
-    juce::File place, building;
+    juce::File place, staging, building;
     juce::Array<juce::File> inputs;
     IsOwnItem isOwnItem;
+    MadeOutputFolder parentMade;
     int cleanupSlot = -1;
-    int buildingLock = -1;
+    int stagingLock = -1;
 
     JUCE_DECLARE_NON_COPYABLE (OutputFolder)
 };
