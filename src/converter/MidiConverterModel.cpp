@@ -24,12 +24,11 @@ void showLoadFailure (MidiConverterOwner* owner, const juce::String& message)
 
     ui.showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", parent);
 }
+}
 
-// The nearest step boundary, halves rounded down.
-juce::int64 nearestStepBoundary (int ticks, int step)
+juce::int64 MidiConverterModel::nearestStepBoundary (int ticks, int step)
 {
     return ((juce::int64) ticks + (step - 2) / 2) / step * step;
-}
 }
 
 MidiConverterModel::MidiConverterModel (MidiConverterOwner* o) : owner (o)

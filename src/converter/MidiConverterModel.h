@@ -44,6 +44,8 @@ public:
 
     void clearCcAndPitches();
 
+    // The nearest step boundary, halves rounded down.
+    static juce::int64 nearestStepBoundary (int ticks, int step);
     // Window start: the nearest step boundary (halves down), within [0, max (0, end - 4 steps)].
     void setStartPositionInTicks (int ticks);
     // Window end: the nearest step boundary plus two steps (the end-marker drag), within the

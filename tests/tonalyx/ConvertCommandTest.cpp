@@ -21,20 +21,38 @@ juce::File fourShortNotes()
     return testmidi::write (hosttest::workFolder().getChildFile ("four.mid"), { track });
 }
 
-juce::StringArray convert (const juce::StringArray& args, int& exitCode, juce::String& output)
+// The printed lines; what the tool says of them on stderr ("tonalyx convert: ...") goes to said.
+juce::StringArray convert (const juce::StringArray& args, int& exitCode, juce::String& output, juce::StringArray* said = nullptr)
 {
     auto run = hosttest::runTool (args, 60);
     exitCode = run.exitCode;
     output = run.output;
-    return juce::StringArray::fromLines (run.output.trimEnd());
+    const auto all = juce::StringArray::fromLines (run.output.trimEnd());
+
+    if (said == nullptr)
+        return all;
+
+    juce::StringArray printed;
+
+    for (const auto& line : all)
+    {
+        if (line.startsWith ("tonalyx convert: "))
+            said->add (line.fromFirstOccurrenceOf (": ", false, false));
+        else
+            printed.add (line);
+    }
+
+    return printed;
 }
 
-// What `tonalyx convert` prints for a file with some options: the window and the pattern.
+// What `tonalyx convert` prints for a file with some options: the window and the pattern
+// (not compared when null), and what it says of them on stderr, one line each.
 struct Case
 {
     juce::StringArray options;
     const char* window;
     const char* pattern;
+    juce::StringArray said = {};
 };
 
 template <size_t n>
@@ -46,12 +64,17 @@ void expectConversions (const juce::String& file, const Case (&cases)[n])
         args.addArray (c.options);
         int exitCode = -1;
         juce::String output;
-        const auto lines = convert (args, exitCode, output);
+        juce::StringArray said;
+        const auto lines = convert (args, exitCode, output, &said);
 
         ASSERT_EQ (exitCode, 0) << output;
         ASSERT_EQ (lines.size(), 2) << output;
         EXPECT_EQ (lines[0], c.window) << c.options.joinIntoString (" ");
-        EXPECT_EQ (lines[1], c.pattern) << c.options.joinIntoString (" ");
+
+        if (c.pattern != nullptr)
+            EXPECT_EQ (lines[1], c.pattern) << c.options.joinIntoString (" ");
+
+        EXPECT_EQ (said.joinIntoString ("\n"), c.said.joinIntoString ("\n")) << c.options.joinIntoString (" ");
     }
 }
 }
@@ -64,7 +87,8 @@ TEST (ConvertCommand, PrintsTheWindowAndTheStringOfGroupZero)
     const Case cases[] = {
         { { "--group-all", "--triggers-from-notes" }, "start 0 end 384 ticksPerStep 24",
           "0|-|#|-|4V(78)|#|-|-|7|-|-|-|12V(50)|#|-|-" },
-        { {}, "start 0 end 384 ticksPerStep 24", "#|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-" },
+        { {}, "start 0 end 384 ticksPerStep 24", "#|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-",
+          { "no note of four notes.mid is in group 0, so the pattern plays none; --group-all puts every note into it" } },
         { { "--group-all" }, "start 0 end 384 ticksPerStep 24", "0|-|#|-|0V(78)|#|-|-|0|-|-|-|0V(50)|#|-|-" },
         // Eighth steps from step 2 to 6; the first note starts before the window.
         { { "--ticks-per-step", "48", "--start", "100", "--end", "250", "--group-all", "--triggers-from-notes" },
@@ -72,7 +96,8 @@ TEST (ConvertCommand, PrintsTheWindowAndTheStringOfGroupZero)
         // Half-note steps: the window needs four of them, two more than the material has,
         // and a start of 300 cannot keep four steps before the end.
         { { "--ticks-per-step", "192", "--start", "300", "--group-all", "--triggers-from-notes" },
-          "start 0 end 768 ticksPerStep 192", "4V(78)|12V(50)|#" },
+          "start 0 end 768 ticksPerStep 192", "4V(78)|12V(50)|#",
+          { "--start 300 is taken as 0: the window starts at least 4 steps before its end (768)" } },
     };
 
     expectConversions (file, cases);
@@ -90,6 +115,46 @@ TEST (ConvertCommand, AStopPastTheMaterialStaysOnItsStep)
           "0|#|4V(50)|-|7V(78)|#|-|-|12|-|#|-|-|-|-|-" },
         { { "--group-all", "--triggers-from-notes", "--ticks-per-step", "192" }, "start 0 end 768 ticksPerStep 192",
           "7V(78)|12|#" },
+    };
+
+    expectConversions (file, cases);
+}
+
+// A window holds 4 to 512 steps within the material: what it cannot take of --start,
+// --end or the material is said, and a start that the first end held back follows the
+// end given (or the end of the material).
+TEST (ConvertCommand, WhatTheWindowCannotTakeIsSaid)
+{
+    // 40 bars of 4/4, a quarter note on every beat: 15360 ticks.
+    testmidi::Track track;
+
+    for (int beat = 0; beat < 160; ++beat)
+        track.note (36, 100, beat * 96, beat * 96 + 48);
+
+    const auto file = testmidi::write (hosttest::workFolder().getChildFile ("forty bars.mid"), { track }).getFullPathName();
+    const juce::String longest = "a window holds at most 512 steps (12288 ticks at 24 ticks per step)";
+
+    const Case cases[] = {
+        { { "--group-all" }, "start 0 end 12288 ticksPerStep 24", nullptr,
+          { "the window ends at 12288, before the material does at 15360: " + longest + "; --start moves it" } },
+        { { "--group-all", "--end", "15360" }, "start 0 end 12288 ticksPerStep 24", nullptr,
+          { "--end 15360 is taken as 12288: " + longest } },
+        { { "--group-all", "--end", "20000", "--start", "3072" }, "start 3072 end 15360 ticksPerStep 24", nullptr,
+          { "--end 20000 is taken as 15360: the material ends there" } },
+        { { "--group-all", "--start", "3072", "--end", "15360" }, "start 3072 end 15360 ticksPerStep 24", nullptr },
+        { { "--group-all", "--start", "13000" }, "start 13008 end 15360 ticksPerStep 24", nullptr },
+        { { "--group-all", "--start", "13000", "--end", "14000" }, "start 13008 end 14040 ticksPerStep 24", nullptr },
+        { { "--group-all", "--start", "20000" }, "start 15264 end 15360 ticksPerStep 24", nullptr,
+          { "--start 20000 is taken as 15264: the window starts at least 4 steps before its end (15360)" } },
+        { { "--group-all", "--start", "96", "--end", "100" }, "start 96 end 192 ticksPerStep 24", nullptr,
+          { "--end 100 is taken as 192: a window holds at least 4 steps" } },
+        { { "--group-all", "--start", "-50" }, "start 0 end 12288 ticksPerStep 24", nullptr,
+          { "--start -50 is taken as 0: the window starts at 0 at the earliest",
+            "the window ends at 12288, before the material does at 15360: " + longest + "; --start moves it" } },
+        { { "--group-all", "--ticks-per-step", "48" }, "start 0 end 15360 ticksPerStep 48", nullptr },
+        { { "--group-all", "--ticks-per-step", "12", "--start", "96" }, "start 96 end 6240 ticksPerStep 12", nullptr,
+          { "the window ends at 6240, before the material does at 15360: "
+            "a window holds at most 512 steps (6144 ticks at 12 ticks per step); --start moves it" } },
     };
 
     expectConversions (file, cases);
@@ -117,19 +182,26 @@ TEST (ConvertCommand, APickupBarBeforeALongFileDoesNotMakeItTooLong)
     };
     const auto pickupFile = drums ("pickup.mid", 48);
 
-    // The longest pattern from the start: 512 sixteenths, the pickup's hit first.
+    // The longest pattern from the start: 512 sixteenths, the pickup's hit first; the rest
+    // of the file is said to be cut.
     int exitCode = -1;
     juce::String output;
-    const auto whole = convert ({ "convert", pickupFile, "--group-all" }, exitCode, output);
+    juce::StringArray said;
+    const auto whole = convert ({ "convert", pickupFile, "--group-all" }, exitCode, output, &said);
     ASSERT_EQ (exitCode, 0) << output;
     ASSERT_EQ (whole.size(), 2) << output;
     EXPECT_EQ (whole[0], "start 0 end 12288 ticksPerStep 24");
     EXPECT_TRUE (whole[1].startsWith ("0|#|0|#|-|-|0|#|-|-|0|#|-|-|0|#|")) << whole[1];
+    EXPECT_EQ (said.joinIntoString ("\n"), "the window ends at 12288, before the material does at 49920: a window holds at most"
+                                            " 512 steps (12288 ticks at 24 ticks per step); --start moves it");
 
     // From the first beat, the same as the file without the pickup.
-    const auto withPickup = convert ({ "convert", pickupFile, "--group-all", "--start", "48", "--end", "12288" }, exitCode, output);
+    said.clear();
+    const auto withPickup = convert ({ "convert", pickupFile, "--group-all", "--start", "48", "--end", "12288" }, exitCode, output, &said);
     ASSERT_EQ (exitCode, 0) << output;
-    const auto without = convert ({ "convert", drums ("plain.mid", 0), "--group-all" }, exitCode, output);
+    EXPECT_TRUE (said.isEmpty()) << output;
+    juce::StringArray plainSaid;
+    const auto without = convert ({ "convert", drums ("plain.mid", 0), "--group-all" }, exitCode, output, &plainSaid);
     ASSERT_EQ (exitCode, 0) << output;
 
     ASSERT_EQ (withPickup.size(), 2) << output;

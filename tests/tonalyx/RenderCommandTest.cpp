@@ -114,13 +114,26 @@ TEST (RenderCommand, OutsFolderIsMadeFirstOrTheRunFailsBeforeRendering)
     EXPECT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (made.existsAsFile());
 
+    // An --out below a file, or one that is a folder: refused before a note is printed.
     const auto file = work.getChildFile ("a-file");
     ASSERT_TRUE (file.replaceWithText ("text"));
-    const auto underAFile = hosttest::runTool ({ "render", "--preset", "Chords", "--out", file.getChildFile ("x.mid").getFullPathName() }, 120);
-    EXPECT_EQ (underAFile.exitCode, 1) << underAFile.output;
-    EXPECT_TRUE (underAFile.output.startsWith ("tonalyx render: could not write " + file.getChildFile ("x.mid").getFullPathName() + ": "))
-        << underAFile.output;
+    const auto folder = work.getChildFile ("a-folder");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    const struct { juce::File out; juce::String says; } refused[] = {
+        { file.getChildFile ("x.mid"), "tonalyx render: could not write " + file.getChildFile ("x.mid").getFullPathName() + ": " },
+        { folder, "tonalyx render: cannot write " + folder.getFullPathName() + ": it is a folder" },
+    };
+
+    for (const auto& c : refused)
+    {
+        const auto run = hosttest::runTool ({ "render", "--preset", "Chords", "--out", c.out.getFullPathName() }, 120);
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.startsWith (c.says)) << run.output;
+    }
+
     EXPECT_EQ (file.loadFileAsString(), "text");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 TEST (RenderCommand, AFolderOfPresetsIsExportedOnRenderThreads)
@@ -203,6 +216,10 @@ TEST (RenderCommand, ArgumentsThatCannotWorkAreRefused)
         { { "render" }, "give either --preset or --script" },
         { { "render", "--preset", "Chords", "--script", "x.txt" }, "give either --preset or --script" },
         { { "render", "--preset", "Nothing" }, "unknown preset" },
+        // A preset of the library: the message says how one is rendered.
+        { { "render", "--chords", "x.cps", "--preset", "Alberti Figure" },
+          "unknown preset \"Alberti Figure\": --preset names a built-in page (Chords, chordsWithoutBass); a preset of the"
+          " library is rendered with --library-all --filter \"Alberti Figure\" --out DIR" },
         { { "render", "--library", "/" }, "--library needs --out DIR" },
         { { "render", "--library", "/", "--out", "x", "--threads", "9" }, "--threads takes 1 to 4" },
         { { "render", "--library", "/", "--out", "x", "--threads", "4294967297" }, "--threads takes 1 to 4" },   // no wrap to 1

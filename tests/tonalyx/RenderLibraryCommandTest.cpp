@@ -87,6 +87,26 @@ protected:
         return chords[(tick / 384) % 4];
     }
 
+    // A tag of the library that no preset of the package carries; empty when there is none.
+    juce::String aTagNoPresetOfThePackageCarries (const juce::String& package)
+    {
+        juce::StringArray inPackage, all;
+
+        for (auto* patch : gen().patchModels)
+        {
+            all.mergeArray (patch->tags);
+
+            if (patch->getParentPackage() == package)
+                inPackage.mergeArray (patch->tags);
+        }
+
+        for (const auto& tag : all)
+            if (! inPackage.contains (tag))
+                return tag;
+
+        return {};
+    }
+
     static juce::Array<juce::File> midiFilesBelow (const juce::File& folder)
     {
         auto files = folder.findChildFiles (juce::File::findFiles, true, "*.mid");
@@ -139,6 +159,8 @@ TEST_F (RenderLibraryCommand, FilterAndTagsListWhatTheGeneratorsTagSearchLetsThr
     const auto word = juce::StringArray::fromTokens (sample->name, " ", "")[0].toUpperCase();
     const juce::StringArray twoTags { sample->tags[0], sample->tags[1] };
     const auto total = gen().patchModels.size();
+    const auto tagOutside = aTagNoPresetOfThePackageCarries (package);
+    ASSERT_TRUE (tagOutside.isNotEmpty()) << "every tag is carried in " << package;
 
     const struct
     {
@@ -151,7 +173,7 @@ TEST_F (RenderLibraryCommand, FilterAndTagsListWhatTheGeneratorsTagSearchLetsThr
         { {}, twoTags, true },
         { "pkg(" + package + ") " + word, twoTags, true },
         { "pf(" + sample->nameBase + ")", {}, true },
-        { "pkg(" + package + ")", { "a tag no preset carries" }, false },
+        { "pkg(" + package + ")", { tagOutside }, false },
         { "no preset is called like this", {}, false },
     };
 
@@ -189,6 +211,58 @@ TEST_F (RenderLibraryCommand, FilterAndTagsListWhatTheGeneratorsTagSearchLetsThr
             for (const auto& tag : c.tags)
                 EXPECT_TRUE (patch->tags.contains (tag)) << trace << ": " << patch->name;
         }
+    }
+}
+
+// A tag that no preset carries is refused with the tags closest to it, in a listing and an
+// export; an export that would render no preset is refused; neither makes its folder.
+TEST_F (RenderLibraryCommand, ASelectionOfNoPresetIsRefusedBeforeAnythingIsMade)
+{
+    PatchModel* sample = nullptr;
+
+    for (auto* patch : gen().patchModels)
+        if (sample == nullptr && ! patch->tags.isEmpty() && patch->tags[0] != patch->tags[0].toLowerCase()
+            && patch->getParentPackage().isNotEmpty())
+            sample = patch;
+
+    ASSERT_NE (sample, nullptr) << "no shipped preset with a package and a tag in capitals";
+
+    // The tag in small letters: tags match as written, so it is no tag, and the closest is the one written so.
+    const auto tag = sample->tags[0];
+    const auto lowered = tag.toLowerCase();
+    const auto package = sample->getParentPackage();
+    const auto tagOutside = aTagNoPresetOfThePackageCarries (package);
+    ASSERT_TRUE (tagOutside.isNotEmpty()) << "every tag is carried in " << package;
+    ASSERT_TRUE (filteredLines ("pkg(" + package + ")", { tagOutside }).isEmpty());
+
+    const auto unknownTag = "no preset carries the tag \"" + lowered + "\" (tags match as written); the closest: " + tag;
+    const auto out = hosttest::workFolder().getChildFile ("new/export");
+
+    const struct
+    {
+        juce::StringArray args;
+        juce::String says;
+    } cases[] = {
+        { { "render", "--list", "--tags", lowered }, unknownTag },
+        { { "render", "--list", "--filter", "pkg(" + package + ")", "--tags", tag + "," + lowered }, unknownTag },
+        { { "render", "--library-all", "--tags", lowered, "--out", out.getFullPathName() }, unknownTag },
+        { { "render", "--library-all", "--tags", "zzqx", "--out", out.getFullPathName() },
+          "no preset carries the tag \"zzqx\" (tags match as written); the tags are: " },
+        { { "render", "--library-all", "--filter", "no preset is called like this", "--out", out.getFullPathName() },
+          "no preset of the library passes --filter \"no preset is called like this\", so there is nothing to render" },
+        { { "render", "--library-all", "--filter", "pkg(" + package + ")", "--tags", tagOutside, "--out", out.getFullPathName() },
+          "no preset of the library passes --filter \"pkg(" + package + ")\" and --tags " + tagOutside + ", so there is nothing" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = hosttest::runTool (c.args, 120);
+        EXPECT_EQ (run.exitCode, 1) << c.args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.startsWith ("tonalyx render: " + c.says)) << run.output;
+        auto lines = run.lines();
+        lines.removeEmptyStrings();
+        EXPECT_EQ (lines.size(), 1) << run.output;
+        EXPECT_FALSE (out.getParentDirectory().exists()) << c.args.joinIntoString (" ");
     }
 }
 

@@ -39,6 +39,14 @@ TEST_P (ToolMessages, NameTheProgramThePathAndTheCauseOnStandardError)
 
     EXPECT_EQ (run.exitCode, 1) << run.output;
     EXPECT_TRUE (run.output.contains (juce::String (c.said).replace ("DIR", dir.getFullPathName()))) << run.output;
+
+    // A refusal makes nothing.
+    juce::StringArray left;
+    for (const auto& item : dir.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        if (item != home && ! item.isAChildOf (home))
+            left.add (item.getRelativePathFrom (dir));
+    left.sort (false);
+    EXPECT_EQ (left, juce::StringArray ({ "a-file", "a-folder" })) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P (Inputs, ToolMessages, ::testing::Values (
@@ -53,6 +61,12 @@ INSTANTIATE_TEST_SUITE_P (Inputs, ToolMessages, ::testing::Values (
                   "tonalyx convert: cannot read DIR/a-file: it is not a standard MIDI file" },
     MessageCase { "RenderLibraryAllIntoAFile", { "render", "--library-all", "--filter", "pkg(Chords)", "--out", "DIR/a-file" },
                   "tonalyx render: could not make the folder DIR/a-file: it is a file" },
+    MessageCase { "RenderOnePresetIntoAFolder", { "render", "--preset", "Chords", "--out", "DIR/a-folder" },
+                  "tonalyx render: cannot write DIR/a-folder: it is a folder" },
+    MessageCase { "RenderLibraryAllOfAFilterThatPassesNoPreset",
+                  { "render", "--library-all", "--filter", "Albert Figure", "--out", "DIR/new" },
+                  "tonalyx render: no preset of the library passes --filter \"Albert Figure\", so there is nothing to render"
+                  " (render --list shows what passes)" },
     MessageCase { "LibraryCheckOfAMissingText", { "library", "build", "--source", "SOURCES", "--out", "DIR/missing.txt",
                                                   "--check" },
                   "tonalyx library: cannot check DIR/missing.txt: no such file" }),

@@ -55,7 +55,9 @@ juce::String ChordsGenerateCommand::usage()
 {
     return "usage: tonalyx chords generate (--algo FILE | --name NAME) [--seed N] [--key K] [--scale S]\n"
            "    one line \"start-end bass [notes]\" per chord (ticks, 96 per quarter note), then the data\n"
-           "    string; --key and --scale lock the algorithm to that key and scale (C, Major by default)";
+           "    string. Without --key and --scale the algorithm picks its key and scale from its own\n"
+           "    \"key:\" and \"scale:\" rules, at random (the same for the same --seed); --key and --scale\n"
+           "    lock it to that key and scale (the scale Major with --key alone, the key C with --scale alone)";
 }
 
 juce::String ChordsGenerateCommand::parse (const juce::StringArray& args)

@@ -22,6 +22,14 @@ bool takesValue (const juce::String& arg)
 
     return false;
 }
+
+// "a window holds at most 512 steps (12288 ticks at 24 ticks per step)"
+juce::String longestWindow (const MidiConverterModel& model)
+{
+    return "a window holds at most " + juce::String (model.maxSteps) + " steps ("
+           + juce::String ((juce::int64) model.maxSteps * model.ticksPerStep) + " ticks at "
+           + juce::String (model.ticksPerStep) + " ticks per step)";
+}
 }
 
 juce::String ConvertCommand::usage()
@@ -35,12 +43,18 @@ juce::String ConvertCommand::usage()
            "  --start TICKS           the window's start, snapped as the start marker snaps it\n"
            "  --end TICKS             the window's end, snapped as the end marker snaps it (the\n"
            "                          nearest step plus two); default: the end of the material\n"
+
            "  --sustain               sustain pedal events lengthen notes (\"Consider sustain CCs\")\n"
            "  --normalize             velocities against the loudest note (\"Normalize velocity\")\n"
            "  --group-all             every note into group 0\n"
            "  --triggers-from-notes   grouped notes from 60 up play note value note - 60\n"
+           "A window holds 4 to 512 steps (12288 ticks at 24 ticks per step) and ends with the\n"
+           "material unless that is shorter than 4 steps; a --start or --end it cannot take, or\n"
+           "material past its 512 steps, is said on stderr with where the window lies.\n"
            "Prints \"start S end E ticksPerStep N\" and the pattern string of group 0 on the next\n"
-           "line. A file that cannot be loaded prints the converter's reason and fails.";
+           "line. The notes of a file are in no group until --group-all puts them into group 0: without\n"
+           "a note in it the pattern plays none, which stderr says too. A file that cannot be loaded\n"
+           "prints the converter's reason and fails.";
 }
 
 juce::String ConvertCommand::parse (const juce::StringArray& args)
@@ -118,10 +132,8 @@ int ConvertCommand::run()
 
     if (ticksPerStep > 0)
         model.setTicksPerStep (ticksPerStep);
-    if (hasStart)
-        model.setStartPositionInTicks (start);
-    if (hasEnd)
-        model.setEndPositionInTicks (end);
+
+    const auto notes = placeWindow (model);
 
     model.setConsiderSustainCCs (sustain);
     model.setNormalizeVelocity (normalize);
@@ -138,5 +150,62 @@ int ConvertCommand::run()
     std::cout << "start " << model.startPositionInTicks << " end " << model.endPositionInTicks
               << " ticksPerStep " << model.ticksPerStep << "\n"
               << model.getPatternStringForGroupId (0) << std::endl;
+
+    for (const auto& note : notes)
+        std::cerr << "tonalyx convert: " << note << "\n";
+
+    bool anyInGroup = false;
+
+    for (const auto* note : model.notes)
+        anyInGroup = anyInGroup || note->groupId == 0;
+
+    if (! anyInGroup)
+        std::cerr << "tonalyx convert: no note of " << file.getFileName() << " is in group 0, so the pattern plays"
+                  << " none; --group-all puts every note into it\n";
+
+    std::cerr << std::flush;
     return 0;
+}
+
+juce::StringArray ConvertCommand::placeWindow (MidiConverterModel& model) const
+{
+    // Placed as the markers are dragged, the start first, then the end (by default the end
+    // of the material, at the step length now given). A start that the window's earlier end
+    // held back is placed again once the end is where it was asked.
+    if (hasStart)
+        model.setStartPositionInTicks (start);
+
+    const auto endAsked = hasEnd ? end : model.lengthInTicks;
+    model.setEndPositionInTicks (endAsked);
+
+    const int step = model.ticksPerStep;
+    const auto startMoved = [&] { return hasStart && model.startPositionInTicks != MidiConverterModel::nearestStepBoundary (start, step); };
+
+    if (startMoved())
+    {
+        model.setStartPositionInTicks (start);
+        model.setEndPositionInTicks (endAsked);
+    }
+
+    // What the window could not take beyond the snapping to steps (an end asked within the
+    // material's last step ends with the material).
+    juce::StringArray notes;
+    const juce::int64 taken = model.startPositionInTicks, ends = model.endPositionInTicks, length = model.lengthInTicks;
+    const bool longest = ends == taken + (juce::int64) model.maxSteps * step;
+
+    if (startMoved())
+        notes.add ("--start " + juce::String (start) + " is taken as " + juce::String (taken) + ": the window starts "
+                   + (start > taken ? "at least 4 steps before its end (" + juce::String (ends) + ")" : juce::String ("at 0 at the earliest")));
+
+    const auto snappedEnd = MidiConverterModel::nearestStepBoundary (end, step) + 2 * step;
+
+    if (hasEnd && ends != snappedEnd && ! (ends == length && end <= length))
+        notes.add ("--end " + juce::String (end) + " is taken as " + juce::String (ends) + ": "
+                   + (ends > snappedEnd ? juce::String ("a window holds at least 4 steps")
+                                        : ends == length ? juce::String ("the material ends there") : longestWindow (model)));
+    else if (! hasEnd && longest && ends < length)
+        notes.add ("the window ends at " + juce::String (ends) + ", before the material does at " + juce::String (length)
+                   + ": " + longestWindow (model) + "; --start moves it");
+
+    return notes;
 }

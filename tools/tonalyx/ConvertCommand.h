@@ -2,6 +2,8 @@
 
 #include "Subcommand.h"
 
+class MidiConverterModel;
+
 // `tonalyx convert`: loads a MIDI file into a converter model as the converter dialog
 // does, sets the window and the switches through the model, and prints the window and
 // the pattern string of group 0.
@@ -14,6 +16,9 @@ public:
     int run() override;
 
 private:
+    // Sets --start and --end; what the window could not take, one line each.
+    juce::StringArray placeWindow (MidiConverterModel& model) const;
+
     juce::File file;
     int ticksPerStep = 0;           // 0: the model's own
     bool hasStart = false, hasEnd = false;

@@ -8,11 +8,13 @@
 #include "generator/BuiltInPages.h"
 #include "generator/GeneratorModel.h"
 #include "generator/RenderExecutor.h"
+#include "tools/ClosestWords.h"
 #include "tools/FileBytes.h"
 #include "tools/LeadingNumbers.h"
 #include "tools/MadeOutputFolder.h"
 #include "tools/MessageDispatch.h"
 #include "tools/MidiTools.h"
+#include "tools/OutputFile.h"
 #include "tools/RunFiles.h"
 #include "tools/TextInput.h"
 
@@ -129,6 +131,45 @@ void applyFilter (GeneratorModel& generator, const juce::String& searchText, con
     generator.filterPatches();
 }
 
+// Why a selection from the library is refused, empty when it is not: a tag that no preset
+// carries, named with the tags closest to it (tags match as written, as in the generator's
+// tag search); for an export also a search that passes no preset.
+juce::String refusalOfSelection (const GeneratorModel& generator, const juce::String& searchText,
+                                 const juce::StringArray& tags, bool forExport)
+{
+    juce::StringArray carried;
+
+    for (auto* patch : generator.patchModels)
+        carried.mergeArray (patch->tags);
+
+    carried.sortNatural();
+
+    for (const auto& tag : tags)
+    {
+        if (carried.contains (tag))
+            continue;
+
+        const auto closest = ClosestWords::of (tag, carried);
+        return "no preset carries the tag \"" + tag + "\" (tags match as written); "
+               + (closest.isEmpty() ? "the tags are: " + carried.joinIntoString (", ")
+                                    : "the closest: " + closest.joinIntoString (", "));
+    }
+
+    if (! forExport || ! generator.getAvailablePatchModels().isEmpty())
+        return {};
+
+    juce::StringArray given;
+
+    if (searchText.isNotEmpty())
+        given.add ("--filter \"" + searchText + "\"");
+
+    if (! tags.isEmpty())
+        given.add ("--tags " + tags.joinIntoString (","));
+
+    return "no preset of the library passes " + given.joinIntoString (" and ")
+           + ", so there is nothing to render (render --list shows what passes)";
+}
+
 // Every note of every track: "tick note velocity length channel".
 void printNotes (const juce::MidiFile& file, bool dump)
 {
@@ -173,14 +214,17 @@ juce::String RenderCommand::usage()
            "       tonalyx render --list [--filter TEXT] [--tags A,B]\n"
            "    renders one preset over the chord progression (the default one without --chords) and prints\n"
            "    its notes, one \"tick note velocity length channel\" per line (96 ticks per quarter note);\n"
-           "    --preset names a built-in page (\"Chords\", \"chordsWithoutBass\"); --dump adds every event.\n"
+           "    --preset names a built-in page (\"Chords\", \"chordsWithoutBass\"); a preset of the library is\n"
+           "    rendered with --library-all --filter NAME --out DIR; --dump adds every event.\n"
            "    With --library every \"*.txt\" patch script of the folder is rendered and exported into DIR\n"
            "    as the generator's export does, on N render threads (1 to 4); --library-all does the same\n"
            "    with the shipped preset library.\n"
            "    --list prints the shipped library in its order, one \"name | package | tag, tag\" line per\n"
            "    preset, and then \"N of M presets\". --filter sets the generator's search text (free text,\n"
            "    \"pkg(PACKAGE)\", \"pf(FAMILY)\") and --tags selects tags; a preset is listed (or, with\n"
-           "    --library-all, rendered) when it passes both, as in the generator's tag search.";
+           "    --library-all, rendered) when it passes both, as in the generator's tag search (tags\n"
+           "    match as written). A tag no preset carries is refused with the tags closest to it, and\n"
+           "    so is an export that would render no preset, before anything is made.";
 }
 
 juce::String RenderCommand::parse (const juce::StringArray& args)
@@ -277,7 +321,8 @@ juce::String RenderCommand::parse (const juce::StringArray& args)
     presetName = arguments.value ("--preset");
 
     if (arguments.has ("--preset") && presetName != "Chords" && presetName != "chordsWithoutBass")
-        return "unknown preset \"" + presetName + "\" (built in: Chords, chordsWithoutBass)";
+        return "unknown preset \"" + presetName + "\": --preset names a built-in page (Chords, chordsWithoutBass); "
+               "a preset of the library is rendered with --library-all --filter \"" + presetName + "\" --out DIR";
 
     if (arguments.has ("--script"))
     {
@@ -400,8 +445,14 @@ int RenderCommand::run()
     MadeOutputFolder outFolder;
 
     if (out != juce::File() && library == juce::File() && ! libraryAll)
+    {
         if (const auto why = outFolder.make (out.getParentDirectory()); why.isNotEmpty())
             return fail ("could not write " + out.getFullPathName() + ": " + why);
+
+        // A folder or a socket there is refused before the notes are rendered and printed.
+        if (const auto target = OutputFile::inspect (out); target.refusal.isNotEmpty())
+            return fail ("cannot write " + out.getFullPathName() + ": " + target.refusal);
+    }
 
     // A script that cannot be read or says nothing would render nothing without a word.
     juce::String scriptText;
@@ -424,6 +475,10 @@ int RenderCommand::run()
     {
         const auto total = generator.patchModels.size();
         applyFilter (generator, searchText, tags);
+
+        // Refused before the export's folder is made.
+        if (const auto why = refusalOfSelection (generator, searchText, tags, libraryAll); why.isNotEmpty())
+            return fail (why);
 
         if (list)
         {
