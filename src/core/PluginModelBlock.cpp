@@ -121,6 +121,27 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     const bool hostDriven = hostPlays && ! offline;
     if (! hostDriven)
         tickClock.hostTickOpen = false;
+
+    // A host that compensates latency rolls its first stretch before position 0, in a call
+    // of its own that ends where the transport starts. A run whose first call reaches 0
+    // (within the host's rounding) starts at 0 as one that starts there, its first tick
+    // where the position reaches 0; a run that is still before 0 at the end of its first
+    // call is in a count-in.
+    bool prerollBlock = false;
+
+    if (tickClock.startsBeforeZero)
+    {
+        tickClock.startsBeforeZero = false;
+        prerollBlock = hostDriven
+                    && tickClock.hostPosition.ppqPosition + n * tickClock.quartersPerSample
+                           >= -TickClock::hostRoundingQuarters;
+
+        if (prerollBlock)
+        {
+            tickClock.startPpq = 0.0;
+            tickClock.startNotOnQuarter = false;
+        }
+    }
     const double rel = tickClock.hostPosition.ppqPosition - tickClock.startPpq;
     const int step = offline ? juce::jmax (1, (int) tickClock.samplesPerTick) : 1;
 
@@ -189,7 +210,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         if (hostDriven)
         {
             const auto t = (juce::int64) ((tickClock.quartersPerSample * pos + rel) / (1.0 / 96.0));
-            newTick = t != tickClock.currentTick;
+            newTick = t != tickClock.currentTick && ! (prerollBlock && tickClock.quartersPerSample * pos + rel < 0.0);
             if (newTick)
             {
                 tickClock.currentTick = t;

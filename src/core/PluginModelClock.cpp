@@ -18,6 +18,7 @@ void PluginModel::clockReset()
     tickClock.ticksSinceNoteOn = -1;
     tickClock.nextTickSample = 0.0;
     tickClock.startPpq = -1.0;
+    tickClock.startsBeforeZero = false;
     tickClock.hostTickOpen = false;
 
     for (auto* s : sequencers)
@@ -77,6 +78,7 @@ void PluginModel::updateTimingFromHost (bool gotPosition, const juce::AudioPlayH
         {
             tickClock.startNotOnQuarter = true;
             tickClock.startPpq = tickClock.loopCount < 1 ? oneTick : ppq;
+            tickClock.startsBeforeZero = tickClock.loopCount < 1;
         }
     };
 

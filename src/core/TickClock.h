@@ -33,6 +33,9 @@ struct TickClock
     double samplesPerGeneratorTick = 0.0;
     bool playStarted = false;
     bool startNotOnQuarter = false;
+    // The run's start was set from a position before 0; its first block decides whether
+    // that is a host's preroll or a count-in.
+    bool startsBeforeZero = false;
 
     // A host may round the musical position it gives (one rounds to 1/1920 of a quarter
     // note), so input exactly on a tick can reach us a few samples after the tick began.

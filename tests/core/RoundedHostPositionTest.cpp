@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -39,11 +40,14 @@ juce::int64 sampleOfQuarter (double q, const TimingCase& c)
 }
 
 // Plays the input (events at absolute samples) through a fresh flavour-"1" processor for
-// `quarters` quarter notes and returns its note events.
-std::vector<Event> play (const TimingCase& c, bool rounds, const std::vector<Event>& input, double quarters)
+// `quarters` quarter notes and returns its note events. With a preroll the host starts
+// that many samples (fewer than a block) before position 0, in a call of their own, and
+// plays the rest of that block from 0, as a host that compensates latency does.
+std::vector<Event> play (const TimingCase& c, bool rounds, const std::vector<Event>& input, double quarters,
+                         int preroll = 0)
 {
     ArdentixAudioProcessor processor { BuildConfig { "Tonalyx", "1" } };
-    // A playing host from sample 0; the position is moved to each block's first sample.
+    // A playing host from sample 0; the position is moved to each call's first sample.
     testenv::SamplePlayHead head (c.rate, c.bpm, rounds ? hostGrid : 0.0);
     processor.setPlayHead (&head);
     processor.setRateAndBufferSizeDetails (c.rate, c.block);
@@ -53,18 +57,19 @@ std::vector<Event> play (const TimingCase& c, bool rounds, const std::vector<Eve
     std::vector<Event> out;
     const auto end = sampleOfQuarter (quarters, c);
 
-    for (juce::int64 start = 0; start < end; start += c.block)
+    auto call = [&] (juce::int64 start, int length)
     {
         juce::MidiBuffer midi;
         for (const auto& e : input)
-            if (e.sample >= start && e.sample < start + c.block)
+            if (e.sample >= start && e.sample < start + length)
                 midi.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100)
                                     : juce::MidiMessage::noteOff (1, e.note), (int) (e.sample - start));
 
         head.sample = start;
+        juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), 2, length);
         {
             const juce::ScopedLock sl (processor.getCallbackLock());
-            processor.processBlock (audio, midi);
+            processor.processBlock (part, midi);
         }
 
         for (const auto meta : midi)
@@ -73,6 +78,16 @@ std::vector<Event> play (const TimingCase& c, bool rounds, const std::vector<Eve
             if (m.isNoteOnOrOff())
                 out.push_back ({ start + meta.samplePosition, m.isNoteOn(), m.getNoteNumber() });
         }
+    };
+
+    if (preroll > 0)
+        call (-preroll, preroll);
+
+    for (juce::int64 start = 0; start < end;)
+    {
+        const int length = start == 0 ? c.block - preroll : c.block;
+        call (start, length);
+        start += length;
     }
 
     processor.releaseResources();
@@ -212,6 +227,33 @@ TEST_P (RoundedHostPosition, ChordChangesOnTheBeatSoundAsOnExactPositions)
     // The host hears every note end once, and nothing hangs.
     EXPECT_TRUE (alternates (rounded));
     EXPECT_TRUE (soundingAt (rounded, sampleOfQuarter (9.5, c)).none());
+}
+
+// A host that rounds its position and starts its transport with a preroll (a call before
+// position 0 that ends where the transport starts): chords held from the start for most of a
+// bar keep the steps of a host with exact positions, within the rounding, with no tick
+// between them; the run is no count-in.
+TEST_P (RoundedHostPosition, ChordsHeldFromTheStartKeepTheirStepsAfterAPreroll)
+{
+    const auto& c = GetParam();
+    const auto input = chordsAt ({ 0, sampleOfQuarter (4, c) }, 3.5, c);
+    const auto exact = play (c, false, input, 8.5);
+    const double tolerance = roundingSamples (c);
+
+    for (const int preroll : { c.block / 2, c.block - 1 })
+    {
+        SCOPED_TRACE ("a preroll of " + std::to_string (preroll) + " samples");
+        const auto rolled = play (c, true, input, 8.5, preroll);
+
+        ASSERT_EQ (rolled.size(), exact.size());
+        for (size_t k = 0; k < exact.size(); ++k)
+        {
+            EXPECT_EQ (rolled[k].on, exact[k].on) << "event " << k;
+            EXPECT_EQ (rolled[k].note, exact[k].note) << "event " << k;
+            EXPECT_LE (std::abs ((double) (rolled[k].sample - exact[k].sample)), tolerance)
+                << "event " << k << " at sample " << rolled[k].sample << ", on exact positions " << exact[k].sample;
+        }
+    }
 }
 
 TEST (RoundedHostPosition, AChordJustAfterATickJoinsItOnlyWithinTheRounding)

@@ -628,10 +628,21 @@ TEST (HostRoundedPosition, ChordsOnTheBeatPlayAsOnExactPositions)
     const auto input = dir.getChildFile ("beats.mid");
     writeMidi (input, track);
 
-    auto play = [&] (const juce::StringArray& extra)
+    // C-E-G held from the start for most of each of two bars: the pattern's own steps.
+    juce::MidiMessageSequence heldTrack;
+    for (int bar = 0; bar < 2; ++bar)
+        for (int note : { 60, 64, 67 })
+        {
+            heldTrack.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), bar * 384.0);
+            heldTrack.addEvent (juce::MidiMessage::noteOff (1, note), bar * 384.0 + 336.0);
+        }
+    const auto held = dir.getChildFile ("held.mid");
+    writeMidi (held, heldTrack);
+
+    auto play = [&] (const juce::StringArray& extra, const juce::File& from)
     {
         const auto out = dir.getChildFile ("out.mid");
-        juce::StringArray args { "--plugin", bundle ("1").getFullPathName(), "--midi", input.getFullPathName(),
+        juce::StringArray args { "--plugin", bundle ("1").getFullPathName(), "--midi", from.getFullPathName(),
                                          "--rate", "48000", "--block", "1024", "--bars", "2", "--tail-ms", "0",
                                          "--out-midi", out.getFullPathName(),
                                          "--out-wav", dir.getChildFile ("out.wav").getFullPathName() };
@@ -641,10 +652,15 @@ TEST (HostRoundedPosition, ChordsOnTheBeatPlayAsOnExactPositions)
         return readMidi (out).noteEvents();
     };
 
-    const auto exact = play ({});
-    ASSERT_FALSE (exact.empty()) << "the chords made no notes";
-    EXPECT_EQ (play ({ "--round-ppq", "1920" }), exact);
-    EXPECT_EQ (play ({ "--round-ppq", "1920", "--preroll", "752" }), exact);
+    for (const auto& file : { input, held })
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto exact = play ({}, file);
+        ASSERT_FALSE (exact.empty()) << "the chords made no notes";
+        EXPECT_EQ (play ({ "--round-ppq", "1920" }, file), exact);
+        // A preroll as Ardour 7 rolls one at this block size is no count-in.
+        EXPECT_EQ (play ({ "--round-ppq", "1920", "--preroll", "752" }, file), exact);
+    }
 }
 
 //==============================================================================
