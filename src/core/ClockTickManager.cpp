@@ -216,14 +216,18 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
 
     // A host that compensates latency rolls its first stretch before position 0, in a call
     // of its own that ends where the transport starts. A run whose first call reaches 0
-    // (within the host's rounding) starts at 0 as one that starts there; a run that is still
-    // before 0 at the end of its first call is in a count-in.
+    // (within the host's rounding) starts at 0 as one that starts there, its first tick
+    // where the position reaches 0; a run that is still before 0 at the end of its first
+    // call is in a count-in.
+    bool prerollBlock = false;
+
     if (startsBeforeZero)
     {
         startsBeforeZero = false;
+        prerollBlock = isPlaying && ! useSampleClock
+                    && position.ppqPosition + numSamples * quartersPerSample >= -TickClock::hostRoundingQuarters;
 
-        if (isPlaying && ! useSampleClock
-            && position.ppqPosition + numSamples * quartersPerSample >= -TickClock::hostRoundingQuarters)
+        if (prerollBlock)
             startPpq = 0.0;
     }
 
@@ -242,7 +246,8 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
             // A host that rounds its position may begin a block a little before where the
             // last one ended: a lower tick is no new one. Only a jump back of more than half
             // a quarter note (takeHostPosition) lets the ticks start again.
-            if (t != currentTick && (! positionTickTaken || t > currentTick))
+            if (t != currentTick && (! positionTickTaken || t > currentTick)
+                && ! (prerollBlock && quartersPerSample * i + relative < 0.0))
             {
                 currentTick = t;
                 positionTickTaken = true;

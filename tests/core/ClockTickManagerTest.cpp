@@ -309,9 +309,10 @@ TEST (ClockTickManager, ABlockThatStartsBeforeTheLastOneEndedGivesNoTickTwice)
 
 // A host that compensates latency starts its transport with a call that rolls the samples
 // before position 0 and ends where the transport starts, then plays from 0 (the rest of
-// that block, then whole blocks). The run starts at 0 as one that starts there: tick 1 one
-// tick after 0, every tick once. A run still before 0 at the end of its first call is in a
-// count-in, whose tick 0 lies one tick after the quarter note.
+// that block, then whole blocks). The run starts at 0 as one that starts there: its first
+// tick where the position reaches 0, tick 1 one tick after 0, every tick once. A run still
+// before 0 at the end of its first call is in a count-in, whose tick 0 lies one tick after
+// the quarter note: its tick 1 comes two ticks after it.
 TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
 {
     struct Case { int block; int preroll; double rounding; juce::int64 tickOneAt; };
@@ -352,6 +353,8 @@ TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
         EXPECT_NEAR ((double) (one->sample - zeroSample), (double) c.tickOneAt, 1.0);
         EXPECT_EQ (one->tickCount, 1);
         EXPECT_EQ (ticks.front().tick, 0);
+        // Where the position reaches 0, within the rounding of the first call's position.
+        EXPECT_NEAR ((double) (ticks.front().sample - zeroSample), 0.0, 7.0);
         expectConsecutiveTicks (ticks, 0, ticks.size());
     }
 }
