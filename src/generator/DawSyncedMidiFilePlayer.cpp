@@ -70,7 +70,8 @@ void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64 tickC
 {
     isPlaying = playing;
 
-    const bool plays = tickCount > 0 && playing;
+    const bool plays = tickCount > 0 && playing && ! passStartsAtNextTick;
+    passStartsAtNextTick = false;
 
     if (! plays)
         transportTicks = 0;
@@ -122,4 +123,5 @@ void DawSyncedMidiFilePlayer::loopRestartHasHappened()
 {
     position = 0;
     transportTicks = 0;
+    passStartsAtNextTick = true;
 }

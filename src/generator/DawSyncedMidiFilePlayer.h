@@ -83,6 +83,9 @@ private:
     bool pitchBendSent = false;
     // Ticks the transport has played since its tick count 1 or the host's last loop restart.
     juce::int64 transportTicks = 0;
+    // The host's loop went back: its next tick starts the pass as the first tick of a run
+    // starts it, so that every pass plays as the first.
+    bool passStartsAtNextTick = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DawSyncedMidiFilePlayer)
 };

@@ -298,7 +298,11 @@ TEST (DawSyncedMidiFilePlayer, LoopRestartAndEmptyFileReturnToTheStart)
     ticker.ticks (10);
     EXPECT_EQ (player.position.load(), 9);
 
+    // The pass after the restart starts as the first one did: its first tick plays
+    // nothing, the file's first tick comes with the next.
     player.loopRestartHasHappened();
+    EXPECT_EQ (player.position.load(), 0);
+    EXPECT_EQ (ticker.tick(), Bytes {});
     EXPECT_EQ (player.position.load(), 0);
     EXPECT_EQ (ticker.tick(), (Bytes { { 0x90, 60, 100 } }));
 
