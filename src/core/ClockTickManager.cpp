@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/TickClock.h"
+#include "core/HostTransport.h"
 #include "sound/SynthAudioSource.h"
 
 ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm, int numerator, int denominator,
@@ -68,21 +68,30 @@ void ClockTickManager::updateTickLengths()
 void ClockTickManager::setStartPosition (double ppq)
 {
     const double oneTick = 1.0 / ticksPerQuarter;
+    const bool firstPass = loopCount <= 0;
     startPpq = ppq;
-    startsBeforeZero = ppq < 0.0 && loopCount <= 0;
+    startMayBePreroll = false;
+
+    // Within a looping run every pass counts from the loop's start, also where a host
+    // resumes a little after it.
+    if (const double loopStart = HostTransport::loopStartHolding (position, ppq); ! firstPass && loopStart >= 0.0)
+        startPpq = ppq = loopStart;
 
     // A run that starts between quarter notes (or in a count-in) has its tick 0 one tick
-    // after the next quarter; within a looping run the loop start itself is tick 0.
+    // after the next quarter; within a looping run the loop start itself is tick 0. A first
+    // call that ends on a quarter note is a host's preroll: the block decides.
     if (ppq < 0.0)
     {
         startNotOnQuarter = true;
-        if (loopCount <= 0)
+        startMayBePreroll = firstPass;
+        if (firstPass)
             startPpq = oneTick;
     }
     else if (ppq != std::floor (ppq))
     {
         startNotOnQuarter = true;
-        if (loopCount <= 0)
+        startMayBePreroll = firstPass;
+        if (firstPass)
             startPpq = std::floor (ppq) + 1.0 + oneTick;
     }
 
@@ -100,10 +109,24 @@ void ClockTickManager::takeHostPosition (const juce::AudioPlayHead::CurrentPosit
     bpm = position.bpm > 0.0 ? position.bpm : 120.0;
     updateTickLengths();
 
+    if (HostTransport::continuesPastLoopEnd (position, loopShift))
+        position.ppqPosition -= loopShift;
+    else
+        loopShift = 0.0;
+
     if (! hostGavePosition || ! position.isPlaying)
         return;
 
     const double ppq = position.ppqPosition;
+
+    // Every new run of the transport starts as a roll from its position does, however
+    // short the stop before it: the ticks count from there, not from the stopped clock.
+    if (! runStarted)
+    {
+        sampleCounter = 0;
+        resetTicks();
+        startPpq = -1.0;
+    }
 
     if (startPpq < 0.0)
         setStartPosition (ppq);
@@ -214,30 +237,50 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
         runStarted = true;
     }
 
-    // A host that compensates latency rolls its first stretch before position 0, in a call
-    // of its own that ends where the transport starts. A run whose first call reaches 0
-    // (within the host's rounding) starts at 0 as one that starts there, its first tick
-    // where the position reaches 0; a run that is still before 0 at the end of its first
-    // call is in a count-in.
+    // A host that compensates latency rolls its first stretch before where the transport
+    // starts, in a call of its own that ends there. A run whose first call ends on a quarter
+    // note (within the host's rounding) starts there as one that starts on it, its first tick
+    // where the position reaches it; a run whose first call ends elsewhere really starts
+    // between quarter notes (or in a count-in).
     bool prerollBlock = false;
 
-    if (startsBeforeZero)
+    if (startMayBePreroll)
     {
-        startsBeforeZero = false;
-        prerollBlock = isPlaying && ! useSampleClock
-                    && position.ppqPosition + numSamples * quartersPerSample >= -TickClock::hostRoundingQuarters;
-
-        if (prerollBlock)
-            startPpq = 0.0;
+        startMayBePreroll = false;
+        const double target = isPlaying && ! useSampleClock
+                                ? HostTransport::prerollTarget (position.ppqPosition, numSamples, quartersPerSample)
+                                : -1.0;
+        if (target >= 0.0)
+        {
+            prerollBlock = true;
+            startPpq = target;
+        }
     }
 
-    const double relative = position.ppqPosition - startPpq;
+    double relative = position.ppqPosition - startPpq;
     const double oneTick = 1.0 / ticksPerQuarter;
+
+    // Where the position passes the end of the loop the host reports, the next pass begins.
+    const int wrapAt = isPlaying && ! useSampleClock
+                         ? HostTransport::loopWrapSample (position, numSamples, quartersPerSample,
+                                                          startPpq + (double) currentTick * oneTick)
+                         : -1;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const double s = (double) (sampleCounter + (juce::uint64) i);
         bool newTick = false;
+
+        if (i == wrapAt)
+        {
+            loopCount = runStarted ? loopCount + 1 : 0;
+            resetTicks();
+            nextTickSample = s;
+            setStartPosition (position.ppqLoopStart);
+            relative = position.ppqPosition - position.ppqLoopEnd;
+            loopShift = position.ppqLoopEnd - position.ppqLoopStart;
+            prerollBlock = false;
+        }
 
         if (! useSampleClock && isPlaying)
         {

@@ -101,9 +101,12 @@ private:
     // A tick has been taken from the host's position since currentTick was last reset:
     // from then on only a higher tick is a new one.
     bool positionTickTaken = false;
-    // The run's start was set from a position before 0; its first block decides whether
-    // that is a host's preroll or a count-in.
-    bool startsBeforeZero = false;
+    // The run's start was set from a position between quarter notes (or before 0); its
+    // first block decides whether that is a host's preroll that ends on a quarter note.
+    bool startMayBePreroll = false;
+    // The loop's length once the position passed its end within a call: later calls the
+    // host still runs past that end are read this much earlier, as the next pass.
+    double loopShift = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClockTickManager)
 };

@@ -410,6 +410,14 @@ private:
     void endFinishedSequencers();
     void writeTickMessages (int pos, juce::MidiBuffer& out);
     void clockReset();
+    // The clock starts again with its next tick at the given sample count; the sample count
+    // itself runs on (clockReset starts it again too).
+    void restartClockAt (juce::uint64 sample);
+    // A looping host's position passed the end of its loop within a call, at absolute sample
+    // `sample`: what follows is the next pass, which counts from the loop's start.
+    void wrapHostLoop (juce::uint64 sample);
+    // The start point of a run or of a pass, from the host's position ppq.
+    void applyStartPoint (double ppq);
     // The state the block processing uses, allocated before any block runs.
     void preallocateBlockState();
     void checkSettingsFolderIsWritable();

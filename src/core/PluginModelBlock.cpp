@@ -1,6 +1,7 @@
 // Block processing: the input events of a block, its ticks, the sequencers' output of
 // each tick and the notes that output leaves sounding.
 #include "core/PluginModel.h"
+#include "core/HostTransport.h"
 #include "core/CcTickManager.h"
 #include "core/MidiFileRecorder.h"
 #include "core/PluginModelInternals.h"
@@ -13,6 +14,7 @@
 #include "subprojects/SubProject.h"
 
 #include <bitset>
+#include <cmath>
 #include <optional>
 #include <sched.h>
 
@@ -122,37 +124,67 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     if (! hostDriven)
         tickClock.hostTickOpen = false;
 
-    // A host that compensates latency rolls its first stretch before position 0, in a call
-    // of its own that ends where the transport starts. A run whose first call reaches 0
-    // (within the host's rounding) starts at 0 as one that starts there, its first tick
-    // where the position reaches 0; a run that is still before 0 at the end of its first
-    // call is in a count-in.
+    // A host that compensates latency rolls its first stretch before where the transport
+    // starts, in a call of its own that ends there. A run whose first call ends on a quarter
+    // note (within the host's rounding) starts there as one that starts on it, its first tick
+    // where the position reaches it; a run whose first call ends elsewhere really starts
+    // between quarter notes (or in a count-in).
     bool prerollBlock = false;
 
-    if (tickClock.startsBeforeZero)
+    if (tickClock.startMayBePreroll)
     {
-        tickClock.startsBeforeZero = false;
-        prerollBlock = hostDriven
-                    && tickClock.hostPosition.ppqPosition + n * tickClock.quartersPerSample
-                           >= -TickClock::hostRoundingQuarters;
-
-        if (prerollBlock)
+        tickClock.startMayBePreroll = false;
+        const double target = hostDriven ? HostTransport::prerollTarget (tickClock.hostPosition.ppqPosition, n,
+                                                                          tickClock.quartersPerSample)
+                                         : -1.0;
+        if (target >= 0.0)
         {
-            tickClock.startPpq = 0.0;
+            prerollBlock = true;
+            tickClock.startPpq = target;
             tickClock.startNotOnQuarter = false;
         }
     }
-    const double rel = tickClock.hostPosition.ppqPosition - tickClock.startPpq;
+    double rel = tickClock.hostPosition.ppqPosition - tickClock.startPpq;
     const int step = offline ? juce::jmax (1, (int) tickClock.samplesPerTick) : 1;
+
+    // Where the position passes the end of the loop the host reports, the next pass begins.
+    const int wrapAt = hostDriven ? HostTransport::loopWrapSample (tickClock.hostPosition, n, tickClock.quartersPerSample,
+                                                                   tickClock.startPpq + (double) tickClock.currentTick / 96.0)
+                                  : -1;
 
     auto eventIt = midi.cbegin();
     const auto eventEnd = midi.cend();
-    // A host tick waiting for input that arrives within the host's rounding after it.
+    // A host tick waiting for input that arrives within the host's rounding after it; n: it
+    // waits for the next block.
     int postponedTickPos = -1;
+
+    if (tickClock.hostTickCarried)
+    {
+        tickClock.hostTickCarried = false;
+
+        // The tick of the last block is processed here, after the input that still belongs
+        // to it; once the host stops it is left to the sample clock.
+        if (hostDriven && wrapAt != 0)
+        {
+            const double windowLeft = (double) tickClock.hostTickSample + tickClock.hostRoundingSamples()
+                                    - (double) tickClock.sampleCounter;
+            const int limit = juce::jmin (n - 1, (int) std::floor (windowLeft));
+            postponedTickPos = juce::jmax (0, lastChangeUpTo (eventIt, eventEnd, limit));
+        }
+    }
 
     for (int i = 0; i < n;)
     {
         const int pos = offline ? (int) ((double) (i / step) * tickClock.samplesPerTick) : i;
+
+        if (pos == wrapAt)
+        {
+            wrapHostLoop (tickClock.sampleCounter + (juce::uint64) pos);
+            rel = tickClock.hostPosition.ppqPosition - tickClock.hostPosition.ppqLoopEnd;
+            tickClock.loopShift = tickClock.hostPosition.ppqLoopEnd - tickClock.hostPosition.ppqLoopStart;
+            prerollBlock = false;
+            postponedTickPos = -1;
+        }
 
         // The input events at this position (events at positions never visited are not seen)
         while (eventIt != eventEnd && (*eventIt).samplePosition < pos)
@@ -210,16 +242,27 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         if (hostDriven)
         {
             const auto t = (juce::int64) ((tickClock.quartersPerSample * pos + rel) / (1.0 / 96.0));
-            newTick = t != tickClock.currentTick && ! (prerollBlock && tickClock.quartersPerSample * pos + rel < 0.0);
+            // A host that rounds its position may begin a block a little before where the
+            // last one ended: a lower tick is no new one. Only a jump back of more than half
+            // a quarter note (updateTimingFromHost) lets the ticks start again.
+            newTick = t != tickClock.currentTick && (! tickClock.hostTickTaken || t > tickClock.currentTick)
+                   && ! (prerollBlock && tickClock.quartersPerSample * pos + rel < 0.0);
             if (newTick)
             {
                 tickClock.currentTick = t;
+                tickClock.hostTickTaken = true;
                 tickClock.hostTickSample = absSample;
                 tickClock.hostTickOpen = true;
 
-                const int last = lastChangeUpTo (groupEnd, eventEnd,
-                                                 juce::jmin (n - 1, pos + (int) tickClock.hostRoundingSamples()));
-                if (last > pos)
+                const int windowEnd = pos + (int) tickClock.hostRoundingSamples();
+                const int last = lastChangeUpTo (groupEnd, eventEnd, juce::jmin (n - 1, windowEnd));
+                if (tickClock.hostRoundsPosition && windowEnd > n - 1)
+                {
+                    // Input of the next block may still belong to this tick.
+                    postponedTickPos = n;
+                    newTick = false;
+                }
+                else if (last > pos)
                 {
                     postponedTickPos = last;
                     newTick = false;
@@ -241,12 +284,16 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
         if (hasEvents)
         {
-            // Input note-offs
+            // Input note-offs. A cancelled note's note-on and the note-off after it are
+            // ignored; a note-off before them still ends the note that was held.
+            std::bitset<128> onBefore;
             for (auto it = groupBegin; it != groupEnd; ++it)
             {
                 const auto m = (*it).getMessage();
                 const int note = m.getNoteNumber();
-                if (! isNoteOff (m) || note < 12 || cancelled.test ((size_t) note))
+                if (isNoteOn (m))
+                    onBefore.set ((size_t) note);
+                if (! isNoteOff (m) || note < 12 || (cancelled.test ((size_t) note) && onBefore.test ((size_t) note)))
                     continue;
 
                 for (auto* s : sequencers)
@@ -323,6 +370,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
     }
 
+    tickClock.hostTickCarried = postponedTickPos >= n && hostDriven;
     tickClock.sampleCounter += (juce::uint64) n;
     midi.clear();
 

@@ -1,5 +1,6 @@
 // The tick clock: its reset, the host's position and tempo, and the stops of playing.
 #include "core/PluginModel.h"
+#include "core/HostTransport.h"
 #include "core/CcTickManager.h"
 #include "core/MidiFileRecorder.h"
 #include "core/PluginModelInternals.h"
@@ -8,22 +9,73 @@
 #include "sound/SynthAudioSource.h"
 #include "tools/ResidentMemory.h"
 
+#include <cmath>
+
 void PluginModel::clockReset()
+{
+    tickClock.sampleCounter = 0;
+    restartClockAt (0);
+}
+
+void PluginModel::restartClockAt (juce::uint64 sample)
 {
     if (tickClock.ticksSinceNoteOn >= 0 && tickClock.ticksSinceNoteOn <= 4)
         hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
 
-    tickClock.sampleCounter = 0;
     tickClock.currentTick = -1;
     tickClock.ticksSinceNoteOn = -1;
-    tickClock.nextTickSample = 0.0;
+    tickClock.nextTickSample = (double) sample;
     tickClock.startPpq = -1.0;
-    tickClock.startsBeforeZero = false;
+    tickClock.startMayBePreroll = false;
+    tickClock.hostTickTaken = false;
     tickClock.hostTickOpen = false;
+    // A tick held back for input of the next block belongs to the time line left behind.
+    tickClock.hostTickCarried = false;
 
     for (auto* s : sequencers)
         if (s->patternTriggerType == 2)
             s->stopped = true;
+}
+
+void PluginModel::wrapHostLoop (juce::uint64 sample)
+{
+    tickClock.loopCount = tickClock.playStarted ? tickClock.loopCount + 1 : 0;
+    restartClockAt (sample);
+    applyStartPoint (tickClock.hostPosition.ppqLoopStart);
+    cleanUpPreviousNotesInTransformers();
+}
+
+void PluginModel::applyStartPoint (double ppq)
+{
+    constexpr double oneTick = 1.0 / 96.0;
+    const bool firstPass = tickClock.loopCount < 1;
+    const bool whole = ppq == std::floor (ppq);
+
+    // Within a looping run every pass counts from the loop's start, also where a host
+    // resumes a little after it.
+    if (const double loopStart = HostTransport::loopStartHolding (tickClock.hostPosition, ppq);
+        ! firstPass && loopStart >= 0.0)
+    {
+        tickClock.startPpq = loopStart;
+        if (loopStart != std::floor (loopStart))
+            tickClock.startNotOnQuarter = true;
+        return;
+    }
+
+    if (ppq >= 0.0 && whole)
+    {
+        tickClock.startPpq = ppq;
+        return;
+    }
+
+    tickClock.startNotOnQuarter = true;
+    // A first call that ends on a quarter note is a host's preroll: the block decides.
+    tickClock.startMayBePreroll = firstPass;
+
+    if (ppq >= 0.0)
+        tickClock.startPpq = firstPass ? std::floor (ppq) + 1.0 + oneTick : ppq;
+    else
+        tickClock.startPpq = firstPass ? oneTick : ppq;
 }
 
 void PluginModel::resetClock()
@@ -57,33 +109,24 @@ void PluginModel::updateTimingFromHost (bool gotPosition, const juce::AudioPlayH
 
     tickClock.setTempo ((gotPosition && info.bpm > 0.0) ? info.bpm : 120.0);
 
+    if (HostTransport::continuesPastLoopEnd (tickClock.hostPosition, tickClock.loopShift))
+        tickClock.hostPosition.ppqPosition -= tickClock.loopShift;
+    else
+        tickClock.loopShift = 0.0;
+
     if (! gotPosition || ! tickClock.hostPosition.isPlaying || offlineRendering.load())
         return;
 
     const double ppq = tickClock.hostPosition.ppqPosition;
-    constexpr double oneTick = 1.0 / 96.0;
 
-    auto applyStartPoint = [this, ppq, oneTick]
-    {
-        if (ppq >= 0.0 && ppq == std::floor (ppq))
-        {
-            tickClock.startPpq = ppq;
-        }
-        else if (ppq >= 0.0)
-        {
-            tickClock.startNotOnQuarter = true;
-            tickClock.startPpq = tickClock.loopCount < 1 ? std::floor (ppq) + 1.0 + oneTick : ppq;
-        }
-        else
-        {
-            tickClock.startNotOnQuarter = true;
-            tickClock.startPpq = tickClock.loopCount < 1 ? oneTick : ppq;
-            tickClock.startsBeforeZero = tickClock.loopCount < 1;
-        }
-    };
+    // A host whose every position of the run lies on its rounding grid rounds them: input
+    // on a tick may then reach us in the block after the one in which the tick began.
+    const double gridPoints = ppq / TickClock::hostRoundingQuarters;
+    const bool onGrid = std::abs (gridPoints - std::round (gridPoints)) < 1.0e-6;
+    tickClock.hostRoundsPosition = onGrid && (tickClock.hostRoundsPosition || ! tickClock.playStarted);
 
     if (tickClock.startPpq < 0.0)
-        applyStartPoint();
+        applyStartPoint (ppq);
 
     const double rel = ppq - tickClock.startPpq;
 
@@ -91,7 +134,7 @@ void PluginModel::updateTimingFromHost (bool gotPosition, const juce::AudioPlayH
     {
         tickClock.loopCount = tickClock.playStarted ? tickClock.loopCount + 1 : 0;
         clockReset();
-        applyStartPoint();
+        applyStartPoint (ppq);
         cleanUpPreviousNotesInTransformers();
         return;
     }

@@ -114,6 +114,24 @@ double roundingSamples (const TimingCase& c)
     return c.rate * 60.0 / c.bpm / hostGrid + 1.0;
 }
 
+// Where a rounded note may lie against the same note on exact positions: within the
+// rounding, or, for a tick that began within the rounding of a call's end, at the start of
+// the next call (so that input arriving there still counts for it), at most the rounding
+// later again.
+::testing::AssertionResult withinRounding (juce::int64 rounded, juce::int64 exact, const TimingCase& c, int preroll = 0)
+{
+    const double tolerance = roundingSamples (c);
+    const double late = (double) (rounded - exact);
+    if (std::abs (late) <= tolerance)
+        return ::testing::AssertionSuccess();
+
+    const bool callStart = rounded == 0 || (rounded - (c.block - preroll)) % c.block == 0;
+    if (callStart && late > 0.0 && late <= tolerance + roundingSamples (c) - 1.0)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "at sample " << rounded << ", on exact positions " << exact;
+}
+
 // The notes sounding at a sample, as bits.
 std::bitset<128> soundingAt (const std::vector<Event>& events, juce::int64 sample)
 {
@@ -168,20 +186,18 @@ TEST_P (RoundedHostPosition, ChordsOnTheBeatStartOnTheBeatAndKeepThePatternOfExa
     // Rounded positions move each note by no more than the rounding: no chord waits for
     // the next tick.
     ASSERT_EQ (rounded.size(), exact.size());
-    const double tolerance = roundingSamples (c);
     for (size_t k = 0; k < exact.size(); ++k)
     {
         EXPECT_EQ (rounded[k].on, exact[k].on) << "event " << k;
         EXPECT_EQ (rounded[k].note, exact[k].note) << "event " << k;
-        EXPECT_LE (std::abs ((double) (rounded[k].sample - exact[k].sample)), tolerance)
-            << "event " << k << " at sample " << rounded[k].sample << ", on exact positions " << exact[k].sample;
+        EXPECT_TRUE (withinRounding (rounded[k].sample, exact[k].sample, c)) << "event " << k;
     }
 
     for (auto beat : beats)
     {
         const auto first = firstNoteOnFrom (rounded, beat);
         EXPECT_GE (first, beat) << "rounded, chord at sample " << beat;
-        EXPECT_LE ((double) (first - beat), tolerance) << "rounded, chord at sample " << beat;
+        EXPECT_TRUE (withinRounding (first, beat, c)) << "rounded, chord at sample " << beat;
     }
 }
 
@@ -205,20 +221,17 @@ TEST_P (RoundedHostPosition, ChordChangesOnTheBeatSoundAsOnExactPositions)
 
     const auto exact = play (c, false, input, 9.5);
     const auto rounded = play (c, true, input, 9.5);
-    const double tolerance = roundingSamples (c);
 
     for (size_t b = 0; b < beats.size(); ++b)
     {
         const auto first = firstNoteOnFrom (rounded, beats[b]);
         EXPECT_GE (first, beats[b]);
-        EXPECT_LE ((double) (first - beats[b]), tolerance) << "chord at sample " << beats[b];
+        EXPECT_TRUE (withinRounding (first, beats[b], c)) << "chord at sample " << beats[b];
     }
 
-    // Halfway between ticks, from the second tick after each beat on, the same notes sound.
-    // (Within the tick of a beat that began a block early, the old chord's step may have
-    // gone out before the change arrived.)
+    // Halfway between ticks the same notes sound, also within the tick of each beat.
     for (int b = 1; b <= 8; ++b)
-        for (int t = 2; t < 96; ++t)
+        for (int t = 0; t < 96; ++t)
         {
             const auto at = sampleOfQuarter (b + (t + 0.5) / 96.0, c);
             EXPECT_EQ (soundingAt (rounded, at), soundingAt (exact, at)) << "beat " << b << ", tick " << t;
@@ -238,7 +251,6 @@ TEST_P (RoundedHostPosition, ChordsHeldFromTheStartKeepTheirStepsAfterAPreroll)
     const auto& c = GetParam();
     const auto input = chordsAt ({ 0, sampleOfQuarter (4, c) }, 3.5, c);
     const auto exact = play (c, false, input, 8.5);
-    const double tolerance = roundingSamples (c);
 
     for (const int preroll : { c.block / 2, c.block - 1 })
     {
@@ -250,8 +262,7 @@ TEST_P (RoundedHostPosition, ChordsHeldFromTheStartKeepTheirStepsAfterAPreroll)
         {
             EXPECT_EQ (rolled[k].on, exact[k].on) << "event " << k;
             EXPECT_EQ (rolled[k].note, exact[k].note) << "event " << k;
-            EXPECT_LE (std::abs ((double) (rolled[k].sample - exact[k].sample)), tolerance)
-                << "event " << k << " at sample " << rolled[k].sample << ", on exact positions " << exact[k].sample;
+            EXPECT_TRUE (withinRounding (rolled[k].sample, exact[k].sample, c, preroll)) << "event " << k;
         }
     }
 }

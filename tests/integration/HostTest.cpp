@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <unistd.h>
 #include <vector>
@@ -661,6 +662,78 @@ TEST (HostRoundedPosition, ChordsOnTheBeatPlayAsOnExactPositions)
         // A preroll as Ardour 7 rolls one at this block size is no count-in.
         EXPECT_EQ (play ({ "--round-ppq", "1920", "--preroll", "752" }, file), exact);
     }
+}
+
+// The demo progression, its chords held legato (each chord's note-offs and the next one's
+// note-ons at the same sample): a host that rounds its position plays exactly the MIDI of a
+// host with exact positions at every block size, preroll and rate where the bar lines fall
+// at the start of a call within the rounding, and every note ends once.
+TEST (HostRoundedPosition, LegatoChordChangesPlayAsOnExactPositions)
+{
+    const auto dir = workFolder();
+    const juce::File demo (juce::File (TONALYX_SOURCE_DIR).getChildFile ("resources/demo/progression.mid"));
+
+    struct Row { const char* rate; const char* block; const char* preroll; };
+    const Row rows[] = { { "48000", "64", "0" }, { "48000", "128", "0" }, { "48000", "256", "0" },
+                         { "96000", "128", "0" }, { "96000", "256", "0" }, { "96000", "512", "0" },
+                         { "44100", "1024", "752" }, { "44100", "128", "80" }, { "48000", "2048", "1520" } };
+
+    auto play = [&] (const Row& row, bool rounds)
+    {
+        const auto out = dir.getChildFile ("out.mid");
+        juce::StringArray args { "--plugin", bundle ("1").getFullPathName(), "--midi", demo.getFullPathName(),
+                                 "--rate", row.rate, "--block", row.block, "--bpm", "120",
+                                 "--out-midi", out.getFullPathName(),
+                                 "--out-wav", dir.getChildFile ("out.wav").getFullPathName() };
+        if (rounds)
+            args.addArray ({ "--round-ppq", "1920", "--preroll", row.preroll });
+        const auto run = runHost (args);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readMidi (out).noteEvents();
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.rate) + " Hz, blocks of " + row.block + ", preroll " + row.preroll);
+        const auto exact = play (row, false);
+        const auto ons = std::count_if (exact.begin(), exact.end(), [] (const Event& e) { return (e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0; });
+        EXPECT_EQ (ons, 48);
+        EXPECT_EQ (play (row, true), exact);
+    }
+}
+
+// A loop whose end lies on a chord change: the chord on the loop's end belongs to the next
+// pass, so every pass plays as the first and every note ends once.
+TEST (HostLoop, AChordChangeOnTheLoopsEndPlaysEveryPassAsTheFirst)
+{
+    const auto dir = workFolder();
+    const juce::File demo (juce::File (TONALYX_SOURCE_DIR).getChildFile ("resources/demo/progression.mid"));
+    const auto out = dir.getChildFile ("out.mid");
+
+    const auto run = runHost ({ "--plugin", bundle ("1").getFullPathName(), "--midi", demo.getFullPathName(),
+                                "--loop-bars", "2", "--bars", "8", "--out-midi", out.getFullPathName(),
+                                "--out-wav", dir.getChildFile ("out.wav").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto events = readMidi (out).noteEvents();
+    std::map<int, int> ons, offs;
+    std::vector<std::vector<Event>> passes (4);
+    for (const auto& e : events)
+    {
+        const bool on = (e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0;
+        ++(on ? ons : offs)[e.bytes[1]];
+        const int pass = e.tick / 768;
+        // The notes of a pass that end at its end go off at the next one's start.
+        if (pass < 4 && ! (pass > 0 && ! on && e.tick % 768 == 0))
+            passes[(size_t) pass].push_back ({ e.tick % 768, e.bytes });
+    }
+
+    EXPECT_EQ (ons, offs);
+    ASSERT_FALSE (passes[0].empty());
+    for (auto& pass : passes)
+        std::sort (pass.begin(), pass.end());
+    for (size_t p = 1; p < passes.size(); ++p)
+        EXPECT_EQ (passes[p], passes[0]) << "pass " << p + 1;
 }
 
 //==============================================================================

@@ -1,0 +1,455 @@
+// The products in time with a host's transport as a host that compensates latency and
+// rounds its musical position gives it: rolls from anywhere, a quick stop and play, a
+// relocate, loops whose calls run past the loop's end, and chord changes on the beat.
+#include <gtest/gtest.h>
+
+#include "core/PluginProcessor.h"
+#include "generator/GeneratorModel.h"
+#include "generator/PatchModel.h"
+#include "support/ScriptedTransport.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+constexpr double hostGrid = 1920.0;
+constexpr int sixteenth = 24;
+
+struct TimingCase
+{
+    double rate;
+    double bpm;
+    int block;
+    int preroll;   // the first call before the roll's start; the rest of the block is the host's latency
+
+    int latency() const { return block - preroll; }
+    double samplesPerQuarter() const { return rate * 60.0 / bpm; }
+};
+
+void PrintTo (const TimingCase& c, std::ostream* out)
+{
+    *out << c.rate << " Hz, " << c.bpm << " bpm, blocks of " << c.block << ", preroll " << c.preroll;
+}
+
+// The block sizes a host gives, each with the first call of its rolls.
+const std::pair<int, int> blocksAndPrerolls[] = { { 64, 32 }, { 128, 80 }, { 256, 176 },
+                                                  { 512, 368 }, { 1024, 752 }, { 2048, 1520 } };
+
+std::vector<TimingCase> timingCases()
+{
+    std::vector<TimingCase> cases;
+    for (double rate : { 44100.0, 48000.0 })
+        for (double bpm : { 120.0, 137.0 })
+            for (const auto& [block, preroll] : blocksAndPrerolls)
+                cases.push_back ({ rate, bpm, block, preroll });
+    return cases;
+}
+
+struct Input
+{
+    juce::int64 sample;   // on the time line
+    bool on;
+    int note;
+};
+
+struct Note
+{
+    juce::int64 sample;   // on the time line
+    bool on;
+    int note;
+};
+
+// A processor of a flavour, prepared for the case; the generator with a bar of rising
+// sixteenths as its active preset.
+struct Product
+{
+    Product (const char* flavour, const TimingCase& c) : processor (BuildConfig { "Tonalyx", flavour })
+    {
+        processor.setRateAndBufferSizeDetails (c.rate, c.block);
+        processor.prepareToPlay (c.rate, c.block);
+
+        if (auto* generator = processor.pluginModel.generatorModel.get())
+        {
+            patch = std::make_unique<PatchModel> (&processor.pluginModel.getRenderModel(), generator);
+            patch->name = "Sixteenths";
+            patch->midiFile = sixteenths();
+            generator->setActivePatchModel (patch.get(), true);
+        }
+    }
+
+    ~Product()
+    {
+        processor.releaseResources();
+        processor.setPlayHead (nullptr);
+    }
+
+    static juce::MidiFile sixteenths()
+    {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < 16; ++i)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * sixteenth);
+            track.addEvent (juce::MidiMessage::noteOff (1, 60 + i, (juce::uint8) 0), i * sixteenth + sixteenth / 2);
+        }
+        track.updateMatchedPairs();
+
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (96);
+        file.addTrack (track);
+        return file;
+    }
+
+    // Plays every call of the transport, with the input at its time-line samples.
+    std::vector<Note> play (testenv::ScriptedTransport& transport, const std::vector<Input>& input)
+    {
+        processor.setPlayHead (&transport);
+        std::vector<Note> out;
+        int longest = 1;
+        for (const auto& c : transport.calls)
+            longest = std::max (longest, c.length);
+        juce::AudioBuffer<float> audio (2, longest);
+
+        for (size_t k = 0; k < transport.calls.size(); ++k)
+        {
+            const auto& c = transport.calls[k];
+            transport.select (k);
+
+            juce::MidiBuffer midi;
+            for (const auto& e : input)
+                if (e.sample >= c.hostSample && e.sample < c.hostSample + c.length)
+                    midi.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100)
+                                        : juce::MidiMessage::noteOff (1, e.note),
+                                   (int) (e.sample - c.hostSample));
+
+            juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), 2, c.length);
+            {
+                const juce::ScopedLock sl (processor.getCallbackLock());
+                processor.processBlock (part, midi);
+            }
+
+            for (const auto meta : midi)
+            {
+                const auto m = meta.getMessage();
+                if (m.isNoteOnOrOff())
+                    out.push_back ({ c.hostSample + meta.samplePosition, m.isNoteOn(), m.getNoteNumber() });
+            }
+        }
+
+        return out;
+    }
+
+    ArdentixAudioProcessor processor;
+    std::unique_ptr<PatchModel> patch;
+};
+
+// The first time-line sample at or after musical position q of the transport's plain rolls.
+juce::int64 sampleAt (const testenv::ScriptedTransport& t, double q)
+{
+    for (const auto& c : t.calls)
+        if (c.playing && ! c.looping && q >= c.ppq - 1.0e-12 && q < c.ppq + t.quartersOf (c.length))
+            return c.hostSample + (juce::int64) std::ceil ((q - c.ppq) * t.samplesPerQuarter() - 1.0e-6);
+    return -1;
+}
+
+// The first time-line sample at or after position r (from the loop's start) of loop pass p.
+juce::int64 sampleInPass (const testenv::ScriptedTransport& t, int pass, double r)
+{
+    for (const auto& c : t.calls)
+    {
+        if (! c.looping || ! c.playing)
+            continue;
+        // A call may hold the end of one pass and the start of the next: look at each part.
+        const auto [p0, x0] = t.passAt (c.hostSample);
+        const auto [p1, x1] = t.passAt (c.hostSample + c.length - 1);
+        const auto wrap = p1 == p0 ? (juce::int64) c.length
+                                   : (juce::int64) std::ceil ((c.loopEnd - c.ppq) * t.samplesPerQuarter() - 1.0e-6);
+        if (p0 == pass && r >= x0 - 1.0e-9 && r <= x0 + t.quartersOf ((double) wrap - 1.0) + 1.0e-9)
+            return c.hostSample + (juce::int64) std::ceil ((r - x0) * t.samplesPerQuarter() - 1.0e-6);
+        const double startOfNext = x0 + t.quartersOf ((double) wrap) - (c.loopEnd - c.loopStart);
+        if (p1 == pass && p1 != p0 && r <= x1 + 1.0e-9)
+            return c.hostSample + wrap + std::max<juce::int64> (0, (juce::int64) std::ceil ((r - startOfNext) * t.samplesPerQuarter() - 1.0e-6));
+    }
+    return -1;
+}
+
+// Chords held from `from` on: each given as (start, length in quarters, notes), on the
+// transport's plain rolls.
+using Chord = std::tuple<double, double, std::vector<int>>;
+
+std::vector<Input> chordsOn (const testenv::ScriptedTransport& t, double from, const std::vector<Chord>& chords)
+{
+    std::vector<Input> input;
+    for (const auto& [start, length, notes] : chords)
+        for (int note : notes)
+        {
+            input.push_back ({ sampleAt (t, from + start), true, note });
+            input.push_back ({ sampleAt (t, from + start + length), false, note });
+        }
+    std::stable_sort (input.begin(), input.end(), [] (const Input& a, const Input& b) { return a.sample < b.sample; });
+    return input;
+}
+
+// A note event by its tick (1/96 quarter) on the musical time line, relative to `origin`.
+struct TickNote
+{
+    juce::int64 tick;
+    bool on;
+    int note;
+
+    bool operator== (const TickNote& o) const { return tick == o.tick && on == o.on && note == o.note; }
+    bool operator< (const TickNote& o) const { return std::tie (tick, on, note) < std::tie (o.tick, o.on, o.note); }
+};
+
+std::ostream& operator<< (std::ostream& out, const TickNote& n)
+{
+    return out << (n.on ? "on " : "off ") << n.note << " @" << n.tick;
+}
+
+// The events of the plain rolls at their ticks from `origin`, sorted within each tick.
+std::vector<TickNote> ticksFrom (const testenv::ScriptedTransport& t, const std::vector<Note>& notes, double origin)
+{
+    std::vector<TickNote> ticks;
+    for (const auto& n : notes)
+    {
+        const double q = t.positionAt (n.sample);
+        if (q >= 0.0)
+            ticks.push_back ({ std::llround ((q - origin) * 96.0), n.on, n.note });
+    }
+    std::sort (ticks.begin(), ticks.end());
+    return ticks;
+}
+
+// Each note's events go on, off, on, off, ... and nothing sounds at the end.
+::testing::AssertionResult everyNoteEndsOnce (const std::vector<Note>& notes)
+{
+    std::bitset<128> on;
+    for (const auto& n : notes)
+    {
+        if (on.test ((size_t) n.note) == n.on)
+            return ::testing::AssertionFailure() << (n.on ? "note-on" : "note-off") << " of " << n.note
+                                                 << " twice in a row, at sample " << n.sample;
+        on.set ((size_t) n.note, n.on);
+    }
+    if (on.any())
+        return ::testing::AssertionFailure() << on.count() << " note(s) left sounding";
+    return ::testing::AssertionSuccess();
+}
+
+// Held chords relative to a roll's start: C major for most of a bar, then A minor.
+const std::vector<Chord> twoChords = { { 0.0, 3.5, { 60, 64, 67 } }, { 4.0, 3.5, { 57, 60, 64 } } };
+
+// Plays the chords (or, for the generator, nothing) in a roll from `from` of `quarters`
+// quarter notes, then a stopped bar; returns the ticks from `from`.
+std::vector<TickNote> rollFrom (const char* flavour, const TimingCase& c, double from, double quarters, bool withChords,
+                                std::vector<Note>* all = nullptr)
+{
+    Product product (flavour, c);
+    testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
+    t.roll (from, (juce::int64) (quarters * c.samplesPerQuarter()), c.block, c.preroll);
+    t.stop ((juce::int64) (4.0 * c.samplesPerQuarter()), c.block);
+    const auto notes = product.play (t, withChords ? chordsOn (t, from, twoChords) : std::vector<Input> {});
+    if (all != nullptr)
+        *all = notes;
+    return ticksFrom (t, notes, from);
+}
+
+class TransportTiming : public ::testing::TestWithParam<TimingCase> {};
+}
+
+// A roll from a whole quarter note, its preroll ending there, plays exactly as a roll from 0
+// shifted by that many quarters: the main product, the page player and the converter with
+// held chords, the generator's preview on its own.
+TEST_P (TransportTiming, ARollFromAWholeQuarterPlaysAsOneFromZeroShifted)
+{
+    const auto& c = GetParam();
+
+    for (const char* flavour : { "1", "0", "3", "2" })
+    {
+        const bool chords = std::string (flavour) != "2";
+        std::vector<Note> notes;
+        const auto fromZero = rollFrom (flavour, c, 0.0, 8.0, chords, &notes);
+        ASSERT_FALSE (fromZero.empty()) << "flavour " << flavour;
+        EXPECT_TRUE (everyNoteEndsOnce (notes)) << "flavour " << flavour << " from 0";
+
+        for (const double from : { 4.0, 8.0, 13.0 })
+        {
+            EXPECT_EQ (rollFrom (flavour, c, from, 8.0, chords, &notes), fromZero) << "flavour " << flavour << " from " << from;
+            EXPECT_TRUE (everyNoteEndsOnce (notes)) << "flavour " << flavour << " from " << from;
+        }
+    }
+}
+
+// The generator's preview lands one tick after each sixteenth from the quarter a roll starts
+// on; a roll that really starts between quarter notes waits for the next quarter.
+TEST_P (TransportTiming, TheGeneratorsNotesLandOneTickAfterEachSixteenthFromWhereARollStarts)
+{
+    const auto& c = GetParam();
+    const double starts[] = { 0.0, 4.0, 1.5, 12345.0 / c.samplesPerQuarter() };
+
+    for (const double from : starts)
+    {
+        const auto ticks = rollFrom ("2", c, from, 6.0, false);
+        // Where tick 0 lies, on the musical time line.
+        const double firstQuarter = from == std::floor (from) ? from : std::floor (from) + 1.0 + 1.0 / 96.0;
+        const auto firstTick = std::llround ((firstQuarter - from) * 96.0);
+
+        std::vector<juce::int64> ons;
+        for (const auto& n : ticks)
+            if (n.on)
+                ons.push_back (n.tick - firstTick);
+        ASSERT_GE (ons.size(), 16u) << "from " << from;
+        for (size_t k = 0; k < ons.size(); ++k)
+            EXPECT_EQ (ons[k], 1 + sixteenth * (juce::int64) k) << "from " << from << ", note " << k;
+    }
+}
+
+// Every new run of the transport starts the generator's preview as a roll from its position
+// does, however short the stop before it: after a quick stop and play, and after a relocate
+// (a short stop and a new roll), the notes of the new roll are those of a fresh roll from
+// there.
+TEST_P (TransportTiming, TheGeneratorStartsEveryNewRunAsARollFromItsPosition)
+{
+    const auto& c = GetParam();
+    const double spq = c.samplesPerQuarter();
+
+    struct Row { const char* what; double stopAt; double gapSeconds; double rollFrom; };
+    const Row rows[] = {
+        { "a stop of 0.05 s", 6.3, 0.05, 6.3 },
+        { "a stop of 0.1 s", 6.0, 0.1, 6.0 },
+        { "a stop of 1 s", 6.3, 1.0, 6.3 },
+        { "a relocate back by 3000 samples", 6.3, 0.0, 6.3 - 3000.0 / spq },
+        { "a relocate back by 9000 samples", 6.0, 0.0, 6.0 - 9000.0 / spq },
+        { "a relocate back by a quarter", 6.0, 0.0, 5.0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        Product product ("2", c);
+        testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
+        t.roll (0.0, (juce::int64) std::llround (row.stopAt * spq), c.block, c.preroll);
+        // A relocate stops for one call.
+        t.stop (row.gapSeconds > 0.0 ? (juce::int64) (row.gapSeconds * c.rate) : c.block, c.block);
+        const auto rollStart = t.calls.size();
+        t.roll (row.rollFrom, (juce::int64) (6.0 * spq), c.block, c.preroll);
+        t.stop ((juce::int64) (2.0 * spq), c.block);
+
+        const auto notes = product.play (t, {});
+        EXPECT_TRUE (everyNoteEndsOnce (notes));
+
+        // The new roll's note-ons, at their ticks from its start.
+        std::vector<TickNote> again;
+        for (const auto& n : notes)
+            if (n.on && n.sample >= t.calls[rollStart].hostSample && t.positionAt (n.sample) >= 0.0)
+                again.push_back ({ std::llround ((t.positionAt (n.sample) - row.rollFrom) * 96.0), true, n.note });
+
+        std::vector<TickNote> fresh;
+        for (const auto& n : rollFrom ("2", c, row.rollFrom, 6.0, false))
+            if (n.on)
+                fresh.push_back (n);
+
+        ASSERT_GE (fresh.size(), 16u);
+        EXPECT_EQ (again, fresh);
+    }
+}
+
+// Every pass of a loop plays like the first, relative to the loop's start, when the host
+// runs the last call of each pass past the loop's end and resumes that far after its start:
+// nothing past the end is played and no note is struck twice.
+TEST_P (TransportTiming, EveryPassOfALoopPlaysAsTheFirst)
+{
+    const auto& c = GetParam();
+    const double spq = c.samplesPerQuarter();
+
+    for (const double loopQuarters : { 8.0, 1.0 })
+        for (const char* flavour : { "2", "1" })
+        {
+            SCOPED_TRACE (std::string ("flavour ") + flavour + ", a loop of " + std::to_string (loopQuarters) + " quarters");
+            const int passes = loopQuarters > 4.0 ? 4 : 7;
+            Product product (flavour, c);
+            testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
+            t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * spq), c.block, c.preroll, 0.0, loopQuarters,
+                    c.latency());
+            t.stop ((juce::int64) (2.0 * spq), c.block);
+
+            // The main product gets its chords again in every pass.
+            std::vector<Input> input;
+            if (std::string (flavour) == "1")
+                for (int p = 0; p < passes; ++p)
+                    for (const auto& [start, length, chordNotes] : twoChords)
+                        if (start < loopQuarters)
+                            for (int note : chordNotes)
+                            {
+                                input.push_back ({ sampleInPass (t, p, start), true, note });
+                                input.push_back ({ sampleInPass (t, p, std::min (start + length, loopQuarters - 0.25)), false, note });
+                            }
+            std::stable_sort (input.begin(), input.end(), [] (const Input& a, const Input& b) { return a.sample < b.sample; });
+
+            const auto notes = product.play (t, input);
+            EXPECT_TRUE (everyNoteEndsOnce (notes));
+
+            std::map<int, std::vector<TickNote>> byPass;
+            for (const auto& n : notes)
+            {
+                const auto [pass, x] = t.passAt (n.sample);
+                if (pass >= 0)
+                    byPass[pass].push_back ({ std::llround (x * 96.0), n.on, n.note });
+            }
+
+            ASSERT_FALSE (byPass[0].empty());
+            for (auto& [pass, ticks] : byPass)
+            {
+                std::sort (ticks.begin(), ticks.end());
+                for (const auto& n : ticks)
+                    EXPECT_LT (n.tick, (juce::int64) std::llround (loopQuarters * 96.0)) << "pass " << pass << ": " << n;
+            }
+            std::sort (byPass[0].begin(), byPass[0].end());
+            for (int p = 1; p < passes; ++p)
+            {
+                // The first pass has no notes of an earlier one to end at its start.
+                auto ticks = byPass[p];
+                ticks.erase (std::remove_if (ticks.begin(), ticks.end(), [] (const TickNote& n) { return ! n.on && n.tick == 0; }),
+                             ticks.end());
+                EXPECT_EQ (ticks, byPass[0]) << "pass " << p;
+            }
+        }
+}
+
+// Chords held legato, each one's note-offs and the next one's note-ons at the same sample on
+// the bar line (as a clip gives them): a host that rounds its position plays exactly the MIDI
+// of a host with exact positions, wherever the bar lines fall in the calls.
+TEST_P (TransportTiming, ALegatoChordChangeOnTheBeatPlaysAsWithExactPositions)
+{
+    const auto& c = GetParam();
+    const std::vector<Chord> legato = { { 0.0, 4.0, { 60, 64, 67 } }, { 4.0, 4.0, { 57, 60, 64 } },
+                                        { 8.0, 4.0, { 53, 57, 60 } }, { 12.0, 4.0, { 55, 59, 62 } },
+                                        { 16.0, 2.0, { 60, 64, 67 } }, { 18.0, 2.0, { 57, 60, 64 } } };
+
+    auto play = [&] (double grid, int shift)
+    {
+        // A shift of the start moves the bar lines against the calls.
+        Product product ("1", c);
+        testenv::ScriptedTransport t (c.rate, c.bpm, grid);
+        t.roll (0.0, (juce::int64) (21.0 * c.samplesPerQuarter()), c.block, c.preroll + shift);
+        t.stop ((juce::int64) (4.0 * c.samplesPerQuarter()), c.block);
+        const auto notes = product.play (t, chordsOn (t, 0.0, legato));
+        EXPECT_TRUE (everyNoteEndsOnce (notes)) << (grid > 0.0 ? "rounded" : "exact") << ", shift " << shift;
+        return ticksFrom (t, notes, 0.0);
+    };
+
+    const auto exact = play (0.0, 0);
+    const auto ons = std::count_if (exact.begin(), exact.end(), [] (const TickNote& n) { return n.on; });
+    ASSERT_GT (ons, 18);
+
+    for (const int shift : { 0, -c.preroll / 2, (c.block - c.preroll) / 2 })
+        EXPECT_EQ (play (hostGrid, shift), exact) << "shift " << shift;
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesTempiBlocks, TransportTiming, ::testing::ValuesIn (timingCases()));
