@@ -1,8 +1,11 @@
 #include "generator/ExportFileNames.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tools/OutputFile.h"
 #include "tools/SafePaths.h"
@@ -109,23 +112,68 @@ const std::set<juce::String>& ExportFileNames::linksIn (const juce::File& inFold
     return names;
 }
 
-// Each subfolder is checked and made once per export. It lies directly in the export
-// folder (childOf takes one safe component only), so it is inside it unless it is a link.
+namespace
+{
+// Makes folder, or takes one that is there already (another export into the same folder
+// may make it at any moment): only a folder of its own, not a link, that this user may
+// write into. Why it cannot be used, empty when it can.
+juce::String madeOrFound (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+
+    if (::mkdir (path.toRawUTF8(), 0777) == 0)
+        return {};
+
+    if (errno != EEXIST)
+        return "cannot be made: " + juce::String::fromUTF8 (std::strerror (errno));
+
+    struct stat info {};
+
+    if (::lstat (path.toRawUTF8(), &info) != 0)
+        return "cannot be made: " + juce::String::fromUTF8 (std::strerror (errno));
+
+    if (S_ISLNK (info.st_mode))
+        return "is a link, not a folder";
+
+    if (! S_ISDIR (info.st_mode))
+        return "is not a folder";
+
+    if (::access (path.toRawUTF8(), W_OK | X_OK) != 0)
+        return "cannot be written into: " + juce::String::fromUTF8 (std::strerror (errno));
+
+    return {};
+}
+}
+
+// Each subfolder is made once per export: created at once, so that one that appears
+// meanwhile is met as one that was there. It lies directly in the export folder (childOf
+// takes one safe component only). One that cannot be used keeps its files' names, and each
+// of them fails with the reason: none goes into the export folder itself instead.
 juce::File ExportFileNames::subfolder (const juce::String& component)
 {
     if (const auto known = subfolders.find (component); known != subfolders.end())
         return known->second;
 
     auto& result = subfolders[component];
-    const auto candidate = SafePaths::childOf (folder, component);
+    result = SafePaths::childOf (folder, component);
 
-    if (candidate == juce::File() || linksIn (folder).count (candidate.getFileName()) > 0)
+    if (result == juce::File())
         return result;
 
-    if (candidate.isDirectory() || candidate.createDirectory().wasOk())
-        result = candidate;
+    if (const auto why = madeOrFound (result); why.isNotEmpty())
+    {
+        const std::lock_guard<std::mutex> lock (refusalsLock);
+        refusedFolders[result.getFullPathName()] = "its folder \"" + result.getFileName() + "\" " + why;
+    }
 
     return result;
+}
+
+juce::String ExportFileNames::folderRefusal (const juce::File& inFolder) const
+{
+    const std::lock_guard<std::mutex> lock (refusalsLock);
+    const auto refused = refusedFolders.find (inFolder.getFullPathName());
+    return refused == refusedFolders.end() ? juce::String() : refused->second;
 }
 
 juce::File ExportFileNames::unused (const juce::File& inFolder, const juce::String& stem)
@@ -142,7 +190,9 @@ juce::File ExportFileNames::unused (const juce::File& inFolder, const juce::Stri
 
         // A link at the name in the export folder is the target still, so that the failure
         // names it; writeFile never writes through it.
-        if (candidate == juce::File() || (inFolder != folder && linksIn (inFolder).count (candidate.getFileName()) > 0))
+        // A folder that cannot be used is not listed: its files fail with its reason.
+        if (candidate == juce::File()
+            || (inFolder != folder && folderRefusal (inFolder).isEmpty() && linksIn (inFolder).count (candidate.getFileName()) > 0))
         {
             if (inFolder == folder)
                 return {};
@@ -192,6 +242,10 @@ bool ExportFileNames::write (const juce::MidiFile& file, const juce::File& targe
 
 juce::String ExportFileNames::writeFile (const juce::MidiFile& file, const juce::File& target) const
 {
+    if (target != juce::File())
+        if (const auto why = folderRefusal (target.getParentDirectory()); why.isNotEmpty())
+            return why;
+
     if (target == juce::File() || ! SafePaths::isInsideWithoutLinks (folder, target))
         return "it is not a file inside the export folder";
 

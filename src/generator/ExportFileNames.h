@@ -2,24 +2,27 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <map>
+#include <mutex>
 #include <set>
 
 // Where an export writes a preset's MIDI file. Every folder and file name made from a
 // preset's package and name is one safe path component inside the export folder, cut to
 // the 255 bytes a name may have between two characters; a name already used in this
 // export gets a numbered suffix. Failed writes are collected for a summary. Used by one
-// thread at a time, except writeFile, which any thread may call.
-// Naming looks at the disc once per folder: what lies in the export folder and in each
-// subfolder is listed the first time a name goes there, not path part by path part for
-// every name; writeFile checks its target on the disc again.
+// thread at a time, except writeFile, which any thread may call (also while names are made).
+// Naming looks at the disc once per folder: each subfolder is made (or found) and its links
+// listed the first time a name goes there, not path part by path part for every name;
+// writeFile checks its target on the disc again.
 class ExportFileNames
 {
 public:
     explicit ExportFileNames (const juce::File& exportFolder);
 
     // exportToSubfolders, input mode, name, name base, package and the count of presets
-    // sharing the name base. Creates the subfolder when needed (falls back to the export
-    // folder when that fails). The result always lies inside the export folder.
+    // sharing the name base. Creates the subfolder when needed; one that is there already
+    // is used when it is a folder (not a link) that may be written into. A file named in a
+    // subfolder that cannot be made or used is not written: write and writeFile give the
+    // folder's reason. The result always lies inside the export folder.
     juce::File targetFor (bool exportToSubfolders, const juce::String& inputMode, const juce::String& name,
                           const juce::String& nameBase, const juce::String& package, int nameBaseCount);
 
@@ -44,13 +47,18 @@ public:
 
 private:
     juce::File subfolder (const juce::String& component);
+    // Why the files named in inFolder cannot be written there, when it is a subfolder that
+    // could not be made or used; empty otherwise.
+    juce::String folderRefusal (const juce::File& inFolder) const;
     juce::File unused (const juce::File& inFolder, const juce::String& stem);
     // The names of the symbolic links directly in a folder of this export, listed once.
     const std::set<juce::String>& linksIn (const juce::File& inFolder);
 
     juce::File folder;
     std::set<juce::String> used;   // full paths handed out in this export, in upper case
-    std::map<juce::String, juce::File> subfolders;   // by component; none where it could not be used
+    std::map<juce::String, juce::File> subfolders;   // by component; none where the name names no folder
+    mutable std::mutex refusalsLock;   // writeFile reads the refusals on any thread
+    std::map<juce::String, juce::String> refusedFolders;   // why, by the full path of the subfolder
     std::map<juce::String, std::set<juce::String>> links;   // by folder path
     juce::StringArray failures, failureLines;
 };

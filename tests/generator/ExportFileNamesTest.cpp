@@ -3,6 +3,10 @@
 #include "support/FileSizeLimit.h"
 #include "support/FolderContents.h"
 #include "support/TestEnvironment.h"
+#include "support/UserNotRoot.h"
+
+#include <functional>
+#include <sys/stat.h>
 
 #include "generator/ExportFileNames.h"
 #include "tools/SafePaths.h"
@@ -125,15 +129,75 @@ TEST_F (ExportFileNamesTest, RepeatedNamesGetNumberedSuffixesIgnoringCase)
     EXPECT_EQ (relative (names.targetFor (true, "", "Pad", "Pad", "General Collection", 2)), "Pad/Pad.mid");
 }
 
-TEST_F (ExportFileNamesTest, AFolderThatCannotBeMadeFallsBackToTheExportFolder)
+// A subfolder is made at once, so that one that another export into the same folder makes
+// meanwhile is met as one that was there before (made here before the names are given):
+// a folder is used; a file, a link or a folder that may not be written into gives the
+// reason of each file named in it, and none of them goes into the export folder itself.
+// Written as a user who is not root, for whom a folder's mode counts.
+TEST_F (ExportFileNamesTest, ASubfolderThatIsThereIsUsedOnlyWhenItIsAFolderThatMayBeWrittenInto)
 {
-    ASSERT_TRUE (folder.getChildFile ("Pad").replaceWithText ("a file where the folder would go"));
-    ASSERT_TRUE (folder.getChildFile ("House").replaceWithText ("likewise"));
+    const auto outside = folder.getSiblingFile (folder.getFileName() + "-elsewhere");
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    const juce::ScopeGuard removeOutside { [&] { outside.deleteRecursively(); } };
 
-    ExportFileNames names (folder);
-    EXPECT_EQ (relative (names.targetFor (true, "", "Pad 002", "Pad", "General Collection", 2)), "Pad 002.mid");
-    // Without the package folder the file keeps the package in its name.
-    EXPECT_EQ (relative (names.targetFor (true, "chords", "House/Pad", "House/Pad", "House", 1)), "House - Pad.mid");
+    struct Row
+    {
+        const char* what;
+        std::function<bool (const juce::File& place)> make;   // at a subfolder's place; none: nothing is there
+        const char* refusal;                                   // null: written
+    };
+
+    const Row rows[] = {
+        { "nothing", {}, nullptr },
+        { "a folder that another export made", [] (const juce::File& place) { return place.createDirectory().wasOk(); }, nullptr },
+        { "a file", [] (const juce::File& place) { return place.replaceWithText ("a file where the folder would go"); },
+          "is not a folder" },
+        { "a link to a folder", [&] (const juce::File& place) { return outside.createSymbolicLink (place, true); },
+          "is a link, not a folder" },
+        { "a link to nothing", [&] (const juce::File& place) { return outside.getChildFile ("gone").createSymbolicLink (place, true); },
+          "is a link, not a folder" },
+        { "a folder that may not be written into", [] (const juce::File& place)
+          { return place.createDirectory().wasOk() && ::chmod (place.getFullPathName().toRawUTF8(), 0555) == 0; },
+          "cannot be written into: Permission denied" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto exportFolder = folder.getChildFile (juce::String (&row - rows));
+        ASSERT_TRUE (exportFolder.createDirectory().wasOk());
+
+        // A name base shared by two presets, a package with an input mode.
+        if (row.make)
+            ASSERT_TRUE (row.make (exportFolder.getChildFile ("Pad")) && row.make (exportFolder.getChildFile ("House")));
+
+        const auto said = testenv::runAsUserNotRoot (folder, [&]
+        {
+            ExportFileNames names (exportFolder);
+            juce::StringArray lines;
+
+            for (const auto& target : { names.targetFor (true, "", "Pad 002", "Pad", "General Collection", 2),
+                                        names.targetFor (true, "chords", "House/Pad", "House/Pad", "House", 1) })
+                lines.add (target.getRelativePathFrom (exportFolder) + (names.write (oneNote(), target) ? " written" : " not written"));
+
+            lines.addArray (names.getFailureLines());
+            return lines.joinIntoString ("\n").toStdString();
+        });
+
+        juce::StringArray expected { "Pad/Pad 002.mid", "House/Pad.mid" };
+
+        for (auto& line : expected)
+            line += row.refusal == nullptr ? " written" : " not written";
+
+        if (row.refusal != nullptr)
+            expected.addArray ({ "Pad/Pad 002.mid: its folder \"Pad\" " + juce::String (row.refusal),
+                                 "House/Pad.mid: its folder \"House\" " + juce::String (row.refusal) });
+
+        ASSERT_TRUE (said.has_value());
+        EXPECT_EQ (juce::String (*said), expected.joinIntoString ("\n"));
+        EXPECT_EQ (exportFolder.findChildFiles (juce::File::findFiles, false, "*.mid").size(), 0) << "a file went into the export folder";
+        EXPECT_EQ (outside.findChildFiles (juce::File::findFiles, true, "*").size(), 0) << "a file went through a link";
+    }
 }
 
 TEST_F (ExportFileNamesTest, WritesReplaceOldFilesAndFailuresAreCollected)
@@ -215,10 +279,11 @@ TEST_F (ExportFileNamesTest, ANameOverTheLengthOfAFileNameIsCutBetweenCharacters
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true, "*.mid").size(), 4);
 }
 
-// Links in the export folder, listed once for the whole export: a link where a subfolder
-// would go sends the file to the export folder, as a folder that cannot be made does; a
-// link at a file's name in a subfolder does too; one at a name in the export folder is the
-// target, refused by its name when it is written, so that nothing is written through it.
+// Links in the export folder are never followed: a link where a subfolder would go is no
+// folder for the files named in it (see above); a link at a file's name in a subfolder,
+// listed once for the whole export, sends the file to the export folder; one at a name in
+// the export folder is the target, refused by its name when it is written, so that nothing
+// is written through it.
 TEST_F (ExportFileNamesTest, LinksAreNeverFollowed)
 {
     const auto outside = folder.getSiblingFile (folder.getFileName() + "-elsewhere");
@@ -230,8 +295,8 @@ TEST_F (ExportFileNamesTest, LinksAreNeverFollowed)
     ASSERT_TRUE (outside.getChildFile ("y.mid").createSymbolicLink (folder.getChildFile ("Bass").getChildFile ("Bass 002.mid"), true));
 
     ExportFileNames names (folder);
-    EXPECT_EQ (relative (names.targetFor (true, "", "Pad 002", "Pad", "General Collection", 2)), "Pad 002.mid");
-    EXPECT_EQ (relative (names.targetFor (true, "", "Pad 003", "Pad", "General Collection", 2)), "Pad 003.mid");
+    EXPECT_EQ (relative (names.targetFor (true, "", "Pad 002", "Pad", "General Collection", 2)), "Pad/Pad 002.mid");
+    EXPECT_EQ (relative (names.targetFor (true, "", "Pad 003", "Pad", "General Collection", 2)), "Pad/Pad 003.mid");
     const auto keys = names.targetFor (false, "", "Keys", "Keys", "General Collection", 1);
     EXPECT_EQ (relative (keys), "Keys.mid");
     EXPECT_EQ (relative (names.targetFor (true, "", "Bass 002", "Bass", "General Collection", 2)), "Bass 002.mid");

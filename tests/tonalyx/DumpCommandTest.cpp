@@ -9,7 +9,10 @@ using tooltest::writeBelow;
 // A flavour's folder is emptied only when it holds nothing but files of the names a dump
 // writes (a page file of no preset is foreign, whatever its ending), and never when it is the
 // working folder or one above it. A refusal says why and changes nothing; an earlier dump
-// is replaced by the new one.
+// is replaced by the new one. A file that does not fit (a file-size limit, as on a full
+// disk) is named with the reason. A run of every flavour in which one flavour fails takes
+// back what the flavours before it put in place: the folders it made go, an earlier dump
+// comes back.
 TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
 {
     struct Row
@@ -18,7 +21,16 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         std::function<bool (const juce::File& work)> setUp;   // false: not set up
         const char* runIn;          // below the work folder
         const char* out;
-        const char* refusal;        // null: accepted
+        const char* refusal;        // null: accepted; "WORK" stands for the work folder
+        bool allFlavours = false;   // else flavour "0" alone
+        int fileSizeLimit = 0;      // bytes, in homes where the factory content is installed already; 0: none
+    };
+
+    const auto earlierDump = [] (const juce::File& w)
+    {
+        return writeBelow (w, "dumps/0/pages/Foundations/Quarter chords.xml", "<page/>")
+            && writeBelow (w, "dumps/0/restored/Foundations/Quarter chords.refused", "why")
+            && writeBelow (w, "dumps/0/state-fresh.bin", "old");
     };
 
     const Row rows[] = {
@@ -40,13 +52,28 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
           ".", "dumps", "it holds \"restored/zzz-not-a-preset.xml\"" },
         { "a refusal of no preset", [] (const juce::File& w) { return writeBelow (w, "dumps/0/restored/Gone.refused", "why"); },
           ".", "dumps", "it holds \"restored/Gone.refused\"" },
-        { "an earlier dump", [] (const juce::File& w)
-          {
-              return writeBelow (w, "dumps/0/pages/Foundations/Quarter chords.xml", "<page/>")
-                  && writeBelow (w, "dumps/0/restored/Foundations/Quarter chords.refused", "why")
-                  && writeBelow (w, "dumps/0/state-fresh.bin", "old");
-          }, ".", "dumps", nullptr },
+        { "an earlier dump", earlierDump, ".", "dumps", nullptr },
+        { "another file in the next flavour's folder", [] (const juce::File& w) { return writeBelow (w, "dumps/1/notes.txt", "mine"); },
+          ".", "dumps", "WORK/dumps/1: it holds \"notes.txt\"", true },
+        { "an earlier dump, and another file in the next flavour's folder", [&] (const juce::File& w)
+          { return earlierDump (w) && writeBelow (w, "dumps/1/notes.txt", "mine"); },
+          ".", "dumps", "WORK/dumps/1: it holds \"notes.txt\"", true },
+        // The first page that does not fit; the fresh state fits.
+        { "a disk that fills up", {}, ".", "dumps", "cannot write WORK/dumps/0/pages/Grooves/MultiPlay groove.xml: File too large",
+          false, 20000 },
+        // Flavour 0 fits whole, the fresh state of flavour 1 does not.
+        { "a disk that fills up in the next flavour", earlierDump, ".", "dumps",
+          "cannot write WORK/dumps/1/state-fresh.bin: File too large", true, 30000 },
     };
+
+    // Homes of every flavour with the factory content installed: under a file-size limit a
+    // first start could not install it (the sound font alone is larger).
+    const auto homes = hosttest::workFolder().getSiblingFile ("DumpCommand-installed-homes");
+    homes.deleteRecursively();
+    const juce::ScopeGuard removeHomes { [&] { homes.deleteRecursively(); } };
+    const auto installed = hosttest::runTool ({ "dump", "--out", homes.getChildFile ("dump").getFullPathName(),
+                                                "--home", homes.getFullPathName() }, 280);
+    ASSERT_EQ (installed.exitCode, 0) << installed.output;
 
     for (const auto& row : rows)
     {
@@ -59,11 +86,23 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
             ASSERT_TRUE (row.setUp (work));
 
         const testenv::FolderContents before (work);
-        const auto run = hosttest::runToolFrom (runIn, { "dump", "--out", row.out, "--flavour", "0" }, 280);
+        juce::StringArray args { "dump", "--out", row.out };
+
+        if (! row.allFlavours)
+            args.addArray ({ "--flavour", "0" });
+
+        if (row.fileSizeLimit > 0)
+            args.addArray ({ "--home", (row.allFlavours ? homes : homes.getChildFile ("flavour-0")).getFullPathName() });
+
+        const auto run = row.fileSizeLimit > 0
+                             ? hosttest::runInFolder ("tonalyx", runIn, homes, "prlimit --fsize=" + juce::String (row.fileSizeLimit), args, {})
+                             : hosttest::runToolFrom (runIn, args, 280);
 
         if (row.refusal != nullptr)
         {
-            tooltest::expectRefusedAndUnchanged (run, row.refusal, before, work);
+            const auto refusal = juce::String (row.refusal).replace ("WORK", work.getFullPathName());
+            tooltest::expectRefusedAndUnchanged (run, refusal.toRawUTF8(), before, work);
+            EXPECT_TRUE (tooltest::hiddenFoldersBelow (work).isEmpty()) << tooltest::hiddenFoldersBelow (work).joinIntoString (", ");
             continue;
         }
 

@@ -11,6 +11,7 @@ struct MessageCase
     const char* name;
     std::vector<const char*> args;   // run in a folder holding "a-file" and "a-folder"
     const char* said;
+    const char* fileMadeFirst = nullptr;   // a file written below that folder before the run, which stays
 };
 
 void PrintTo (const MessageCase& c, std::ostream* out) { *out << c.name; }
@@ -26,6 +27,16 @@ TEST_P (ToolMessages, NameTheProgramThePathAndTheCauseOnStandardError)
     ASSERT_TRUE (home.createDirectory().wasOk());
     ASSERT_TRUE (dir.getChildFile ("a-file").replaceWithText ("text"));
     ASSERT_TRUE (dir.getChildFile ("a-folder").createDirectory().wasOk());
+    juce::StringArray madeFirst { "a-file", "a-folder" };
+
+    if (c.fileMadeFirst != nullptr)
+    {
+        const auto file = dir.getChildFile (c.fileMadeFirst);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText ("text"));
+
+        for (auto item = file; item != dir; item = item.getParentDirectory())
+            madeFirst.add (item.getRelativePathFrom (dir));
+    }
 
     juce::StringArray args;
     for (const auto* a : c.args)
@@ -41,12 +52,13 @@ TEST_P (ToolMessages, NameTheProgramThePathAndTheCauseOnStandardError)
     EXPECT_TRUE (run.output.contains (juce::String (c.said).replace ("DIR", dir.getFullPathName()))) << run.output;
 
     // A refusal makes nothing.
+    madeFirst.sort (false);
     juce::StringArray left;
     for (const auto& item : dir.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
         if (item != home && ! item.isAChildOf (home))
             left.add (item.getRelativePathFrom (dir));
     left.sort (false);
-    EXPECT_EQ (left, juce::StringArray ({ "a-file", "a-folder" })) << run.output;
+    EXPECT_EQ (left, madeFirst) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P (Inputs, ToolMessages, ::testing::Values (
@@ -67,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P (Inputs, ToolMessages, ::testing::Values (
                   { "render", "--library-all", "--filter", "Albert Figure", "--out", "DIR/new" },
                   "tonalyx render: no preset of the library passes --filter \"Albert Figure\", so there is nothing to render"
                   " (render --list shows what passes)" },
+    // A file where the folder of presets that share a name goes, there already or made by
+    // another export meanwhile: their files are not written, into it or beside it.
+    MessageCase { "RenderLibraryAllWithAFileWhereAFolderOfPresetsGoes",
+                  { "render", "--library-all", "--filter", "Comping Chords", "--out", "DIR/out" },
+                  "tonalyx render: not written: DIR/out/Comping Chords/Comping Chords.mid: its folder \"Comping Chords\" is not a folder",
+                  "out/Comping Chords" },
     MessageCase { "LibraryCheckOfAMissingText", { "library", "build", "--source", "SOURCES", "--out", "DIR/missing.txt",
                                                   "--check" },
                   "tonalyx library: cannot check DIR/missing.txt: no such file" }),

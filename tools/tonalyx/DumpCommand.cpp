@@ -38,18 +38,26 @@ int fail (const juce::String& message)
     return 1;
 }
 
-// Written as the page save command writes a page file.
-bool writeDocument (const juce::File& file, const juce::String& text)
+// Written as the page save command writes a page file. Returns why not, empty when written.
+juce::String writeDocument (const juce::File& file, const juce::String& text)
 {
-    return file.getParentDirectory().createDirectory().wasOk()
-        && OutputFile::writeText (file, text, "\r\n", OutputFile::Fifo::waitForReader).isEmpty();
+    if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+        return made.getErrorMessage();
+
+    return OutputFile::writeText (file, text, "\r\n", OutputFile::Fifo::waitForReader);
 }
 
-bool writeState (ArdentixAudioProcessor& processor, const juce::File& file)
+juce::String writeState (ArdentixAudioProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    return OutputFile::write (file, state, OutputFile::Fifo::waitForReader).isEmpty();
+    return OutputFile::write (file, state, OutputFile::Fifo::waitForReader);
+}
+
+// "cannot write FILE: REASON", the file named where it goes once the dump is in place.
+int cannotWrite (const OutputFolder& output, const juce::File& file, const juce::String& why)
+{
+    return fail ("cannot write " + output.finalPlaceOf (file).getFullPathName() + ": " + why);
 }
 
 // This program's own file, as the system ran it: never looked for in the working folder or
@@ -209,7 +217,8 @@ juce::String DumpCommand::usage()
            "  DIR/<flavour>/state-fresh.bin     the plug-in state of a fresh instance\n"
            "  DIR/<flavour>/state-presets.bin   the state after a few presets were loaded onto pages\n"
            "DIR/<flavour> is replaced whole once its new contents are written, and refused when it\n"
-           "holds anything else or is the working folder or one above it.\n"
+           "holds anything else or is the working folder or one above it. Without --flavour a\n"
+           "flavour that fails takes back what the run wrote: the earlier folders stay as they were.\n"
            "Without --home each flavour works in a fresh temporary home; with it, in its child\n"
            "\"flavour-<flavour>\".";
 }
@@ -217,7 +226,9 @@ juce::String DumpCommand::usage()
 juce::String DumpCommand::parse (const juce::StringArray& args)
 {
     ToolArguments arguments;
-    if (auto error = arguments.parse (args, { { "--out", true }, { "--flavour", true } }); error.isNotEmpty())
+    // --earlier-into: given by the run of all flavours to each flavour's run.
+    if (auto error = arguments.parse (args, { { "--out", true }, { "--flavour", true }, { "--earlier-into", true } });
+        error.isNotEmpty())
         return error;
 
     if (! arguments.has ("--out") || arguments.value ("--out").isEmpty())
@@ -229,6 +240,14 @@ juce::String DumpCommand::parse (const juce::StringArray& args)
         flavour = arguments.value ("--flavour");
         if (! allFlavours.contains (flavour))
             return "bad value for --flavour: '" + flavour + "' (expected 0, 1, 2 or 3)";
+    }
+
+    if (arguments.has ("--earlier-into"))
+    {
+        if (flavour.isEmpty())
+            return "--earlier-into goes with --flavour";
+
+        earlierInto = ToolArguments::fileArgument (arguments.value ("--earlier-into"));
     }
 
     return {};
@@ -258,26 +277,48 @@ int DumpCommand::runAllFlavours() const
     if (const auto why = outFolder.make (out); why.isNotEmpty())
         return fail ("cannot make the folder " + out.getFullPathName() + ": " + why);
 
+    // The earlier contents of the flavours' folders that the finished flavours replaced,
+    // kept until every flavour is done: a failure puts them back and takes away the folders
+    // the run made, so that it leaves the folder as it was. (A stop leaves a finished
+    // flavour's new dump whole.)
+    OutputFolder earlier;
+    juce::StringArray started;
+
+    const auto failed = [&] (const juce::String& why)
+    {
+        const int status = fail (why);
+
+        for (int i = started.size(); --i >= 0;)
+        {
+            const auto folder = out.getChildFile (started[i]);
+
+            if (const auto error = OutputFolder::takeBack (folder, earlier.contents().getChildFile (started[i])); error.isNotEmpty())
+                fail ("cannot put back the earlier contents of " + folder.getFullPathName() + ": " + error);
+        }
+
+        outFolder.discard();
+        return status;
+    };
+
+    if (const auto why = earlier.keepAside (out.getChildFile ("flavours")); why.isNotEmpty())
+        return failed ("cannot make a folder in " + out.getFullPathName() + ": " + why);
+
     for (const auto& f : allFlavours)
     {
         const juce::StringArray command { tool, "dump", "--out", out.getFullPathName(), "--flavour", f,
-                                          "--home", home.getChildFile ("flavour-" + f).getFullPathName() };
+                                          "--home", home.getChildFile ("flavour-" + f).getFullPathName(),
+                                          "--earlier-into", earlier.contents().getChildFile (f).getFullPathName() };
         std::string output;
+        started.add (f);
         const int status = runChild (command, output);
 
         if (status < 0)
-        {
-            outFolder.discard();
-            return fail ("cannot run " + tool);
-        }
+            return failed ("cannot run " + tool);
 
         std::cout << output << std::flush;
 
         if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-        {
-            outFolder.discard();
-            return fail ("flavour " + f + " failed");
-        }
+            return failed ("flavour " + f + " failed");
     }
 
     outFolder.keep();
@@ -319,23 +360,24 @@ int DumpCommand::runFlavour() const
 
     const auto& contents = output.contents();
 
-    if (OutputFile::write (contents.getChildFile ("state-fresh.bin"), freshState, OutputFile::Fifo::waitForReader).isNotEmpty())
-        return fail ("cannot write the fresh state into " + folder.getFullPathName());
+    const auto freshFile = contents.getChildFile ("state-fresh.bin");
+
+    if (const auto why = OutputFile::write (freshFile, freshState, OutputFile::Fifo::waitForReader); why.isNotEmpty())
+        return cannotWrite (output, freshFile, why);
 
     auto* page = model.pages[0];
 
     for (const auto& preset : presets)
     {
-        if (! model.loadPageFromFilename (page, preset.file.getFullPathName()))
-        {
-            if (! writeDocument (contents.getChildFile ("pages/" + preset.name + ".refused"), model.loadSave->errorText))
-                return fail ("cannot write the refusal of " + preset.name);
-            continue;
-        }
+        const bool loaded = model.loadPageFromFilename (page, preset.file.getFullPathName());
+        const auto file = contents.getChildFile ("pages/" + preset.name + (loaded ? ".xml" : ".refused"));
+        const auto xml = loaded ? model.loadSave->getXmlForPageModel (page, 0, false) : nullptr;
 
-        const auto xml = model.loadSave->getXmlForPageModel (page, 0, false);
-        if (xml == nullptr || ! writeDocument (contents.getChildFile ("pages/" + preset.name + ".xml"), xml->toString()))
-            return fail ("cannot write the page of " + preset.name);
+        if (loaded && xml == nullptr)
+            return fail ("cannot make the page of " + preset.name);
+
+        if (const auto why = writeDocument (file, loaded ? xml->toString() : model.loadSave->errorText); why.isNotEmpty())
+            return cannotWrite (output, file, why);
     }
 
     // The same files read whole, settings and sub-project included, as a state restore
@@ -343,28 +385,29 @@ int DumpCommand::runFlavour() const
     for (const auto& preset : presets)
     {
         const auto xml = juce::parseXML (preset.file);
-        const auto name = "restored/" + preset.name;
+        const bool restored = xml != nullptr && model.stateXml.restorePage (0, *xml);
+        const auto file = contents.getChildFile ("restored/" + preset.name + (restored ? ".xml" : ".refused"));
+        const auto written = restored ? model.loadSave->getXmlForPageModel (page, 0, true) : nullptr;
 
-        if (xml == nullptr || ! model.stateXml.restorePage (0, *xml))
-        {
-            if (! writeDocument (contents.getChildFile (name + ".refused"), xml == nullptr ? "no XML" : model.loadSave->errorText))
-                return fail ("cannot write the refusal of " + preset.name);
-            continue;
-        }
+        if (restored && written == nullptr)
+            return fail ("cannot make the restored page of " + preset.name);
 
-        const auto written = model.loadSave->getXmlForPageModel (page, 0, true);
-        if (written == nullptr || ! writeDocument (contents.getChildFile (name + ".xml"), written->toString()))
-            return fail ("cannot write the restored page of " + preset.name);
+        const auto text = restored ? written->toString() : xml == nullptr ? juce::String ("no XML") : model.loadSave->errorText;
+
+        if (const auto why = writeDocument (file, text); why.isNotEmpty())
+            return cannotWrite (output, file, why);
     }
 
     // Presets from the start, middle and end of the list.
     for (int i = 0; i < pagesWithPresets && ! presets.empty(); ++i)
         model.loadPageFromFilename (model.pages[i + 1], presets[(size_t) i * presets.size() / pagesWithPresets].file.getFullPathName());
 
-    if (! writeState (processor, contents.getChildFile ("state-presets.bin")))
-        return fail ("cannot write the state with presets into " + folder.getFullPathName());
+    const auto presetsFile = contents.getChildFile ("state-presets.bin");
 
-    if (const auto why = output.finish(); why.isNotEmpty())
+    if (const auto why = writeState (processor, presetsFile); why.isNotEmpty())
+        return cannotWrite (output, presetsFile, why);
+
+    if (const auto why = output.finish (earlierInto); why.isNotEmpty())
         return fail ("cannot make the folder " + folder.getFullPathName() + ": " + why);
 
     std::cout << "flavour " << flavour << ": " << (int) presets.size() << " presets, "

@@ -10,7 +10,8 @@ class ArdentixAudioProcessor;
 // a state restore reads a page (DIR/<flavour>/restored/<preset>.xml), and the plug-in
 // state of a fresh instance and of one with a few presets loaded onto its pages
 // (DIR/<flavour>/state-*.bin). Without --flavour the tool runs itself once per flavour,
-// because the folders are worked out once per process.
+// because the folders are worked out once per process; a failure of one flavour takes back
+// what the flavours before it put in place.
 class DumpCommand : public Subcommand
 {
 public:
@@ -25,4 +26,5 @@ private:
 
     juce::File out;
     juce::String flavour;   // empty: every flavour
+    juce::File earlierInto; // where a flavour's run keeps its folder's earlier contents for the run of all
 };

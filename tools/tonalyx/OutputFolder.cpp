@@ -191,7 +191,7 @@ juce::File OutputFolder::finalPlaceOf (const juce::File& file) const
     return juce::File (place.getFullPathName() + "/" + file.getRelativePathFrom (building));
 }
 
-juce::String OutputFolder::finish()
+juce::String OutputFolder::finish (const juce::File& earlierInto)
 {
     // The earlier contents are removed now: they are checked where that happens.
     if (auto why = checkReplaceable (place, inputs, isOwnItem); why.isNotEmpty())
@@ -206,35 +206,48 @@ juce::String OutputFolder::finish()
         // once the new contents are in place.
         CleanupOnSignal::Guard guard;
         struct stat info {};
+        bool exchanged = false;
+        juce::File aside;
 
         if (::lstat (to.toRawUTF8(), &info) != 0)
         {
             if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
                 return systemError (errno);
         }
-        else if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) != 0)
+        else if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) == 0)
+        {
+            exchanged = true;
+        }
+        else
         {
             // A file system without the exchange: the folder goes aside, into the staging
             // folder, and the new one takes its place.
             if (errno != EINVAL && errno != ENOSYS)
                 return systemError (errno);
 
-            const auto aside = staging.getChildFile ("earlier").getFullPathName();
+            aside = staging.getChildFile ("earlier");
 
-            if (::rename (to.toRawUTF8(), aside.toRawUTF8()) != 0)
+            if (::rename (to.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
                 return systemError (errno);
 
             if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
             {
                 const int error = errno;
-                ::rename (aside.toRawUTF8(), to.toRawUTF8());
+                ::rename (aside.getFullPathName().toRawUTF8(), to.toRawUTF8());
                 return systemError (error);
             }
         }
 
+        if (earlierInto != juce::File())
+            if (auto why = moveStagingFolder (earlierInto, exchanged, aside); why.isNotEmpty())
+                return why;
+
         building = juce::File();
         parentMade.keep();
     }
+
+    if (earlierInto != juce::File())
+        return {};
 
     const auto earlier = staging;
 
@@ -242,6 +255,86 @@ juce::String OutputFolder::finish()
         return "its earlier contents could not be removed from " + earlier.getFullPathName();
 
     return {};
+}
+
+juce::String OutputFolder::moveStagingFolder (const juce::File& earlierInto, bool exchanged, const juce::File& aside)
+{
+    const auto from = building.getFullPathName();
+    const auto to = place.getFullPathName();
+
+    if (::rename (staging.getFullPathName().toRawUTF8(), earlierInto.getFullPathName().toRawUTF8()) == 0)
+    {
+        // The caller's now, earlier contents and all.
+        CleanupOnSignal::forget (cleanupSlot);
+        cleanupSlot = -1;
+        staging = juce::File();
+
+        if (stagingLock >= 0)
+            ::close (stagingLock);
+
+        stagingLock = -1;
+        return {};
+    }
+
+    // Put back as it was: the new contents into the staging folder, the earlier ones (or
+    // nothing) in place.
+    const int error = errno;
+
+    if (exchanged)
+        ::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE);
+    else if (::rename (to.toRawUTF8(), from.toRawUTF8()) == 0 && aside != juce::File())
+        ::rename (aside.getFullPathName().toRawUTF8(), to.toRawUTF8());
+
+    return systemError (error);
+}
+
+juce::String OutputFolder::takeBack (const juce::File& folder, const juce::File& earlierInto)
+{
+    const auto into = earlierInto.getFullPathName();
+    struct stat info {};
+
+    if (::lstat (into.toRawUTF8(), &info) != 0)
+        return errno == ENOENT ? juce::String() : systemError (errno);
+
+    // The earlier contents, as finish left them there: exchanged into the contents' place or
+    // put aside on a file system without the exchange.
+    juce::String earlier;
+
+    for (const juce::String name : { contentsName, "earlier" })
+        if (::lstat ((into + "/" + name).toRawUTF8(), &info) == 0)
+            earlier = into + "/" + name;
+
+    const auto to = folder.getFullPathName();
+    const auto newer = into + "/new";
+    CleanupOnSignal::Guard guard;
+
+    if (earlier.isEmpty())
+        return ::rename (to.toRawUTF8(), newer.toRawUTF8()) == 0 || errno == ENOENT ? juce::String() : systemError (errno);
+
+    if (::renameat2 (AT_FDCWD, earlier.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) == 0)
+        return {};
+
+    if (errno != EINVAL && errno != ENOSYS)
+        return systemError (errno);
+
+    if (::rename (to.toRawUTF8(), newer.toRawUTF8()) != 0)
+        return systemError (errno);
+
+    if (::rename (earlier.toRawUTF8(), to.toRawUTF8()) != 0)
+    {
+        const int error = errno;
+        ::rename (newer.toRawUTF8(), to.toRawUTF8());
+        return systemError (error);
+    }
+
+    return {};
+}
+
+juce::String OutputFolder::keepAside (const juce::File& folder)
+{
+    place = folder;
+    removeStaleStagingFolders();
+    return makeStagingFolder();
 }
 
 juce::String OutputFolder::makeStagingFolder()

@@ -48,7 +48,22 @@ public:
 
     // The new contents put in place of the folder, which is checked again first; its earlier
     // contents are removed. Returns the refusal or the error, empty on success.
-    juce::String finish();
+    // With earlierInto (a path that does not exist yet, on the folder's file system) the
+    // staging folder goes there instead, in the same step: it then holds the earlier
+    // contents, when there were any, so that takeBack can undo the finish later.
+    juce::String finish (const juce::File& earlierInto = {});
+
+    // Undoes a finish (earlierInto) of folder: the earlier contents kept in earlierInto go
+    // back in place, or, where the folder was not there before, the new contents leave it
+    // for earlierInto. What earlierInto then holds is the caller's to remove. Nothing is
+    // done when earlierInto is not there (no finish put new contents in place). Returns
+    // the error, empty on success.
+    static juce::String takeBack (const juce::File& folder, const juce::File& earlierInto);
+
+    // Only the staging folder, for what a run keeps until it ends (the earlier contents of
+    // the folders it replaces): made beside folder, which is never touched, and removed,
+    // with what it holds, when this goes or the run is stopped. contents() names it.
+    juce::String keepAside (const juce::File& folder);
 
 private:
     // ".<name>.tonalyx-": what the staging folders of this place start with.
@@ -56,6 +71,9 @@ private:
     // Made, registered for a stop, held (flock) while the run lives, then marked.
     juce::String makeStagingFolder();
     bool removeStagingFolder();
+    // The staging folder, with the earlier contents the rename left there, renamed to
+    // earlierInto; else the rename put back.
+    juce::String moveStagingFolder (const juce::File& earlierInto, bool exchanged, const juce::File& aside);
     // Staging folders of this place that no live run holds: left by a run that was killed.
     void removeStaleStagingFolders() const;
 
