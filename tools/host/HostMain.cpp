@@ -188,7 +188,8 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + wavError);
 
     if (options.outMidi != juce::File())
-        if (auto midiError = writeOutputMidi (options.outMidi, result.output, timeline); midiError.isNotEmpty())
+        if (auto midiError = writeOutputMidi (options.outMidi, result.output, timeline, plan.totalSamples());
+            midiError.isNotEmpty())
             return fail ("cannot write " + options.outMidi.getFullPathName() + ": " + midiError);
 
     printSummary (result, plan.totalSamples(), options.blockSize);

@@ -131,7 +131,9 @@ juce::String hostUsage()
            "\n"
            "  The WAV and the output MIDI run along the host's time line: sample 0 is where the first\n"
            "  roll starts (what the plug-in sends in the first preroll goes out at 0), a stop takes its\n"
-           "  time, a relocate its stopped block, every later preroll its N samples.";
+           "  time, a relocate its stopped block, every later preroll its N samples. A note that the\n"
+           "  plug-in still holds where the run ends gets its note-off at the output MIDI's end, the\n"
+           "  run's last position.";
 }
 
 juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options)
