@@ -33,11 +33,11 @@ std::ostream& operator<< (std::ostream& out, const Sent& s)
     return out << (s.on ? "on " : "off ") << s.channel << "/" << s.note << " @" << s.sample;
 }
 
-std::vector<Sent> walk (const InputSchedule& schedule)
+std::vector<Sent> walk (InputSchedule::Cursor cursor)
 {
     std::vector<Sent> sent;
 
-    for (auto cursor = schedule.begin(); ! cursor.atEnd(); cursor.advance())
+    for (; ! cursor.atEnd(); cursor.advance())
     {
         const auto& m = cursor.message();
         sent.push_back ({ cursor.sample(), m.getChannel(), m.getNoteNumber(), m.isNoteOn() });
@@ -63,6 +63,8 @@ struct ScheduleCase
     double loopQuarters;        // 0: no loop
     juce::int64 mainEnd;
     std::vector<Sent> sent;
+    juce::int64 from = 0;       // the part of the input walked: from here
+    juce::int64 to = -1;        // up to here (below 0: the input part's end)
 };
 
 class InputScheduleTest : public ::testing::TestWithParam<ScheduleCase> {};
@@ -74,17 +76,31 @@ TEST_P (InputScheduleTest, SendsEveryPassFromTheLoopAtItsOffset)
     const auto input = inputOf (c.input);
     const InputSchedule schedule (input, timelineLooping (c.loopQuarters), c.mainEnd);
 
-    EXPECT_EQ (walk (schedule), c.sent);
+    EXPECT_EQ (walk (schedule.between (c.from, c.to < 0 ? c.mainEnd : c.to)), c.sent);
+    if (c.from == 0 && c.to < 0)
+        EXPECT_EQ (walk (schedule.begin()), c.sent);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, InputScheduleTest, ::testing::Values (
     // A note still held at the end of the input is released there.
     ScheduleCase { "NoLoop", { { 0, 1, 60, true }, { 96, 1, 60, false }, { 192, 1, 62, true } }, 0.0, 192,
                    { { 0, 1, 60, true }, { 96, 1, 60, false }, { 192, 1, 62, true }, { 192, 1, 62, false } } },
-    // An event exactly at the loop's end belongs to the pass it ends; one past it is never sent.
+    // An event at the loop's end is not part of the loop: the note ended there is released as
+    // a held note at the pass's end; an event past it is never sent.
     ScheduleCase { "LoopRepeats", { { 0, 1, 60, true }, { 96, 1, 60, false }, { 144, 1, 64, true } }, 1.0, 288,
                    { { 0, 1, 60, true }, { 96, 1, 60, false }, { 96, 1, 60, true }, { 192, 1, 60, false },
                      { 192, 1, 60, true }, { 288, 1, 60, false } } },
+    // A chord change exactly on the loop's end: the next chord belongs to the pass after the
+    // loop, so it is never struck; the first chord is released at each pass's end and struck again.
+    ScheduleCase { "ChordChangeOnTheLoopsEnd",
+                   { { 0, 1, 60, true }, { 0, 1, 64, true }, { 192, 1, 60, false }, { 192, 1, 64, false },
+                     { 192, 1, 65, true }, { 192, 1, 69, true }, { 384, 1, 65, false }, { 384, 1, 69, false } }, 2.0, 384,
+                   { { 0, 1, 60, true }, { 0, 1, 64, true }, { 192, 1, 60, false }, { 192, 1, 64, false },
+                     { 192, 1, 60, true }, { 192, 1, 64, true }, { 384, 1, 60, false }, { 384, 1, 64, false } } },
+    // A tick's rounding that puts the change a hair before the loop's end changes nothing.
+    ScheduleCase { "ChordChangeAHairBeforeTheLoopsEnd",
+                   { { 0, 1, 60, true }, { 96, 1, 60, false }, { 96, 1, 62, true } }, 1.0 + 1.0e-10, 192,
+                   { { 0, 1, 60, true }, { 96, 1, 60, false }, { 96, 1, 60, true }, { 192, 1, 60, false } } },
     // Held notes are released at each pass's end, channel by channel and note by note.
     ScheduleCase { "HeldOverTheLoopsEnd", { { 0, 2, 10, true }, { 96, 1, 100, true } }, 2.0, 288,
                    { { 0, 2, 10, true }, { 96, 1, 100, true }, { 192, 1, 100, false }, { 192, 2, 10, false },
@@ -93,7 +109,19 @@ INSTANTIATE_TEST_SUITE_P (Cases, InputScheduleTest, ::testing::Values (
     ScheduleCase { "EndWithinAPass", { { 0, 1, 60, true }, { 96, 1, 62, true } }, 2.0, 240,
                    { { 0, 1, 60, true }, { 96, 1, 62, true }, { 192, 1, 60, false }, { 192, 1, 62, false },
                      { 192, 1, 60, true }, { 240, 1, 60, false } } },
-    ScheduleCase { "NoInput", {}, 1.0, 480, {} }),
+    ScheduleCase { "NoInput", {}, 1.0, 480, {} },
+    // A transport that starts within the input sends nothing before its start, a note-off of
+    // a note struck before it included.
+    ScheduleCase { "FromWithinTheInput", { { 0, 1, 60, true }, { 96, 1, 62, true }, { 144, 1, 60, false } }, 0.0, 192,
+                   { { 144, 1, 60, false } }, 100 },
+    // One that stops sends the events before its stop, not those at it, and releases there
+    // the notes it holds.
+    ScheduleCase { "ToAStop", { { 0, 1, 60, true }, { 96, 1, 62, true }, { 144, 1, 60, false } }, 0.0, 192,
+                   { { 0, 1, 60, true }, { 96, 1, 60, false } }, 0, 96 },
+    // Within a loop: from the second pass's middle to the third's, released at the pass's end
+    // and at the stop.
+    ScheduleCase { "FromAndToWithinALoop", { { 0, 1, 60, true }, { 48, 1, 62, true } }, 1.0, 480,
+                   { { 144, 1, 62, true }, { 192, 1, 62, false }, { 192, 1, 60, true }, { 200, 1, 60, false } }, 100, 200 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // A loop of many events at its start, as a file of a million notes at tick 0: every pass

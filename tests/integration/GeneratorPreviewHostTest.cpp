@@ -173,26 +173,38 @@ TEST (GeneratorPreviewHost, ActivePresetPlaysTheSameMidiInEveryRunAtEveryRateAnd
 }
 
 // A host that stops its transport between blocks, wherever that falls in the tick: the
-// preset ends each of its notes once.
+// preset ends each of its notes once. So does the MIDI written of a run without a tail, whose
+// last note the host stops calling before its end: the file ends it at its last position.
 TEST (GeneratorPreviewHost, AStopBetweenBlocksEndsEveryNoteOnce)
 {
     const auto dir = workFolder();
     const auto stateFile = activePresetState (dir);
 
-    // At 48 kHz two bars end at sample 192000; these blocks stop the transport on the bar
-    // line (1000), 12 samples after a tick (1024) and 57 samples after one (999).
-    for (const char* block : { "1000", "1024", "999" })
+    // At 48 kHz two bars end at sample 192000 (tick 768); these blocks stop the transport on
+    // the bar line (1000), 12 samples after a tick (1024) and 57 samples after one (999).
+    const struct { const char* block; const char* tailMs; bool stopAtBlockEnd; } rows[] = {
+        { "1000", "500", true }, { "1024", "500", true }, { "999", "500", true },
+        { "1024", "0", false }, { "999", "0", false },
+    };
+
+    for (const auto& row : rows)
     {
-        SCOPED_TRACE (juce::String ("blocks of ") + block);
-        const auto mid = dir.getChildFile (juce::String (block) + ".mid");
-        const auto run = runHost ({ "--plugin", bundle ("2").getFullPathName(), "--state-xml", stateFile.getFullPathName(),
-                                    "--bars", "2", "--tail-ms", "500", "--rate", "48000", "--block", block,
-                                    "--stop-at-block-end", "--out-midi", mid.getFullPathName(),
-                                    "--out-wav", dir.getChildFile ("W.wav").getFullPathName() }, 120);
+        SCOPED_TRACE (juce::String ("blocks of ") + row.block + ", a tail of " + row.tailMs + " ms");
+        const auto mid = dir.getChildFile (juce::String (row.block) + "-" + row.tailMs + ".mid");
+        juce::StringArray args { "--plugin", bundle ("2").getFullPathName(), "--state-xml", stateFile.getFullPathName(),
+                                 "--bars", "2", "--tail-ms", row.tailMs, "--rate", "48000", "--block", row.block,
+                                 "--out-midi", mid.getFullPathName(),
+                                 "--out-wav", dir.getChildFile ("W.wav").getFullPathName() };
+        if (row.stopAtBlockEnd)
+            args.add ("--stop-at-block-end");
+        const auto run = runHost (args, 120);
         ASSERT_EQ (run.exitCode, 0) << run.output;
 
-        const int ons = expectEveryNoteEndsOnce (readMidi (mid).noteEvents());
+        const auto notes = readMidi (mid).noteEvents();
+        const int ons = expectEveryNoteEndsOnce (notes);
         EXPECT_GE (ons, 32);
+        if (juce::String (row.tailMs) == "0")
+            EXPECT_EQ (notes.back().tick, 768) << "the last note ends where the file ends";
     }
 }
 

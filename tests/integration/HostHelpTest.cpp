@@ -24,10 +24,13 @@ TEST (HostHelp, DescribesItsOptionsHereAndInTheReadme)
         { "--loop-bars", "  --loop-bars N " },
         { "--open-editor-ms", "  --open-editor-ms MS " },
         { "--preroll", "  --preroll N " },
+        { "--relocate", "  --relocate AT:TO " },
         { "--round-ppq", "  --round-ppq N " },
+        { "--start-at", "  --start-at Q " },
         { "--state-in", "  --state-in FILE " },
         { "--state-out", "  --state-out FILE " },
         { "--stop-at-block-end", "  --stop-at-block-end " },
+        { "--stop-play", "  --stop-play AT:MS " },
         { "--stopped", "  --stopped " },
     };
 

@@ -257,6 +257,7 @@ struct BadInputCase
     const char* stateIn;
     const char* offender;
     std::vector<const char*> options {};
+    int exitCode = 0;   // 0: any refusal's (from 1 to 127)
 };
 
 void PrintTo (const BadInputCase& c, std::ostream* out) { *out << c.name; }
@@ -344,6 +345,8 @@ TEST_P (HostBadInputTest, FailsWithAMessageAndWritesNothing)
     // Refused before the plug-in is loaded: the run never comes to play the first block.
     const auto run = runHost (args, 60);
     EXPECT_TRUE (run.exitCode > 0 && run.exitCode < 128) << "exit " << run.exitCode << ": " << run.output;
+    if (c.exitCode != 0)
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
     EXPECT_TRUE (run.output.contains (c.offender)) << run.output;
     EXPECT_FALSE (dir.getChildFile ("out.wav").exists());
     EXPECT_FALSE (dir.getChildFile ("out.mid").exists());
@@ -392,7 +395,37 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
                    " 4098 quarter notes in all, past", { "--bars", "1024", "--tail-ms", "1000" } },
     BadInputCase { "LoopedBarsAndTheirBarOfTailPastTheLimit", "1", "c-major-chord.mid", nullptr,
                    "cannot play --bars 1024 in 4/4 (4096 quarter notes) and a tail of one bar of 4/4 (4 quarter notes):"
-                   " 4100 quarter notes in all, past", { "--loop-bars", "1", "--bars", "1024" } }),
+                   " 4100 quarter notes in all, past", { "--loop-bars", "1", "--bars", "1024" } },
+    // Where the transport rolls from and changes: c-major-chord.mid lasts 16 quarter notes.
+    BadInputCase { "StopPlayWithoutItsTime", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --stop-play: '4' (expected AT:MS, a position in quarter notes from 0 to 4096 and a time in"
+                   " milliseconds from 1 to 600000, such as 8:500)", { "--stop-play", "4" }, 2 },
+    BadInputCase { "StartAtTheEnd", "1", "c-major-chord.mid", nullptr,
+                   "tonalyx-host: bad value for --start-at: '16' (16 lies at or past the end of the run at 16 quarter notes)",
+                   { "--start-at", "16" }, 2 },
+    BadInputCase { "StartAtTheLoopsEnd", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --start-at: '4' (4 lies at or past the loop's end at 4 quarter notes, which the position"
+                   " never reaches)", { "--loop-bars", "1", "--start-at", "4" }, 2 },
+    BadInputCase { "StopPlayPastTheEnd", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --stop-play: '16.5:100' (16.5 lies at or past the end of the run at 16 quarter notes)",
+                   { "--stop-play", "16.5:100" }, 2 },
+    BadInputCase { "StopPlayBeforeTheStart", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --stop-play: '4:100' (the rolling transport does not reach 4 before the run ends at 16"
+                   " quarter notes, after its start and the changes before)", { "--start-at", "8", "--stop-play", "4:100" }, 2 },
+    BadInputCase { "RelocatePastTheEnd", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --relocate: '4:20' (the relocate's target 20 lies at or past the end of the run at 16"
+                   " quarter notes)", { "--relocate", "4:20" }, 2 },
+    BadInputCase { "PrerollPastALoopOfItsLength", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --preroll: '4000' (the loop lasts 1921 samples: a preroll runs past its end, so the loop"
+                   " must last longer)",
+                   { "--rate", "8000", "--bpm", "999", "--block", "8192", "--loop-bars", "1", "--preroll", "4000" }, 2 },
+    BadInputCase { "StartAtWhileStopped", "1", "c-major-chord.mid", nullptr,
+                   "--start-at, --stop-play and --relocate move a rolling transport: not with --stopped",
+                   { "--stopped", "--start-at", "4" }, 2 },
+    // A stop takes its time on the host's time line: within the limit alone, past it with the file.
+    BadInputCase { "FileAndStopPastTheLimit", "1", "c-major-chord.mid", nullptr,
+                   "cannot play the MIDI file up to its last event as the transport plays it (with --start-at, --stop-play and"
+                   " --relocate) (", { "--bpm", "999", "--tail-ms", "0", "--stop-play", "4:300000" }, 1 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // In a working folder that was removed, the system would read a relative path against

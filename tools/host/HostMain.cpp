@@ -20,6 +20,7 @@
 #include "MidiSchedule.h"
 #include "PluginSession.h"
 #include "Renderer.h"
+#include "TransportPlan.h"
 #include "TransportPlayHead.h"
 #include "core/StateRestoreRefusals.h"
 #include "tools/CleanupOnSignal.h"
@@ -123,32 +124,37 @@ juce::String finishWav (juce::AudioFormatWriter& writer, juce::FileOutputStream&
     return headerWritten ? juce::String() : juce::String ("the last write failed");
 }
 
-int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input)
+// The host's time line for the options and the input: where the transport rolls and stands.
+TransportSettings transportOf (const HostOptions& options, const InputMidi& input)
 {
-    Timeline timeline;
+    TransportSettings settings;
+    auto& timeline = settings.timeline;
     timeline.sampleRate = options.sampleRate;
     timeline.bpm = options.bpm;
     timeline.numerator = input.numerator;
     timeline.denominator = input.denominator;
     timeline.loopQuarters = options.loopBars * timeline.barQuarters();
 
-    const auto mainEnd = options.bars > 0 ? timeline.sampleAt (options.bars * timeline.barQuarters())
-                                          : timeline.sampleAt (input.lastEventQuarters());
-    const auto tail = options.tailMs >= 0.0 ? (juce::int64) std::llround (options.tailMs * options.sampleRate / 1000.0)
-                                            : timeline.sampleAt (timeline.barQuarters());
-
-    RenderSettings settings;
-    settings.timeline = timeline;
     settings.playing = ! options.stopped;
     settings.blockSize = options.blockSize;
-    settings.stopAtBlockEnd = options.stopAtBlockEnd;
     settings.preroll = options.preroll;
-    settings.totalSamples = mainEnd + tail;
+    settings.startQuarters = options.startAt;
+    settings.endQuarters = options.bars > 0 ? options.bars * timeline.barQuarters() : input.lastEventQuarters();
+    settings.tailSamples = options.tailMs >= 0.0 ? (juce::int64) std::llround (options.tailMs * options.sampleRate / 1000.0)
+                                                 : timeline.sampleAt (timeline.barQuarters());
     // Without input the host plays the bars and stands still for the tail.
-    if (options.midi == juce::File())
-        settings.stopAt = mainEnd;
+    settings.stopsForTail = options.midi == juce::File();
+    settings.stopAtBlockEnd = options.stopAtBlockEnd;
+    settings.changes = options.changes;
+    return settings;
+}
 
-    const InputSchedule schedule (input, timeline, mainEnd);
+int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input)
+{
+    const auto settings = transportOf (options, input);
+    const auto& timeline = settings.timeline;
+    const TransportPlan plan (settings);
+    const InputSchedule schedule (input, timeline, plan.mainEnd());
 
     if (auto error = useStereoOutputOnly (plugin); error.isNotEmpty())
         return fail ("cannot play " + options.plugin.getFullPathName() + ": " + error);
@@ -167,7 +173,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     plugin.setPlayHead (&playHead);
     plugin.prepareToPlay (options.sampleRate, options.blockSize);
 
-    const auto result = render (plugin, playHead, schedule, settings, *wav);
+    const auto result = render (plugin, playHead, schedule, plan, *wav);
 
     plugin.releaseResources();
     plugin.setPlayHead (nullptr);
@@ -182,10 +188,11 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + wavError);
 
     if (options.outMidi != juce::File())
-        if (auto midiError = writeOutputMidi (options.outMidi, result.output, timeline); midiError.isNotEmpty())
+        if (auto midiError = writeOutputMidi (options.outMidi, result.output, timeline, plan.totalSamples());
+            midiError.isNotEmpty())
             return fail ("cannot write " + options.outMidi.getFullPathName() + ": " + midiError);
 
-    printSummary (result, settings.totalSamples, options.blockSize);
+    printSummary (result, plan.totalSamples(), options.blockSize);
     std::cout.flush();
     warnWhenNothingCameOut (result, options, plugin.getName());
     return 0;
@@ -302,6 +309,23 @@ int main (int argc, char* argv[])
 
     if (const auto error = refusalOfLength (options, input.numerator, input.denominator, input.lastEventQuarters()); error.isNotEmpty())
         return fail ("cannot play " + error);
+
+    // Positions the transport cannot play from or reach are refused as bad option values.
+    if (options.plays())
+    {
+        const auto transport = transportOf (options, input);
+        const TransportPlan plan (transport);
+        if (plan.refusal().isNotEmpty())
+        {
+            std::cerr << "tonalyx-host: " << plan.refusal() << "\n" << hostUsage() << std::endl;
+            return 2;
+        }
+
+        const auto quarters = (double) plan.mainEndSample() / transport.timeline.samplesPerQuarter();
+        if (const auto error = refusalOfLength (options, input.numerator, input.denominator, input.lastEventQuarters(), quarters);
+            error.isNotEmpty())
+            return fail ("cannot play " + error);
+    }
 
     juce::MemoryBlock stateIn;
     if (options.stateIn != juce::File())

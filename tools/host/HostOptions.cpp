@@ -38,6 +38,40 @@ bool isNumber (const juce::String& text)
         && text.indexOfChar ('.') == text.lastIndexOfChar ('.')
         && text != ".";
 }
+
+// --stop-play AT:MS or --relocate AT:TO, added to changes; an error text when malformed.
+juce::String transportChange (const juce::String& name, const juce::String& value, std::vector<TransportChange>& changes)
+{
+    constexpr double longestStopMs = 600000.0;
+    const bool relocate = name == "--relocate";
+    const auto colon = value.indexOfChar (':');
+    const auto at = value.substring (0, colon);
+    const auto second = value.substring (colon + 1);
+    const auto within = [] (const juce::String& text, double minimum, double maximum)
+    {
+        return isNumber (text) && text.getDoubleValue() >= minimum && text.getDoubleValue() <= maximum;
+    };
+
+    const auto last = numberText (maxPlayedQuarters);
+    if (colon < 0 || ! within (at, 0.0, maxPlayedQuarters)
+        || ! (relocate ? within (second, 0.0, maxPlayedQuarters) : within (second, 1.0, longestStopMs)))
+        return "bad value for " + name + ": '" + value + "' (expected "
+               + (relocate ? "AT:TO, two positions in quarter notes from 0 to " + last + ", such as 8:2"
+                           : "AT:MS, a position in quarter notes from 0 to " + last + " and a time in milliseconds from 1 to "
+                                 + numberText (longestStopMs) + ", such as 8:500")
+               + ")";
+
+    TransportChange change;
+    change.given = name + " " + value;
+    change.at = at.getDoubleValue();
+    if (relocate)
+        change.to = second.getDoubleValue();
+    else
+        change.stopMs = second.getDoubleValue();
+
+    changes.push_back (change);
+    return {};
+}
 }
 
 juce::String hostUsage()
@@ -45,7 +79,7 @@ juce::String hostUsage()
     return "usage: tonalyx-host --plugin BUNDLE.vst3 --midi IN.mid --out-midi OUT.mid --out-wav OUT.wav\n"
            "           [--rate 44100] [--block 512] [--bpm N] [--loop-bars N] [--bars N]\n"
            "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--preroll N]\n"
-           "           [--stop-at-block-end]\n"
+           "           [--start-at Q] [--stop-play AT:MS]... [--relocate AT:TO]... [--stop-at-block-end]\n"
            "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
            "           [--open-editor-ms MS]\n"
            "       tonalyx-host --plugin BUNDLE.vst3 --out-wav OUT.wav --bars N [--out-midi OUT.mid] [options as above]\n"
@@ -65,18 +99,41 @@ juce::String hostUsage()
            "  --round-ppq N        give the musical position rounded to the nearest 1/N of a quarter\n"
            "                       note, as a host that counts N ticks per quarter does (the sample\n"
            "                       position stays exact)\n"
-           "  --preroll N          start the transport N samples (fewer than a block) before position\n"
-           "                       0, as a host that compensates latency does: a call of its own for\n"
-           "                       those N samples, at their musical position below 0, then the rest of\n"
-           "                       that block from 0 and whole blocks from there (Ardour 7 rolls so);\n"
-           "                       the WAV and the MIDI output start at position 0\n"
+           "  --preroll N          start the transport N samples (fewer than a block) before where it\n"
+           "                       rolls from, as a host that compensates latency does: a call of its own\n"
+           "                       for those N samples, at their musical position before the start, then\n"
+           "                       the rest of that block from the start and whole blocks from there\n"
+           "                       (Ardour 7 rolls so), at every start; with --loop-bars each wrap runs\n"
+           "                       N samples past the loop's end (the position past it, still looping)\n"
+           "                       and the next pass resumes N samples after the loop's start, the input\n"
+           "                       of those N samples sent where the next pass plays it\n"
+           "  --start-at Q         the transport rolls from position Q (quarter notes, a decimal number;\n"
+           "                       4 is bar 2 of 4/4) instead of 0; a preroll ends at Q; the input before\n"
+           "                       Q is not sent; with --loop-bars, Q lies before the loop's end\n"
+           "  --stop-play AT:MS    where the rolling transport reaches position AT (quarter notes) it\n"
+           "                       stops: stopped calls of whole blocks at AT for MS milliseconds (rounded\n"
+           "                       up to whole blocks), then it rolls again from AT, with a preroll; the\n"
+           "                       notes held there get their note-off at the stop, the input goes on\n"
+           "                       from AT\n"
+           "  --relocate AT:TO     where the rolling transport reaches AT it moves to TO: one stopped\n"
+           "                       call of a block at AT, then a new roll from TO, with a preroll; the\n"
+           "                       notes held get their note-off at AT, the input goes on from TO\n"
+           "                       (--stop-play and --relocate may be given more than once; each acts\n"
+           "                       once, where the rolling transport first reaches its AT, in a later\n"
+           "                       pass of a loop when it starts past it)\n"
            "  --state-in FILE      before playing, restore a plug-in state that --state-out wrote\n"
            "  --state-out FILE     write the plug-in's state after the run (after playing, when it plays)\n"
            "  --stopped            the transport stays stopped for the whole run, its position at 0: the\n"
            "                       input is sent at its times, as a player plays into a stopped host\n"
            "  --stop-at-block-end  without --midi: the transport stops at the end of the block in which\n"
            "                       the bars end, as a host that changes its transport between blocks\n"
-           "                       does (without it, the block is cut where the bars end)";
+           "                       does (without it, the block is cut where the bars end)\n"
+           "\n"
+           "  The WAV and the output MIDI run along the host's time line: sample 0 is where the first\n"
+           "  roll starts (what the plug-in sends in the first preroll goes out at 0), a stop takes its\n"
+           "  time, a relocate its stopped block, every later preroll its N samples. A note that the\n"
+           "  plug-in still holds where the run ends gets its note-off at the output MIDI's end, the\n"
+           "  run's last position.";
 }
 
 juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options)
@@ -173,6 +230,11 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         else if (name == "--open-editor-ms") error = integer (0, 3600000, options.openEditorMs);
         else if (name == "--round-ppq") error = integer (1, 1000000, options.roundPpq);
         else if (name == "--preroll")   error = integer (0, 8191, options.preroll);
+        else if (name == "--start-at")
+            error = number (0.0, maxPlayedQuarters, options.startAt).isEmpty() ? juce::String()
+                    : "bad value for --start-at: '" + value + "' (expected a position in quarter notes from 0 to "
+                          + numberText (maxPlayedQuarters) + ")";
+        else if (name == "--stop-play" || name == "--relocate") error = transportChange (name, value, options.changes);
         else if (name == "--bits")
         {
             if (value != "16" && value != "24")
@@ -189,6 +251,9 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
 
     if (options.plugin == juce::File())
         return "--plugin is required";
+
+    if (options.stopped && options.movesTransport())
+        return "--start-at, --stop-play and --relocate move a rolling transport: not with --stopped";
 
     if (options.preroll >= options.blockSize)
         return "bad value for --preroll: '" + juce::String (options.preroll) + "' (expected fewer samples than a block, "
@@ -221,7 +286,8 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
     return {};
 }
 
-juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator, double lastEventQuarters)
+juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator, double lastEventQuarters,
+                              double playedQuarters)
 {
     Timeline timeline;
     timeline.numerator = numerator;
@@ -251,7 +317,13 @@ juce::String refusalOfLength (const HostOptions& options, int numerator, int den
         return {};
 
     // The tail follows the file or --bars (the loop plays within them): the whole run is bounded too.
-    const auto played = options.bars > 0 ? bars : std::pair<juce::String, double> { "the MIDI file up to its last event", lastEventQuarters };
+    auto played = options.bars > 0 ? bars : std::pair<juce::String, double> { "the MIDI file up to its last event", lastEventQuarters };
+    if (options.movesTransport() && playedQuarters >= 0.0)
+    {
+        played.first = (options.bars > 0 ? "--bars " + juce::String (options.bars) : played.first)
+                       + " as the transport plays it (with --start-at, --stop-play and --relocate)";
+        played.second = playedQuarters;
+    }
     const auto tail = options.tailMs >= 0.0 ? tailMs : std::pair<juce::String, double> { "a tail of one bar of " + signature,
                                                                                         timeline.barQuarters() };
     const auto whole = played.second + tail.second;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "TransportPlan.h"
 #include "tools/RunFiles.h"
 
 // Command line of tonalyx-host.
@@ -24,7 +25,9 @@ struct HostOptions
     double tailMs = -1.0;   // below 0: one bar
     int bitsPerSample = 24;
     int roundPpq = 0;       // above 0: the musical position is given rounded to 1/roundPpq quarter
-    int preroll = 0;        // samples the transport rolls before position 0, in a call of their own
+    int preroll = 0;        // samples the transport rolls before each start, in a call of their own
+    double startAt = 0.0;   // the position in quarter notes where the transport starts rolling
+    std::vector<TransportChange> changes; // --stop-play and --relocate, in the order given
     bool stopped = false;
     bool stopAtBlockEnd = false; // a --bars run stops at the end of its last block, not within it
     bool info = false;
@@ -39,6 +42,8 @@ struct HostOptions
     // With --midi, or without input for --bars bars into --out-wav (what the plug-in plays of its own).
     bool plays() const { return midi != juce::File() || (outWav != juce::File() && bars > 0); }
     bool opensEditor() const { return openEditorMs >= 0; }
+    // The transport starts elsewhere than 0 or changes while it rolls.
+    bool movesTransport() const { return startAt > 0.0 || ! changes.empty(); }
 };
 
 // Fills options from the arguments (without the program name). Returns an error
@@ -51,4 +56,8 @@ juce::String hostUsage();
 // options' tempo) each last at most maxPlayedQuarters, and a run that plays lasts no longer
 // in all: the file up to its last event (at lastEventQuarters) or --bars, and the tail;
 // otherwise the first part that is longer, or the parts of the whole, with their lengths.
-juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator, double lastEventQuarters);
+// When the transport moves (options.movesTransport()), playedQuarters is how long the file or
+// --bars lasts on the host's time line as it plays them (from --start-at, with the stops
+// and relocates), and the whole counts that instead.
+juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator, double lastEventQuarters,
+                              double playedQuarters = -1.0);

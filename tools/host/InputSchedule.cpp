@@ -5,17 +5,28 @@
 InputSchedule::InputSchedule (const InputMidi& in, const Timeline& t, juce::int64 end)
     : input (in), timeline (t), mainEnd (end), played (in.events.size())
 {
-    // An event a hair past the loop's end (from rounded ticks) still belongs to it.
+    // An event a hair before the loop's end (from rounded ticks) lies at its end too.
     constexpr double epsilon = 1.0e-9;
 
     if (timeline.loops())
         played = (size_t) (std::find_if (input.events.begin(), input.events.end(),
-                                         [this] (const auto& e) { return e.first > timeline.loopQuarters + epsilon; })
+                                         [this] (const auto& e) { return e.first >= timeline.loopQuarters - epsilon; })
                            - input.events.begin());
 }
 
-InputSchedule::Cursor::Cursor (const InputSchedule& owner) : schedule (&owner)
+juce::int64 InputSchedule::sampleOf (juce::int64 pass, size_t index) const
 {
+    return timeline.sampleAt ((double) pass * timeline.loopQuarters + input.events[index].first);
+}
+
+InputSchedule::Cursor::Cursor (const InputSchedule& owner, juce::int64 from, juce::int64 to)
+    : schedule (&owner), end (std::min (to, owner.mainEnd)), endIncluded (to >= owner.mainEnd)
+{
+    pass = owner.timeline.passAt (std::max<juce::int64> (from, 0));
+
+    while (index < owner.played && owner.sampleOf (pass, index) < from)
+        ++index;
+
     settle();
 }
 
@@ -46,10 +57,10 @@ void InputSchedule::Cursor::settle()
         {
             if (index < s.played)
             {
-                const auto& [quarters, message] = s.input.events[index];
-                const auto sample = timeline.sampleAt ((double) pass * timeline.loopQuarters + quarters);
+                const auto& message = s.input.events[index].second;
+                const auto sample = s.sampleOf (pass, index);
 
-                if (sample <= s.mainEnd)
+                if (sample < end || (endIncluded && sample == end))
                 {
                     if (message.isNoteOn())
                         held.set ((size_t) ((message.getChannel() - 1) * 128 + message.getNoteNumber()));
@@ -63,7 +74,7 @@ void InputSchedule::Cursor::settle()
 
             releasing = true;
             key = 0;
-            passEnd = timeline.loops() ? std::min (timeline.passStart (pass + 1), s.mainEnd) : s.mainEnd;
+            passEnd = timeline.loops() ? std::min (timeline.passStart (pass + 1), end) : end;
         }
 
         while (key < held.size() && ! held[key])
@@ -81,7 +92,7 @@ void InputSchedule::Cursor::settle()
         releasing = false;
         index = 0;
 
-        if (! timeline.loops() || timeline.passStart (pass) >= s.mainEnd)
+        if (! timeline.loops() || timeline.passStart (pass) >= end)
             done = true;
     }
 }

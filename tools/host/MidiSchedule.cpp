@@ -85,7 +85,8 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
     return {};
 }
 
-juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMidi>& events, const Timeline& timeline)
+juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMidi>& events, const Timeline& timeline,
+                              juce::int64 endSample)
 {
     constexpr int ticksPerQuarter = 96;
 
@@ -93,13 +94,26 @@ juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMid
     tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60000000.0 / timeline.bpm)), 0.0);
     tempoTrack.addEvent (juce::MidiMessage::timeSignatureMetaEvent (timeline.numerator, timeline.denominator), 0.0);
 
+    // Note-ons without their note-off yet, by (channel - 1) * 128 + note.
+    std::vector<int> sounding (16 * 128, 0);
     juce::MidiMessageSequence eventTrack;
     for (const auto& e : events)
     {
         auto message = e.message;
         message.setTimeStamp ((double) timeline.ticksAt (e.sample, ticksPerQuarter));
         eventTrack.addEvent (message);
+
+        if (message.isNoteOn() || message.isNoteOff())
+        {
+            auto& count = sounding[(size_t) ((message.getChannel() - 1) * 128 + message.getNoteNumber())];
+            count = message.isNoteOn() ? count + 1 : std::max (0, count - 1);
+        }
     }
+
+    const auto lastTick = (double) timeline.ticksAt (endSample, ticksPerQuarter);
+    for (size_t key = 0; key < sounding.size(); ++key)
+        for (int i = 0; i < sounding[key]; ++i)
+            eventTrack.addEvent (juce::MidiMessage::noteOff ((int) key / 128 + 1, (int) key % 128).withTimeStamp (lastTick));
 
     juce::MidiFile midiFile;
     midiFile.setTicksPerQuarterNote (ticksPerQuarter);

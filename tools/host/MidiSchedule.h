@@ -37,5 +37,8 @@ struct InputMidi
 juce::String readInputMidi (const juce::File& file, InputMidi& result);
 
 // Writes a format-1 file at 96 ticks per quarter: a tempo track with the tempo and
-// time signature, and one track with the events at their samples converted to ticks.
-juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMidi>& events, const Timeline& timeline);
+// time signature, and one track with the events at their samples converted to ticks. A note
+// still sounding at endSample, the run's end, gets its note-off there (one for each note-on
+// of that channel and note that has none), so that no note of the file is without an end.
+juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMidi>& events, const Timeline& timeline,
+                              juce::int64 endSample);

@@ -17,78 +17,64 @@ bool travelsAsParameter (const juce::MidiMessage& m)
 
 // How often the host's own message loop gets a turn (in blocks).
 constexpr int blocksPerMessagePump = 16;
+
+// Where the block [start, end) is cut into calls: where an event must not move to its
+// start, where the transport changes (a span begins) and where a loop sends the position
+// back, so that each call sees its own position.
+void cutBlock (const TransportPlan& plan, const TransportPlan::Input& next, size_t span,
+               juce::int64 start, juce::int64 end, std::vector<juce::int64>& cuts)
+{
+    cuts.assign (1, start);
+
+    for (auto ahead = next; ! ahead.atEnd() && ahead.sample() < end; ahead.advance())
+        if (ahead.sample() > start && travelsAsParameter (ahead.message()))
+            cuts.push_back (ahead.sample());
+
+    const auto& spans = plan.spans();
+    for (auto s = span; s < spans.size() && spans[s].start < end; ++s)
+    {
+        if (spans[s].start > start)
+            cuts.push_back (spans[s].start);
+
+        const auto to = std::min (end, spans[s].end());
+        for (auto wrap = plan.nextWrap (spans[s], std::max (start, spans[s].start), to); wrap < to;
+             wrap = plan.nextWrap (spans[s], wrap, to))
+            cuts.push_back (wrap);
+    }
+
+    std::sort (cuts.begin(), cuts.end());
+    cuts.erase (std::unique (cuts.begin(), cuts.end()), cuts.end());
+    cuts.push_back (end);
+}
 }
 
 RenderResult render (juce::AudioPluginInstance& plugin,
                      TransportPlayHead& playHead,
                      const InputSchedule& input,
-                     const RenderSettings& settings,
+                     const TransportPlan& plan,
                      juce::AudioFormatWriter& wav)
 {
     RenderResult result;
-    const auto& timeline = settings.timeline;
+    const auto& spans = plan.spans();
+    const auto total = plan.totalSamples();
+    const auto sampleRate = plan.timelinePlayed().sampleRate;
     const auto numChannels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
 
-    juce::AudioBuffer<float> buffer (numChannels, settings.blockSize);
+    juce::AudioBuffer<float> buffer (numChannels, plan.blockLength());
     juce::MidiBuffer midi;
     std::vector<juce::int64> cuts;
-    auto next = input.begin();
+    TransportPlan::Input next (plan, input);
+    size_t span = 0;
     double sumOfSquares = 0.0;
     int blockIndex = 0;
 
-    // A preroll takes the first samples of the first block, before position 0: the blocks
-    // from 0 on begin with the rest of that block.
-    const int preroll = settings.playing ? settings.preroll : 0;
-    const juce::int64 firstBlock = settings.blockSize - preroll;
-    auto blockEndFrom = [&] (juce::int64 sample)
+    // Blocks from the first preroll's start (before 0) on; only host samples from 0 on are written.
+    for (auto start = spans.empty() ? total : spans.front().start, end = start; start < total; start = end, ++blockIndex)
     {
-        if (sample <= firstBlock)
-            return firstBlock;
-        return firstBlock + (sample - firstBlock + settings.blockSize - 1) / settings.blockSize * settings.blockSize;
-    };
-
-    // A host that changes its transport between blocks stops at the next block boundary.
-    auto stopAt = settings.stopAt;
-    if (stopAt > 0 && settings.stopAtBlockEnd)
-        stopAt = blockEndFrom (stopAt);
-
-    if (preroll > 0)
-    {
-        juce::AudioBuffer<float> before (numChannels, preroll);
-        before.clear();
-        midi.clear();
-        playHead.moveBeforeStart (preroll);
-        plugin.processBlock (before, midi);
-
-        // What the plug-in sends there goes out where the transport starts.
-        for (const auto metadata : midi)
-            result.output.push_back ({ 0, metadata.getMessage() });
-    }
-
-    for (juce::int64 start = 0, length = 0; start < settings.totalSamples; start += length, ++blockIndex)
-    {
-        const auto n = (int) std::min<juce::int64> (blockEndFrom (start + 1) - start, settings.totalSamples - start);
-        length = n;
-        const auto end = start + n;
-        const bool lastBlock = end >= settings.totalSamples;
-
-        // A block is cut where an event must not move to its start and where the
-        // loop sends the position back, so that each part sees its own position.
-        cuts.assign (1, start);
-        for (auto ahead = next; ! ahead.atEnd() && ahead.sample() < end; ahead.advance())
-            if (ahead.sample() > start && travelsAsParameter (ahead.message()))
-                cuts.push_back (ahead.sample());
-
-        if (settings.playing && timeline.loops())
-            for (auto k = timeline.passAt (start) + 1; timeline.passStart (k) < end; ++k)
-                cuts.push_back (timeline.passStart (k));
-
-        if (stopAt > start && stopAt < end)
-            cuts.push_back (stopAt);
-
-        std::sort (cuts.begin(), cuts.end());
-        cuts.erase (std::unique (cuts.begin(), cuts.end()), cuts.end());
-        cuts.push_back (end);
+        end = plan.blockEndAfter (start, total);
+        const bool lastBlock = end >= total;
+        span = plan.spanAt (start, span);
+        cutBlock (plan, next, span, start, end, cuts);
 
         buffer.clear();
         const auto startTicks = juce::Time::getHighResolutionTicks();
@@ -109,30 +95,33 @@ RenderResult render (juce::AudioPluginInstance& plugin,
                 ++result.eventsIn;
             }
 
-            if (stopAt >= 0)
-                playHead.setPlaying (settings.playing && partStart < stopAt);
-
-            playHead.moveTo (partStart);
+            span = plan.spanAt (partStart, span);
+            playHead.place (plan.positionAt (spans[span], partStart), spans[span].kind != TransportSpan::Kind::stopped);
             juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels,
                                            (int) (partStart - start), (int) (partEnd - partStart));
             plugin.processBlock (part, midi);
 
+            // What the plug-in sends before 0 (in the first preroll) goes out where the transport starts.
             for (const auto metadata : midi)
-                result.output.push_back ({ partStart + metadata.samplePosition, metadata.getMessage() });
+                result.output.push_back ({ std::max<juce::int64> (0, partStart + metadata.samplePosition), metadata.getMessage() });
         }
 
+        const auto n = (int) (end - start);
         const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
-        result.blockLoads.push_back (seconds / (n / timeline.sampleRate));
+        result.blockLoads.push_back (seconds / (n / sampleRate));
 
+        const auto from = (int) (std::max<juce::int64> (start, 0) - start);
         for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
         {
-            result.peak = std::max (result.peak, buffer.getMagnitude (ch, 0, n));
+            if (from == n)
+                break;
+            result.peak = std::max (result.peak, buffer.getMagnitude (ch, from, n - from));
             const auto* samples = buffer.getReadPointer (ch);
-            for (int i = 0; i < n; ++i)
+            for (int i = from; i < n; ++i)
                 sumOfSquares += (double) samples[i] * samples[i];
         }
 
-        if (! wav.writeFromAudioSampleBuffer (buffer, 0, n))
+        if (from < n && ! wav.writeFromAudioSampleBuffer (buffer, from, n - from))
         {
             result.error = "writing the audio failed";
             return result;
@@ -142,8 +131,8 @@ RenderResult render (juce::AudioPluginInstance& plugin,
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 
-    if (settings.totalSamples > 0)
-        result.rms = std::sqrt (sumOfSquares / (2.0 * (double) settings.totalSamples));
+    if (total > 0)
+        result.rms = std::sqrt (sumOfSquares / (2.0 * (double) total));
 
     return result;
 }

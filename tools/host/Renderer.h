@@ -6,18 +6,7 @@
 
 #include "InputSchedule.h"
 #include "MidiSchedule.h"
-#include "Timeline.h"
-
-struct RenderSettings
-{
-    Timeline timeline;
-    bool playing = true;
-    int blockSize = 512;
-    juce::int64 totalSamples = 0;
-    juce::int64 stopAt = -1;       // the transport stops at this host sample (below 0: never)
-    bool stopAtBlockEnd = false;   // it stops at the first block boundary from stopAt on instead
-    int preroll = 0;               // samples rolled before position 0 in a call of their own (< blockSize)
-};
+#include "TransportPlan.h"
 
 struct RenderResult
 {
@@ -29,11 +18,13 @@ struct RenderResult
     juce::String error;
 };
 
-// Plays the scheduled input through a prepared plug-in block by block and writes its
-// audio to wav. The plug-in's play head must already be the given play head.
+// Plays the scheduled input through a prepared plug-in along the plan's time line, call by
+// call, and writes its audio to wav from host sample 0 on (the first preroll lies before it:
+// what the plug-in sends there goes out at 0). The plug-in's play head must already be the
+// given play head; the plan must be playable (no refusal).
 class TransportPlayHead;
 RenderResult render (juce::AudioPluginInstance& plugin,
                      TransportPlayHead& playHead,
                      const InputSchedule& input,
-                     const RenderSettings& settings,
+                     const TransportPlan& plan,
                      juce::AudioFormatWriter& wav);

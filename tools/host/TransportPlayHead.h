@@ -4,42 +4,28 @@
 
 #include "Timeline.h"
 
+#include <algorithm>
 #include <cmath>
 
-// The transport that the plug-in reads: moved to the first sample of every block
-// it processes. Once stopped, the position stays where the transport stopped (0 when it
-// never played), as a real host's does.
+// The transport that the plug-in reads: placed at the first sample of every call it
+// processes, at the position the host's time line gives there (TransportPlan).
 class TransportPlayHead : public juce::AudioPlayHead
 {
 public:
     TransportPlayHead (const Timeline& timelineToUse, bool isPlaying)
-        : timeline (timelineToUse), playing (isPlaying)
+        : timeline (timelineToUse)
     {
-        moveTo (0);
+        place (0, isPlaying);
     }
 
-    void moveTo (juce::int64 hostSample)
+    // The position in samples (below 0 in a preroll before 0, where the sample position
+    // given is the start's, 0), playing or not.
+    void place (juce::int64 position, bool isPlaying)
     {
-        if (playing)
-            stoppedAt = -1;
-        else if (stoppedAt < 0)
-            stoppedAt = everPlayed ? timeline.positionAt (hostSample) : 0;
-
-        everPlayed = everPlayed || playing;
-        give (playing ? timeline.positionAt (hostSample) : stoppedAt);
+        playing = isPlaying;
+        give (position);
     }
 
-    // A playing transport `samples` before position 0, as a host's preroll gives it: the
-    // musical position lies below 0; the sample position is the start's, 0.
-    void moveBeforeStart (juce::int64 samples)
-    {
-        everPlayed = everPlayed || playing;
-        give (-samples);
-        info.setTimeInSamples (0);
-        info.setTimeInSeconds (0.0);
-    }
-
-    void setPlaying (bool isPlaying) { playing = isPlaying; }
     // Rounds the musical position to 1/grid of a quarter note from the next move on (0: exact).
     void setPpqGrid (int grid) { ppqGrid = grid; }
 
@@ -60,8 +46,8 @@ private:
         info = {};
         info.setBpm (timeline.bpm);
         info.setTimeSignature (juce::AudioPlayHead::TimeSignature { timeline.numerator, timeline.denominator });
-        info.setTimeInSamples (samples);
-        info.setTimeInSeconds ((double) samples / timeline.sampleRate);
+        info.setTimeInSamples (std::max<juce::int64> (samples, 0));
+        info.setTimeInSeconds ((double) std::max<juce::int64> (samples, 0) / timeline.sampleRate);
         info.setPpqPosition (ppq);
         info.setPpqPositionOfLastBarStart (lastBarStart);
         info.setIsPlaying (playing);
@@ -75,9 +61,7 @@ private:
     }
 
     Timeline timeline;
-    bool playing;
+    bool playing = false;
     int ppqGrid = 0;
-    bool everPlayed = false;
-    juce::int64 stoppedAt = -1;   // the position held while stopped
     PositionInfo info;
 };

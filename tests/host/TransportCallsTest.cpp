@@ -1,0 +1,441 @@
+// The calls the host makes of a plug-in along its time line: a preroll before each roll, a
+// start elsewhere than 0, stops, relocates and loop wraps that run a preroll past the loop's
+// end, as a host that compensates latency makes them, at every block size with its preroll.
+#include <gtest/gtest.h>
+
+#include "host/RecordingPlugin.h"
+#include "host/Renderer.h"
+#include "host/TransportPlayHead.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <ostream>
+
+namespace
+{
+// What the host is expected to do, in order. Positions are played quarter notes: a loop's
+// passes unrolled, so that a roll over a wrap runs on.
+struct Step
+{
+    enum class Kind { roll, stop, relocate };
+
+    Kind kind = Kind::roll;
+    double from = 0.0;
+    double to = -1.0;    // a roll's end; below 0: the end of the run, and on through the tail
+    double ms = 0.0;     // a stop's time
+};
+
+Step roll (double from, double to = -1.0) { return { Step::Kind::roll, from, to, 0.0 }; }
+Step stopFor (double ms) { return { Step::Kind::stop, 0.0, -1.0, ms }; }
+Step relocation() { return { Step::Kind::relocate, 0.0, -1.0, 0.0 }; }
+
+TransportChange stopPlay (double at, double ms)
+{
+    TransportChange change;
+    change.given = "--stop-play " + juce::String (at) + ":" + juce::String (ms);
+    change.at = at;
+    change.stopMs = ms;
+    return change;
+}
+
+TransportChange relocate (double at, double to)
+{
+    TransportChange change;
+    change.given = "--relocate " + juce::String (at) + ":" + juce::String (to);
+    change.at = at;
+    change.to = to;
+    return change;
+}
+
+struct TransportCase
+{
+    const char* name;
+    int loopBars;        // of 4/4; 0: no loop
+    double startAt;
+    double endQuarters;
+    std::vector<TransportChange> changes;
+    std::vector<Step> steps;
+};
+
+void PrintTo (const TransportCase& c, std::ostream* out) { *out << c.name; }
+
+// A host's block size with the preroll it rolls at that size, a rate, a tempo and the grid it
+// rounds the musical position to (0: exact).
+struct Config
+{
+    int block, preroll;
+    double rate, bpm;
+    int grid;
+};
+
+constexpr juce::int64 tailSamples = 1000;
+
+// Notes on every eighth, each held for three sixteenths, and a note on channel 2 held from
+// quarter 1 to 6, over every change.
+InputMidi inputUpTo (double quarters)
+{
+    InputMidi input;
+    for (int k = 0; k * 0.5 < quarters; ++k)
+    {
+        input.events.emplace_back (k * 0.5, juce::MidiMessage::noteOn (1, 60 + k % 12, (juce::uint8) 100));
+        input.events.emplace_back (k * 0.5 + 0.375, juce::MidiMessage::noteOff (1, 60 + k % 12));
+    }
+    input.events.emplace_back (1.0, juce::MidiMessage::noteOn (2, 40, (juce::uint8) 90));
+    input.events.emplace_back (6.0, juce::MidiMessage::noteOff (2, 40));
+    std::stable_sort (input.events.begin(), input.events.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    return input;
+}
+
+struct Run
+{
+    std::vector<RecordingPlugin::Call> calls;
+    std::vector<TimedMidi> output;
+    juce::int64 planned = 0;
+    juce::AudioBuffer<float> wav;
+    juce::String error;
+};
+
+Run renderCase (const TransportCase& c, const Config& config, const InputMidi& input)
+{
+    TransportSettings settings;
+    settings.timeline.sampleRate = config.rate;
+    settings.timeline.bpm = config.bpm;
+    settings.timeline.loopQuarters = c.loopBars * 4.0;
+    settings.blockSize = config.block;
+    settings.preroll = config.preroll;
+    settings.startQuarters = c.startAt;
+    settings.endQuarters = c.endQuarters;
+    settings.tailSamples = tailSamples;
+    settings.changes = c.changes;
+
+    Run run;
+    const TransportPlan plan (settings);
+    run.error = plan.refusal();
+    if (run.error.isNotEmpty())
+        return run;
+
+    const InputSchedule schedule (input, settings.timeline, plan.mainEnd());
+    RecordingPlugin plugin;
+    TransportPlayHead playHead (settings.timeline, true);
+    playHead.setPpqGrid (config.grid);
+    plugin.setPlayHead (&playHead);
+    plugin.prepareToPlay (config.rate, config.block);
+
+    juce::MemoryBlock bytes;
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (bytes, false),
+                                                                             config.rate, 2, 32, {}, 0));
+    const auto result = render (plugin, playHead, schedule, plan, *writer);
+    writer.reset();
+    plugin.setPlayHead (nullptr);
+
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
+    if (reader != nullptr)
+    {
+        run.wav.setSize (2, (int) reader->lengthInSamples);
+        reader->read (&run.wav, 0, (int) reader->lengthInSamples, 0, true, true);
+    }
+
+    run.calls = plugin.calls;
+    run.output = result.output;
+    run.planned = plan.totalSamples();
+    run.error = result.error;
+    return run;
+}
+
+// Walks the recorded calls along the expected steps.
+class CallChecker
+{
+public:
+    CallChecker (const TransportCase& c, const Config& config, const std::vector<RecordingPlugin::Call>& recorded)
+        : test (c), setup (config), calls (recorded),
+          samplesPerQuarter (config.rate * 60.0 / config.bpm), loop (samplesAt (c.loopBars * 4.0))
+    {
+    }
+
+    juce::int64 samplesAt (double quarters) const { return (juce::int64) std::llround (quarters * samplesPerQuarter); }
+
+    // Every call as the steps make them, and none more.
+    ::testing::AssertionResult checkAll()
+    {
+        for (const auto& step : test.steps)
+        {
+            const auto result = step.kind == Step::Kind::roll ? checkRoll (step) : checkStop (step);
+            if (! result)
+                return result;
+        }
+
+        if (next != calls.size())
+            return ::testing::AssertionFailure() << calls.size() - next << " calls more than expected, from call " << next;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The samples of the time line: the calls', the first preroll's before 0 aside.
+    juce::int64 expectedTotal() const
+    {
+        juce::int64 total = 0;
+        int rolls = 0;
+        for (const auto& step : test.steps)
+        {
+            if (step.kind == Step::Kind::roll)
+            {
+                total += (step.to < 0.0 ? samplesAt (test.endQuarters) + tailSamples : samplesAt (step.to)) - samplesAt (step.from);
+                ++rolls;
+            }
+            else
+            {
+                total += stopLength (step);
+            }
+        }
+        return total + (juce::int64) setup.preroll * (rolls - 1);
+    }
+
+private:
+    juce::int64 stopLength (const Step& step) const
+    {
+        if (step.kind == Step::Kind::relocate)
+            return setup.block;
+        const auto samples = (juce::int64) std::llround (step.ms * setup.rate / 1000.0);
+        return (samples + setup.block - 1) / setup.block * setup.block;
+    }
+
+    // The position a roll from played sample `from` gives at played sample u: after a wrap
+    // that it crossed, the preroll's samples run past the loop's end.
+    juce::int64 rollPosition (juce::int64 from, juce::int64 u) const
+    {
+        if (loop == 0)
+            return u;
+        const auto pass = u / loop;
+        const auto within = u % loop;
+        return pass > 0 && within < setup.preroll && pass * loop > from ? loop + within : within;
+    }
+
+    ::testing::AssertionResult expectCall (juce::int64 length, juce::int64 position, bool playing)
+    {
+        if (next >= calls.size())
+            return ::testing::AssertionFailure() << "call " << next << " missing (" << length << " samples at " << position << ")";
+
+        const auto& call = calls[next];
+        const auto ppq = (double) position / samplesPerQuarter;
+        const auto tolerance = setup.grid > 0 ? 0.5 / setup.grid + 1.0e-9 : 1.0e-9;
+        const bool loops = loop > 0;
+
+        if (call.length != length || call.playing != playing || call.timeInSamples != std::max<juce::int64> (0, position)
+            || std::abs (call.ppq - ppq) > tolerance || call.looping != loops
+            || (loops && (call.loopStart != 0.0 || call.loopEnd != test.loopBars * 4.0)))
+            return ::testing::AssertionFailure()
+                   << "call " << next << ": " << call.length << " samples at " << call.timeInSamples << " (ppq " << call.ppq << "), "
+                   << (call.playing ? "playing" : "stopped") << (call.looping ? ", looping" : "") << "; expected " << length
+                   << " samples at " << position << " (ppq " << ppq << "), " << (playing ? "playing" : "stopped");
+
+        ++next;
+        return ::testing::AssertionSuccess();
+    }
+
+    // A preroll ending where the roll starts, the rest of that block, then whole blocks, each
+    // cut where the loop wraps (a preroll past its end) and where the roll ends.
+    ::testing::AssertionResult checkRoll (const Step& step)
+    {
+        const auto from = samplesAt (step.from);
+        const auto to = step.to < 0.0 ? samplesAt (test.endQuarters) + tailSamples : samplesAt (step.to);
+        const auto preroll = (juce::int64) setup.preroll;
+
+        if (preroll > 0)
+            if (auto result = expectCall (preroll, rollPosition (from, from) - preroll, true); ! result)
+                return result << " (the preroll of the roll from " << step.from << ")";
+
+        auto blockEnd = from + setup.block - preroll;
+        for (auto u = from; u < to;)
+        {
+            auto end = std::min (blockEnd, to);
+            if (loop > 0)
+            {
+                // The first wrap after u of those the roll crossed: a pass start after its own.
+                auto pass = from / loop + 1;
+                while (pass * loop + preroll <= u)
+                    ++pass;
+                end = std::min (end, pass * loop + preroll);
+            }
+
+            if (auto result = expectCall (end - u, rollPosition (from, u), true); ! result)
+                return result << " (in the roll from " << step.from << ")";
+
+            if (end == blockEnd)
+                blockEnd += setup.block;
+            u = end;
+        }
+
+        lastPosition = rollPosition (from, to);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Stopped calls of whole blocks, the position held where the roll before ended.
+    ::testing::AssertionResult checkStop (const Step& step)
+    {
+        const auto position = loop > 0 ? lastPosition % loop : lastPosition;
+        for (auto blocks = stopLength (step) / setup.block; blocks > 0; --blocks)
+            if (auto result = expectCall (setup.block, position, false); ! result)
+                return result << (step.kind == Step::Kind::stop ? " (in a stop)" : " (at a relocate)");
+        return ::testing::AssertionSuccess();
+    }
+
+    const TransportCase& test;
+    const Config& setup;
+    const std::vector<RecordingPlugin::Call>& calls;
+    const double samplesPerQuarter;
+    const juce::int64 loop;
+    size_t next = 0;
+    juce::int64 lastPosition = 0;
+};
+
+// Each input note-on arrives in a playing call where the position is its own (a preroll past
+// the loop's end counts as the next pass's start), as many as the rolls pass; every note held
+// at a stop is released in the stop's first call, at its start; none is left held at the end.
+void checkInput (const TransportCase& c, const Config& config, const InputMidi& input, const std::vector<RecordingPlugin::Call>& calls)
+{
+    const auto samplesPerQuarter = config.rate * 60.0 / config.bpm;
+    const auto at = [&] (double quarters) { return (juce::int64) std::llround (quarters * samplesPerQuarter); };
+    const auto loop = at (c.loopBars * 4.0);
+
+    std::map<std::pair<juce::int64, int>, int> onsAt, offsAt;   // (position, channel * 128 + note)
+    for (const auto& [quarters, message] : input.events)
+        if (c.loopBars == 0 || quarters < c.loopBars * 4.0)
+            (message.isNoteOn() ? onsAt : offsAt)[{ at (quarters), message.getChannel() * 128 + message.getNoteNumber() }]++;
+
+    // The note-ons that the rolls pass: within each, a pass at a time (no event lies at the
+    // end of the run, where the last roll would send it).
+    int expectedOns = 0;
+    for (const auto& step : c.steps)
+        if (step.kind == Step::Kind::roll)
+        {
+            const auto from = at (step.from);
+            const auto to = at (step.to < 0.0 ? c.endQuarters : step.to);
+            for (const auto& [key, count] : onsAt)
+                for (juce::int64 pass = 0; pass * std::max<juce::int64> (loop, 1) <= to && (pass == 0 || loop > 0); ++pass)
+                    if (const auto u = pass * loop + key.first; u >= from && u < to)
+                        expectedOns += count;
+        }
+
+    std::map<int, int> held;
+    int ons = 0;
+    bool wasPlaying = true;
+
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        const auto& call = calls[i];
+        for (const auto& [offset, message] : call.midi)
+        {
+            const auto key = message.getChannel() * 128 + message.getNoteNumber();
+            auto position = call.timeInSamples + offset;
+            if (loop > 0 && position >= loop)
+                position -= loop;
+
+            if (message.isNoteOn())
+            {
+                ++ons;
+                ++held[key];
+                EXPECT_TRUE (call.playing && onsAt.count ({ position, key }) > 0)
+                    << "call " << i << ": note-on " << key << " at position " << position << (call.playing ? "" : ", stopped");
+            }
+            else if (held[key] > 0)
+            {
+                --held[key];
+                if (! call.playing)
+                    EXPECT_TRUE (wasPlaying && offset == 0) << "call " << i << ": a release within a stop, at " << offset;
+            }
+            else
+            {
+                // A note struck before the roll started ends at its own position.
+                EXPECT_TRUE (call.playing && offsAt.count ({ position, key }) > 0)
+                    << "call " << i << ": note-off " << key << " of no note, at position " << position;
+            }
+        }
+
+        if (! call.playing)
+            for (const auto& [key, count] : held)
+                EXPECT_EQ (count, 0) << "call " << i << ": note " << key << " held in a stop";
+        wasPlaying = call.playing;
+    }
+
+    EXPECT_EQ (ons, expectedOns);
+    for (const auto& [key, count] : held)
+        EXPECT_EQ (count, 0) << "note " << key << " held at the end";
+}
+
+// The audio of every call lies once on the time line, in order, from the first roll's start;
+// what the plug-in sends lies where the call that sent it lies.
+void checkTimeLine (const Config& config, const Run& run, juce::int64 expectedTotal)
+{
+    EXPECT_EQ (run.planned, expectedTotal);
+    ASSERT_EQ (run.wav.getNumSamples(), expectedTotal);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int t = 0; t < run.wav.getNumSamples(); ++t)
+            if (run.wav.getSample (ch, t) != (float) (config.preroll + t + 1) * RecordingPlugin::rampStep)
+            {
+                ADD_FAILURE() << "sample " << t << " of channel " << ch << " is the call's sample "
+                              << run.wav.getSample (ch, t) / RecordingPlugin::rampStep - 1.0f << ", not " << config.preroll + t;
+                return;
+            }
+
+    size_t sent = 0;
+    for (const auto& call : run.calls)
+        for (const auto& [offset, message] : call.midi)
+        {
+            ASSERT_LT (sent, run.output.size());
+            EXPECT_EQ (run.output[sent].sample, std::max<juce::int64> (0, call.firstSample - config.preroll + offset));
+            ++sent;
+        }
+    EXPECT_EQ (sent, run.output.size());
+}
+
+const Config configs[] = {
+    { 64, 32, 44100.0, 120.0, 0 },     { 128, 80, 48000.0, 120.0, 0 },   { 256, 176, 44100.0, 90.0, 1920 },
+    { 512, 368, 48000.0, 90.0, 1920 }, { 1024, 752, 44100.0, 120.0, 1920 }, { 2048, 1520, 48000.0, 120.0, 0 },
+    { 64, 32, 48000.0, 90.0, 1920 },   { 2048, 1520, 44100.0, 90.0, 0 },  { 512, 0, 44100.0, 120.0, 0 },
+};
+
+class TransportCallsTest : public ::testing::TestWithParam<TransportCase> {};
+}
+
+TEST_P (TransportCallsTest, AreTheCallsOfAHostThatCompensatesLatency)
+{
+    const auto& c = GetParam();
+    const auto input = inputUpTo (c.endQuarters);
+
+    for (const auto& config : configs)
+    {
+        SCOPED_TRACE (juce::String ("blocks of ") + juce::String (config.block) + ", preroll " + juce::String (config.preroll)
+                      + ", " + juce::String (config.rate) + " Hz, " + juce::String (config.bpm) + " bpm, grid "
+                      + juce::String (config.grid));
+
+        const auto run = renderCase (c, config, input);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+
+        CallChecker checker (c, config, run.calls);
+        EXPECT_TRUE (checker.checkAll());
+        checkTimeLine (config, run, checker.expectedTotal());
+        checkInput (c, config, input, run.calls);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, TransportCallsTest, ::testing::Values (
+    TransportCase { "PrerollBeforeZero", 0, 0.0, 8.0, {}, { roll (0.0) } },
+    TransportCase { "StartAt", 0, 2.5, 8.0, {}, { roll (2.5) } },
+    TransportCase { "StopAndPlayOn", 0, 0.0, 8.0, { stopPlay (3.0, 250.0) }, { roll (0.0, 3.0), stopFor (250.0), roll (3.0) } },
+    TransportCase { "RelocateBack", 0, 0.0, 8.0, { relocate (5.0, 1.0) }, { roll (0.0, 5.0), relocation(), roll (1.0) } },
+    // Each change once, the nearest ahead first, whatever the order given.
+    TransportCase { "StartStopAndRelocates", 0, 1.0, 8.0, { relocate (7.0, 0.5), relocate (6.0, 3.0), stopPlay (2.0, 50.0) },
+                    { roll (1.0, 2.0), stopFor (50.0), roll (2.0, 6.0), relocation(), roll (3.0, 7.0), relocation(), roll (0.5) } },
+    TransportCase { "LoopWraps", 1, 0.0, 12.0, {}, { roll (0.0) } },
+    // Started past the stop's position, the loop reaches it in its second pass.
+    TransportCase { "LoopStartedPastAStop", 1, 2.0, 12.0, { stopPlay (1.0, 100.0) }, { roll (2.0, 5.0), stopFor (100.0), roll (5.0) } },
+    // Relocates within a pass: the nearer first; after it the other is reached over the
+    // loop's end, in the next pass, where the transport goes back within that pass.
+    TransportCase { "LoopRelocates", 1, 0.0, 12.0, { relocate (3.0, 0.25), relocate (2.0, 3.5) },
+                    { roll (0.0, 2.0), relocation(), roll (3.5, 7.0), relocation(), roll (4.25) } },
+    // A roll that starts at the loop's start crossed no wrap: its position runs from 0.
+    TransportCase { "LoopRelocatesToItsStart", 1, 2.0, 12.0, { relocate (1.0, 0.0) },
+                    { roll (2.0, 5.0), relocation(), roll (4.0) } }),
+    [] (const auto& info) { return std::string (info.param.name); });

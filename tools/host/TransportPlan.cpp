@@ -1,0 +1,357 @@
+#include "TransportPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Whole numbers without a fraction, others with up to three decimals.
+juce::String quartersText (double quarters)
+{
+    if (quarters == std::floor (quarters))
+        return juce::String ((juce::int64) quarters);
+
+    auto text = juce::String (quarters, 3);
+    while (text.endsWithChar ('0'))
+        text = text.dropLastCharacters (1);
+    return text;
+}
+
+juce::String badValue (const TransportChange& change, const juce::String& reason)
+{
+    const auto space = change.given.indexOfChar (' ');
+    return "bad value for " + change.given.substring (0, space) + ": '" + change.given.substring (space + 1) + "' ("
+           + reason + ")";
+}
+}
+
+TransportPlan::TransportPlan (const TransportSettings& settings)
+    : timeline (settings.timeline), blockSize (settings.blockSize), preroll (settings.playing ? settings.preroll : 0)
+{
+    playedEnd = timeline.sampleAt (settings.endQuarters);
+
+    if (why = refusalOfPositions (settings); why.isNotEmpty())
+        return;
+
+    if (! settings.playing)
+    {
+        // Stopped throughout at 0; the input is sent at its own times.
+        TransportSpan span;
+        span.kind = TransportSpan::Kind::stopped;
+        span.length = playedEnd + settings.tailSamples;
+        span.hasInput = true;
+        span.inputEnd = playedEnd;
+        span.newGrid = true;
+        stretches.push_back (span);
+        grids.push_back (0);
+        mainEndAt = playedEnd;
+        total = playedEnd + settings.tailSamples;
+        return;
+    }
+
+    // The first roll starts at host sample 0, its preroll before it.
+    juce::int64 h = 0, u = timeline.sampleAt (settings.startQuarters);
+    if (preroll > 0)
+        addPreroll (-preroll, u, true);
+    else
+        grids.push_back (0);
+
+    planChanges (settings, h, u);
+
+    if (why.isEmpty())
+        planEnd (settings, h, u);
+}
+
+juce::String TransportPlan::refusalOfPositions (const TransportSettings& settings) const
+{
+    if (! settings.playing)
+        return {};
+
+    const auto loopEnd = "the loop's end at " + quartersText (timeline.loopQuarters) + " quarter notes";
+    const auto runEnd = "the end of the run at " + quartersText (settings.endQuarters) + " quarter notes";
+    const auto loopSamples = (juce::int64) std::floor (timeline.loopQuarters * timeline.samplesPerQuarter());
+
+    if (timeline.loops() && preroll > 0 && loopSamples <= preroll)
+        return "bad value for --preroll: '" + juce::String (preroll) + "' (the loop lasts " + juce::String (loopSamples)
+               + " samples: a preroll runs past its end, so the loop must last longer)";
+
+    // A position the transport plays from or reaches lies before the loop's end, or the run's.
+    const auto outside = [&] (double quarters) -> juce::String
+    {
+        if (timeline.loops() && quarters >= timeline.loopQuarters)
+            return quartersText (quarters) + " lies at or past " + loopEnd + ", which the position never reaches";
+        if (! timeline.loops() && quarters >= settings.endQuarters)
+            return quartersText (quarters) + " lies at or past " + runEnd;
+        return {};
+    };
+
+    if (settings.startQuarters > 0.0)
+    {
+        if (const auto reason = outside (settings.startQuarters); reason.isNotEmpty())
+            return "bad value for --start-at: '" + quartersText (settings.startQuarters) + "' (" + reason + ")";
+
+        if (timeline.sampleAt (settings.startQuarters) >= playedEnd)
+            return "bad value for --start-at: '" + quartersText (settings.startQuarters) + "' (it lies at or past "
+                   + runEnd + ")";
+    }
+
+    for (const auto& change : settings.changes)
+    {
+        if (const auto reason = outside (change.at); reason.isNotEmpty())
+            return badValue (change, reason);
+        if (change.relocates())
+            if (const auto reason = outside (change.to); reason.isNotEmpty())
+                return badValue (change, "the relocate's target " + reason);
+    }
+
+    return {};
+}
+
+juce::int64 TransportPlan::played (juce::int64 pass, double quarters) const
+{
+    return timeline.sampleAt ((double) pass * timeline.loopQuarters + quarters);
+}
+
+// The first played sample after u where the rolling transport is at the position; -1: never.
+// The input's events at that position lie at the same sample.
+juce::int64 TransportPlan::reach (juce::int64 u, double quarters) const
+{
+    if (! timeline.loops())
+        return played (0, quarters) > u ? played (0, quarters) : -1;
+
+    const auto pass = timeline.passAt (u);
+    const auto inThisPass = played (pass, quarters);
+    return inThisPass > u ? inThisPass : played (pass + 1, quarters);
+}
+
+void TransportPlan::addRoll (juce::int64 start, juce::int64 from, juce::int64 length, juce::int64 inputEnd)
+{
+    if (length <= 0)
+        return;
+
+    TransportSpan span;
+    span.kind = TransportSpan::Kind::roll;
+    span.start = start;
+    span.length = length;
+    span.from = from;
+    span.hasInput = true;
+    span.inputEnd = inputEnd;
+    stretches.push_back (span);
+}
+
+void TransportPlan::addPreroll (juce::int64 start, juce::int64 from, bool newGrid)
+{
+    TransportSpan span;
+    span.kind = TransportSpan::Kind::preroll;
+    span.start = start;
+    span.length = preroll;
+    span.from = from;
+    span.newGrid = newGrid;
+    stretches.push_back (span);
+
+    if (newGrid)
+        grids.push_back (start);
+}
+
+void TransportPlan::addStop (juce::int64 start, juce::int64 length, juce::int64 held, bool newGrid)
+{
+    if (length <= 0)
+        return;
+
+    TransportSpan span;
+    span.kind = TransportSpan::Kind::stopped;
+    span.start = start;
+    span.length = length;
+    span.held = held;
+    span.newGrid = newGrid;
+    stretches.push_back (span);
+
+    if (newGrid && grids.back() != start)
+        grids.push_back (start);
+}
+
+// Rolls from u at host sample h to each change in turn, the nearest ahead first: a stop
+// stands for whole blocks, a relocate for one, then the transport rolls again with its preroll.
+void TransportPlan::planChanges (const TransportSettings& settings, juce::int64& h, juce::int64& u)
+{
+    const auto& changes = settings.changes;
+    std::vector<bool> fired (changes.size(), false);
+
+    for (;;)
+    {
+        size_t next = changes.size();
+        juce::int64 at = 0;
+
+        for (size_t i = 0; i < changes.size(); ++i)
+        {
+            const auto reached = fired[i] ? -1 : reach (u, changes[i].at);
+            if (reached > u && reached < playedEnd && (next == changes.size() || reached < at))
+            {
+                next = i;
+                at = reached;
+            }
+        }
+
+        if (next == changes.size())
+            break;
+
+        const auto& change = changes[next];
+        fired[next] = true;
+        addRoll (h, u, at - u, at);
+        h += at - u;
+
+        const auto stopSamples = (juce::int64) std::llround (change.stopMs * timeline.sampleRate / 1000.0);
+        const auto length = change.relocates() ? (juce::int64) blockSize
+                                               : (stopSamples + blockSize - 1) / blockSize * blockSize;
+        addStop (h, length, timeline.sampleAt (change.at), true);
+        h += length;
+
+        u = change.relocates() ? played (timeline.passAt (at), change.to) : at;
+        if (preroll > 0)
+        {
+            addPreroll (h, u, false);
+            h += preroll;
+        }
+    }
+
+    for (size_t i = 0; i < changes.size(); ++i)
+        if (! fired[i])
+        {
+            why = badValue (changes[i], "the rolling transport does not reach " + quartersText (changes[i].at)
+                                        + " before the run ends at " + quartersText (settings.endQuarters)
+                                        + " quarter notes, after its start and the changes before");
+            return;
+        }
+}
+
+// The last roll plays to the end of the input part and on through the tail, or stops there
+// for the tail.
+void TransportPlan::planEnd (const TransportSettings& settings, juce::int64 h, juce::int64 u)
+{
+    mainEndAt = h + std::max<juce::int64> (0, playedEnd - u);
+    total = mainEndAt + settings.tailSamples;
+
+    if (! settings.stopsForTail)
+    {
+        addRoll (h, u, total - h, playedEnd);
+        return;
+    }
+
+    auto stop = mainEndAt;
+    if (settings.stopAtBlockEnd)
+    {
+        const auto grid = grids.back();
+        stop = grid + (stop - grid + blockSize - 1) / blockSize * blockSize;
+    }
+    stop = std::min (stop, total);
+
+    addRoll (h, u, stop - h, playedEnd);
+    // Once stopped, the position stays where the transport stopped.
+    const auto held = stretches.empty() || stretches.back().kind != TransportSpan::Kind::roll
+                          ? u - timeline.passStart (timeline.passAt (u))
+                          : positionAt (stretches.back(), stop);
+    addStop (stop, total - stop, held, false);
+}
+
+juce::int64 TransportPlan::positionAt (const TransportSpan& span, juce::int64 h) const
+{
+    const auto withinPass = [this] (juce::int64 u) { return u - timeline.passStart (timeline.passAt (u)); };
+
+    switch (span.kind)
+    {
+        case TransportSpan::Kind::stopped:
+            return span.held;
+
+        case TransportSpan::Kind::preroll:
+            return withinPass (span.from) - (span.end() - h);
+
+        case TransportSpan::Kind::roll:
+            break;
+    }
+
+    const auto u = span.from + (h - span.start);
+    if (! timeline.loops())
+        return u;
+
+    // After a wrap that the roll crossed, the preroll's samples run on past the loop's end.
+    const auto pass = timeline.passAt (u);
+    const auto passStart = timeline.passStart (pass);
+    if (preroll > 0 && pass > 0 && u - passStart < preroll && passStart > span.from)
+        return passStart - timeline.passStart (pass - 1) + (u - passStart);
+
+    return u - passStart;
+}
+
+juce::int64 TransportPlan::nextWrap (const TransportSpan& span, juce::int64 from, juce::int64 to) const
+{
+    if (span.kind != TransportSpan::Kind::roll || ! timeline.loops())
+        return to;
+
+    const auto u = span.from + (from - span.start);
+    const auto pass = timeline.passAt (u);
+    auto wrap = timeline.passStart (pass) + preroll;
+    if (timeline.passStart (pass) <= span.from || wrap <= u)
+        wrap = timeline.passStart (pass + 1) + preroll;
+
+    return std::min (to, span.start + (wrap - span.from));
+}
+
+juce::int64 TransportPlan::blockEndAfter (juce::int64 h, juce::int64 limit) const
+{
+    // The grid that h lies in, and where the next one begins.
+    auto next = std::upper_bound (grids.begin(), grids.end(), h);
+    const auto grid = next == grids.begin() ? h : *(next - 1);
+    auto end = grid + ((h - grid) / blockSize + 1) * blockSize;
+
+    if (next != grids.end())
+        end = std::min (end, *next);
+
+    return std::min (end, limit);
+}
+
+size_t TransportPlan::spanAt (juce::int64 h, size_t hint) const
+{
+    while (hint + 1 < stretches.size() && stretches[hint + 1].start <= h)
+        ++hint;
+    return hint;
+}
+
+//==============================================================================
+TransportPlan::Input::Input (const TransportPlan& p, const InputSchedule& s)
+    : plan (&p), schedule (&s), cursor (s.between (0, -1))
+{
+    span = 0;
+    while (span < plan->stretches.size() && ! plan->stretches[span].hasInput)
+        ++span;
+
+    if (! atEnd())
+        cursor = schedule->between (plan->stretches[span].from, plan->stretches[span].inputEnd);
+
+    settle();
+}
+
+juce::int64 TransportPlan::Input::sample() const noexcept
+{
+    const auto& s = plan->stretches[span];
+    return s.start + (cursor.sample() - s.from);
+}
+
+void TransportPlan::Input::advance()
+{
+    cursor.advance();
+    settle();
+}
+
+// Moves on to the next span with input while this one's is sent.
+void TransportPlan::Input::settle()
+{
+    while (! atEnd() && cursor.atEnd())
+    {
+        ++span;
+        while (span < plan->stretches.size() && ! plan->stretches[span].hasInput)
+            ++span;
+
+        if (! atEnd())
+            cursor = schedule->between (plan->stretches[span].from, plan->stretches[span].inputEnd);
+    }
+}
