@@ -337,13 +337,16 @@ TEST (PluginModel, JumpBackRestartsTheClockAndCountsLoopPasses)
     EXPECT_DOUBLE_EQ (ticks.startPpq, 8.0);
     EXPECT_LE (ticks.currentTick, 2);
 
-    // moving back by less than half a quarter note is not a jump
+    // moving back by less than half a quarter note is not a jump: no tick comes until the
+    // position passes the last one again (a host that rounds its position moves back a little)
     for (int b = 1; b < 100; ++b)
         driver.run (BlockDriver::playing (8.0 + b * 0.02));
     const auto before = ticks.currentTick;
     driver.run (BlockDriver::playing (8.0 + 99 * 0.02 - 0.4));
     EXPECT_EQ (ticks.loopCount, 1);
-    EXPECT_LT (ticks.currentTick, before);
+    EXPECT_EQ (ticks.currentTick, before);
+    driver.run (BlockDriver::playing (8.0 + 100 * 0.02));
+    EXPECT_GT (ticks.currentTick, before);
 
     // a second pass of the loop starting between two quarter notes keeps the host's position
     driver.run (BlockDriver::playing (7.5));

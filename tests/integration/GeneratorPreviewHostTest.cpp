@@ -280,3 +280,58 @@ TEST (GeneratorPreviewHost, ARoundingHostWithAPrerollPlaysThePresetAsAnExactOne)
         }
     }
 }
+
+// Through the host as one that compensates latency and rounds its position rolls: from bar 2
+// the preset plays as from 0, a quarter later; in a loop of a bar whose calls run past its end,
+// every pass plays as the first. Each note ends once.
+TEST (GeneratorPreviewHost, RollsFromABarAndLoopsPlayInTimeWithTheTransport)
+{
+    const auto dir = workFolder();
+    const auto stateFile = activePresetState (dir);
+
+    auto notesOf = [&] (const juce::StringArray& extra)
+    {
+        const auto mid = dir.getChildFile ("O.mid");
+        juce::StringArray args { "--plugin", bundle ("2").getFullPathName(), "--state-xml", stateFile.getFullPathName(),
+                                 "--bars", "4", "--tail-ms", "100", "--round-ppq", "1920",
+                                 "--out-midi", mid.getFullPathName(), "--out-wav", dir.getChildFile ("W.wav").getFullPathName() };
+        args.addArray (extra);
+        const auto run = runHost (args, 120);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readMidi (mid).noteEvents();
+    };
+    auto noteOns = [] (const std::vector<Event>& events, int from, int to)
+    {
+        std::vector<Event> ons;
+        for (const auto& e : events)
+            if ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0 && e.tick >= from && e.tick < to)
+                ons.push_back ({ e.tick - from, e.bytes });
+        return ons;
+    };
+
+    struct Row { const char* rate; const char* bpm; const char* block; const char* preroll; };
+    for (const auto& row : { Row { "48000", "120", "512", "368" }, Row { "44100", "137", "2048", "1520" },
+                             Row { "48000", "120", "64", "32" }, Row { "44100", "120", "1024", "752" } })
+    {
+        SCOPED_TRACE (juce::String (row.rate) + " Hz, " + row.bpm + " bpm, blocks of " + row.block + ", preroll " + row.preroll);
+        const juce::StringArray common { "--rate", row.rate, "--bpm", row.bpm, "--block", row.block, "--preroll", row.preroll };
+
+        auto fromZero = common;
+        const auto zero = notesOf (fromZero);
+        auto fromBar = common;
+        fromBar.addArray ({ "--start-at", "4" });
+        const auto bar = notesOf (fromBar);
+        // The roll from bar 2 lasts the bars less a bar: its time line starts at the bar.
+        EXPECT_EQ (noteOns (bar, 0, 3 * 384), noteOns (zero, 0, 3 * 384));
+        EXPECT_EQ (expectEveryNoteEndsOnce (bar), 48);
+
+        auto looped = common;
+        looped.addArray ({ "--loop-bars", "1" });
+        const auto passes = notesOf (looped);
+        const auto first = noteOns (passes, 0, 384);
+        ASSERT_EQ (first.size(), 16u);
+        for (int p = 1; p < 4; ++p)
+            EXPECT_EQ (noteOns (passes, p * 384, (p + 1) * 384), first) << "pass " << p + 1;
+        expectEveryNoteEndsOnce (passes);
+    }
+}
