@@ -321,12 +321,12 @@ TEST_P (TransportTiming, TheGeneratorStartsEveryNewRunAsARollFromItsPosition)
 
     struct Row { const char* what; double stopAt; double gapSeconds; double rollFrom; };
     const Row rows[] = {
-        { "a stop of 0.05 s", 6.3, 0.05, 6.3 },
-        { "a stop of 0.1 s", 6.0, 0.1, 6.0 },
-        { "a stop of 1 s", 6.3, 1.0, 6.3 },
-        { "a relocate back by 3000 samples", 6.3, 0.0, 6.3 - 3000.0 / spq },
-        { "a relocate back by 9000 samples", 6.0, 0.0, 6.0 - 9000.0 / spq },
-        { "a relocate back by a quarter", 6.0, 0.0, 5.0 },
+        { "a stop of 0.05 s", 2.3, 0.05, 2.3 },
+        { "a stop of 0.1 s", 2.0, 0.1, 2.0 },
+        { "a stop of 1 s", 2.3, 1.0, 2.3 },
+        { "a relocate back by 3000 samples", 2.3, 0.0, 2.3 - 3000.0 / spq },
+        { "a relocate back by 9000 samples", 2.0, 0.0, 2.0 - 9000.0 / spq },
+        { "a relocate back by a quarter", 2.0, 0.0, 1.0 },
     };
 
     for (const auto& row : rows)
@@ -338,7 +338,7 @@ TEST_P (TransportTiming, TheGeneratorStartsEveryNewRunAsARollFromItsPosition)
         // A relocate stops for one call.
         t.stop (row.gapSeconds > 0.0 ? (juce::int64) (row.gapSeconds * c.rate) : c.block, c.block);
         const auto rollStart = t.calls.size();
-        t.roll (row.rollFrom, (juce::int64) (6.0 * spq), c.block, c.preroll);
+        t.roll (row.rollFrom, (juce::int64) (5.0 * spq), c.block, c.preroll);
         t.stop ((juce::int64) (2.0 * spq), c.block);
 
         const auto notes = product.play (t, {});
@@ -351,7 +351,7 @@ TEST_P (TransportTiming, TheGeneratorStartsEveryNewRunAsARollFromItsPosition)
                 again.push_back ({ std::llround ((t.positionAt (n.sample) - row.rollFrom) * 96.0), true, n.note });
 
         std::vector<TickNote> fresh;
-        for (const auto& n : rollFrom ("2", c, row.rollFrom, 6.0, false))
+        for (const auto& n : rollFrom ("2", c, row.rollFrom, 5.0, false))
             if (n.on)
                 fresh.push_back (n);
 
