@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
+#include "support/RisingSixteenths.h"
 #include "support/SamplePlayHead.h"
 
 #include <cmath>
@@ -17,23 +18,6 @@ namespace
 {
 constexpr double bpm = 120.0;
 constexpr int sixteenth = 24;
-
-// Sixteenths over one bar, each a half sixteenth long, rising by a semitone.
-juce::MidiFile sixteenthsFile()
-{
-    juce::MidiMessageSequence track;
-    for (int i = 0; i < 16; ++i)
-    {
-        track.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * sixteenth);
-        track.addEvent (juce::MidiMessage::noteOff (1, 60 + i, (juce::uint8) 0), i * sixteenth + sixteenth / 2);
-    }
-    track.updateMatchedPairs();
-
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (96);
-    file.addTrack (track);
-    return file;
-}
 
 struct Event
 {
@@ -78,7 +62,7 @@ Events play (const Setup& setup, const Delivery& beforeStart, int atBlock = -1, 
     auto& generator = *processor.pluginModel.generatorModel;
     PatchModel patch (&processor.pluginModel.getRenderModel(), &generator);
     patch.name = "Sixteenths";
-    patch.midiFile = sixteenthsFile();
+    patch.midiFile = testenv::risingSixteenths();
 
     // A host whose position follows from the samples it has played.
     testenv::SamplePlayHead playHead (setup.rate, bpm);

@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "generator/GeneratorModel.h"
 #include "generator/PatchModel.h"
+#include "support/RisingSixteenths.h"
 #include "support/ScriptedTransport.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ struct Product
         {
             patch = std::make_unique<PatchModel> (&processor.pluginModel.getRenderModel(), generator);
             patch->name = "Sixteenths";
-            patch->midiFile = sixteenths();
+            patch->midiFile = testenv::risingSixteenths();
             generator->setActivePatchModel (patch.get(), true);
         }
     }
@@ -88,22 +89,6 @@ struct Product
     {
         processor.releaseResources();
         processor.setPlayHead (nullptr);
-    }
-
-    static juce::MidiFile sixteenths()
-    {
-        juce::MidiMessageSequence track;
-        for (int i = 0; i < 16; ++i)
-        {
-            track.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * sixteenth);
-            track.addEvent (juce::MidiMessage::noteOff (1, 60 + i, (juce::uint8) 0), i * sixteenth + sixteenth / 2);
-        }
-        track.updateMatchedPairs();
-
-        juce::MidiFile file;
-        file.setTicksPerQuarterNote (96);
-        file.addTrack (track);
-        return file;
     }
 
     // Plays every call of the transport, with the input at its time-line samples.
