@@ -363,7 +363,11 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
         else
         {
-            if (inputChanged && hostDriven && postponedTickPos < 0 && tickClock.joinsHostTick (absSample))
+            // Input where a host resumes a pass after running past the loop's end is what it
+            // sends at the pass's start: it joins the tick as input within the rounding does.
+            const bool atResume = tickClock.passResumes && pos <= (int) tickClock.hostRoundingSamples()
+                               && tickClock.currentTick >= 0;
+            if (inputChanged && hostDriven && postponedTickPos < 0 && (tickClock.joinsHostTick (absSample) || atResume))
                 joinTickLate (pos, tickClock.currentTick, outBuffer);
 
             i += step;
@@ -371,6 +375,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     }
 
     tickClock.hostTickCarried = postponedTickPos >= n && hostDriven;
+    tickClock.passResumes = false;
     tickClock.sampleCounter += (juce::uint64) n;
     midi.clear();
 

@@ -109,10 +109,17 @@ void PluginModel::updateTimingFromHost (bool gotPosition, const juce::AudioPlayH
 
     tickClock.setTempo ((gotPosition && info.bpm > 0.0) ? info.bpm : 120.0);
 
+    tickClock.passResumes = false;
+
     if (HostTransport::continuesPastLoopEnd (tickClock.hostPosition, tickClock.loopShift))
+    {
         tickClock.hostPosition.ppqPosition -= tickClock.loopShift;
+    }
     else
+    {
+        tickClock.passResumes = tickClock.loopShift > 0.0 && tickClock.hostPosition.isPlaying;
         tickClock.loopShift = 0.0;
+    }
 
     if (! gotPosition || ! tickClock.hostPosition.isPlaying || offlineRendering.load())
         return;

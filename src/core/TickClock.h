@@ -59,6 +59,9 @@ struct TickClock
     // The loop's length once the position passed its end within a call: later calls the
     // host still runs past that end are read this much earlier, as the next pass.
     double loopShift = 0.0;
+    // This call is where such a host resumes the pass, after running past the loop's end:
+    // input it sends at the pass's start comes here, and joins the current tick.
+    bool passResumes = false;
     // Every position of the host's run so far lay on the rounding grid.
     bool hostRoundsPosition = false;
 

@@ -407,6 +407,67 @@ TEST_P (TransportTiming, EveryPassOfALoopPlaysAsTheFirst)
         }
 }
 
+// A host that runs past a loop's end sends the input of the next pass's start only where it
+// resumes, its latency after the loop's start: that chord joins the tick there, so its
+// pattern keeps the steps of the first pass, shifted by the whole ticks of that latency (the
+// chord's release, input at its own time, is left out).
+TEST_P (TransportTiming, AChordSentWhereAHostResumesAPassJoinsItsTick)
+{
+    const auto& c = GetParam();
+    const double spq = c.samplesPerQuarter();
+    constexpr int passes = 3;
+    const double loopQuarters = 8.0;
+
+    Product product ("1", c);
+    testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
+    t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * spq), c.block, c.preroll, 0.0, loopQuarters, c.latency());
+    t.stop ((juce::int64) (2.0 * spq), c.block);
+
+    // The first call of each later pass: where the host resumes.
+    std::vector<juce::int64> resumes;
+    for (size_t k = 1; k < t.calls.size(); ++k)
+        if (t.calls[k].looping && t.calls[k - 1].looping && t.calls[k].ppq < t.calls[k - 1].ppq)
+            resumes.push_back (t.calls[k].hostSample);
+    ASSERT_EQ (resumes.size(), (size_t) passes - 1);
+
+    std::vector<Input> input;
+    for (int p = 0; p < passes; ++p)
+        for (int note : { 60, 64, 67 })
+        {
+            input.push_back ({ p == 0 ? sampleInPass (t, 0, 0.0) : resumes[(size_t) p - 1], true, note });
+            input.push_back ({ sampleInPass (t, p, 3.5), false, note });
+        }
+    std::stable_sort (input.begin(), input.end(), [] (const Input& a, const Input& b) { return a.sample < b.sample; });
+
+    const auto notes = product.play (t, input);
+    EXPECT_TRUE (everyNoteEndsOnce (notes));
+
+    std::map<int, std::vector<TickNote>> byPass;
+    for (const auto& n : notes)
+        if (const auto [pass, x] = t.passAt (n.sample); pass >= 0)
+            byPass[pass].push_back ({ std::llround (x * 96.0), n.on, n.note });
+
+    const auto shift = (juce::int64) ((double) c.latency() / (spq / 96.0));
+    auto steps = [] (std::vector<TickNote> ticks, juce::int64 from)
+    {
+        std::vector<TickNote> kept;
+        for (const auto& n : ticks)
+            if (n.tick >= from + 2 && n.tick < from + 330)
+                kept.push_back ({ n.tick - from, n.on, n.note });
+        std::sort (kept.begin(), kept.end());
+        return kept;
+    };
+
+    const auto first = steps (byPass[0], 0);
+    ASSERT_GE (first.size(), 9u);
+    for (int p = 1; p < passes; ++p)
+    {
+        EXPECT_EQ (steps (byPass[p], shift), first) << "pass " << p << ", the latency's whole ticks " << shift;
+        EXPECT_EQ (std::count_if (byPass[p].begin(), byPass[p].end(), [&] (const TickNote& n) { return n.on && n.tick <= shift + 1; }), 3)
+            << "pass " << p << ": the chord where the host resumed";
+    }
+}
+
 // Chords held legato, each one's note-offs and the next one's note-ons at the same sample on
 // the bar line (as a clip gives them): a host that rounds its position plays exactly the MIDI
 // of a host with exact positions, wherever the bar lines fall in the calls.
