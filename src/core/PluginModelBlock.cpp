@@ -181,7 +181,6 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         {
             wrapHostLoop (tickClock.sampleCounter + (juce::uint64) pos);
             rel = tickClock.hostPosition.ppqPosition - tickClock.hostPosition.ppqLoopEnd;
-            tickClock.loopShift = tickClock.hostPosition.ppqLoopEnd - tickClock.hostPosition.ppqLoopStart;
             prerollBlock = false;
             postponedTickPos = -1;
         }
@@ -255,14 +254,13 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                 tickClock.hostTickOpen = true;
 
                 const int windowEnd = pos + (int) tickClock.hostRoundingSamples();
-                const int last = lastChangeUpTo (groupEnd, eventEnd, juce::jmin (n - 1, windowEnd));
                 if (tickClock.hostRoundsPosition && windowEnd > n - 1)
                 {
                     // Input of the next block may still belong to this tick.
                     postponedTickPos = n;
                     newTick = false;
                 }
-                else if (last > pos)
+                else if (const int last = lastChangeUpTo (groupEnd, eventEnd, juce::jmin (n - 1, windowEnd)); last > pos)
                 {
                     postponedTickPos = last;
                     newTick = false;

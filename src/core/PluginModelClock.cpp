@@ -42,6 +42,7 @@ void PluginModel::wrapHostLoop (juce::uint64 sample)
     tickClock.loopCount = tickClock.playStarted ? tickClock.loopCount + 1 : 0;
     restartClockAt (sample);
     applyStartPoint (tickClock.hostPosition.ppqLoopStart);
+    tickClock.loopShift = tickClock.hostPosition.ppqLoopEnd - tickClock.hostPosition.ppqLoopStart;
     cleanUpPreviousNotesInTransformers();
 }
 
