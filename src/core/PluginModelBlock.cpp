@@ -196,20 +196,37 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         const bool hasEvents = groupBegin != groupEnd;
         // An input note, an all-notes-off or a page switch was taken at this position
         bool inputChanged = false;
-        std::bitset<128> cancelled;
+        std::bitset<128> cancelled, kept;
+
+        // Input where a host resumes a pass after running past the loop's end is what it
+        // sends at the pass's start.
+        const bool atResume = tickClock.passResumes && pos <= (int) tickClock.hostRoundingSamples()
+                           && tickClock.currentTick >= 0;
 
         if (hasEvents)
         {
-            // A note-on followed by a note-off of the same note at the same position cancels both
-            std::bitset<128> onSeen;
+            // A note-on followed by a note-off of the same note at the same position cancels both.
+            // Where a pass resumes, a held note ended and struck again is the chord the input
+            // sends anew at the pass's start: it sounds on from there, untouched.
+            std::bitset<128> onSeen, offSeen;
             for (auto it = groupBegin; it != groupEnd; ++it)
             {
                 const auto m = (*it).getMessage();
+                const auto note = (size_t) m.getNoteNumber();
                 if (isNoteOn (m))
-                    onSeen.set ((size_t) m.getNoteNumber());
-                else if (isNoteOff (m) && onSeen.test ((size_t) m.getNoteNumber()))
-                    cancelled.set ((size_t) m.getNoteNumber());
+                {
+                    onSeen.set (note);
+                    if (atResume && offSeen.test (note) && heldNotes.isHeld ((int) note))
+                        kept.set (note);
+                }
+                else if (isNoteOff (m))
+                {
+                    offSeen.set (note);
+                    if (onSeen.test (note))
+                        cancelled.set (note);
+                }
             }
+            kept &= ~cancelled;
 
             // Page switch by notes 0 to 11
             for (auto it = groupBegin; it != groupEnd; ++it)
@@ -291,7 +308,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                 const int note = m.getNoteNumber();
                 if (isNoteOn (m))
                     onBefore.set ((size_t) note);
-                if (! isNoteOff (m) || note < 12 || (cancelled.test ((size_t) note) && onBefore.test ((size_t) note)))
+                if (! isNoteOff (m) || note < 12 || kept.test ((size_t) note)
+                    || (cancelled.test ((size_t) note) && onBefore.test ((size_t) note)))
                     continue;
 
                 for (auto* s : sequencers)
@@ -320,7 +338,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                 }
 
                 const int note = m.getNoteNumber();
-                if (! isNoteOn (m) || note < 12 || m.getVelocity() < 2 || cancelled.test ((size_t) note))
+                if (! isNoteOn (m) || note < 12 || m.getVelocity() < 2 || cancelled.test ((size_t) note)
+                    || kept.test ((size_t) note))
                     continue;
 
                 if (heldNotes.count() == 0 && ! hostPlays && ! offline
@@ -361,10 +380,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
         else
         {
-            // Input where a host resumes a pass after running past the loop's end is what it
-            // sends at the pass's start: it joins the tick as input within the rounding does.
-            const bool atResume = tickClock.passResumes && pos <= (int) tickClock.hostRoundingSamples()
-                               && tickClock.currentTick >= 0;
+            // Input where a pass resumes joins the tick as input within the rounding does.
             if (inputChanged && hostDriven && postponedTickPos < 0 && (tickClock.joinsHostTick (absSample) || atResume))
                 joinTickLate (pos, tickClock.currentTick, outBuffer);
 

@@ -468,6 +468,66 @@ TEST_P (TransportTiming, AChordSentWhereAHostResumesAPassJoinsItsTick)
     }
 }
 
+// A chord held over the loop's end, which the input sends again where the host resumes the
+// next pass (its note-offs and note-ons at one sample): the chord sounds on from the pass's
+// start, so every pass plays as the first and no pitch is struck twice.
+TEST_P (TransportTiming, AChordHeldOverTheLoopsEndAndSentAgainWhereTheHostResumesIsStruckOnce)
+{
+    const auto& c = GetParam();
+    const double spq = c.samplesPerQuarter();
+
+    for (const double loopQuarters : { 1.0, 8.0 })
+    {
+        SCOPED_TRACE ("a loop of " + std::to_string (loopQuarters) + " quarters");
+        const int passes = loopQuarters > 4.0 ? 3 : 6;
+        Product product ("1", c);
+        testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
+        t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * spq), c.block, c.preroll, 0.0, loopQuarters,
+                c.latency());
+        const auto rollEnd = t.timelineEnd();
+        t.stop ((juce::int64) (2.0 * spq), c.block);
+
+        std::vector<Input> input;
+        for (int note : { 60, 64, 67 })
+            input.push_back ({ sampleInPass (t, 0, 0.0), true, note });
+        for (size_t k = 1; k < t.calls.size(); ++k)
+            if (t.calls[k].looping && t.calls[k - 1].looping && t.calls[k].ppq < t.calls[k - 1].ppq)
+                for (const bool on : { false, true })
+                    for (int note : { 60, 64, 67 })
+                        input.push_back ({ t.calls[k].hostSample, on, note });
+        for (int note : { 60, 64, 67 })
+            input.push_back ({ rollEnd, false, note });
+
+        const auto notes = product.play (t, input);
+        EXPECT_TRUE (everyNoteEndsOnce (notes));
+
+        // The host's rounded position may put the loop's end a few samples early: a tick on
+        // the end is the next pass's first.
+        const auto loopTicks = (juce::int64) std::llround (loopQuarters * 96.0);
+        std::map<int, std::vector<TickNote>> byPass;
+        for (const auto& n : notes)
+            if (const auto [pass, x] = t.passAt (n.sample); pass >= 0)
+            {
+                const auto tick = std::llround (x * 96.0);
+                if (tick >= loopTicks)
+                    byPass[pass + 1].push_back ({ tick - loopTicks, n.on, n.note });
+                else
+                    byPass[pass].push_back ({ tick, n.on, n.note });
+            }
+
+        for (auto& [pass, ticks] : byPass)
+            std::sort (ticks.begin(), ticks.end());
+        ASSERT_FALSE (byPass[0].empty());
+        for (int p = 1; p < passes; ++p)
+        {
+            auto ticks = byPass[p];
+            ticks.erase (std::remove_if (ticks.begin(), ticks.end(), [] (const TickNote& n) { return ! n.on && n.tick == 0; }),
+                         ticks.end());
+            EXPECT_EQ (ticks, byPass[0]) << "pass " << p;
+        }
+    }
+}
+
 // Chords held legato, each one's note-offs and the next one's note-ons at the same sample on
 // the bar line (as a clip gives them): a host that rounds its position plays exactly the MIDI
 // of a host with exact positions, wherever the bar lines fall in the calls.
