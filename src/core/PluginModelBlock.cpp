@@ -206,9 +206,10 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         if (hasEvents)
         {
             // A note-on followed by a note-off of the same note at the same position cancels both.
-            // Where a pass resumes, a held note ended and struck again is the chord the input
-            // sends anew at the pass's start: it sounds on from there, untouched.
-            std::bitset<128> onSeen, offSeen;
+            // Where a pass resumes, held notes that are all ended and struck again, and nothing
+            // else, are the chord the input sends anew at the pass's start: it sounds on from
+            // there, untouched. A chord that changes there joins the tick as a whole.
+            std::bitset<128> onSeen, offSeen, changed;
             for (auto it = groupBegin; it != groupEnd; ++it)
             {
                 const auto m = (*it).getMessage();
@@ -216,17 +217,25 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                 if (isNoteOn (m))
                 {
                     onSeen.set (note);
+                    changed.set (note);
                     if (atResume && offSeen.test (note) && heldNotes.isHeld ((int) note))
                         kept.set (note);
                 }
                 else if (isNoteOff (m))
                 {
                     offSeen.set (note);
+                    changed.set (note);
                     if (onSeen.test (note))
                         cancelled.set (note);
                 }
+                else if (m.isController() && m.getControllerNumber() == 123)
+                {
+                    changed.set();
+                }
             }
             kept &= ~cancelled;
+            if (kept != changed)
+                kept.reset();
 
             // Page switch by notes 0 to 11
             for (auto it = groupBegin; it != groupEnd; ++it)

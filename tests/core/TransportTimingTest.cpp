@@ -528,6 +528,69 @@ TEST_P (TransportTiming, AChordHeldOverTheLoopsEndAndSentAgainWhereTheHostResume
     }
 }
 
+// The chord held over the loop's end differs from the one the input sends where the host
+// resumes, sharing notes with it: that is a chord change, not the held chord sent again. The
+// old chord ends there and the new one joins the tick; its shared notes, ended and struck in
+// one tick, reach the host at the next tick.
+TEST_P (TransportTiming, AChordThatChangesWhereTheHostResumesJoinsItsTickWhole)
+{
+    const auto& c = GetParam();
+    const double spq = c.samplesPerQuarter();
+    constexpr int passes = 3;
+    const double loopQuarters = 8.0;
+    const std::vector<int> first = { 60, 64, 67 }, second = { 57, 60, 64 };
+
+    Product product ("1", c);
+    testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
+    t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * spq), c.block, c.preroll, 0.0, loopQuarters, c.latency());
+    const auto rollEnd = t.timelineEnd();
+    t.stop ((juce::int64) (2.0 * spq), c.block);
+
+    std::vector<juce::int64> resumes;
+    for (size_t k = 1; k < t.calls.size(); ++k)
+        if (t.calls[k].looping && t.calls[k - 1].looping && t.calls[k].ppq < t.calls[k - 1].ppq)
+            resumes.push_back (t.calls[k].hostSample);
+    ASSERT_EQ (resumes.size(), (size_t) passes - 1);
+
+    // Each pass: the first chord from its start, the second from its middle, held over the end.
+    std::vector<Input> input;
+    for (int p = 0; p < passes; ++p)
+    {
+        const auto start = p == 0 ? sampleInPass (t, 0, 0.0) : resumes[(size_t) p - 1];
+        if (p > 0)
+            for (int note : second)
+                input.push_back ({ start, false, note });
+        for (int note : first)
+            input.push_back ({ start, true, note });
+        for (int note : first)
+            input.push_back ({ sampleInPass (t, p, 4.0), false, note });
+        for (int note : second)
+            input.push_back ({ sampleInPass (t, p, 4.0), true, note });
+    }
+    for (int note : second)
+        input.push_back ({ rollEnd, false, note });
+
+    const auto notes = product.play (t, input);
+    EXPECT_TRUE (everyNoteEndsOnce (notes));
+
+    const auto tick = (juce::int64) std::ceil (spq / 96.0);
+    for (int p = 1; p < passes; ++p)
+    {
+        const auto resume = resumes[(size_t) p - 1];
+        std::vector<int> offsAtResume, onsAtResume, onsLater;
+        for (const auto& n : notes)
+            if (n.sample == resume)
+                (n.on ? onsAtResume : offsAtResume).push_back (n.note);
+            else if (n.on && n.sample > resume && n.sample <= resume + tick)
+                onsLater.push_back (n.note);
+        for (auto* v : { &offsAtResume, &onsAtResume, &onsLater })
+            std::sort (v->begin(), v->end());
+        EXPECT_EQ (offsAtResume, second) << "pass " << p;
+        EXPECT_EQ (onsAtResume, std::vector<int> { 67 }) << "pass " << p;
+        EXPECT_EQ (onsLater, (std::vector<int> { 60, 64 })) << "pass " << p;
+    }
+}
+
 // Chords held legato, each one's note-offs and the next one's note-ons at the same sample on
 // the bar line (as a clip gives them): a host that rounds its position plays exactly the MIDI
 // of a host with exact positions, wherever the bar lines fall in the calls.
