@@ -245,6 +245,44 @@ std::vector<TickNote> rollFrom (const char* flavour, const TimingCase& c, double
     return ticksFrom (t, notes, from);
 }
 
+// A roll from 0 of `passes` passes of a loop [0, loopQuarters), its calls running the host's
+// latency past the loop's end, then two stopped quarters.
+void rollLoop (testenv::ScriptedTransport& t, const TimingCase& c, int passes, double loopQuarters)
+{
+    t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * c.samplesPerQuarter()), c.block, c.preroll, 0.0,
+            loopQuarters, c.latency());
+}
+
+void stopAfterLoop (testenv::ScriptedTransport& t, const TimingCase& c)
+{
+    t.stop ((juce::int64) (2.0 * c.samplesPerQuarter()), c.block);
+}
+
+// The note events of the loop's passes, by pass, at their ticks from the loop's start.
+std::map<int, std::vector<TickNote>> ticksByPass (const testenv::ScriptedTransport& t, const std::vector<Note>& notes)
+{
+    std::map<int, std::vector<TickNote>> byPass;
+    for (const auto& n : notes)
+        if (const auto [pass, x] = t.passAt (n.sample); pass >= 0)
+            byPass[pass].push_back ({ std::llround (x * 96.0), n.on, n.note });
+    for (auto& [pass, ticks] : byPass)
+        std::sort (ticks.begin(), ticks.end());
+    return byPass;
+}
+
+// Every later pass holds the first pass's events; the first has no notes of an earlier pass
+// to end at its start.
+void expectLaterPassesAsTheFirst (std::map<int, std::vector<TickNote>>& byPass, int passes)
+{
+    for (int p = 1; p < passes; ++p)
+    {
+        auto ticks = byPass[p];
+        ticks.erase (std::remove_if (ticks.begin(), ticks.end(), [] (const TickNote& n) { return ! n.on && n.tick == 0; }),
+                     ticks.end());
+        EXPECT_EQ (ticks, byPass[0]) << "pass " << p;
+    }
+}
+
 class TransportTiming : public ::testing::TestWithParam<TimingCase> {};
 }
 
@@ -360,9 +398,8 @@ TEST_P (TransportTiming, EveryPassOfALoopPlaysAsTheFirst)
             const int passes = loopQuarters > 4.0 ? 4 : 7;
             Product product (flavour, c);
             testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
-            t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * spq), c.block, c.preroll, 0.0, loopQuarters,
-                    c.latency());
-            t.stop ((juce::int64) (2.0 * spq), c.block);
+            rollLoop (t, c, passes, loopQuarters);
+            stopAfterLoop (t, c);
 
             // The main product gets its chords again in every pass.
             std::vector<Input> input;
@@ -380,30 +417,12 @@ TEST_P (TransportTiming, EveryPassOfALoopPlaysAsTheFirst)
             const auto notes = product.play (t, input);
             EXPECT_TRUE (everyNoteEndsOnce (notes));
 
-            std::map<int, std::vector<TickNote>> byPass;
-            for (const auto& n : notes)
-            {
-                const auto [pass, x] = t.passAt (n.sample);
-                if (pass >= 0)
-                    byPass[pass].push_back ({ std::llround (x * 96.0), n.on, n.note });
-            }
-
+            auto byPass = ticksByPass (t, notes);
             ASSERT_FALSE (byPass[0].empty());
-            for (auto& [pass, ticks] : byPass)
-            {
-                std::sort (ticks.begin(), ticks.end());
+            for (const auto& [pass, ticks] : byPass)
                 for (const auto& n : ticks)
                     EXPECT_LT (n.tick, (juce::int64) std::llround (loopQuarters * 96.0)) << "pass " << pass << ": " << n;
-            }
-            std::sort (byPass[0].begin(), byPass[0].end());
-            for (int p = 1; p < passes; ++p)
-            {
-                // The first pass has no notes of an earlier one to end at its start.
-                auto ticks = byPass[p];
-                ticks.erase (std::remove_if (ticks.begin(), ticks.end(), [] (const TickNote& n) { return ! n.on && n.tick == 0; }),
-                             ticks.end());
-                EXPECT_EQ (ticks, byPass[0]) << "pass " << p;
-            }
+            expectLaterPassesAsTheFirst (byPass, passes);
         }
 }
 
@@ -420,14 +439,10 @@ TEST_P (TransportTiming, AChordSentWhereAHostResumesAPassJoinsItsTick)
 
     Product product ("1", c);
     testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
-    t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * spq), c.block, c.preroll, 0.0, loopQuarters, c.latency());
-    t.stop ((juce::int64) (2.0 * spq), c.block);
+    rollLoop (t, c, passes, loopQuarters);
+    stopAfterLoop (t, c);
 
-    // The first call of each later pass: where the host resumes.
-    std::vector<juce::int64> resumes;
-    for (size_t k = 1; k < t.calls.size(); ++k)
-        if (t.calls[k].looping && t.calls[k - 1].looping && t.calls[k].ppq < t.calls[k - 1].ppq)
-            resumes.push_back (t.calls[k].hostSample);
+    const auto resumes = t.resumes();
     ASSERT_EQ (resumes.size(), (size_t) passes - 1);
 
     std::vector<Input> input;
@@ -442,11 +457,7 @@ TEST_P (TransportTiming, AChordSentWhereAHostResumesAPassJoinsItsTick)
     const auto notes = product.play (t, input);
     EXPECT_TRUE (everyNoteEndsOnce (notes));
 
-    std::map<int, std::vector<TickNote>> byPass;
-    for (const auto& n : notes)
-        if (const auto [pass, x] = t.passAt (n.sample); pass >= 0)
-            byPass[pass].push_back ({ std::llround (x * 96.0), n.on, n.note });
-
+    auto byPass = ticksByPass (t, notes);
     const auto shift = (juce::int64) ((double) c.latency() / (spq / 96.0));
     auto steps = [] (std::vector<TickNote> ticks, juce::int64 from)
     {
@@ -482,19 +493,17 @@ TEST_P (TransportTiming, AChordHeldOverTheLoopsEndAndSentAgainWhereTheHostResume
         const int passes = loopQuarters > 4.0 ? 3 : 6;
         Product product ("1", c);
         testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
-        t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * spq), c.block, c.preroll, 0.0, loopQuarters,
-                c.latency());
+        rollLoop (t, c, passes, loopQuarters);
         const auto rollEnd = t.timelineEnd();
-        t.stop ((juce::int64) (2.0 * spq), c.block);
+        stopAfterLoop (t, c);
 
         std::vector<Input> input;
         for (int note : { 60, 64, 67 })
             input.push_back ({ sampleInPass (t, 0, 0.0), true, note });
-        for (size_t k = 1; k < t.calls.size(); ++k)
-            if (t.calls[k].looping && t.calls[k - 1].looping && t.calls[k].ppq < t.calls[k - 1].ppq)
-                for (const bool on : { false, true })
-                    for (int note : { 60, 64, 67 })
-                        input.push_back ({ t.calls[k].hostSample, on, note });
+        for (const auto resume : t.resumes())
+            for (const bool on : { false, true })
+                for (int note : { 60, 64, 67 })
+                    input.push_back ({ resume, on, note });
         for (int note : { 60, 64, 67 })
             input.push_back ({ rollEnd, false, note });
 
@@ -505,26 +514,17 @@ TEST_P (TransportTiming, AChordHeldOverTheLoopsEndAndSentAgainWhereTheHostResume
         // the end is the next pass's first.
         const auto loopTicks = (juce::int64) std::llround (loopQuarters * 96.0);
         std::map<int, std::vector<TickNote>> byPass;
-        for (const auto& n : notes)
-            if (const auto [pass, x] = t.passAt (n.sample); pass >= 0)
-            {
-                const auto tick = std::llround (x * 96.0);
-                if (tick >= loopTicks)
-                    byPass[pass + 1].push_back ({ tick - loopTicks, n.on, n.note });
+        for (auto& [pass, ticks] : ticksByPass (t, notes))
+            for (const auto& n : ticks)
+                if (n.tick >= loopTicks)
+                    byPass[pass + 1].push_back ({ n.tick - loopTicks, n.on, n.note });
                 else
-                    byPass[pass].push_back ({ tick, n.on, n.note });
-            }
-
+                    byPass[pass].push_back (n);
         for (auto& [pass, ticks] : byPass)
             std::sort (ticks.begin(), ticks.end());
+
         ASSERT_FALSE (byPass[0].empty());
-        for (int p = 1; p < passes; ++p)
-        {
-            auto ticks = byPass[p];
-            ticks.erase (std::remove_if (ticks.begin(), ticks.end(), [] (const TickNote& n) { return ! n.on && n.tick == 0; }),
-                         ticks.end());
-            EXPECT_EQ (ticks, byPass[0]) << "pass " << p;
-        }
+        expectLaterPassesAsTheFirst (byPass, passes);
     }
 }
 
@@ -542,14 +542,11 @@ TEST_P (TransportTiming, AChordThatChangesWhereTheHostResumesJoinsItsTickWhole)
 
     Product product ("1", c);
     testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
-    t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * spq), c.block, c.preroll, 0.0, loopQuarters, c.latency());
+    rollLoop (t, c, passes, loopQuarters);
     const auto rollEnd = t.timelineEnd();
-    t.stop ((juce::int64) (2.0 * spq), c.block);
+    stopAfterLoop (t, c);
 
-    std::vector<juce::int64> resumes;
-    for (size_t k = 1; k < t.calls.size(); ++k)
-        if (t.calls[k].looping && t.calls[k - 1].looping && t.calls[k].ppq < t.calls[k - 1].ppq)
-            resumes.push_back (t.calls[k].hostSample);
+    const auto resumes = t.resumes();
     ASSERT_EQ (resumes.size(), (size_t) passes - 1);
 
     // Each pass: the first chord from its start, the second from its middle, held over the end.

@@ -128,6 +128,16 @@ public:
         return { -1, -1.0 };
     }
 
+    // Where the host resumes each later pass of a loop: the first sample of the pass's first call.
+    std::vector<juce::int64> resumes() const
+    {
+        std::vector<juce::int64> samples;
+        for (size_t k = 1; k < calls.size(); ++k)
+            if (wrapsAt (k))
+                samples.push_back (calls[k].hostSample);
+        return samples;
+    }
+
     // The current call; the driver moves it before each call.
     void select (size_t index) { current = index; }
 
@@ -167,11 +177,17 @@ private:
         add (c);
     }
 
+    // Call k starts a later pass of a loop.
+    bool wrapsAt (size_t k) const
+    {
+        return calls[k].looping && calls[k - 1].looping && calls[k].ppq < calls[k - 1].ppq;
+    }
+
     int wrapsBefore (juce::int64 sample) const
     {
         int wraps = 0;
         for (size_t k = 1; k < calls.size() && calls[k].hostSample <= sample; ++k)
-            if (calls[k].looping && calls[k - 1].looping && calls[k].ppq < calls[k - 1].ppq)
+            if (wrapsAt (k))
                 ++wraps;
         return wraps;
     }
