@@ -11,6 +11,7 @@
 #include <ctime>
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 #include "DisplayErrors.h"
 #include "EditorWindow.h"
@@ -149,11 +150,9 @@ TransportSettings transportOf (const HostOptions& options, const InputMidi& inpu
     return settings;
 }
 
-int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input)
+int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input, const TransportPlan& plan)
 {
-    const auto settings = transportOf (options, input);
-    const auto& timeline = settings.timeline;
-    const TransportPlan plan (settings);
+    const auto& timeline = plan.timelinePlayed();
     const InputSchedule schedule (input, timeline, plan.mainEnd());
 
     if (auto error = useStereoOutputOnly (plugin); error.isNotEmpty())
@@ -168,7 +167,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     if (wav == nullptr)
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + error);
 
-    TransportPlayHead playHead (timeline, settings.playing);
+    TransportPlayHead playHead (timeline, ! options.stopped);
     playHead.setPpqGrid (options.roundPpq);
     plugin.setPlayHead (&playHead);
     plugin.prepareToPlay (options.sampleRate, options.blockSize);
@@ -198,7 +197,8 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     return 0;
 }
 
-int run (const HostOptions& options, const InputMidi& input, const juce::MemoryBlock* stateIn)
+// plan: where the transport rolls and stands, when the run plays.
+int run (const HostOptions& options, const InputMidi& input, const juce::MemoryBlock* stateIn, const TransportPlan* plan)
 {
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
@@ -229,8 +229,8 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
         if (const auto editorError = showEditorFor (*plugin, options.openEditorMs); editorError.isNotEmpty())
             return fail ("cannot open the editor of " + options.plugin.getFullPathName() + ": " + editorError);
 
-    if (options.plays())
-        if (const auto status = play (*plugin, options, input); status != 0)
+    if (plan != nullptr)
+        if (const auto status = play (*plugin, options, input, *plan); status != 0)
             return status;
 
     juce::MemoryBlock state;
@@ -311,17 +311,17 @@ int main (int argc, char* argv[])
         return fail ("cannot play " + error);
 
     // Positions the transport cannot play from or reach are refused as bad option values.
+    std::optional<TransportPlan> plan;
     if (options.plays())
     {
-        const auto transport = transportOf (options, input);
-        const TransportPlan plan (transport);
-        if (plan.refusal().isNotEmpty())
+        plan.emplace (transportOf (options, input));
+        if (plan->refusal().isNotEmpty())
         {
-            std::cerr << "tonalyx-host: " << plan.refusal() << "\n" << hostUsage() << std::endl;
+            std::cerr << "tonalyx-host: " << plan->refusal() << "\n" << hostUsage() << std::endl;
             return 2;
         }
 
-        const auto quarters = (double) plan.mainEndSample() / transport.timeline.samplesPerQuarter();
+        const auto quarters = (double) plan->mainEndSample() / plan->timelinePlayed().samplesPerQuarter();
         if (const auto error = refusalOfLength (options, input.numerator, input.denominator, input.lastEventQuarters(), quarters);
             error.isNotEmpty())
             return fail ("cannot play " + error);
@@ -365,7 +365,7 @@ int main (int argc, char* argv[])
     }
 
     // The plug-in instance lives and dies inside run(), before JUCE shuts down.
-    const auto status = run (options, input, stateIn.isEmpty() ? nullptr : &stateIn);
+    const auto status = run (options, input, stateIn.isEmpty() ? nullptr : &stateIn, plan ? &*plan : nullptr);
 
     if (displayErrors != nullptr && displayErrors->count() > 0)
         return fail ("the display reported " + juce::String (displayErrors->count()) + " X error(s)");
