@@ -21,6 +21,32 @@ juce::String systemError (int error)
     return juce::String::fromUTF8 (std::strerror (error));
 }
 
+// Puts `from` in the place of `to`, which is there: the two exchanged in one step or, on a
+// file system without the exchange, `to` moved to `aside` first (and put back when the
+// second move fails). exchanged: which of the two happened. Returns the error, empty on success.
+juce::String exchangeOrSetAside (const juce::String& from, const juce::String& to, const juce::String& aside, bool& exchanged)
+{
+    exchanged = ::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) == 0;
+
+    if (exchanged)
+        return {};
+
+    if (errno != EINVAL && errno != ENOSYS)
+        return systemError (errno);
+
+    if (::rename (to.toRawUTF8(), aside.toRawUTF8()) != 0)
+        return systemError (errno);
+
+    if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
+    {
+        const int error = errno;
+        ::rename (aside.toRawUTF8(), to.toRawUTF8());
+        return systemError (error);
+    }
+
+    return {};
+}
+
 // The first item below folder that the command would not write, links and anything
 // that is neither a file nor a folder included, or a file that it reads under another
 // name; empty when there is none.
@@ -214,28 +240,17 @@ juce::String OutputFolder::finish (const juce::File& earlierInto)
             if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
                 return systemError (errno);
         }
-        else if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) == 0)
-        {
-            exchanged = true;
-        }
         else
         {
-            // A file system without the exchange: the folder goes aside, into the staging
+            // On a file system without the exchange the folder goes aside, into the staging
             // folder, and the new one takes its place.
-            if (errno != EINVAL && errno != ENOSYS)
-                return systemError (errno);
+            const auto earlier = staging.getChildFile ("earlier");
 
-            aside = staging.getChildFile ("earlier");
+            if (auto why = exchangeOrSetAside (from, to, earlier.getFullPathName(), exchanged); why.isNotEmpty())
+                return why;
 
-            if (::rename (to.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
-                return systemError (errno);
-
-            if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
-            {
-                const int error = errno;
-                ::rename (aside.getFullPathName().toRawUTF8(), to.toRawUTF8());
-                return systemError (error);
-            }
+            if (! exchanged)
+                aside = earlier;
         }
 
         if (earlierInto != juce::File())
@@ -311,23 +326,8 @@ juce::String OutputFolder::takeBack (const juce::File& folder, const juce::File&
     if (earlier.isEmpty())
         return ::rename (to.toRawUTF8(), newer.toRawUTF8()) == 0 || errno == ENOENT ? juce::String() : systemError (errno);
 
-    if (::renameat2 (AT_FDCWD, earlier.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) == 0)
-        return {};
-
-    if (errno != EINVAL && errno != ENOSYS)
-        return systemError (errno);
-
-    if (::rename (to.toRawUTF8(), newer.toRawUTF8()) != 0)
-        return systemError (errno);
-
-    if (::rename (earlier.toRawUTF8(), to.toRawUTF8()) != 0)
-    {
-        const int error = errno;
-        ::rename (newer.toRawUTF8(), to.toRawUTF8());
-        return systemError (error);
-    }
-
-    return {};
+    bool exchanged = false;
+    return exchangeOrSetAside (earlier, to, newer, exchanged);
 }
 
 juce::String OutputFolder::keepAside (const juce::File& folder)
