@@ -36,6 +36,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "libraryBuildSources", fuzzLibraryBuildSources },
         { "themePictures", fuzzThemePictures },
         { "hostStateFile", fuzzHostStateFile },
+        { "hostTransport", fuzzHostTransport },
     };
     return harnesses;
 }

@@ -38,6 +38,7 @@ int fuzzChordFileNames (const uint8_t* data, size_t size);
 int fuzzExportNames (const uint8_t* data, size_t size);
 int fuzzFromFilePages (const uint8_t* data, size_t size);
 int fuzzLibraryBuildSources (const uint8_t* data, size_t size);
+int fuzzHostTransport (const uint8_t* data, size_t size);
 int fuzzThemePictures (const uint8_t* data, size_t size);
 int fuzzHostStateFile (const uint8_t* data, size_t size);
 

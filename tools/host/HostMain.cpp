@@ -125,31 +125,6 @@ juce::String finishWav (juce::AudioFormatWriter& writer, juce::FileOutputStream&
     return headerWritten ? juce::String() : juce::String ("the last write failed");
 }
 
-// The host's time line for the options and the input: where the transport rolls and stands.
-TransportSettings transportOf (const HostOptions& options, const InputMidi& input)
-{
-    TransportSettings settings;
-    auto& timeline = settings.timeline;
-    timeline.sampleRate = options.sampleRate;
-    timeline.bpm = options.bpm;
-    timeline.numerator = input.numerator;
-    timeline.denominator = input.denominator;
-    timeline.loopQuarters = options.loopBars * timeline.barQuarters();
-
-    settings.playing = ! options.stopped;
-    settings.blockSize = options.blockSize;
-    settings.preroll = options.preroll;
-    settings.startQuarters = options.startAt;
-    settings.endQuarters = options.bars > 0 ? options.bars * timeline.barQuarters() : input.lastEventQuarters();
-    settings.tailSamples = options.tailMs >= 0.0 ? (juce::int64) std::llround (options.tailMs * options.sampleRate / 1000.0)
-                                                 : timeline.sampleAt (timeline.barQuarters());
-    // Without input the host plays the bars and stands still for the tail.
-    settings.stopsForTail = options.midi == juce::File();
-    settings.stopAtBlockEnd = options.stopAtBlockEnd;
-    settings.changes = options.changes;
-    return settings;
-}
-
 int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input, const TransportPlan& plan)
 {
     const auto& timeline = plan.timelinePlayed();
@@ -314,7 +289,7 @@ int main (int argc, char* argv[])
     std::optional<TransportPlan> plan;
     if (options.plays())
     {
-        plan.emplace (transportOf (options, input));
+        plan.emplace (transportSettingsOf (options, input));
         if (plan->refusal().isNotEmpty())
         {
             std::cerr << "tonalyx-host: " << plan->refusal() << "\n" << hostUsage() << std::endl;

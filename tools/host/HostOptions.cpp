@@ -334,3 +334,27 @@ juce::String refusalOfLength (const HostOptions& options, int numerator, int den
 
     return {};
 }
+
+TransportSettings transportSettingsOf (const HostOptions& options, const InputMidi& input)
+{
+    TransportSettings settings;
+    auto& timeline = settings.timeline;
+    timeline.sampleRate = options.sampleRate;
+    timeline.bpm = options.bpm;
+    timeline.numerator = input.numerator;
+    timeline.denominator = input.denominator;
+    timeline.loopQuarters = options.loopBars * timeline.barQuarters();
+
+    settings.playing = ! options.stopped;
+    settings.blockSize = options.blockSize;
+    settings.preroll = options.preroll;
+    settings.startQuarters = options.startAt;
+    settings.endQuarters = options.bars > 0 ? options.bars * timeline.barQuarters() : input.lastEventQuarters();
+    settings.tailSamples = options.tailMs >= 0.0 ? (juce::int64) std::llround (options.tailMs * options.sampleRate / 1000.0)
+                                                 : timeline.sampleAt (timeline.barQuarters());
+    // Without input the host plays the bars and stands still for the tail.
+    settings.stopsForTail = options.midi == juce::File();
+    settings.stopAtBlockEnd = options.stopAtBlockEnd;
+    settings.changes = options.changes;
+    return settings;
+}

@@ -5,6 +5,8 @@
 #include "TransportPlan.h"
 #include "tools/RunFiles.h"
 
+struct InputMidi;
+
 // Command line of tonalyx-host.
 struct HostOptions
 {
@@ -61,3 +63,6 @@ juce::String hostUsage();
 // and relocates), and the whole counts that instead.
 juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator, double lastEventQuarters,
                               double playedQuarters = -1.0);
+
+// The host's time line for the options and the input: where the transport rolls and stands.
+TransportSettings transportSettingsOf (const HostOptions& options, const InputMidi& input);
