@@ -688,8 +688,15 @@ juce::String OutputFile::replaceInPlace()
         if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
         {
             // What was taken past its end goes again; within it, taken room reads as before.
-            if (size > info.st_size)
-                (void) ::ftruncate (fd, info.st_size);
+            // A truncation marks the file changed, also to its own length: only one that
+            // grew is cut, and its times are put back.
+            struct stat now {};
+
+            if (::fstat (fd, &now) == 0 && now.st_size != info.st_size && ::ftruncate (fd, info.st_size) == 0)
+            {
+                const struct timespec times[2] { info.st_atim, info.st_mtim };
+                (void) ::futimens (fd, times);
+            }
 
             why = systemError (reserved);
         }

@@ -589,6 +589,10 @@ juce::File makeInPlaceTarget (const juce::File& folder, const InPlaceRow& row)
     ::close (fd);
     ::chmod (target.getFullPathName().toRawUTF8(), 0666);
 
+    // Long ago, so that a write that touches it shows in its time whenever it runs.
+    const struct timespec longAgo[2] { { 1000000000, 0 }, { 1000000000, 0 } };
+    EXPECT_EQ (::utimensat (AT_FDCWD, target.getFullPathName().toRawUTF8(), longAgo, 0), 0);
+
     if (row.how == Rewritten::besideAsTwoNames)
         EXPECT_EQ (::link (target.getFullPathName().toRawUTF8(), out.getChildFile ("other name.wav").getFullPathName().toRawUTF8()), 0);
 
