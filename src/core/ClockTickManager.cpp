@@ -2,21 +2,20 @@
 
 #include <cmath>
 
-#include "core/HostTransport.h"
 #include "sound/SynthAudioSource.h"
 
 ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm, int numerator, int denominator,
                                     int ticksPerQuarterToUse, SynthAudioSource* synthToUse, int hostTypeToUse)
-    : sampleRate (initialSampleRate),
-      bpm (initialBpm > 0.0 ? initialBpm : 120.0),
-      ticksPerQuarter (ticksPerQuarterToUse > 0 ? ticksPerQuarterToUse : 96),
-      synth (synthToUse),
+    : synth (synthToUse),
       hostType (hostTypeToUse)
 {
-    position.bpm = bpm;
-    position.timeSigNumerator = numerator;
-    position.timeSigDenominator = denominator;
-    updateTickLengths();
+    transport.sampleRate = initialSampleRate;
+    transport.ticksPerQuarter = ticksPerQuarterToUse > 0 ? ticksPerQuarterToUse : 96;
+    transport.hostPosition.bpm = initialBpm > 0.0 ? initialBpm : 120.0;
+    transport.hostPosition.timeSigNumerator = numerator;
+    transport.hostPosition.timeSigDenominator = denominator;
+    transport.setTempo (transport.hostPosition.bpm);
+    transport.setRules ({ isLogic() });
 
     // Room for the block's output, so that processBlock does not allocate.
     outputBuffer.ensureSize (32768);
@@ -34,22 +33,13 @@ void ClockTickManager::addClockTickSubscriber (ClockTickSubscriber* subscriber)
 
 void ClockTickManager::prepare (double newSampleRate, int samplesPerBlock)
 {
-    sampleRate = newSampleRate;
+    transport.sampleRate = newSampleRate;
+    transport.setTempo (transport.effectiveTempo);
 
     if (synth != nullptr)
-        synth->prepareToPlay (samplesPerBlock, sampleRate);
+        synth->prepareToPlay (samplesPerBlock, newSampleRate);
 
-    sampleCounter = 0;
-    resetTicks();
-    startPpq = -1.0;
-}
-
-void ClockTickManager::resetTicks()
-{
-    currentTick = -1;
-    positionTickTaken = false;
-    lastTickSample = 0.0;
-    nextTickSample = 0.0;
+    transport.reset();
 }
 
 void ClockTickManager::releaseResources()
@@ -58,100 +48,9 @@ void ClockTickManager::releaseResources()
         synth->releaseResources();
 }
 
-void ClockTickManager::updateTickLengths()
-{
-    const double samplesPerQuarter = sampleRate * 60.0 / bpm;
-    samplesPerTick = samplesPerQuarter / ticksPerQuarter;
-    quartersPerSample = 1.0 / samplesPerQuarter;
-}
-
-void ClockTickManager::setStartPosition (double ppq)
-{
-    const double oneTick = 1.0 / ticksPerQuarter;
-    const bool firstPass = loopCount <= 0;
-    startPpq = ppq;
-    startMayBePreroll = false;
-
-    // Within a looping run every pass counts from the loop's start, also where a host
-    // resumes a little after it.
-    if (const double loopStart = HostTransport::loopStartHolding (position, ppq); ! firstPass && loopStart >= 0.0)
-        startPpq = ppq = loopStart;
-
-    // A run that starts between quarter notes (or in a count-in) has its tick 0 one tick
-    // after the next quarter; within a looping run the loop start itself is tick 0. A first
-    // call that ends on a quarter note is a host's preroll: the block decides.
-    if (ppq < 0.0)
-    {
-        startNotOnQuarter = true;
-        startMayBePreroll = firstPass;
-        if (firstPass)
-            startPpq = oneTick;
-    }
-    else if (ppq != std::floor (ppq))
-    {
-        startNotOnQuarter = true;
-        startMayBePreroll = firstPass;
-        if (firstPass)
-            startPpq = std::floor (ppq) + 1.0 + oneTick;
-    }
-
-    if (isReaper())
-        startNotOnQuarter = false;
-}
-
 void ClockTickManager::takeHostPosition (const juce::AudioPlayHead::CurrentPositionInfo& info, bool hostGavePosition)
 {
-    if (hostGavePosition)
-        position = info;
-    else
-        position = juce::AudioPlayHead::CurrentPositionInfo();
-
-    bpm = position.bpm > 0.0 ? position.bpm : 120.0;
-    updateTickLengths();
-
-    if (HostTransport::continuesPastLoopEnd (position, loopShift))
-        position.ppqPosition -= loopShift;
-    else
-        loopShift = 0.0;
-
-    if (! hostGavePosition || ! position.isPlaying)
-        return;
-
-    const double ppq = position.ppqPosition;
-
-    // Every new run of the transport starts as a roll from its position does, however
-    // short the stop before it: the ticks count from there, not from the stopped clock.
-    if (! runStarted)
-    {
-        sampleCounter = 0;
-        resetTicks();
-        startPpq = -1.0;
-    }
-
-    if (startPpq < 0.0)
-        setStartPosition (ppq);
-
-    const double relative = ppq - startPpq;
-
-    if ((double) currentTick / ticksPerQuarter - 0.5 > relative)
-    {
-        // The host went back by more than half a quarter note: a loop restart.
-        loopCount = runStarted ? loopCount + 1 : 0;
-        sampleCounter = 0;
-        resetTicks();
-        setStartPosition (ppq);
-    }
-    else if (currentTick >= 0)
-    {
-        // Keep the sample clock in step with the host's position.
-        const auto expected = (juce::int64) (relative / (1.0 / ticksPerQuarter)) - (nextTickSample == 0.0 ? 1 : 0);
-        const auto d = expected - currentTick;
-
-        if (d > 0)
-            nextTickSample = (double) sampleCounter;
-        else if (d < 0)
-            nextTickSample += samplesPerTick;
-    }
+    hostCall = hostGavePosition ? info : juce::AudioPlayHead::CurrentPositionInfo();
 }
 
 double ClockTickManager::collectorTimeStamp (double nowMs, double samplePosition, double rate) noexcept
@@ -185,22 +84,31 @@ void ClockTickManager::emit (const juce::Array<juce::MidiMessage>& messages, juc
 
         if (synth != nullptr)
             synth->midiCollector.addMessageToQueue (
-                message.withTimeStamp (collectorTimeStamp (nowMs, samplePosition, sampleRate)));
+                message.withTimeStamp (collectorTimeStamp (nowMs, samplePosition, transport.sampleRate)));
     }
 }
 
 void ClockTickManager::deliverTick (int samplePosition, bool isPlaying, juce::MidiBuffer& output)
 {
-    // Ticks before tick 0 of a run that started between quarter notes are not played.
-    if (startNotOnQuarter && currentTick < 0)
+    const auto tick = transport.currentTick;
+
+    // Ticks before tick 0 of a run that started between quarter notes are not played
+    // (Reaper's are).
+    if (transport.startNotOnQuarter && ! isReaper() && tick < 0)
         return;
 
-    if (previousTick > currentTick)
+    if (previousTick > tick)
         for (auto* subscriber : subscribers)
             subscriber->loopRestartHasHappened();
 
-    newTickHasHappened (currentTick, tickCount, isPlaying, &output, (double) samplePosition);
-    previousTick = currentTick;
+    newTickHasHappened (tick, tickCount, isPlaying, &output, (double) samplePosition);
+    previousTick = tick;
+    ++tickCount;
+}
+
+void ClockTickManager::releaseAt (int samplePosition, juce::MidiBuffer& output)
+{
+    newTickHasHappened (transport.currentTick, tickCount, false, &output, (double) samplePosition);
     ++tickCount;
 }
 
@@ -208,10 +116,6 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
 {
     auto& output = outputBuffer;
     output.clear();
-
-    // Logic's position is followed only for the first quarter note of a run; after that,
-    // and after a loop restart, the ticks come from the sample clock.
-    const bool useSampleClock = isLogic() && (currentTick > 95 || loopCount > 0);
 
     // Incoming notes are swallowed; everything else passes through.
     for (const auto metadata : input)
@@ -225,97 +129,29 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
             output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
     }
 
-    const bool isPlaying = position.isPlaying;
+    const auto& call = transport.beginCall (hostCall, numSamples);
 
-    if (isPlaying && ! runStarted)
+    if (call.runStarts)
     {
-        loopCount = 0;
-        currentTick = -1;
-        positionTickTaken = false;
         previousTick = -1;
         tickCount = 0;
-        runStarted = true;
     }
 
-    // A host that compensates latency rolls its first stretch before where the transport
-    // starts, in a call of its own that ends there. A run whose first call ends on a quarter
-    // note (within the host's rounding) starts there as one that starts on it, its first tick
-    // where the position reaches it; a run whose first call ends elsewhere really starts
-    // between quarter notes (or in a count-in).
-    bool prerollBlock = false;
-
-    if (startMayBePreroll)
+    if (call.jumps)
     {
-        startMayBePreroll = false;
-        const double target = isPlaying && ! useSampleClock
-                                ? HostTransport::prerollTarget (position.ppqPosition, numSamples, quartersPerSample)
-                                : -1.0;
-        if (target >= 0.0)
-        {
-            prerollBlock = true;
-            startPpq = target;
-        }
+        // The notes of the old position end at once; the next tick starts the pass as a
+        // run's first tick does.
+        releaseAt (0, output);
+        for (auto* subscriber : subscribers)
+            subscriber->loopRestartHasHappened();
+        previousTick = -1;
     }
-
-    double relative = position.ppqPosition - startPpq;
-    const double oneTick = 1.0 / ticksPerQuarter;
-
-    // Where the position passes the end of the loop the host reports, the next pass begins.
-    const int wrapAt = isPlaying && ! useSampleClock
-                         ? HostTransport::loopWrapSample (position, numSamples, quartersPerSample,
-                                                          startPpq + (double) currentTick * oneTick)
-                         : -1;
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        const double s = (double) (sampleCounter + (juce::uint64) i);
-        bool newTick = false;
+        if (transport.tickAt (i))
+            deliverTick (i, call.playing, output);
 
-        if (i == wrapAt)
-        {
-            loopCount = runStarted ? loopCount + 1 : 0;
-            resetTicks();
-            nextTickSample = s;
-            setStartPosition (position.ppqLoopStart);
-            relative = position.ppqPosition - position.ppqLoopEnd;
-            loopShift = position.ppqLoopEnd - position.ppqLoopStart;
-            prerollBlock = false;
-        }
-
-        if (! useSampleClock && isPlaying)
-        {
-            const auto t = (juce::int64) ((quartersPerSample * i + relative) / oneTick);
-
-            // A host that rounds its position may begin a block a little before where the
-            // last one ended: a lower tick is no new one. Only a jump back of more than half
-            // a quarter note (takeHostPosition) lets the ticks start again.
-            if (t != currentTick && (! positionTickTaken || t > currentTick)
-                && ! (prerollBlock && quartersPerSample * i + relative < 0.0))
-            {
-                currentTick = t;
-                positionTickTaken = true;
-                newTick = true;
-            }
-
-            if (s >= nextTickSample)
-            {
-                lastTickSample = s;
-                nextTickSample += samplesPerTick;
-            }
-        }
-        else if (s >= nextTickSample && (! useSampleClock || isPlaying || runStarted))
-        {
-            lastTickSample = s;
-            ++currentTick;
-            newTick = true;
-            nextTickSample += samplesPerTick;
-        }
-
-        if (newTick)
-            deliverTick (i, isPlaying, output);
-    }
-
-    sampleCounter += (juce::uint64) juce::jmax (0, numSamples);
+    transport.endCall();
 
     if (blockHook != nullptr && numSamples > 0)
         blockHook->processBlockOutput (*this, numSamples, input, output);
@@ -324,18 +160,6 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
 
     if (synth != nullptr && numSamples > 0)
         synth->getNextAudioBlock (juce::AudioSourceChannelInfo (&audio, 0, juce::jmin (numSamples, audio.getNumSamples())));
-
-    if (! isPlaying && runStarted)
-    {
-        runStarted = false;
-        loopCount = 0;
-        startNotOnQuarter = false;
-
-        // Logic's clock stands still while stopped, so its subscribers get a last tick to
-        // end their notes.
-        if (isLogic())
-            newTickHasHappened (currentTick, tickCount, false, &output, (double) juce::jmax (0, numSamples - 1));
-    }
 
     return output;
 }

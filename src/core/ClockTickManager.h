@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/ClockBlockHook.h"
+#include "core/TransportReader.h"
 
 class SynthAudioSource;
 
@@ -24,10 +25,11 @@ public:
     virtual void loopRestartHasHappened() = 0;
 };
 
-// The clock of the preset generator: counts ticks of 1/96 quarter note from the host's
-// position while it plays and from its own sample counter otherwise, asks its
-// subscribers for the messages of every tick, writes them into the block's MIDI output
-// at the tick's sample and feeds them to the preview synthesiser.
+// The clock of the preset generator: takes its ticks of 1/96 quarter note from the reading
+// of the host's transport (the host's position while it plays, a sample clock otherwise),
+// asks its subscribers for the messages of every tick, writes them into the block's MIDI
+// output at the tick's sample and feeds them to the preview synthesiser. Where the host
+// stops or jumps, what the subscribers sound ends at the call's first sample.
 //
 // Everything except construction and addClockTickSubscriber runs on the audio thread;
 // processBlock allocates nothing once the output buffer has grown to the block's needs.
@@ -64,22 +66,11 @@ public:
     bool isReaper() const noexcept;
 
     //==============================================================================
-    juce::AudioPlayHead::CurrentPositionInfo position;
-    double sampleRate = 44100.0;
-    double bpm = 120.0;
-    double samplesPerTick = 0.0;
-    double quartersPerSample = 0.0;
-    double startPpq = -1.0;
-    bool runStarted = false;
-    int loopCount = 0;
-    double lastTickSample = 0.0;
-    double nextTickSample = 0.0;
-    juce::uint64 sampleCounter = 0;
-    juce::int64 currentTick = -1;
+    // The host's transport as this clock reads it: its position, tempo and ticks. For Logic
+    // the ticks follow the sample clock after a run's first quarter note.
+    TransportReader transport;
     juce::int64 previousTick = -1;
     juce::int64 tickCount = 0;
-    int ticksPerQuarter = 96;
-    bool startNotOnQuarter = false;
     SynthAudioSource* synth = nullptr;
     int hostType = 0;
     juce::Array<ClockTickSubscriber*> subscribers;
@@ -90,23 +81,13 @@ public:
     static constexpr int maxMessagesPerTick = 2048;
 
 private:
-    void updateTickLengths();
-    void resetTicks();
-    void setStartPosition (double ppq);
     void deliverTick (int samplePosition, bool isPlaying, juce::MidiBuffer& output);
+    // What the subscribers sound ends at samplePosition: a tick that does not play.
+    void releaseAt (int samplePosition, juce::MidiBuffer& output);
 
+    juce::AudioPlayHead::CurrentPositionInfo hostCall;
     juce::MidiBuffer outputBuffer;
     juce::Array<juce::MidiMessage> tickMessages;
-
-    // A tick has been taken from the host's position since currentTick was last reset:
-    // from then on only a higher tick is a new one.
-    bool positionTickTaken = false;
-    // The run's start was set from a position between quarter notes (or before 0); its
-    // first block decides whether that is a host's preroll that ends on a quarter note.
-    bool startMayBePreroll = false;
-    // The loop's length once the position passed its end within a call: later calls the
-    // host still runs past that end are read this much earlier, as the next pass.
-    double loopShift = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClockTickManager)
 };

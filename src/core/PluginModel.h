@@ -379,6 +379,8 @@ public:
     //==============================================================================
     // Tick clock
     TickClock tickClock;
+    // The host's position for the next block, as the processor read it.
+    juce::AudioPlayHead::CurrentPositionInfo hostCall = defaultHostPosition();
     double lastInputNoteEventMs = 0.0;
     double constructionTimeMs = 0.0;
     std::atomic<bool> hostNotificationArmed { false };
@@ -410,14 +412,14 @@ private:
     void endFinishedSequencers();
     void writeTickMessages (int pos, juce::MidiBuffer& out);
     void clockReset();
-    // The clock starts again with its next tick at the given sample count; the sample count
-    // itself runs on (clockReset starts it again too).
-    void restartClockAt (juce::uint64 sample);
-    // A looping host's position passed the end of its loop within a call, at absolute sample
-    // `sample`: what follows is the next pass, which counts from the loop's start.
-    void wrapHostLoop (juce::uint64 sample);
-    // The start point of a run or of a pass, from the host's position ppq.
-    void applyStartPoint (double ppq);
+    // The ticks start again: the sequencers' and the join window's part of it.
+    void ticksRestarted();
+    // A looping host's position passed the end of its loop: what follows is the next pass.
+    void loopWrapped();
+    // The host's position jumped while playing: what sounds ends at once, into out.
+    void jumped (juce::MidiBuffer& out);
+    // Sequencers that have finished end their notes now, written at pos.
+    void endSequencersNow (int pos, juce::MidiBuffer& out);
     // The state the block processing uses, allocated before any block runs.
     void preallocateBlockState();
     void checkSettingsFolderIsWritable();

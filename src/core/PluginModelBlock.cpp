@@ -1,7 +1,6 @@
 // Block processing: the input events of a block, its ticks, the sequencers' output of
 // each tick and the notes that output leaves sounding.
 #include "core/PluginModel.h"
-#include "core/HostTransport.h"
 #include "core/CcTickManager.h"
 #include "core/MidiFileRecorder.h"
 #include "core/PluginModelInternals.h"
@@ -105,12 +104,20 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
     }
 
+    // An offline render counts its ticks from samples; a block of the host reads its transport.
+    const auto& call = offline ? tickClock.beginFreeCall (n) : tickClock.beginCall (hostCall, n);
     const bool hostPlays = tickClock.hostIsPlaying();
+
+    // Where the host stopped, what sounds ends at once.
+    if (! hostPlays && ! offline && tickClock.playStarted)
+    {
+        hostStopsPlaying();
+        endSequencersNow (0, outBuffer);
+    }
 
     if ((hostPlays || offline) && ! tickClock.playStarted)
     {
         tickClock.loopCount = 0;
-        tickClock.currentTick = -1;
         if (messagePump != nullptr)
             messagePump->idleTimerWanted = false;
         if (offline)
@@ -121,36 +128,15 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     }
 
     const bool hostDriven = hostPlays && ! offline;
-    if (! hostDriven)
-        tickClock.hostTickOpen = false;
+    if (! hostDriven || call.runStarts || call.jumps)
+        tickClock.join.open = tickClock.join.carried = false;
 
-    // A host that compensates latency rolls its first stretch before where the transport
-    // starts, in a call of its own that ends there. A run whose first call ends on a quarter
-    // note (within the host's rounding) starts there as one that starts on it, its first tick
-    // where the position reaches it; a run whose first call ends elsewhere really starts
-    // between quarter notes (or in a count-in).
-    bool prerollBlock = false;
+    if (call.jumps)
+        jumped (outBuffer);
 
-    if (tickClock.startMayBePreroll)
-    {
-        tickClock.startMayBePreroll = false;
-        const double target = hostDriven ? HostTransport::prerollTarget (tickClock.hostPosition.ppqPosition, n,
-                                                                          tickClock.quartersPerSample)
-                                         : -1.0;
-        if (target >= 0.0)
-        {
-            prerollBlock = true;
-            tickClock.startPpq = target;
-            tickClock.startNotOnQuarter = false;
-        }
-    }
-    double rel = tickClock.hostPosition.ppqPosition - tickClock.startPpq;
     const int step = offline ? juce::jmax (1, (int) tickClock.samplesPerTick) : 1;
-
-    // Where the position passes the end of the loop the host reports, the next pass begins.
-    const int wrapAt = hostDriven ? HostTransport::loopWrapSample (tickClock.hostPosition, n, tickClock.quartersPerSample,
-                                                                   tickClock.startPpq + (double) tickClock.currentTick / 96.0)
-                                  : -1;
+    // A call of no samples still takes its input, at 0, without a tick.
+    const int visits = n > 0 ? n : 1;
 
     auto eventIt = midi.cbegin();
     const auto eventEnd = midi.cend();
@@ -158,30 +144,28 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     // waits for the next block.
     int postponedTickPos = -1;
 
-    if (tickClock.hostTickCarried)
+    if (tickClock.join.carried && n > 0)
     {
-        tickClock.hostTickCarried = false;
+        tickClock.join.carried = false;
 
         // The tick of the last block is processed here, after the input that still belongs
         // to it; once the host stops it is left to the sample clock.
-        if (hostDriven && wrapAt != 0)
+        if (hostDriven && call.wrapAt != 0)
         {
-            const double windowLeft = (double) tickClock.hostTickSample + tickClock.hostRoundingSamples()
+            const double windowLeft = (double) tickClock.join.tickSample + tickClock.hostRoundingSamples()
                                     - (double) tickClock.sampleCounter;
             const int limit = juce::jmin (n - 1, (int) std::floor (windowLeft));
             postponedTickPos = juce::jmax (0, lastChangeUpTo (eventIt, eventEnd, limit));
         }
     }
 
-    for (int i = 0; i < n;)
+    for (int i = 0; i < visits;)
     {
         const int pos = offline ? (int) ((double) (i / step) * tickClock.samplesPerTick) : i;
 
-        if (pos == wrapAt)
+        if (hostDriven && pos == call.wrapAt)
         {
-            wrapHostLoop (tickClock.sampleCounter + (juce::uint64) pos);
-            rel = tickClock.hostPosition.ppqPosition - tickClock.hostPosition.ppqLoopEnd;
-            prerollBlock = false;
+            loopWrapped();
             postponedTickPos = -1;
         }
 
@@ -200,7 +184,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
         // Input where a host resumes a pass after running past the loop's end is what it
         // sends at the pass's start.
-        const bool atResume = tickClock.passResumes && pos <= (int) tickClock.hostRoundingSamples()
+        const bool atResume = call.resumesPass && pos <= (int) tickClock.hostRoundingSamples()
                            && tickClock.currentTick >= 0;
 
         if (hasEvents)
@@ -264,23 +248,18 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         const juce::uint64 absSample = tickClock.sampleCounter + (juce::uint64) pos;
         bool newTick = false;
 
+        const bool began = n > 0 && tickClock.tickAt (pos);
+
         if (hostDriven)
         {
-            const auto t = (juce::int64) ((tickClock.quartersPerSample * pos + rel) / (1.0 / 96.0));
-            // A host that rounds its position may begin a block a little before where the
-            // last one ended: a lower tick is no new one. Only a jump back of more than half
-            // a quarter note (updateTimingFromHost) lets the ticks start again.
-            newTick = t != tickClock.currentTick && (! tickClock.hostTickTaken || t > tickClock.currentTick)
-                   && ! (prerollBlock && tickClock.quartersPerSample * pos + rel < 0.0);
-            if (newTick)
+            if (began)
             {
-                tickClock.currentTick = t;
-                tickClock.hostTickTaken = true;
-                tickClock.hostTickSample = absSample;
-                tickClock.hostTickOpen = true;
+                newTick = true;
+                tickClock.join.tickSample = absSample;
+                tickClock.join.open = true;
 
                 const int windowEnd = pos + (int) tickClock.hostRoundingSamples();
-                if (tickClock.hostRoundsPosition && windowEnd > n - 1)
+                if (tickClock.hostRounds() && windowEnd > n - 1)
                 {
                     // Input of the next block may still belong to this tick.
                     postponedTickPos = n;
@@ -296,14 +275,10 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
             {
                 newTick = true;
             }
-            if (absSample >= (juce::uint64) juce::jmax (0.0, tickClock.nextTickSample))
-                tickClock.nextTickSample += tickClock.samplesPerTick;
         }
-        else if (absSample >= (juce::uint64) juce::jmax (0.0, tickClock.nextTickSample))
+        else
         {
-            ++tickClock.currentTick;
-            newTick = true;
-            tickClock.nextTickSample += tickClock.samplesPerTick;
+            newTick = began;
         }
 
         if (hasEvents)
@@ -397,16 +372,12 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
     }
 
-    tickClock.hostTickCarried = postponedTickPos >= n && hostDriven;
-    tickClock.passResumes = false;
-    tickClock.sampleCounter += (juce::uint64) n;
+    tickClock.join.carried = postponedTickPos >= n && n > 0 && hostDriven;
+    tickClock.endCall();
     midi.clear();
 
     if (audio != nullptr && synthAudioSource != nullptr)
         synthAudioSource->getNextAudioBlock (juce::AudioSourceChannelInfo (audio, 0, audio->getNumSamples()));
-
-    if (! hostPlays && ! offline && tickClock.playStarted)
-        hostStopsPlaying();
 
     return outBuffer;
 }
@@ -523,6 +494,13 @@ void PluginModel::joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out
                                     synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
                                     tickClock.sampleRate, nowMs());
     }
+}
+
+void PluginModel::endSequencersNow (int pos, juce::MidiBuffer& out)
+{
+    tickMessages.clearQuick();
+    endFinishedSequencers();
+    writeTickMessages (pos, out);
 }
 
 Sequencer* PluginModel::unstoppedContinuousSequencer() const noexcept

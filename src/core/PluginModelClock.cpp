@@ -1,6 +1,5 @@
 // The tick clock: its reset, the host's position and tempo, and the stops of playing.
 #include "core/PluginModel.h"
-#include "core/HostTransport.h"
 #include "core/CcTickManager.h"
 #include "core/MidiFileRecorder.h"
 #include "core/PluginModelInternals.h"
@@ -13,70 +12,39 @@
 
 void PluginModel::clockReset()
 {
-    tickClock.sampleCounter = 0;
-    restartClockAt (0);
+    tickClock.reset();
+    ticksRestarted();
 }
 
-void PluginModel::restartClockAt (juce::uint64 sample)
+void PluginModel::ticksRestarted()
 {
     if (tickClock.ticksSinceNoteOn >= 0 && tickClock.ticksSinceNoteOn <= 4)
         hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
 
-    tickClock.currentTick = -1;
     tickClock.ticksSinceNoteOn = -1;
-    tickClock.nextTickSample = (double) sample;
-    tickClock.startPpq = -1.0;
-    tickClock.startMayBePreroll = false;
-    tickClock.hostTickTaken = false;
-    tickClock.hostTickOpen = false;
-    // A tick held back for input of the next block belongs to the time line left behind.
-    tickClock.hostTickCarried = false;
+    // A tick that waits for input of the next call belongs to the time line left behind.
+    tickClock.join = {};
 
     for (auto* s : sequencers)
         if (s->patternTriggerType == 2)
             s->stopped = true;
 }
 
-void PluginModel::wrapHostLoop (juce::uint64 sample)
+void PluginModel::loopWrapped()
 {
-    tickClock.loopCount = tickClock.playStarted ? tickClock.loopCount + 1 : 0;
-    restartClockAt (sample);
-    applyStartPoint (tickClock.hostPosition.ppqLoopStart);
-    tickClock.loopShift = tickClock.hostPosition.ppqLoopEnd - tickClock.hostPosition.ppqLoopStart;
+    ticksRestarted();
     cleanUpPreviousNotesInTransformers();
 }
 
-void PluginModel::applyStartPoint (double ppq)
+void PluginModel::jumped (juce::MidiBuffer& out)
 {
-    constexpr double oneTick = 1.0 / 96.0;
-    const bool firstPass = tickClock.loopCount < 1;
-    const bool whole = ppq == std::floor (ppq);
-
-    // Within a looping run every pass counts from the loop's start, also where a host
-    // resumes a little after it.
-    if (const double loopStart = HostTransport::loopStartHolding (tickClock.hostPosition, ppq);
-        ! firstPass && loopStart >= 0.0)
-    {
-        tickClock.startPpq = loopStart;
-        if (loopStart != std::floor (loopStart))
-            tickClock.startNotOnQuarter = true;
-        return;
-    }
-
-    if (ppq >= 0.0 && whole)
-    {
-        tickClock.startPpq = ppq;
-        return;
-    }
-
-    tickClock.startNotOnQuarter = true;
-    // A first call that ends on a quarter note is a host's preroll: the block decides.
-    tickClock.startMayBePreroll = firstPass;
-
-    if (ppq >= 0.0)
-        tickClock.startPpq = firstPass ? std::floor (ppq) + 1.0 + oneTick : ppq;
-    else
-        tickClock.startPpq = firstPass ? oneTick : ppq;
+    // What sounds at the old position ends at once; the held notes start again from the
+    // first tick at the new one, as in an instance rolled from there.
+    tickClock.ticksSinceNoteOn = -1;
+    hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
+    ticksRestarted();
+    cleanUpPreviousNotesInTransformers();
+    endSequencersNow (0, out);
 }
 
 void PluginModel::resetClock()
@@ -106,55 +74,7 @@ void PluginModel::prepare (double newSampleRate, int samplesPerBlock)
 
 void PluginModel::updateTimingFromHost (bool gotPosition, const juce::AudioPlayHead::CurrentPositionInfo& info)
 {
-    tickClock.hostPosition = gotPosition ? info : defaultHostPosition();
-
-    tickClock.setTempo ((gotPosition && info.bpm > 0.0) ? info.bpm : 120.0);
-
-    tickClock.passResumes = false;
-
-    if (HostTransport::continuesPastLoopEnd (tickClock.hostPosition, tickClock.loopShift))
-    {
-        tickClock.hostPosition.ppqPosition -= tickClock.loopShift;
-    }
-    else
-    {
-        tickClock.passResumes = tickClock.loopShift > 0.0 && tickClock.hostPosition.isPlaying;
-        tickClock.loopShift = 0.0;
-    }
-
-    if (! gotPosition || ! tickClock.hostPosition.isPlaying || offlineRendering.load())
-        return;
-
-    const double ppq = tickClock.hostPosition.ppqPosition;
-
-    // A host whose every position of the run lies on its rounding grid rounds them: input
-    // on a tick may then reach us in the block after the one in which the tick began.
-    const double gridPoints = ppq / TickClock::hostRoundingQuarters;
-    const bool onGrid = std::abs (gridPoints - std::round (gridPoints)) < 1.0e-6;
-    tickClock.hostRoundsPosition = onGrid && (tickClock.hostRoundsPosition || ! tickClock.playStarted);
-
-    if (tickClock.startPpq < 0.0)
-        applyStartPoint (ppq);
-
-    const double rel = ppq - tickClock.startPpq;
-
-    if ((double) (juce::int32) tickClock.currentTick / 96.0 - 0.5 > rel)
-    {
-        tickClock.loopCount = tickClock.playStarted ? tickClock.loopCount + 1 : 0;
-        clockReset();
-        applyStartPoint (ppq);
-        cleanUpPreviousNotesInTransformers();
-        return;
-    }
-
-    if (tickClock.currentTick >= 0)
-    {
-        const juce::int64 d = (juce::int64) (rel * 96.0) - (tickClock.nextTickSample == 0.0 ? 1 : 0) - tickClock.currentTick;
-        if (d > 0)
-            tickClock.nextTickSample = (double) tickClock.sampleCounter;
-        else if (d < 0)
-            tickClock.nextTickSample += tickClock.samplesPerTick;
-    }
+    hostCall = gotPosition ? info : defaultHostPosition();
 }
 
 void PluginModel::hostStopsPlaying()

@@ -120,26 +120,31 @@ TEST (ClockTickManager, TickLengthFollowsSampleRateAndTempo)
 {
     ClockTickManager clock (44100.0, 120.0, 4, 4, 96, nullptr, 0);
     clock.prepare (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 16);
+    juce::MidiBuffer input;
 
     juce::AudioPlayHead::CurrentPositionInfo info;
     info.bpm = 120.0;
     clock.takeHostPosition (info);
-    EXPECT_DOUBLE_EQ (clock.samplesPerTick, 250.0);
-    EXPECT_DOUBLE_EQ (clock.quartersPerSample, 1.0 / 24000.0);
+    clock.processBlock (16, input, audio);
+    EXPECT_DOUBLE_EQ (clock.transport.samplesPerTick, 250.0);
+    EXPECT_DOUBLE_EQ (clock.transport.quartersPerSample, 1.0 / 24000.0);
 
     clock.prepare (44100.0, 512);
     info.bpm = 0.0;                       // counts as 120
     clock.takeHostPosition (info);
-    EXPECT_DOUBLE_EQ (clock.bpm, 120.0);
-    EXPECT_DOUBLE_EQ (clock.samplesPerTick, 229.6875);
+    clock.processBlock (16, input, audio);
+    EXPECT_DOUBLE_EQ (clock.transport.effectiveTempo, 120.0);
+    EXPECT_DOUBLE_EQ (clock.transport.samplesPerTick, 229.6875);
 
     info.bpm = 90.0;
     info.isPlaying = true;
     clock.takeHostPosition (info, false); // no position: a stopped host at 120 bpm
-    EXPECT_DOUBLE_EQ (clock.bpm, 120.0);
-    EXPECT_FALSE (clock.position.isPlaying);
-    EXPECT_EQ (clock.position.timeSigNumerator, 4);
-    EXPECT_EQ (clock.startPpq, -1.0);
+    clock.processBlock (16, input, audio);
+    EXPECT_DOUBLE_EQ (clock.transport.effectiveTempo, 120.0);
+    EXPECT_FALSE (clock.transport.hostPosition.isPlaying);
+    EXPECT_EQ (clock.transport.hostPosition.timeSigNumerator, 4);
+    EXPECT_EQ (clock.transport.startPpq, -1.0);
 }
 
 TEST (ClockTickManager, StartPositionDecidesWhereTickZeroLies)
@@ -150,7 +155,7 @@ TEST (ClockTickManager, StartPositionDecidesWhereTickZeroLies)
     const Case cases[] = {
         { 2.0, 2.0, false, 0, 250 },
         { 3.5, 4.0 + 1.0 / 96, true, 12001, 12500 },    // one tick after the next quarter
-        { 3.3, 4.0 + 1.0 / 96, true, 16801, 17300 },    // already a jump in the first block
+        { 3.3, 4.0 + 1.0 / 96, true, 16801, 17300 },
         { -1.0, 1.0 / 96, true, 24001, 24500 },         // count-in
     };
 
@@ -159,9 +164,9 @@ TEST (ClockTickManager, StartPositionDecidesWhereTickZeroLies)
         ClockFixture f;
         f.play (c.ppq, 150);
 
-        EXPECT_DOUBLE_EQ (f.clock.startPpq, c.startPpq) << c.ppq;
-        EXPECT_EQ (f.clock.startNotOnQuarter, c.notOnQuarter) << c.ppq;
-        EXPECT_EQ (f.clock.loopCount, 0) << c.ppq;
+        EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, c.startPpq) << c.ppq;
+        EXPECT_EQ (f.clock.transport.startNotOnQuarter, c.notOnQuarter) << c.ppq;
+        EXPECT_EQ (f.clock.transport.loopCount, 0) << c.ppq;
         EXPECT_EQ (f.subscriber.numRestarts(), 0) << c.ppq;
 
         const auto ticks = f.subscriber.ticks();
@@ -196,8 +201,9 @@ TEST (ClockTickManager, ReaperDeliversTheTicksBeforeTickZero)
     ClockFixture f (juce::PluginHostType::Reaper);
     f.play (3.5, 60);
 
-    EXPECT_FALSE (f.clock.startNotOnQuarter);
-    EXPECT_DOUBLE_EQ (f.clock.startPpq, 4.0 + 1.0 / 96);
+    // The run starts between quarter notes; Reaper's ticks before tick 0 are played all the same.
+    EXPECT_TRUE (f.clock.transport.startNotOnQuarter);
+    EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, 4.0 + 1.0 / 96);
 
     const auto ticks = f.subscriber.ticks();
     ASSERT_FALSE (ticks.empty());
@@ -218,62 +224,71 @@ TEST (ClockTickManager, LoopRestartIsNoticedAndTickCountGoesOn)
     const auto jumpSample = f.sample;
     f.play (0.0, 100);                     // back to bar 1
 
-    EXPECT_EQ (f.clock.loopCount, 1);
-    EXPECT_DOUBLE_EQ (f.clock.startPpq, 0.0);
+    EXPECT_EQ (f.clock.transport.loopCount, 1);
+    EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, 0.0);
 
+    // At the jump a tick that does not play ends what sounds, then the restart, then tick 0.
     const auto& calls = f.subscriber.calls;
-    ASSERT_GT (calls.size(), 770u);
+    ASSERT_GT (calls.size(), 772u);
     EXPECT_EQ (f.subscriber.numRestarts(), 1);
     EXPECT_EQ (calls[767].tick, 767);
-    EXPECT_TRUE (calls[768].restart);      // before the first tick of the new pass
-    EXPECT_EQ (calls[769].tick, 0);
-    EXPECT_EQ (calls[769].tickCount, 768);
-    EXPECT_EQ (calls[769].sample, jumpSample);
-    EXPECT_EQ (calls[770].tick, 1);
+    EXPECT_FALSE (calls[768].restart);
+    EXPECT_FALSE (calls[768].isPlaying);
+    EXPECT_EQ (calls[768].sample, jumpSample);
+    EXPECT_TRUE (calls[769].restart);      // before the first tick of the new pass
+    EXPECT_EQ (calls[770].tick, 0);
     EXPECT_EQ (calls[770].tickCount, 769);
+    EXPECT_EQ (calls[770].sample, jumpSample);
+    EXPECT_EQ (calls[771].tick, 1);
+    EXPECT_EQ (calls[771].tickCount, 770);
 }
 
-TEST (ClockTickManager, LoopBackToAPositionBetweenQuartersStartsThere)
+// A jump back by more than half a quarter note starts the ticks afresh: what sounds ends at
+// the jump, and tick 0 lies where the host jumped to, between quarter notes too.
+TEST (ClockTickManager, AJumpBackStartsTheTicksWhereTheHostJumpedTo)
 {
     ClockFixture f;
     f.play (4.5, 168);                     // tick 0 lies at 5 + 1/96
-    ASSERT_DOUBLE_EQ (f.clock.startPpq, 5.0 + 1.0 / 96);
+    ASSERT_DOUBLE_EQ (f.clock.transport.startPpq, 5.0 + 1.0 / 96);
     const auto jumpSample = f.sample;
-    f.play (4.5, 10);
+    const auto before = f.subscriber.calls.size();
+    f.play (4.5, 30);
 
-    // Within a run the loop start itself is tick 0.
-    EXPECT_EQ (f.clock.loopCount, 1);
-    EXPECT_DOUBLE_EQ (f.clock.startPpq, 4.5);
+    EXPECT_EQ (f.clock.transport.loopCount, 1);
+    EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, 4.5);
     EXPECT_EQ (f.subscriber.numRestarts(), 1);
 
-    const auto ticks = f.subscriber.ticks();
-    auto it = std::find_if (ticks.begin(), ticks.end(), [&] (const Call& c) { return c.sample >= jumpSample; });
-    ASSERT_NE (it, ticks.end());
-    EXPECT_EQ (it->tick, 0);
-    EXPECT_EQ (it->sample, jumpSample);
+    // At the jump's first sample a tick that does not play ends what sounds; then the
+    // restart and tick 0.
+    const auto& calls = f.subscriber.calls;
+    ASSERT_GT (calls.size(), before + 2);
+    EXPECT_FALSE (calls[before].restart);
+    EXPECT_FALSE (calls[before].isPlaying);
+    EXPECT_EQ (calls[before].sample, jumpSample);
+    EXPECT_TRUE (calls[before + 1].restart);
+    EXPECT_EQ (calls[before + 2].tick, 0);
+    EXPECT_EQ (calls[before + 2].sample, jumpSample);
 }
 
-TEST (ClockTickManager, HostMovingBackLessThanHalfAQuarterIsNoJump)
+// A move back by less than half a quarter note is no jump: the ticks follow the position
+// back at once, with no restart.
+TEST (ClockTickManager, AMoveBackOfLessThanHalfAQuarterIsFollowed)
 {
     ClockFixture f;
     f.play (0.0, 96);                      // ticks 0 to 191, up to ppq 2.0
     const auto backSample = f.sample;
     f.play (1.6, 30);                      // back by 0.4 quarters, then on to 2.225
 
-    // The clock is not reset and the subscribers hear no restart: no tick comes until the
-    // host's position reaches the next tick again, and the ticks go on from there.
-    EXPECT_EQ (f.clock.loopCount, 0);
-    EXPECT_DOUBLE_EQ (f.clock.startPpq, 0.0);
-    EXPECT_EQ (f.subscriber.numRestarts(), 0);
+    EXPECT_EQ (f.clock.transport.loopCount, 0);
+    EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, 0.0);
+    EXPECT_EQ (f.subscriber.numRestarts(), 1);   // the tick went back
 
     const auto ticks = f.subscriber.ticks();
     auto it = std::find_if (ticks.begin(), ticks.end(), [&] (const Call& c) { return c.sample >= backSample; });
     ASSERT_NE (it, ticks.end());
-    EXPECT_EQ (it->tick, 192);
-    EXPECT_EQ (it->tickCount, 192);
-    EXPECT_NEAR ((double) (it->sample - backSample), 0.4 * 24000.0, 1.0);   // where the host is at ppq 2.0
-    EXPECT_EQ (it - ticks.begin(), 192);
-    expectConsecutiveTicks (ticks, 192, ticks.size());
+    EXPECT_EQ (it->tick, 153);              // trunc (1.6 x 96)
+    EXPECT_EQ (it->sample, backSample);
+    expectConsecutiveTicks (ticks, (size_t) (it - ticks.begin()) + 1, ticks.size());
 }
 
 // A host that rounds its musical position can begin a block a few samples before the
@@ -315,13 +330,15 @@ TEST (ClockTickManager, ABlockThatStartsBeforeTheLastOneEndedGivesNoTickTwice)
 // the quarter note: its tick 1 comes two ticks after it.
 TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
 {
-    struct Case { int block; int preroll; double rounding; juce::int64 tickOneAt; };
+    struct Case { int block; int preroll; bool rounded; juce::int64 tickOneAt; };
     const Case cases[] = {
-        { 64, 32, 0.0, 250 },   { 64, 48, -5.5, 250 },   { 128, 80, 5.5, 250 },  { 256, 176, 5.0, 250 },
-        { 512, 368, 5.5, 250 }, { 1024, 752, 0.0, 250 }, { 2048, 1520, -5.0, 250 },
-        { 2048, 2047, 6.0, 250 },
-        // still before 0 after the first call: a count-in
-        { 512, 1024, 0.0, 500 }, { 256, 24000, 0.0, 500 },
+        { 64, 32, false, 250 },   { 64, 48, true, 250 },    { 128, 80, true, 250 },  { 256, 176, true, 250 },
+        { 512, 368, true, 250 },  { 1024, 752, false, 250 }, { 2048, 1520, true, 250 },
+        { 2048, 2047, true, 250 },
+        // a preroll of two calls
+        { 512, 1024, false, 250 }, { 512, 1000, true, 250 },
+        // further before 0 than any host's preroll: a count-in
+        { 256, 24000, false, 500 },
     };
 
     for (const auto& c : cases)
@@ -329,12 +346,13 @@ TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
         SCOPED_TRACE ("blocks of " + std::to_string (c.block) + ", " + std::to_string (c.preroll) + " samples before 0");
         ClockFixture f (juce::PluginHostType::UnknownHost, c.block);
 
-        // Calls before 0, the last of them ending at 0 (a preroll is one call; only the first
-        // call's position is off by the host's rounding).
+        // Calls before 0, the last of them ending at 0 (a host that rounds gives their
+        // positions to the nearest 1/1920 of a quarter note).
         for (juce::int64 position = -c.preroll; position < 0;)
         {
             const int n = (int) std::min<juce::int64> (-position, c.block);
-            f.processBlock (((double) position + (position == -c.preroll ? c.rounding : 0.0)) / 24000.0, true, n);
+            const double ppq = (double) position / 24000.0;
+            f.processBlock (c.rounded ? std::round (ppq * 1920.0) / 1920.0 : ppq, true, n);
             position += n;
         }
 
@@ -365,7 +383,7 @@ TEST (ClockTickManager, AfterAHostStopTheSampleClockTicksOnInPhase)
     f.play (0.0, 20);                      // ticks 0 to 39
     f.stop (0.4166, 4);
 
-    EXPECT_FALSE (f.clock.runStarted);
+    EXPECT_FALSE (f.clock.transport.runUnderway());
     const auto ticks = f.subscriber.ticks();
     ASSERT_EQ (ticks.size(), 48u);
     EXPECT_EQ (ticks[39].tick, 39);
@@ -385,7 +403,7 @@ TEST (ClockTickManager, PlayingAgainFromAnEarlierPositionIsANewRun)
     const auto restartSample = f.sample;
     f.play (0.0, 4);
 
-    EXPECT_EQ (f.clock.loopCount, 0);
+    EXPECT_EQ (f.clock.transport.loopCount, 0);
     EXPECT_EQ (f.subscriber.numRestarts(), 0);
 
     const auto ticks = f.subscriber.ticks();
@@ -481,7 +499,7 @@ TEST (ClockTickManager, LogicFollowsThePositionOnlyForTheFirstQuarter)
         std::find_if (ticks.begin(), ticks.end(), [] (const Call& c) { return c.tick > 96; }));
     for (size_t i = firstSampleClocked + 1; i < ticks.size(); ++i)
         ASSERT_EQ (ticks[i].tick, ticks[i - 1].tick + 1) << "at call " << i;
-    EXPECT_EQ (f.clock.loopCount, 0);
+    EXPECT_EQ (f.clock.transport.loopCount, 0);
 }
 
 TEST (ClockTickManager, LogicSampleClockIsKeptInStepWithTheHost)
@@ -498,7 +516,7 @@ TEST (ClockTickManager, LogicSampleClockIsKeptInStepWithTheHost)
         // 24 ticks behind after the leap ahead, 28.8 ahead after the step back (less than
         // half a quarter: no jump); within a hundred blocks the clock is in step again.
         if (b == 199 || b == 299)
-            EXPECT_NEAR ((double) f.clock.currentTick, (double) hostTickAtEndOf (b), 2.0) << "block " << b;
+            EXPECT_NEAR ((double) f.clock.transport.currentTick, (double) hostTickAtEndOf (b), 2.0) << "block " << b;
     }
 
     const auto ticks = f.subscriber.ticks();
@@ -507,32 +525,31 @@ TEST (ClockTickManager, LogicSampleClockIsKeptInStepWithTheHost)
     ASSERT_LT (firstSampleClocked, ticks.size());
     for (size_t i = firstSampleClocked + 1; i < ticks.size(); ++i)
         ASSERT_EQ (ticks[i].tick, ticks[i - 1].tick + 1) << "at call " << i;
-    EXPECT_EQ (f.clock.loopCount, 0);
+    EXPECT_EQ (f.clock.transport.loopCount, 0);
     EXPECT_EQ (f.subscriber.numRestarts(), 0);
 }
 
+// Logic's clock stands while the host does: the stop gives one tick that does not play,
+// at its first sample, so that what sounds ends there.
 TEST (ClockTickManager, LogicStopGivesOneLastTickAndThenStandsStill)
 {
     ClockFixture f (juce::PluginHostType::AppleLogic);
     f.play (0.0, 60);                      // 120 ticks: past the first quarter
     const auto before = f.subscriber.ticks().size();
     const auto lastTick = f.subscriber.ticks().back();
+    const auto stopSample = f.sample;
 
     f.stop (2.5, 1);
     auto ticks = f.subscriber.ticks();
-    ASSERT_EQ (ticks.size(), before + 3);  // two ticks of the stop block, then the last call
-    EXPECT_EQ (ticks[before].tick, lastTick.tick + 1);
-    EXPECT_FALSE (ticks[before].isPlaying);
-    EXPECT_EQ (ticks[before + 1].tick, lastTick.tick + 2);
-
+    ASSERT_EQ (ticks.size(), before + 1);
     const auto& last = ticks.back();
-    EXPECT_EQ (last.tick, lastTick.tick + 2);
-    EXPECT_EQ (last.tickCount, lastTick.tickCount + 3);
+    EXPECT_EQ (last.tick, lastTick.tick + 1);
+    EXPECT_EQ (last.tickCount, lastTick.tickCount + 1);
     EXPECT_FALSE (last.isPlaying);
-    EXPECT_EQ (last.sample, f.sample - 1);
+    EXPECT_EQ (last.sample, stopSample);
 
     f.stop (2.5, 5);
-    EXPECT_EQ (f.subscriber.ticks().size(), before + 3);
+    EXPECT_EQ (f.subscriber.ticks().size(), before + 1);
 }
 
 TEST (ClockTickManager, CollectorTimeStampAddsTheOffsetInSeconds)

@@ -337,16 +337,17 @@ TEST (PluginModel, JumpBackRestartsTheClockAndCountsLoopPasses)
     EXPECT_DOUBLE_EQ (ticks.startPpq, 8.0);
     EXPECT_LE (ticks.currentTick, 2);
 
-    // moving back by less than half a quarter note is not a jump: no tick comes until the
-    // position passes the last one again (a host that rounds its position moves back a little)
+    // moving back by less than half a quarter note is not a jump, but the ticks follow the
+    // position back at once; within the host's rounding they do not
     for (int b = 1; b < 100; ++b)
         driver.run (BlockDriver::playing (8.0 + b * 0.02));
     const auto before = ticks.currentTick;
-    driver.run (BlockDriver::playing (8.0 + 99 * 0.02 - 0.4));
+    driver.run (BlockDriver::playing (8.0 + 100 * 0.02 - 1.0 / 3840.0));
+    EXPECT_GE (ticks.currentTick, before);
+    driver.run (BlockDriver::playing (8.0 + 101 * 0.02 - 0.4));
     EXPECT_EQ (ticks.loopCount, 1);
-    EXPECT_EQ (ticks.currentTick, before);
-    driver.run (BlockDriver::playing (8.0 + 100 * 0.02));
-    EXPECT_GT (ticks.currentTick, before);
+    EXPECT_LT (ticks.currentTick, before);
+    EXPECT_GE (ticks.currentTick, (juce::int64) ((101 * 0.02 - 0.4) * 96));
 
     // a second pass of the loop starting between two quarter notes keeps the host's position
     driver.run (BlockDriver::playing (7.5));

@@ -140,8 +140,8 @@ TEST (RecorderWiring, LoopPassesAreLaidEndToEnd)
     const auto recorded = notesOf (writtenAndReadBack (model.midiFileRecorder->midiFile), names);
 
     // the second pass starts 384 ticks after the first, as on the host's timeline; the
-    // stop comes just after the end of the second pass, so the cut is at 767
-    EXPECT_EQ (recorded, recordedFromSent (notesOf (sent, model.tickClock.samplesPerTick), 767));
+    // host stops where the second pass ends, so the cut is at 768
+    EXPECT_EQ (recorded, recordedFromSent (notesOf (sent, model.tickClock.samplesPerTick), 768));
     EXPECT_TRUE (std::any_of (recorded.begin(), recorded.end(), [] (const NoteEvent& e) { return e.tick >= 384; }));
 }
 
@@ -187,13 +187,16 @@ TEST (GeneratorClockWiring, GeneratorFlavourDrivesSubscribersFromTheHostAndItsOw
         EXPECT_EQ (log.ticks[i].first, log.ticks[i - 1].first + 1) << i;
     EXPECT_TRUE (log.ticks.back().second);
 
-    // the host jumps back: the restart is noticed and ticks start again from 0
+    // the host jumps back: a tick that does not play ends what sounds, the restart is
+    // noticed and ticks start again from 0
     playHead.ppq = 0.0;
     const auto before = log.ticks.size();
     processor.processBlock (audio, midi);
     EXPECT_EQ (log.loops, 1);
-    ASSERT_GT (log.ticks.size(), before);
-    EXPECT_EQ (log.ticks[before].first, 0);
+    ASSERT_GT (log.ticks.size(), before + 1);
+    EXPECT_FALSE (log.ticks[before].second);
+    EXPECT_EQ (log.ticks[before + 1].first, 0);
+    EXPECT_TRUE (log.ticks[before + 1].second);
 
     // the host stops: the clock's own sample clock goes on ticking
     playHead.playing = false;
