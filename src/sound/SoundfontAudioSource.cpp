@@ -1,4 +1,5 @@
 #include "sound/SoundfontAudioSource.h"
+#include "sound/OneThreadRegions.h"
 #include <fluidsynth.h>
 #include <vector>
 
@@ -232,6 +233,9 @@ void SoundfontAudioSource::installFontFile (const juce::File& file)
 
     if (next == nullptr)
     {
+        // Its reverb and chorus must not make a team on the audio thread in every block.
+        OneThreadRegions::bindInPlace();
+
         // Load outside the lock: the audio thread keeps playing what it has meanwhile.
         Entry entry;
         entry.settings = new_fluid_settings();

@@ -5,6 +5,8 @@
 #include "bench/AllocationCounter.h"
 #include "core/MidiFileRecorder.h"
 #include "core/PluginProcessor.h"
+#include "generator/GeneratorMidiPlayer.h"
+#include "generator/GeneratorModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "sound/SoundTestFixture.h"
@@ -13,6 +15,7 @@
 #include "support/EveryPatternPlaying.h"
 #include "support/HostBuffers.h"
 #include "support/ManualPlayHead.h"
+#include "tools/Tools.h"
 
 #include <malloc.h>
 #include <memory>
@@ -26,8 +29,8 @@ constexpr int blockSize = 512;
 // transport, playing from bar 1.
 struct HostedInstance
 {
-    HostedInstance()
-        : processor (std::make_unique<ArdentixAudioProcessor>()), audio (2, blockSize)
+    explicit HostedInstance (const BuildConfig& config = BuildConfig::current())
+        : processor (std::make_unique<ArdentixAudioProcessor> (config)), audio (2, blockSize)
     {
         auto& model = processor->pluginModel;
         model.synthAudioSource->setSoundNumber (0);
@@ -165,4 +168,167 @@ TEST (AudioThreadMemory, ANewSoundFontsFirstBlocksAllocateNothing)
 
     EXPECT_GT (level, 0.0f) << "the new font sounds";
     EXPECT_EQ (allocated, 0u);
+}
+
+namespace
+{
+// The heap calls that one job makes on its thread.
+struct HeapCalls
+{
+    std::size_t allocations = 0, frees = 0;
+
+    template <typename Job>
+    static HeapCalls countOn (testenv::AudioThreadStandIn& thread, Job&& job)
+    {
+        HeapCalls calls;
+        thread.run ([&]
+        {
+            allocations::startCounting();
+            job();
+            calls.allocations = allocations::stopCounting();
+            calls.frees = allocations::countedFrees();
+        });
+        return calls;
+    }
+};
+
+struct PreviewSound
+{
+    const char* name;
+    int soundNumber;       // 2 sine, 3 sound font
+    const char* fontFile;  // written into the user's sounds folder; null: none
+    bool pianoFont;        // the system's piano, else a sine font built here
+};
+
+// Eight bars of four-note chords, for the generator's tile preview.
+juce::MidiFile chordsFile()
+{
+    juce::MidiMessageSequence track;
+
+    for (int bar = 0; bar < 8; ++bar)
+        for (int note : { 48, 55, 60, 64 })
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, note + bar % 3, (juce::uint8) 100), bar * 384.0);
+            track.addEvent (juce::MidiMessage::noteOff (1, note + bar % 3, (juce::uint8) 0), bar * 384.0 + 300.0);
+        }
+
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (96);
+    file.addTrack (track);
+    return file;
+}
+
+const PreviewSound previewSounds[] = {
+    { "sine voice", 2, nullptr, false },
+    { "sine sound font", 3, "Sine.sf2", false },
+    { "piano sound font", 3, "Grand Piano.sf2", true },
+};
+}
+
+// Every sound of the preview, with FluidSynth's reverb and chorus as the fonts have them,
+// on an audio thread that never played before: from its very first block, no block
+// allocates or frees, while chords are struck and released.
+TEST (AudioThreadMemory, EverySoundPlaysWithoutHeapCallsFromANewThreadsFirstBlock)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    for (const auto& sound : previewSounds)
+    {
+        SCOPED_TRACE (sound.name);
+        soundtest::TempBaseFolders base;
+
+        if (sound.fontFile != nullptr)
+        {
+            const auto file = base.userSounds().getChildFile (sound.fontFile);
+            ASSERT_TRUE (sound.pianoFont ? soundtest::systemPianoFont().copyFileTo (file) : (soundtest::writeSineFont (file), true));
+        }
+
+        SynthAudioSource synth (base.folders());
+        synth.prepareToPlay (blockSize, sampleRate);
+        synth.soundName = juce::String (sound.fontFile).upToLastOccurrenceOf (".", false, false);
+        synth.setSoundNumber (sound.soundNumber);
+        ASSERT_EQ (synth.soundMode.load(), sound.soundNumber);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        float loudest = 0.0f;
+        testenv::AudioThreadStandIn audioThread;
+        const auto calls = HeapCalls::countOn (audioThread, [&]
+        {
+            for (int b = 0; b < 1000; ++b)
+            {
+                if (b % 43 == 0)
+                    for (int note : { 57, 60, 64, 69 })
+                        soundtest::queue (synth, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+
+                if (b % 43 == 20)
+                    for (int note : { 57, 60, 64, 69 })
+                        soundtest::queue (synth, juce::MidiMessage::noteOff (1, note));
+
+                synth.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, blockSize));
+                loudest = juce::jmax (loudest, buffer.getMagnitude (0, blockSize));
+            }
+        });
+
+        EXPECT_GT (loudest, 0.0f) << "it sounds";
+        EXPECT_EQ (calls.allocations, 0u) << "allocations in 1000 blocks";
+        EXPECT_EQ (calls.frees, 0u) << "frees in 1000 blocks";
+    }
+}
+
+// The plug-in's blocks with the piano preview on, in the page player (its patterns over a
+// held chord) and in the generator (its tile preview), moved to a new audio thread: none
+// allocates or frees there, its first included.
+TEST (AudioThreadMemory, ThePianoPreviewMakesNoHeapCallsInThePluginsBlocks)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    for (const char* flavour : { "1", "2" })
+    {
+        SCOPED_TRACE (juce::String ("flavour ") + flavour);
+        HostedInstance instance (BuildConfig { BuildConfig::current().productIdentity, flavour });
+        auto& model = instance.processor->pluginModel;
+        auto& synth = *model.synthAudioSource;
+        const auto sounds = SoundFontFolders { Tools::getBaseDirectory (model.productIdentity(), false), {} }.userSoundsFolder();
+        ASSERT_TRUE (sounds.createDirectory());
+        const auto piano = sounds.getChildFile ("Grand Piano.sf2");
+        ASSERT_TRUE (piano.existsAsFile() || soundtest::systemPianoFont().copyFileTo (piano));
+
+        model.factoryContentWasInstalled();
+        synth.soundName = "Grand Piano";
+        synth.setSoundNumber (3);
+        ASSERT_EQ (synth.soundfontSource.getFontFile(), piano);
+        instance.prepare();
+
+        // The generator plays its tile preview; the page player plays its patterns.
+        if (model.generatorModel != nullptr)
+        {
+            model.generatorModel->generatorMidiPlayer->setMidiFile (chordsFile(), -1);
+            model.generatorModel->generatorMidiPlayer->play (nullptr);
+        }
+
+        // The patterns settle on one thread (what their sequencers allocate when a step
+        // first needs its notes is not the preview's); the blocks counted run on another.
+        {
+            testenv::AudioThreadStandIn earlierThread;
+            earlierThread.run ([&] { instance.runBlocks (400); });
+        }
+
+        float loudest = 0.0f;
+        testenv::AudioThreadStandIn audioThread;
+        const auto calls = HeapCalls::countOn (audioThread, [&]
+        {
+            for (int b = 0; b < 1000; ++b)
+            {
+                instance.runBlocks (1);
+                loudest = juce::jmax (loudest, instance.audio.getMagnitude (0, blockSize));
+            }
+        });
+
+        EXPECT_GT (loudest, 0.0f) << "the preview sounds";
+        EXPECT_EQ (calls.allocations, 0u) << "allocations in 1000 blocks";
+        EXPECT_EQ (calls.frees, 0u) << "frees in 1000 blocks";
+    }
 }

@@ -11,16 +11,20 @@
  #define TONALYX_REPLACES_ALLOCATION 1
 #endif
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <execinfo.h>
 #include <unistd.h>
 
-// Every heap allocation of the program goes through here: operator new, and the C
-// allocation functions that the framework's containers use directly.
+// Every heap allocation of the program goes through here: operator new (aligned or not),
+// and every C allocation function, the aligned ones too (libraries' runtimes use those).
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
 extern "C" void* __libc_realloc (void*, std::size_t);
+extern "C" void* __libc_memalign (std::size_t, std::size_t);
+extern "C" void* __libc_valloc (std::size_t);
+extern "C" void* __libc_pvalloc (std::size_t);
 extern "C" void __libc_free (void*);
 
 namespace
@@ -87,6 +91,57 @@ extern "C" void* realloc (void* p, std::size_t size)
     return __libc_realloc (p, size);
 }
 
+extern "C" void* reallocarray (void* p, std::size_t n, std::size_t size)
+{
+    if (size != 0 && n > (std::size_t) -1 / size)
+    {
+        errno = ENOMEM;
+        return nullptr;
+    }
+
+    return realloc (p, n * size);
+}
+
+extern "C" void* memalign (std::size_t alignment, std::size_t size)
+{
+    note();
+    return __libc_memalign (alignment, size);
+}
+
+extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    note();
+    return __libc_memalign (alignment, size);
+}
+
+extern "C" int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+{
+    note();
+
+    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
+        return EINVAL;
+
+    void* p = __libc_memalign (alignment, size);
+
+    if (p == nullptr)
+        return ENOMEM;
+
+    *out = p;
+    return 0;
+}
+
+extern "C" void* valloc (std::size_t size)
+{
+    note();
+    return __libc_valloc (size);
+}
+
+extern "C" void* pvalloc (std::size_t size)
+{
+    note();
+    return __libc_pvalloc (size);
+}
+
 extern "C" void free (void* p)
 {
     noteFree (p);
@@ -101,6 +156,13 @@ void* allocate (std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (void* p = memalign ((std::size_t) alignment, size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
@@ -111,6 +173,21 @@ void operator delete (void* p) noexcept { free (p); }
 void operator delete[] (void* p) noexcept { free (p); }
 void operator delete (void* p, std::size_t) noexcept { free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { free (p); }
+
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return memalign ((std::size_t) a, size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return memalign ((std::size_t) a, size == 0 ? 1 : size);
+}
+void operator delete (void* p, std::align_val_t) noexcept { free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
 
 #endif
 

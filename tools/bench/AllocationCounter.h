@@ -4,8 +4,8 @@
 #include <cstddef>
 
 // Counts the heap allocations and frees that the calling thread makes while counting is
-// on (operator new and delete and the C allocation functions are replaced for the whole
-// program).
+// on (operator new and delete, aligned or not, and every C allocation function, aligned_alloc,
+// posix_memalign, memalign and valloc among them, are replaced for the whole program).
 // Not in a build with a sanitizer, which brings allocation functions of its own: there
 // isAvailable() is false and nothing is counted.
 namespace allocations

@@ -55,6 +55,7 @@ int main (int argc, char** argv)
     processblockbench::runHeldChord (table, passThrough);
     processblockbench::runFreshInstance (table);
     previewsoundbench::run (table);
+    previewsoundbench::runHeapCalls (table);
     processblockbench::runPageSwitchEveryBlock (table, passThrough);
     runstartstopbench::runTransportStartStop (table);
     runstartstopbench::runFreeRunningStart (table);

@@ -1,4 +1,5 @@
 #include "BenchProcessor.h"
+#include "BenchBuildConfig.h"
 #include "BenchSettings.h"
 
 #include "core/PluginProcessor.h"
@@ -31,7 +32,12 @@ void fillPage (PluginModel& model, PageModel& page)
 
 std::unique_ptr<ArdentixAudioProcessor> create()
 {
-    auto processor = std::make_unique<ArdentixAudioProcessor>();
+    return create (benchBuildConfig().buildFlavour);
+}
+
+std::unique_ptr<ArdentixAudioProcessor> create (const juce::String& flavour)
+{
+    auto processor = std::make_unique<ArdentixAudioProcessor> (BuildConfig { benchBuildConfig().productIdentity, flavour });
     auto& model = processor->pluginModel;
     model.synthAudioSource->setSoundNumber (0);
 

@@ -11,6 +11,8 @@ namespace benchprocessor
 // An instance of the program's build (the page player) in which all thirty patterns of every page play along, each on
 // a channel of its own; the preview sound is off.
 std::unique_ptr<ArdentixAudioProcessor> create();
+// The same in the given flavour of the build.
+std::unique_ptr<ArdentixAudioProcessor> create (const juce::String& flavour);
 
 // The four-note chord that is held from the first block on.
 void addHeldChord (int block, juce::MidiBuffer& input);

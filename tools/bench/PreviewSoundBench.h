@@ -7,4 +7,9 @@ class ReportTable;
 namespace previewsoundbench
 {
 void run (const ReportTable& table);
+
+// The piano preview in flavours "1" and "2", 1,000 blocks on a new thread from its first
+// block: the heap calls with FluidSynth's one-thread regions through the OpenMP runtime
+// (as before they ran in place) and in place.
+void runHeapCalls (const ReportTable& table);
 }
