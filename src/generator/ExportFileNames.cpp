@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,37 +80,6 @@ juce::String ExportFileNames::safeComponent (const juce::String& text, const juc
     return result.isEmpty() ? juce::String ("_") : result;
 }
 
-const std::set<juce::String>& ExportFileNames::linksIn (const juce::File& inFolder)
-{
-    const auto path = inFolder.getFullPathName();
-
-    if (const auto known = links.find (path); known != links.end())
-        return known->second;
-
-    auto& names = links[path];
-
-    if (auto* dir = ::opendir (path.toRawUTF8()))
-    {
-        while (const auto* entry = ::readdir (dir))
-        {
-            bool isLink = entry->d_type == DT_LNK;
-
-            if (entry->d_type == DT_UNKNOWN)
-            {
-                struct stat info;
-                isLink = ::fstatat (::dirfd (dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK (info.st_mode);
-            }
-
-            if (isLink)
-                names.insert (juce::String::fromUTF8 (entry->d_name));
-        }
-
-        ::closedir (dir);
-    }
-
-    return names;
-}
-
 namespace
 {
 // Makes folder, or takes one that is there already (another export into the same folder
@@ -185,20 +153,13 @@ juce::File ExportFileNames::unused (const juce::File& inFolder, const juce::Stri
         const auto suffix = (n == 1 ? juce::String() : " (" + juce::String (n) + ")") + ".mid";
         const auto name = fitted (stem, maxNameBytes - suffix.getNumBytesAsUTF8()) + suffix;
         // inFolder is the export folder or one of its subfolders, checked already: a file
-        // named in it lies inside the export folder unless it is a link.
+        // named in it lies inside the export folder unless it is a link. A link at the name
+        // is the target still, so that the failure names it: writeFile never writes
+        // through it, and nothing goes elsewhere in its place.
         auto candidate = SafePaths::childOf (inFolder, name);
 
-        // A link at the name in the export folder is the target still, so that the failure
-        // names it; writeFile never writes through it.
-        // A folder that cannot be used is not listed: its files fail with its reason.
-        if (candidate == juce::File()
-            || (inFolder != folder && folderRefusal (inFolder).isEmpty() && linksIn (inFolder).count (candidate.getFileName()) > 0))
-        {
-            if (inFolder == folder)
-                return {};
-
-            return unused (folder, stem);
-        }
+        if (candidate == juce::File())
+            return {};
 
         // Compared ignoring case: on some systems "Pad" and "pad" are one file.
         if (used.insert (candidate.getFullPathName().toUpperCase()).second)
@@ -245,6 +206,11 @@ juce::String ExportFileNames::writeFile (const juce::MidiFile& file, const juce:
     if (target != juce::File())
         if (const auto why = folderRefusal (target.getParentDirectory()); why.isNotEmpty())
             return why;
+
+    struct stat info {};
+
+    if (target != juce::File() && ::lstat (target.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode))
+        return "it is a link, not a file";
 
     if (target == juce::File() || ! SafePaths::isInsideWithoutLinks (folder, target))
         return "it is not a file inside the export folder";

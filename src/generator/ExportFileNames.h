@@ -10,9 +10,10 @@
 // the 255 bytes a name may have between two characters; a name already used in this
 // export gets a numbered suffix. Failed writes are collected for a summary. Used by one
 // thread at a time, except writeFile, which any thread may call (also while names are made).
-// Naming looks at the disc once per folder: each subfolder is made (or found) and its links
-// listed the first time a name goes there, not path part by path part for every name;
-// writeFile checks its target on the disc again.
+// Naming looks at the disc once per folder: each subfolder is made (or found) the first time
+// a name goes there, not path part by path part for every name; writeFile checks its target
+// on the disc. A file that cannot be written where it belongs (a link at its name, a
+// subfolder that cannot be used) fails with the reason; nothing goes elsewhere in its place.
 class ExportFileNames
 {
 public:
@@ -51,14 +52,11 @@ private:
     // could not be made or used; empty otherwise.
     juce::String folderRefusal (const juce::File& inFolder) const;
     juce::File unused (const juce::File& inFolder, const juce::String& stem);
-    // The names of the symbolic links directly in a folder of this export, listed once.
-    const std::set<juce::String>& linksIn (const juce::File& inFolder);
 
     juce::File folder;
     std::set<juce::String> used;   // full paths handed out in this export, in upper case
     std::map<juce::String, juce::File> subfolders;   // by component; none where the name names no folder
     mutable std::mutex refusalsLock;   // writeFile reads the refusals on any thread
     std::map<juce::String, juce::String> refusedFolders;   // why, by the full path of the subfolder
-    std::map<juce::String, std::set<juce::String>> links;   // by folder path
     juce::StringArray failures, failureLines;
 };

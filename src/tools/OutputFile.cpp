@@ -573,10 +573,53 @@ juce::String OutputFile::finishStream (juce::FileOutputStream& stream)
     return why.isNotEmpty() ? why : "only " + juce::String (written) + " of " + juce::String (expected) + " bytes could be written";
 }
 
+juce::String OutputFile::stage (const void* data, size_t size)
+{
+    if (error.isNotEmpty())
+        return error;
+
+    if (target.kind == Kind::throughDevice)
+    {
+        staged.replaceAll (data, size);
+        isStaged = true;
+        return {};
+    }
+
+    // Written straight to the descriptor: a write cut short then tells why (EFBIG, ENOSPC).
+    const int fd = createTemporaryFile();
+
+    if (fd < 0)
+        return error;
+
+    auto why = writeAll (fd, static_cast<const char*> (data), size, 0);
+
+    if (::close (fd) != 0 && why.isEmpty())
+        why = systemError (errno);
+
+    return why.isEmpty() ? juce::String() : fail (why);
+}
+
+bool OutputFile::rewritesInPlace() const
+{
+    if (target.kind != Kind::regularFile || temporaryPath.isEmpty())
+        return false;
+
+    struct stat info {};
+    return ! besideTarget || (::stat (target.path.toRawUTF8(), &info) == 0 && info.st_nlink > 1);
+}
+
 juce::String OutputFile::commit()
 {
     if (error.isNotEmpty())
         return error;
+
+    if (isStaged)
+    {
+        isStaged = false;
+        const auto why = writeThrough (staged.getData(), staged.getSize());
+        staged.reset();
+        return why;
+    }
 
     if (temporaryPath.isEmpty())
         return fail ("nothing was written");
@@ -727,18 +770,8 @@ juce::String OutputFile::write (const juce::File& file, const void* data, size_t
     if (output.target.kind == Kind::throughDevice)
         return output.writeThrough (data, size);
 
-    // Written straight to the descriptor: a write cut short then tells why (EFBIG, ENOSPC).
-    const int fd = output.createTemporaryFile();
-
-    if (fd < 0)
-        return output.error;
-
-    auto why = writeAll (fd, static_cast<const char*> (data), size, 0);
-
-    if (::close (fd) != 0 && why.isEmpty())
-        why = systemError (errno);
-
-    return why.isNotEmpty() ? output.fail (why) : output.commit();
+    const auto why = output.stage (data, size);
+    return why.isNotEmpty() ? why : output.commit();
 }
 
 juce::String OutputFile::write (const juce::File& file, const juce::MemoryBlock& bytes, Fifo fifo)

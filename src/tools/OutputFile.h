@@ -52,8 +52,20 @@ public:
     // Returns the error, empty on success. Before the stream is deleted.
     static juce::String finishStream (juce::FileOutputStream& stream);
 
-    // Puts what the stream wrote in place. Returns the error, empty on success.
+    // The bytes as the whole output, to be put in place by commit(); what goes through a
+    // device or a FIFO waits in memory until then. Returns the error, empty on success.
+    juce::String stage (const void* data, size_t size);
+
+    // Puts what the stream wrote, or what was staged, in place. Returns the error, empty on
+    // success.
     juce::String commit();
+
+    // Whether the output goes through a device, a FIFO or a descriptor of this process.
+    bool goesThrough() const { return target.kind == Kind::throughDevice; }
+
+    // Whether commit() will write into the file where it is rather than rename a new one
+    // over it (see above), a step that may still fail for want of room.
+    bool rewritesInPlace() const;
 
     // The bytes as the whole output. Returns the error, empty on success.
     static juce::String write (const juce::File& target, const void* data, size_t size,
@@ -98,6 +110,8 @@ private:
     juce::String error;
     juce::String temporaryPath;     // where the stream writes; empty when none was made
     int cleanupSlot = -1;           // its CleanupOnSignal slot
+    juce::MemoryBlock staged;       // what stage() keeps for a device or a FIFO
+    bool isStaged = false;
     bool besideTarget = true;       // false: in the temporary folder, to be written into the target
     mode_t newFileMode = 0644;      // what the system gives a new file here
 };

@@ -280,10 +280,10 @@ TEST_F (ExportFileNamesTest, ANameOverTheLengthOfAFileNameIsCutBetweenCharacters
 }
 
 // Links in the export folder are never followed: a link where a subfolder would go is no
-// folder for the files named in it (see above); a link at a file's name in a subfolder,
-// listed once for the whole export, sends the file to the export folder; one at a name in
-// the export folder is the target, refused by its name when it is written, so that nothing
-// is written through it.
+// folder for the files named in it (see above); a link at a file's name, in a subfolder or
+// in the export folder, is the target, refused by its name when it is written, so that
+// nothing is written through it, and nothing goes elsewhere in its place (not over a file
+// of that name in the export folder either).
 TEST_F (ExportFileNamesTest, LinksAreNeverFollowed)
 {
     const auto outside = folder.getSiblingFile (folder.getFileName() + "-elsewhere");
@@ -293,18 +293,24 @@ TEST_F (ExportFileNamesTest, LinksAreNeverFollowed)
     ASSERT_TRUE (outside.getChildFile ("x.mid").createSymbolicLink (folder.getChildFile ("Keys.mid"), true));
     ASSERT_TRUE (folder.getChildFile ("Bass").createDirectory().wasOk());
     ASSERT_TRUE (outside.getChildFile ("y.mid").createSymbolicLink (folder.getChildFile ("Bass").getChildFile ("Bass 002.mid"), true));
+    ASSERT_TRUE (folder.getChildFile ("Bass 002.mid").replaceWithText ("mine"));
 
     ExportFileNames names (folder);
     EXPECT_EQ (relative (names.targetFor (true, "", "Pad 002", "Pad", "General Collection", 2)), "Pad/Pad 002.mid");
     EXPECT_EQ (relative (names.targetFor (true, "", "Pad 003", "Pad", "General Collection", 2)), "Pad/Pad 003.mid");
     const auto keys = names.targetFor (false, "", "Keys", "Keys", "General Collection", 1);
     EXPECT_EQ (relative (keys), "Keys.mid");
-    EXPECT_EQ (relative (names.targetFor (true, "", "Bass 002", "Bass", "General Collection", 2)), "Bass 002.mid");
-    EXPECT_EQ (relative (names.targetFor (true, "", "Bass 003", "Bass", "General Collection", 2)), "Bass/Bass 003.mid");
+    const auto bass = names.targetFor (true, "", "Bass 002", "Bass", "General Collection", 2);
+    EXPECT_EQ (relative (bass), "Bass/Bass 002.mid");
+    const auto bass3 = names.targetFor (true, "", "Bass 003", "Bass", "General Collection", 2);
+    EXPECT_EQ (relative (bass3), "Bass/Bass 003.mid");
 
     EXPECT_FALSE (names.write (oneNote(), keys));
-    EXPECT_EQ (names.getFailureLines(), juce::StringArray ("Keys.mid: it is not a file inside the export folder"));
+    EXPECT_FALSE (names.write (oneNote(), bass));
+    EXPECT_TRUE (names.write (oneNote(), bass3));
+    EXPECT_EQ (names.getFailureLines(), juce::StringArray ({ "Keys.mid: it is a link, not a file", "Bass/Bass 002.mid: it is a link, not a file" }));
     EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (folder.getChildFile ("Bass 002.mid").loadFileAsString(), "mine");
 }
 
 // On a disk that fills up (a child process's file-size limit) a file that does not fit is

@@ -1,5 +1,6 @@
 // Where the host's outputs go: a device or a FIFO is written through and stays what it
-// was, a folder or an empty path is refused before anything is played.
+// was, a folder or an empty path is refused before anything is played. A device that takes
+// nothing (a full one) fails the run, and the run's other outputs stay as they were.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -44,7 +45,7 @@ Identity identityOf (const juce::File& file)
     return { (mode_t) (info.st_mode & S_IFMT), info.st_ino, info.st_rdev };
 }
 
-enum class Target { nullDevice, fifo, folder, empty };
+enum class Target { nullDevice, fullDevice, fifo, folder, empty };
 
 struct OutputCase
 {
@@ -68,8 +69,10 @@ TEST_P (HostOutputTargetTest, DevicesAndFifosAreWrittenThroughAndNothingElseIsRe
     const auto folder = dir.getChildFile ("folder.mid");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto device = testenv::nullDevice (dir);
+    const auto full = c.target == Target::fullDevice ? testenv::fullDevice (dir) : juce::File();
 
     const auto target = c.target == Target::nullDevice ? device
+                      : c.target == Target::fullDevice ? full
                       : c.target == Target::fifo       ? fifo
                       : c.target == Target::folder     ? folder
                                                        : juce::File();
@@ -80,6 +83,15 @@ TEST_P (HostOutputTargetTest, DevicesAndFifosAreWrittenThroughAndNothingElseIsRe
                              "--out-midi", dir.getChildFile ("out.mid").getFullPathName(),
                              "--out-wav", dir.getChildFile ("out.wav").getFullPathName() };
     args.set (args.indexOf (c.option) + 1, target.getFullPathName());
+
+    // Into a full device, over the outputs of an earlier run.
+    const juce::StringArray outputs { "out.wav", "out.mid", "state.bin" };
+
+    if (c.target == Target::fullDevice)
+        for (const auto& name : outputs)
+            ASSERT_TRUE (dir.getChildFile (name).replaceWithText ("an earlier " + name));
+
+    const testenv::FolderContents earlier (dir);
 
     testenv::HangWatchdog watchdog ("the host writing into a FIFO");
     testenv::FifoReader reader (fifo);
@@ -95,6 +107,18 @@ TEST_P (HostOutputTargetTest, DevicesAndFifosAreWrittenThroughAndNothingElseIsRe
             EXPECT_EQ (read.substr (0, 4), juce::String (c.option) == "--out-wav" ? "RIFF" : "MThd") << run.output;
             EXPECT_GT (read.size(), 40u);
         }
+    }
+    else if (c.target == Target::fullDevice)
+    {
+        // Every output is written before any is put in place: none of them changed.
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("cannot write " + (juce::String (c.option) == "--state-out" ? juce::String ("state file ") : juce::String())
+                                          + full.getFullPathName() + ": " + c.refusal)) << run.output;
+        EXPECT_EQ (earlier.differencesTo (testenv::FolderContents (dir)), juce::StringArray()) << run.output;
+
+        for (const auto& name : outputs)
+            if (juce::String (c.option) != (name == "out.wav" ? "--out-wav" : name == "out.mid" ? "--out-midi" : "--state-out"))
+                EXPECT_EQ (dir.getChildFile (name).loadFileAsString(), "an earlier " + name);
     }
     else
     {
@@ -115,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P (Targets, HostOutputTargetTest, ::testing::Values (
     OutputCase { "MidiIntoTheNullDevice", "--out-midi", Target::nullDevice, nullptr },
     OutputCase { "WavIntoTheNullDevice", "--out-wav", Target::nullDevice, nullptr },
     OutputCase { "StateIntoTheNullDevice", "--state-out", Target::nullDevice, nullptr },
+    OutputCase { "MidiIntoAFullDevice", "--out-midi", Target::fullDevice, "No space left on device" },
+    OutputCase { "StateIntoAFullDevice", "--state-out", Target::fullDevice, "No space left on device" },
     OutputCase { "MidiIntoAFifo", "--out-midi", Target::fifo, nullptr },
     OutputCase { "WavIntoAFifo", "--out-wav", Target::fifo, nullptr },
     OutputCase { "MidiIntoAFolder", "--out-midi", Target::folder, "it is a folder" },

@@ -2,6 +2,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "support/UserNotRoot.h"
 #include "tonalyx/FolderCases.h"
 
 using tooltest::writeBelow;
@@ -12,7 +13,10 @@ using tooltest::writeBelow;
 // is replaced by the new one. A file that does not fit (a file-size limit, as on a full
 // disk) is named with the reason. A run of every flavour in which one flavour fails takes
 // back what the flavours before it put in place: the folders it made go, an earlier dump
-// comes back.
+// comes back. Earlier contents that their user made read-only in part do not stop the new
+// dump: the run says where they stay, the same way with one flavour and with all. The
+// hand-over from the run of all flavours to each flavour's run is no option of a user's,
+// nor taken from the environment unless such a run holds the place it names.
 TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
 {
     struct Row
@@ -24,6 +28,11 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         const char* refusal;        // null: accepted; "WORK" stands for the work folder
         bool allFlavours = false;   // else flavour "0" alone
         int fileSizeLimit = 0;      // bytes, in homes where the factory content is installed already; 0: none
+        std::vector<const char*> options = {};   // after the others
+        int exitCode = 1;           // of a refusal
+        const char* environment = nullptr;       // "NAME=VALUE", "WORK" standing for the work folder
+        const char* readOnly = nullptr;          // a folder below the work folder that the user made read-only
+        const char* warning = nullptr;           // what an accepted run says; "HIDDEN" stands for the hidden folder left
     };
 
     const auto earlierDump = [] (const juce::File& w)
@@ -64,6 +73,21 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         // Flavour 0 fits whole, the fresh state of flavour 1 does not.
         { "a disk that fills up in the next flavour", earlierDump, ".", "dumps",
           "cannot write WORK/dumps/1/state-fresh.bin: File too large", true, 30000 },
+        // Run as a user who is not root, for whom a folder's mode counts.
+        { "an earlier dump whose pages the user made read-only", earlierDump, ".", "dumps", nullptr, false, 0, {}, 1, nullptr,
+          "dumps/0/pages", "tonalyx dump: warning: the earlier contents of WORK/dumps/0 could not be removed; they are left in HIDDEN" },
+        { "an earlier dump whose pages the user made read-only, every flavour", earlierDump, ".", "dumps", nullptr, true, 0, {}, 1,
+          nullptr, "dumps/0/pages",
+          "tonalyx dump: warning: the earlier contents of WORK/dumps/0 could not be removed; they are left in HIDDEN" },
+        { "the hand-over given on the command line, into a folder of the user's",
+          [] (const juce::File& w) { return w.getChildFile ("mine").createDirectory().wasOk(); }, ".", "dumps",
+          "unknown option --earlier-into", false, 0, { "--earlier-into", "mine" }, 2 },
+        { "the hand-over given on the command line, into the dump", earlierDump, ".", "dumps", "unknown option --earlier-into",
+          false, 0, { "--earlier-into", "dumps/1/x" }, 2 },
+        { "a hand-over in the environment that no run of every flavour holds",
+          [] (const juce::File& w) { return w.getChildFile ("mine").createDirectory().wasOk(); }, ".", "dumps",
+          "tonalyx dump: cannot keep the earlier contents of WORK/dumps/0 for the run of every flavour: WORK/mine is no place",
+          false, 0, {}, 1, "TONALYX_DUMP_EARLIER_INTO=WORK/mine" },
     };
 
     // Homes of every flavour with the factory content installed: under a file-size limit a
@@ -91,22 +115,72 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         if (! row.allFlavours)
             args.addArray ({ "--flavour", "0" });
 
-        if (row.fileSizeLimit > 0)
+        const bool installedHomes = row.fileSizeLimit > 0 || row.readOnly != nullptr;
+
+        if (installedHomes)
             args.addArray ({ "--home", (row.allFlavours ? homes : homes.getChildFile ("flavour-0")).getFullPathName() });
+
+        for (const auto* option : row.options)
+            args.add (option);
+
+        // A read-only folder keeps what it holds from its user; root it would not stop.
+        const auto temporary = work.getSiblingFile (work.getFileName() + "-tmp");
+        const juce::ScopeGuard writableAgain { [&]
+        {
+            for (const auto& folder : work.findChildFiles (juce::File::findDirectories, true, "*", juce::File::FollowSymlinks::no))
+                ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+
+            temporary.deleteRecursively();
+        } };
+
+        if (row.readOnly != nullptr)
+        {
+            ASSERT_TRUE (temporary.createDirectory().wasOk());
+            testenv::giveToUserNotRoot (work);
+            testenv::giveToUserNotRoot (homes);
+            testenv::giveToUserNotRoot (temporary);
+            ASSERT_EQ (::chmod (work.getChildFile (row.readOnly).getFullPathName().toRawUTF8(), 0555), 0);
+        }
 
         const auto run = row.fileSizeLimit > 0
                              ? hosttest::runInFolder ("tonalyx", runIn, homes, "prlimit --fsize=" + juce::String (row.fileSizeLimit), args, {})
+                         : row.readOnly != nullptr
+                             ? hosttest::runInFolder ("tonalyx", runIn, homes, "env TMPDIR=" + temporary.getFullPathName().quoted ('\'') + " "
+                                                                                   + hosttest::asUserNotRoot(), args, {})
+                         : row.environment != nullptr
+                             ? hosttest::runInFolder ("tonalyx", runIn, homes,
+                                                      "env " + juce::String (row.environment).replace ("WORK", work.getFullPathName()).quoted ('\''),
+                                                      args, {})
                              : hosttest::runToolFrom (runIn, args, 280);
 
         if (row.refusal != nullptr)
         {
             const auto refusal = juce::String (row.refusal).replace ("WORK", work.getFullPathName());
-            tooltest::expectRefusedAndUnchanged (run, refusal.toRawUTF8(), before, work);
+            tooltest::expectRefusedAndUnchanged (run, refusal.toRawUTF8(), before, work, row.exitCode);
             EXPECT_TRUE (tooltest::hiddenFoldersBelow (work).isEmpty()) << tooltest::hiddenFoldersBelow (work).joinIntoString (", ");
             continue;
         }
 
         ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        // The earlier contents that could not go stay in one hidden folder, which the run names.
+        const auto hidden = tooltest::hiddenFoldersBelow (work);
+
+        if (row.warning != nullptr)
+        {
+            ASSERT_EQ (hidden.size(), 1) << run.output;
+            EXPECT_TRUE (run.output.contains (juce::String (row.warning).replace ("WORK", work.getFullPathName()).replace ("HIDDEN", hidden[0])))
+                << run.output;
+            EXPECT_TRUE (juce::File (hidden[0]).findChildFiles (juce::File::findDirectories, true, "pages").size() > 0)
+                << "the earlier pages are not in " << hidden[0];
+            EXPECT_FALSE (run.output.contains ("cannot")) << run.output;
+            EXPECT_EQ (temporary.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "something was left in TMPDIR";
+        }
+        else
+        {
+            EXPECT_TRUE (hidden.isEmpty()) << hidden.joinIntoString (", ");
+        }
+
         EXPECT_NE (work.getChildFile ("dumps/0/pages/Foundations/Quarter chords.xml").loadFileAsString(), "<page/>");
         EXPECT_FALSE (work.getChildFile ("dumps/0/restored/Foundations/Quarter chords.refused").exists());
         EXPECT_NE (work.getChildFile ("dumps/0/state-fresh.bin").loadFileAsString(), "old");

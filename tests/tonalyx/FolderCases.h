@@ -25,12 +25,12 @@ inline bool writeBelow (const juce::File& folder, const char* path, const char* 
     return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text);
 }
 
-// A run of the tool that refused with its reason (exit code 1) and left every file below
-// the folder as it was before.
+// A run of the tool that refused with its reason (exit code 1, or exitCode) and left every
+// file below the folder as it was before.
 inline void expectRefusedAndUnchanged (const hosttest::HostRun& run, const char* reason,
-                                       const testenv::FolderContents& before, const juce::File& folder)
+                                       const testenv::FolderContents& before, const juce::File& folder, int exitCode = 1)
 {
-    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_EQ (run.exitCode, exitCode) << run.output;
     EXPECT_TRUE (run.output.contains (reason)) << run.output;
     const testenv::FolderContents after (folder);
     EXPECT_TRUE (before == after) << "changed: " << before.differencesTo (after).joinIntoString (", ");

@@ -11,7 +11,8 @@ struct MessageCase
     const char* name;
     std::vector<const char*> args;   // run in a folder holding "a-file" and "a-folder"
     const char* said;
-    const char* fileMadeFirst = nullptr;   // a file written below that folder before the run, which stays
+    std::vector<const char*> filesMadeFirst = {};   // files written below that folder before the run, which stay
+    const char* linkMadeFirst = nullptr;   // a link made there before the run, to its first file made first, which stays
 };
 
 void PrintTo (const MessageCase& c, std::ostream* out) { *out << c.name; }
@@ -29,13 +30,24 @@ TEST_P (ToolMessages, NameTheProgramThePathAndTheCauseOnStandardError)
     ASSERT_TRUE (dir.getChildFile ("a-folder").createDirectory().wasOk());
     juce::StringArray madeFirst { "a-file", "a-folder" };
 
-    if (c.fileMadeFirst != nullptr)
+    for (const auto* made : c.filesMadeFirst)
     {
-        const auto file = dir.getChildFile (c.fileMadeFirst);
+        const auto file = dir.getChildFile (made);
         ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText ("text"));
 
         for (auto item = file; item != dir; item = item.getParentDirectory())
-            madeFirst.add (item.getRelativePathFrom (dir));
+            madeFirst.addIfNotAlreadyThere (item.getRelativePathFrom (dir));
+    }
+
+    const auto link = c.linkMadeFirst == nullptr ? juce::File() : dir.getChildFile (c.linkMadeFirst);
+    const auto linked = c.filesMadeFirst.empty() ? juce::File() : dir.getChildFile (c.filesMadeFirst[0]);
+
+    if (link != juce::File())
+    {
+        ASSERT_TRUE (link.getParentDirectory().createDirectory().wasOk() && linked.createSymbolicLink (link, true));
+
+        for (auto item = link; item != dir; item = item.getParentDirectory())
+            madeFirst.addIfNotAlreadyThere (item.getRelativePathFrom (dir));
     }
 
     juce::StringArray args;
@@ -59,6 +71,12 @@ TEST_P (ToolMessages, NameTheProgramThePathAndTheCauseOnStandardError)
             left.add (item.getRelativePathFrom (dir));
     left.sort (false);
     EXPECT_EQ (left, madeFirst) << run.output;
+
+    for (const auto* made : c.filesMadeFirst)
+        EXPECT_EQ (dir.getChildFile (made).loadFileAsString(), "text") << made;
+
+    if (link != juce::File())
+        EXPECT_EQ (link.getLinkedTarget(), linked) << "the link was replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P (Inputs, ToolMessages, ::testing::Values (
@@ -84,7 +102,14 @@ INSTANTIATE_TEST_SUITE_P (Inputs, ToolMessages, ::testing::Values (
     MessageCase { "RenderLibraryAllWithAFileWhereAFolderOfPresetsGoes",
                   { "render", "--library-all", "--filter", "Comping Chords", "--out", "DIR/out" },
                   "tonalyx render: not written: DIR/out/Comping Chords/Comping Chords.mid: its folder \"Comping Chords\" is not a folder",
-                  "out/Comping Chords" },
+                  { "out/Comping Chords" } },
+    // A link where a preset's file goes, in the folder of presets that share a name: that
+    // file is not written, through the link or into the export folder over a file of its
+    // name there.
+    MessageCase { "RenderLibraryAllWithALinkWhereAPresetsFileGoes",
+                  { "render", "--library-all", "--filter", "Bass Riff 002", "--out", "DIR/out" },
+                  "tonalyx render: not written: DIR/out/Bass Riff/Bass Riff 002.mid: it is a link, not a file",
+                  { "elsewhere/custom.mid", "out/Bass Riff 002.mid" }, "out/Bass Riff/Bass Riff 002.mid" },
     MessageCase { "LibraryCheckOfAMissingText", { "library", "build", "--source", "SOURCES", "--out", "DIR/missing.txt",
                                                   "--check" },
                   "tonalyx library: cannot check DIR/missing.txt: no such file" }),

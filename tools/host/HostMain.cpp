@@ -26,8 +26,8 @@
 #include "core/StateRestoreRefusals.h"
 #include "tools/CleanupOnSignal.h"
 #include "tools/FileBytes.h"
-#include "tools/MadeOutputFolder.h"
 #include "tools/OutputFile.h"
+#include "tools/RunOutputs.h"
 #include "tools/StandardStreams.h"
 
 namespace
@@ -88,8 +88,8 @@ void warnWhenNothingCameOut (const RenderResult& result, const HostOptions& opti
     std::cerr << std::endl;
 }
 
-// The writer goes into output's stream, which it owns (stream points at it);
-// output.commit() puts the file in place once the writer is gone.
+// The writer goes into output's stream, which it owns (stream points at it); the file is
+// put in place with the run's other outputs once the writer is gone.
 std::unique_ptr<juce::AudioFormatWriter> openWav (OutputFile& output, double sampleRate, int bits,
                                                   juce::FileOutputStream*& stream, juce::String& error)
 {
@@ -125,7 +125,35 @@ juce::String finishWav (juce::AudioFormatWriter& writer, juce::FileOutputStream&
     return headerWritten ? juce::String() : juce::String ("the last write failed");
 }
 
-int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input, const TransportPlan& plan)
+// What a run prints once its outputs are written: its summary and its state.
+struct RunReport
+{
+    bool played = false;
+    RenderResult result;
+    juce::int64 samples = 0;
+    juce::String pluginName;
+    std::unique_ptr<juce::XmlElement> state;   // with --print-state
+};
+
+void printReport (const RunReport& report, const HostOptions& options)
+{
+    if (report.played)
+    {
+        printSummary (report.result, report.samples, options.blockSize);
+        std::cout.flush();
+        warnWhenNothingCameOut (report.result, options, report.pluginName);
+    }
+
+    if (report.state != nullptr)
+        std::cout << report.state->toString();
+
+    std::cout.flush();
+}
+
+// Plays the plan and writes its audio and MIDI into outputs, to be put in place with the
+// run's other outputs.
+int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const InputMidi& input, const TransportPlan& plan,
+          RunOutputs& outputs, RunReport& report)
 {
     const auto& timeline = plan.timelinePlayed();
     const InputSchedule schedule (input, timeline, plan.mainEnd());
@@ -134,9 +162,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
         return fail ("cannot play " + options.plugin.getFullPathName() + ": " + error);
 
     juce::String error;
-    MadeOutputFolder wavFolder;
-    wavFolder.make (options.outWav.getParentDirectory());
-    OutputFile wavOutput (options.outWav, OutputFile::Fifo::waitForReader);
+    auto& wavOutput = outputs.add (options.outWav, OutputFile::Fifo::waitForReader, options.outWav.getFullPathName());
     juce::FileOutputStream* wavStream = nullptr;
     auto wav = openWav (wavOutput, options.sampleRate, options.bitsPerSample, wavStream, error);
     if (wav == nullptr)
@@ -147,7 +173,8 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     plugin.setPlayHead (&playHead);
     plugin.prepareToPlay (options.sampleRate, options.blockSize);
 
-    const auto result = render (plugin, playHead, schedule, plan, *wav);
+    auto& result = report.result;
+    result = render (plugin, playHead, schedule, plan, *wav);
 
     plugin.releaseResources();
     plugin.setPlayHead (nullptr);
@@ -158,22 +185,24 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     if (result.error.isNotEmpty() || finishError.isNotEmpty())
         return fail ("cannot write " + options.outWav.getFullPathName() + ": " + (finishError.isNotEmpty() ? finishError : result.error));
 
-    if (const auto wavError = wavOutput.commit(); wavError.isNotEmpty())
-        return fail ("cannot write " + options.outWav.getFullPathName() + ": " + wavError);
-
     if (options.outMidi != juce::File())
-        if (auto midiError = writeOutputMidi (options.outMidi, result.output, timeline, plan.totalSamples());
-            midiError.isNotEmpty())
-            return fail ("cannot write " + options.outMidi.getFullPathName() + ": " + midiError);
+    {
+        auto& midiOutput = outputs.add (options.outMidi, OutputFile::Fifo::waitForReader, options.outMidi.getFullPathName());
 
-    printSummary (result, plan.totalSamples(), options.blockSize);
-    std::cout.flush();
-    warnWhenNothingCameOut (result, options, plugin.getName());
+        if (auto midiError = writeOutputMidi (midiOutput, result.output, timeline, plan.totalSamples()); midiError.isNotEmpty())
+            return fail ("cannot write " + options.outMidi.getFullPathName() + ": " + midiError);
+    }
+
+    report.played = true;
+    report.samples = plan.totalSamples();
+    report.pluginName = plugin.getName();
     return 0;
 }
 
-// plan: where the transport rolls and stands, when the run plays.
-int run (const HostOptions& options, const InputMidi& input, const juce::MemoryBlock* stateIn, const TransportPlan* plan)
+// plan: where the transport rolls and stands, when the run plays. The outputs are written
+// into outputs, not yet in place; report gets what is printed once they are.
+int run (const HostOptions& options, const InputMidi& input, const juce::MemoryBlock* stateIn, const TransportPlan* plan,
+         RunOutputs& outputs, RunReport& report)
 {
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
@@ -205,7 +234,7 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
             return fail ("cannot open the editor of " + options.plugin.getFullPathName() + ": " + editorError);
 
     if (plan != nullptr)
-        if (const auto status = play (*plugin, options, input, *plan); status != 0)
+        if (const auto status = play (*plugin, options, input, *plan, outputs, report); status != 0)
             return status;
 
     juce::MemoryBlock state;
@@ -214,20 +243,17 @@ int run (const HostOptions& options, const InputMidi& input, const juce::MemoryB
 
     if (options.stateOut != juce::File())
     {
-        MadeOutputFolder stateFolder;
-        stateFolder.make (options.stateOut.getParentDirectory());
-        if (const auto stateError = OutputFile::write (options.stateOut, state, OutputFile::Fifo::waitForReader);
+        const auto what = "state file " + options.stateOut.getFullPathName();
+        if (const auto stateError = outputs.add (options.stateOut, OutputFile::Fifo::waitForReader, what).stage (state.getData(), state.getSize());
             stateError.isNotEmpty())
-            return fail ("cannot write state file " + options.stateOut.getFullPathName() + ": " + stateError);
+            return fail ("cannot write " + what + ": " + stateError);
     }
 
     if (options.printState)
     {
-        const auto xml = pluginStateXml (state, error);
-        if (xml == nullptr)
+        report.state = pluginStateXml (state, error);
+        if (report.state == nullptr)
             return fail ("cannot print the state: " + error);
-
-        std::cout << xml->toString();
     }
 
     std::cout.flush();
@@ -339,11 +365,30 @@ int main (int argc, char* argv[])
             return fail ("cannot open the editor: no display (DISPLAY is '" + displayName + "')");
     }
 
-    // The plug-in instance lives and dies inside run(), before JUCE shuts down.
-    const auto status = run (options, input, stateIn.isEmpty() ? nullptr : &stateIn, plan ? &*plan : nullptr);
+    // The plug-in instance lives and dies inside run(), before JUCE shuts down. Its outputs
+    // are all written before any of them is put in place: a run that fails leaves each as
+    // it was.
+    RunOutputs outputs;
+    RunReport report;
+    const auto status = run (options, input, stateIn.isEmpty() ? nullptr : &stateIn, plan ? &*plan : nullptr, outputs, report);
 
     if (displayErrors != nullptr && displayErrors->count() > 0)
         return fail ("the display reported " + juce::String (displayErrors->count()) + " X error(s)");
 
-    return StandardStreams::finish ("tonalyx-host: ", status);
+    if (status != 0)
+        return StandardStreams::finish ("tonalyx-host: ", status);
+
+    // What goes through a device goes first, as the standard output does; the files last.
+    if (const auto why = outputs.sendThrough(); why.isNotEmpty())
+        return fail (why);
+
+    printReport (report, options);
+
+    if (const auto printed = StandardStreams::finish ("tonalyx-host: ", 0); printed != 0)
+        return printed;
+
+    if (const auto why = outputs.putInPlace(); why.isNotEmpty())
+        return fail (why);
+
+    return 0;
 }

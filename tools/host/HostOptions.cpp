@@ -133,7 +133,8 @@ juce::String hostUsage()
            "  roll starts (what the plug-in sends in the first preroll goes out at 0), a stop takes its\n"
            "  time, a relocate its stopped block, every later preroll its N samples. A note that the\n"
            "  plug-in still holds where the run ends gets its note-off at the output MIDI's end, the\n"
-           "  run's last position.";
+           "  run's last position. The outputs are all written before any of them takes its place: a\n"
+           "  run that fails (a full disk, a device that takes nothing) leaves each as it was.";
 }
 
 juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include "tools/FileBytes.h"
-#include "tools/MadeOutputFolder.h"
 #include "tools/MidiFileInput.h"
 #include "tools/MidiTools.h"
 #include "tools/OutputFile.h"
@@ -85,7 +84,7 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
     return {};
 }
 
-juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMidi>& events, const Timeline& timeline,
+juce::String writeOutputMidi (OutputFile& output, const std::vector<TimedMidi>& events, const Timeline& timeline,
                               juce::int64 endSample)
 {
     constexpr int ticksPerQuarter = 96;
@@ -124,7 +123,5 @@ juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMid
     if (! midiFile.writeTo (bytes, 1))
         return "write failed";
 
-    MadeOutputFolder folder;
-    folder.make (file.getParentDirectory());
-    return OutputFile::write (file, bytes.getData(), bytes.getDataSize(), OutputFile::Fifo::waitForReader);
+    return output.stage (bytes.getData(), bytes.getDataSize());
 }

@@ -6,6 +6,8 @@
 #include "Timeline.h"
 #include "chords/ChordProgressionModel.h"
 
+class OutputFile;
+
 // The longest the host plays of a MIDI file, of --bars, of a loop and of a tail: as long as
 // the longest chord progression and render, whatever the time signature.
 constexpr int maxPlayedBars = ChordProgressionModel::maxBars; // of 4/4
@@ -40,5 +42,6 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result);
 // time signature, and one track with the events at their samples converted to ticks. A note
 // still sounding at endSample, the run's end, gets its note-off there (one for each note-on
 // of that channel and note that has none), so that no note of the file is without an end.
-juce::String writeOutputMidi (const juce::File& file, const std::vector<TimedMidi>& events, const Timeline& timeline,
+// The file is staged in output, to be put in place with the run's other outputs.
+juce::String writeOutputMidi (OutputFile& output, const std::vector<TimedMidi>& events, const Timeline& timeline,
                               juce::int64 endSample);

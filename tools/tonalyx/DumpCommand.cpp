@@ -32,10 +32,22 @@ const juce::StringArray allFlavours { "0", "1", "2", "3" };
 // Pages that get a preset of their own before the second state is written.
 constexpr int pagesWithPresets = 3;
 
+// How the run of every flavour hands each flavour's run the place for its folder's earlier
+// contents: in the environment, never on a user's command line, and taken only where it is
+// the hidden folder that a live run of every flavour holds (OutputFolder::checkHandOver).
+const char* const handOverVariable = "TONALYX_DUMP_EARLIER_INTO";
+
 int fail (const juce::String& message)
 {
     std::cerr << "tonalyx dump: " << message << std::endl;
     return 1;
+}
+
+// Says what stays in a hidden folder: the run has done its work all the same.
+void warn (const juce::StringArray& lines)
+{
+    for (const auto& line : lines)
+        std::cerr << "tonalyx dump: warning: " << line << std::endl;
 }
 
 // Written as the page save command writes a page file. Returns why not, empty when written.
@@ -71,10 +83,11 @@ juce::String ownProgram()
 
 // Runs this program again with args, its output read into output; its errors go to this
 // program's standard error as they come. The file the system runs it from is the one this
-// process runs, even where the path has been replaced since.
+// process runs, even where the path has been replaced since. Its environment is this
+// program's with handOver as the hand-over.
 // Returns its wait status, -1 when it did not start. A stop meanwhile passes its signal on
 // to the child and waits for it.
-int runChild (const juce::StringArray& command, std::string& output)
+int runChild (const juce::StringArray& command, const juce::String& handOver, std::string& output)
 {
     int pipe[2];
 
@@ -91,6 +104,17 @@ int runChild (const juce::StringArray& command, std::string& output)
         argv.push_back (word.data());
 
     argv.push_back (nullptr);
+
+    const auto setting = std::string (handOverVariable) + "=";
+    std::vector<std::string> settings { setting + handOver.toStdString() };
+    std::vector<char*> envp;
+
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::string (*variable).rfind (setting, 0) != 0)
+            envp.push_back (*variable);
+
+    envp.push_back (settings.front().data());
+    envp.push_back (nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -109,7 +133,7 @@ int runChild (const juce::StringArray& command, std::string& output)
     {
         CleanupOnSignal::Guard guard;
 
-        if (::posix_spawn (&pid, "/proc/self/exe", &actions, &attributes, argv.data(), environ) == 0)
+        if (::posix_spawn (&pid, "/proc/self/exe", &actions, &attributes, argv.data(), envp.data()) == 0)
             slot = CleanupOnSignal::addChild (pid);
         else
             pid = -1;
@@ -217,8 +241,10 @@ juce::String DumpCommand::usage()
            "  DIR/<flavour>/state-fresh.bin     the plug-in state of a fresh instance\n"
            "  DIR/<flavour>/state-presets.bin   the state after a few presets were loaded onto pages\n"
            "DIR/<flavour> is replaced whole once its new contents are written, and refused when it\n"
-           "holds anything else or is the working folder or one above it. Without --flavour a\n"
-           "flavour that fails takes back what the run wrote: the earlier folders stay as they were.\n"
+           "holds anything else or is the working folder or one above it. Earlier contents that\n"
+           "cannot be removed (a folder made read-only) stay in a hidden folder that the run names.\n"
+           "Without --flavour a flavour that fails takes back what the run wrote: the earlier\n"
+           "folders stay as they were.\n"
            "Without --home each flavour works in a fresh temporary home; with it, in its child\n"
            "\"flavour-<flavour>\".";
 }
@@ -226,9 +252,7 @@ juce::String DumpCommand::usage()
 juce::String DumpCommand::parse (const juce::StringArray& args)
 {
     ToolArguments arguments;
-    // --earlier-into: given by the run of all flavours to each flavour's run.
-    if (auto error = arguments.parse (args, { { "--out", true }, { "--flavour", true }, { "--earlier-into", true } });
-        error.isNotEmpty())
+    if (auto error = arguments.parse (args, { { "--out", true }, { "--flavour", true } }); error.isNotEmpty())
         return error;
 
     if (! arguments.has ("--out") || arguments.value ("--out").isEmpty())
@@ -242,19 +266,20 @@ juce::String DumpCommand::parse (const juce::StringArray& args)
             return "bad value for --flavour: '" + flavour + "' (expected 0, 1, 2 or 3)";
     }
 
-    if (arguments.has ("--earlier-into"))
-    {
-        if (flavour.isEmpty())
-            return "--earlier-into goes with --flavour";
-
-        earlierInto = ToolArguments::fileArgument (arguments.value ("--earlier-into"));
-    }
-
     return {};
 }
 
 int DumpCommand::run()
 {
+    // Meant for this run alone: nothing it starts sees it.
+    if (const auto* handOver = std::getenv (handOverVariable))
+    {
+        if (flavour.isNotEmpty() && *handOver != 0)
+            earlierInto = juce::File (juce::String::fromUTF8 (handOver));
+
+        ::unsetenv (handOverVariable);
+    }
+
     if (out.existsAsFile())
         return fail ("cannot write into " + out.getFullPathName() + ": it is a file, not a folder");
 
@@ -287,30 +312,45 @@ int DumpCommand::runAllFlavours() const
     const auto failed = [&] (const juce::String& why)
     {
         const int status = fail (why);
+        const auto hidden = earlier.hiddenFolder();
+        bool keptBack = false;
 
         for (int i = started.size(); --i >= 0;)
         {
             const auto folder = out.getChildFile (started[i]);
 
             if (const auto error = OutputFolder::takeBack (folder, earlier.contents().getChildFile (started[i])); error.isNotEmpty())
-                fail ("cannot put back the earlier contents of " + folder.getFullPathName() + ": " + error);
+            {
+                fail ("cannot put back the earlier contents of " + folder.getFullPathName() + ": " + error + "; they are left in "
+                      + hidden.getFullPathName());
+                keptBack = true;
+            }
         }
+
+        // Earlier contents that could not go back stay where the run said they are.
+        if (keptBack)
+            earlier.leaveHiddenFolder();
+        else if (hidden != juce::File() && ! earlier.removeHiddenFolder())
+            warn ({ "a hidden folder of this run could not be removed: " + hidden.getFullPathName() });
 
         outFolder.discard();
         return status;
     };
 
-    if (const auto why = earlier.keepAside (out.getChildFile ("flavours")); why.isNotEmpty())
-        return failed ("cannot make a folder in " + out.getFullPathName() + ": " + why);
+    const auto keeper = out.getChildFile ("flavours");
+    const auto kept = earlier.keepAside (keeper);
+    warn (earlier.takeLeftOver());
+
+    if (kept.isNotEmpty())
+        return failed ("cannot make a folder in " + out.getFullPathName() + ": " + kept);
 
     for (const auto& f : allFlavours)
     {
         const juce::StringArray command { tool, "dump", "--out", out.getFullPathName(), "--flavour", f,
-                                          "--home", home.getChildFile ("flavour-" + f).getFullPathName(),
-                                          "--earlier-into", earlier.contents().getChildFile (f).getFullPathName() };
+                                          "--home", home.getChildFile ("flavour-" + f).getFullPathName() };
         std::string output;
         started.add (f);
-        const int status = runChild (command, output);
+        const int status = runChild (command, earlier.contents().getChildFile (f).getFullPathName(), output);
 
         if (status < 0)
             return failed ("cannot run " + tool);
@@ -322,11 +362,40 @@ int DumpCommand::runAllFlavours() const
     }
 
     outFolder.keep();
+
+    // Every flavour's new dump is in place; the earlier ones go now, and those that cannot
+    // are named where they stay, as a run of one flavour names them.
+    const auto hidden = earlier.hiddenFolder();
+    const auto earlierContents = earlier.contents();
+
+    if (! earlier.removeHiddenFolder())
+    {
+        juce::StringArray left;
+
+        for (const auto& f : allFlavours)
+            if (earlierContents.getChildFile (f).exists())
+                left.add (OutputFolder::earlierContentsLeftIn (out.getChildFile (f), hidden));
+
+        warn (left.isEmpty() ? juce::StringArray ("a hidden folder of this run could not be removed: " + hidden.getFullPathName())
+                             : left);
+    }
+
     return 0;
 }
 
 int DumpCommand::runFlavour() const
 {
+    // The hand-over is checked before anything is written, and again where it is used.
+    const auto handOverRefusal = [this]
+    {
+        const auto why = earlierInto == juce::File() ? juce::String() : OutputFolder::checkHandOver (earlierInto, out.getChildFile ("flavours"));
+        return why.isEmpty() ? why : "cannot keep the earlier contents of " + out.getChildFile (flavour).getFullPathName()
+                                     + " for the run of every flavour: " + why;
+    };
+
+    if (const auto why = handOverRefusal(); why.isNotEmpty())
+        return fail (why);
+
     // Whatever the instance asks of the user is answered and kept, never shown.
     RecordingUserInteraction interaction;
 
@@ -355,8 +424,11 @@ int DumpCommand::runFlavour() const
     // the new dump is written beside it and takes its place once whole.
     const auto folder = out.getChildFile (flavour);
     OutputFolder output;
-    if (const auto why = output.replace (folder, { LoadSave::presetsDirectory() }, dumpItems (presets)); why.isNotEmpty())
-        return fail ("cannot make the folder " + folder.getFullPathName() + ": " + why);
+    const auto replaced = output.replace (folder, { LoadSave::presetsDirectory() }, dumpItems (presets));
+    warn (output.takeLeftOver());
+
+    if (replaced.isNotEmpty())
+        return fail ("cannot make the folder " + folder.getFullPathName() + ": " + replaced);
 
     const auto& contents = output.contents();
 
@@ -407,8 +479,13 @@ int DumpCommand::runFlavour() const
     if (const auto why = writeState (processor, presetsFile); why.isNotEmpty())
         return cannotWrite (output, presetsFile, why);
 
+    if (const auto why = handOverRefusal(); why.isNotEmpty())
+        return fail (why);
+
     if (const auto why = output.finish (earlierInto); why.isNotEmpty())
         return fail ("cannot make the folder " + folder.getFullPathName() + ": " + why);
+
+    warn (output.takeLeftOver());
 
     std::cout << "flavour " << flavour << ": " << (int) presets.size() << " presets, "
               << interaction.lines.size() << " questions to the user" << std::endl;

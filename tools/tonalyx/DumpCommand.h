@@ -26,5 +26,5 @@ private:
 
     juce::File out;
     juce::String flavour;   // empty: every flavour
-    juce::File earlierInto; // where a flavour's run keeps its folder's earlier contents for the run of all
+    juce::File earlierInto; // where a flavour's run keeps its folder's earlier contents for the run of all (its hand-over)
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -135,7 +136,12 @@ juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<
 
 juce::String OutputFolder::hiddenPrefix() const
 {
-    auto name = place.getFileName();
+    return hiddenPrefixOf (place);
+}
+
+juce::String OutputFolder::hiddenPrefixOf (const juce::File& folder)
+{
+    auto name = folder.getFileName();
 
     while (name.getNumBytesAsUTF8() > 200)
         name = name.dropLastCharacters (1);
@@ -149,6 +155,41 @@ namespace
 // folder it is for.
 const char* const markName = "target";
 const char* const contentsName = "contents";
+
+// Removes every item in folder but the one named kept, each on its own: one that cannot be
+// removed leaves the others to go. False when anything of them stays.
+bool removeEachItem (const juce::String& folder, const char* kept)
+{
+    DIR* listing = ::opendir (folder.toRawUTF8());
+
+    if (listing == nullptr)
+        return errno == ENOENT;
+
+    juce::StringArray names;
+
+    while (const auto* entry = ::readdir (listing))
+        if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0
+            && (kept == nullptr || std::strcmp (entry->d_name, kept) != 0))
+            names.add (juce::String::fromUTF8 (entry->d_name));
+
+    ::closedir (listing);
+    bool removed = true;
+
+    for (const auto& name : names)
+        removed = TreeRemoval::remove ((folder + "/" + name).toRawUTF8()) && removed;
+
+    return removed;
+}
+
+// Removes a staging folder with what it holds, as much of it as can go (each folder kept
+// aside in its contents on its own), its mark last: one that cannot go whole stays marked,
+// for a later run to remove once it can. True when it is gone.
+bool removeMarkedFolder (const juce::String& folder)
+{
+    bool removed = removeEachItem (folder + "/" + contentsName, nullptr);
+    removed = removeEachItem (folder, markName) && removed;
+    return removed && TreeRemoval::remove (folder.toRawUTF8());
+}
 
 // Whether the folder open at fd is marked as the staging folder of a target of that name.
 bool isMarkedFor (int fd, const juce::String& targetName)
@@ -171,7 +212,7 @@ bool isMarkedFor (int fd, const juce::String& targetName)
 }
 }
 
-void OutputFolder::removeStaleStagingFolders() const
+void OutputFolder::removeStaleStagingFolders()
 {
     const auto prefix = hiddenPrefix();
     const auto parent = place.getParentDirectory();
@@ -201,8 +242,9 @@ void OutputFolder::removeStaleStagingFolders() const
         // run that ended without removing it. Removed only while it is still the one held.
         if (::flock (fd, LOCK_EX | LOCK_NB) == 0 && isMarkedFor (fd, place.getFileName())
             && ::fstat (fd, &opened) == 0 && ::lstat (path.toRawUTF8(), &info) == 0
-            && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
-            TreeRemoval::remove (path.toRawUTF8());
+            && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino
+            && ! removeMarkedFolder (path))
+            leftOver.add ("a hidden folder that an earlier run left could not be removed: " + path);
 
         ::close (fd);
     }
@@ -264,10 +306,76 @@ juce::String OutputFolder::finish (const juce::File& earlierInto)
     if (earlierInto != juce::File())
         return {};
 
-    const auto earlier = staging;
+    // The new contents are in place whatever becomes of the earlier ones.
+    const auto hidden = staging;
 
     if (! removeStagingFolder())
-        return "its earlier contents could not be removed from " + earlier.getFullPathName();
+        leftOver.add (earlierContentsLeftIn (place, hidden));
+
+    return {};
+}
+
+juce::String OutputFolder::earlierContentsLeftIn (const juce::File& folder, const juce::File& hidden)
+{
+    return "the earlier contents of " + folder.getFullPathName() + " could not be removed; they are left in "
+         + hidden.getFullPathName();
+}
+
+juce::StringArray OutputFolder::takeLeftOver()
+{
+    auto taken = leftOver;
+    leftOver.clear();
+    return taken;
+}
+
+bool OutputFolder::removeHiddenFolder()
+{
+    return removeStagingFolder();
+}
+
+void OutputFolder::leaveHiddenFolder()
+{
+    CleanupOnSignal::Guard guard;
+    CleanupOnSignal::forget (cleanupSlot);
+    cleanupSlot = -1;
+    staging = building = juce::File();
+
+    if (stagingLock >= 0)
+        ::close (stagingLock);
+
+    stagingLock = -1;
+}
+
+juce::String OutputFolder::checkHandOver (const juce::File& into, const juce::File& keeper)
+{
+    const auto contents = into.getParentDirectory();
+    const auto hidden = contents.getParentDirectory();
+    const auto prefix = hiddenPrefixOf (keeper);
+    const auto name = hidden.getFileName();
+    const auto path = hidden.getFullPathName();
+
+    if (contents.getFileName() != contentsName || ! name.startsWith (prefix) || name.length() != prefix.length() + 6
+        || ! SameFile::same (hidden.getParentDirectory(), keeper.getParentDirectory()))
+        return into.getFullPathName() + " is no place that a run of " + keeper.getParentDirectory().getFullPathName() + " keeps";
+
+    struct stat info {};
+
+    if (::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
+        return path + " is no folder of this user's";
+
+    // Marked for the keeper and held by the run that keeps it, which is alive.
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool marked = fd >= 0 && isMarkedFor (fd, keeper.getFileName());
+    const bool held = fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+
+    if (fd >= 0)
+        ::close (fd);
+
+    if (! marked || ! held)
+        return path + " is not held by a live run of " + keeper.getParentDirectory().getFullPathName();
+
+    if (::lstat (into.getFullPathName().toRawUTF8(), &info) == 0 || errno != ENOENT)
+        return into.getFullPathName() + " is there already";
 
     return {};
 }
@@ -408,7 +516,7 @@ bool OutputFolder::removeStagingFolder()
     if (staging == juce::File())
         return true;
 
-    const bool removed = TreeRemoval::remove (staging.getFullPathName().toRawUTF8());
+    const bool removed = removeMarkedFolder (staging.getFullPathName());
     CleanupOnSignal::Guard guard;
     CleanupOnSignal::forget (cleanupSlot);
     staging = juce::File();

@@ -15,7 +15,9 @@
 // folders above it that the run made go too. A staging folder is held (flock) from before
 // it is marked as one (its file "target" holds the folder's full name) until it is gone: a
 // later run removes only a marked one of its own target that nobody holds, the leftover
-// of a run that was killed, never a folder that merely has such a name.
+// of a run that was killed, never a folder that merely has such a name. A hidden folder
+// that cannot be removed (earlier contents that the user made read-only) stays marked, and
+// is named in takeLeftOver() for the run to say where it is.
 class OutputFolder
 {
 public:
@@ -47,7 +49,8 @@ public:
     juce::File finalPlaceOf (const juce::File& file) const;
 
     // The new contents put in place of the folder, which is checked again first; its earlier
-    // contents are removed. Returns the refusal or the error, empty on success.
+    // contents are removed. Returns the refusal or the error, empty once the new contents
+    // are in place: earlier contents that cannot be removed are named in takeLeftOver() then.
     // With earlierInto (a path that does not exist yet, on the folder's file system) the
     // staging folder goes there instead, in the same step: it then holds the earlier
     // contents, when there were any, so that takeBack can undo the finish later.
@@ -65,9 +68,32 @@ public:
     // with what it holds, when this goes or the run is stopped. contents() names it.
     juce::String keepAside (const juce::File& folder);
 
+    // Why into may not take the staging folder of another run's finish (earlierInto): it
+    // must be a name not yet taken directly in the contents() of the folder that a live run
+    // keeps aside for keeper (keepAside), held by that run. Empty when it may.
+    static juce::String checkHandOver (const juce::File& into, const juce::File& keeper);
+
+    // The hidden folder (the staging folder) while there is one.
+    const juce::File& hiddenFolder() const { return staging; }
+
+    // Removes the hidden folder now, with what it holds, as much as can go; false when some
+    // of it stays (marked, for a later run to remove).
+    bool removeHiddenFolder();
+
+    // Lets the hidden folder stay, with what it holds, for the caller to name.
+    void leaveHiddenFolder();
+
+    // What could not be removed, each line naming the hidden folder it stays in, since the
+    // last call; the run says it.
+    juce::StringArray takeLeftOver();
+
+    // "the earlier contents of FOLDER could not be removed; they are left in HIDDEN"
+    static juce::String earlierContentsLeftIn (const juce::File& folder, const juce::File& hidden);
+
 private:
     // ".<name>.tonalyx-": what the staging folders of this place start with.
     juce::String hiddenPrefix() const;
+    static juce::String hiddenPrefixOf (const juce::File& folder);
     // Made, registered for a stop, held (flock) while the run lives, then marked.
     juce::String makeStagingFolder();
     bool removeStagingFolder();
@@ -75,7 +101,7 @@ private:
     // earlierInto; else the rename put back.
     juce::String moveStagingFolder (const juce::File& earlierInto, bool exchanged, const juce::File& aside);
     // Staging folders of this place that no live run holds: left by a run that was killed.
-    void removeStaleStagingFolders() const;
+    void removeStaleStagingFolders();
 
     juce::File place, staging, building;
     juce::Array<juce::File> inputs;
@@ -83,6 +109,7 @@ private:
     MadeOutputFolder parentMade;
     int cleanupSlot = -1;
     int stagingLock = -1;
+    juce::StringArray leftOver;
 
     JUCE_DECLARE_NON_COPYABLE (OutputFolder)
 };

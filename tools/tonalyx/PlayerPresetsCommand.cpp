@@ -30,6 +30,13 @@ int fail (const juce::String& message)
     return 1;
 }
 
+// Says what stays in a hidden folder: the run has done its work all the same.
+void warn (const juce::StringArray& lines)
+{
+    for (const auto& line : lines)
+        std::cerr << "tonalyx player-presets: warning: " << line << std::endl;
+}
+
 bool hasActivePatterns (PageModel* page)
 {
     return page != nullptr && ! page->getActiveToplevelPatternIDs (false).isEmpty();
@@ -233,8 +240,11 @@ int PlayerPresetsCommand::run()
 
     // The new presets are written beside the target and take its place once whole.
     OutputFolder output;
-    if (const auto why = output.replace (to, read, isOwnItem); why.isNotEmpty())
-        return fail ("cannot empty " + to.getFullPathName() + ": " + why);
+    const auto replaced = output.replace (to, read, isOwnItem);
+    warn (output.takeLeftOver());
+
+    if (replaced.isNotEmpty())
+        return fail ("cannot empty " + to.getFullPathName() + ": " + replaced);
 
     RecordingUserInteraction interaction;
     useToolFlavour ("1");
@@ -282,5 +292,6 @@ int PlayerPresetsCommand::run()
     if (const auto why = output.finish(); why.isNotEmpty())
         return fail ("cannot empty " + to.getFullPathName() + ": " + why);
 
+    warn (output.takeLeftOver());
     return 0;
 }

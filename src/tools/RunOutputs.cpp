@@ -1,0 +1,69 @@
+#include "RunOutputs.h"
+
+RunOutputs::~RunOutputs()
+{
+    // Their temporary files go first, then the folders made for them.
+    for (auto& output : outputs)
+        output.file.reset();
+
+    for (auto& output : outputs)
+        if (! inPlace)
+            output.folder->discard();
+}
+
+OutputFile& RunOutputs::add (const juce::File& file, OutputFile::Fifo fifo, const juce::String& what)
+{
+    Output output;
+    output.folder = std::make_unique<MadeOutputFolder>();
+
+    // A folder that cannot be made shows as the file's own failure, with its reason.
+    if (file != juce::File())
+        output.folder->make (file.getParentDirectory());
+
+    output.file = std::make_unique<OutputFile> (file, fifo);
+    output.what = what;
+    outputs.push_back (std::move (output));
+    return *outputs.back().file;
+}
+
+juce::String RunOutputs::commit (Output& output)
+{
+    output.done = true;
+    const auto why = output.file->commit();
+    return why.isEmpty() ? why : "cannot write " + output.what + ": " + why;
+}
+
+juce::String RunOutputs::sendThrough()
+{
+    for (auto& output : outputs)
+        if (! output.done && output.file->goesThrough())
+            if (const auto why = commit (output); why.isNotEmpty())
+                return why;
+
+    return {};
+}
+
+juce::String RunOutputs::putInPlace()
+{
+    if (const auto why = sendThrough(); why.isNotEmpty())
+        return why;
+
+    // Decided before any of them moves: every file written into goes before any rename.
+    std::vector<Output*> order;
+
+    for (const bool intoPlace : { true, false })
+        for (auto& output : outputs)
+            if (! output.done && output.file->rewritesInPlace() == intoPlace)
+                order.push_back (&output);
+
+    for (auto* output : order)
+        if (const auto why = commit (*output); why.isNotEmpty())
+            return why;
+
+    inPlace = true;
+
+    for (auto& output : outputs)
+        output.folder->keep();
+
+    return {};
+}
