@@ -10,13 +10,15 @@ namespace
 struct Change
 {
     double at, stopMs, to;
+    bool jump = false;
 
-    bool operator== (const Change& o) const { return at == o.at && stopMs == o.stopMs && to == o.to; }
+    bool operator== (const Change& o) const { return at == o.at && stopMs == o.stopMs && to == o.to && jump == o.jump; }
 };
 
 std::ostream& operator<< (std::ostream& out, const Change& c)
 {
-    return c.to >= 0.0 ? out << "relocate " << c.at << " to " << c.to : out << "stop at " << c.at << " for " << c.stopMs << " ms";
+    return c.to >= 0.0 ? out << (c.jump ? "jump " : "relocate ") << c.at << " to " << c.to
+                       : out << "stop at " << c.at << " for " << c.stopMs << " ms";
 }
 
 struct OptionsCase
@@ -26,6 +28,9 @@ struct OptionsCase
     const char* error;                  // empty: accepted
     double startAt = 0.0;
     std::vector<Change> changes {};
+    int preroll = 0;
+    bool zeroCallAtStarts = false;
+    int zeroCallEvery = 0;
 };
 
 void PrintTo (const OptionsCase& c, std::ostream* out) { *out << c.name; }
@@ -52,8 +57,11 @@ TEST_P (HostTransportOptionsTest, AreReadOrRefusedWithTheReason)
     EXPECT_EQ (options.startAt, c.startAt);
     std::vector<Change> changes;
     for (const auto& change : options.changes)
-        changes.push_back ({ change.at, change.stopMs, change.to });
+        changes.push_back ({ change.at, change.stopMs, change.to, change.jump });
     EXPECT_EQ (changes, c.changes);
+    EXPECT_EQ (options.preroll, c.preroll);
+    EXPECT_EQ (options.zeroCallAtStarts, c.zeroCallAtStarts);
+    EXPECT_EQ (options.zeroCallEvery, c.zeroCallEvery);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, HostTransportOptionsTest, ::testing::Values (
@@ -93,7 +101,31 @@ INSTANTIATE_TEST_SUITE_P (Rows, HostTransportOptionsTest, ::testing::Values (
                   "bad value for --relocate: '4097:0' (expected AT:TO, two positions in quarter notes from 0 to 4096, such as"
                   " 8:2)" },
     OptionsCase { "RelocateWhileStopped", { "--stopped", "--relocate", "8:2" },
-                  "--start-at, --stop-play and --relocate move a rolling transport: not with --stopped" },
+                  "--start-at, --stop-play, --relocate and --jump move a rolling transport: not with --stopped" },
     OptionsCase { "StartAtWhileStopped", { "--start-at", "4", "--stopped" },
-                  "--start-at, --stop-play and --relocate move a rolling transport: not with --stopped" }),
+                  "--start-at, --stop-play, --relocate and --jump move a rolling transport: not with --stopped" },
+    OptionsCase { "JumpsAmongTheChangesInTheOrderGiven", { "--jump", "6:2", "--relocate", "8:2.5", "--jump", "1:7.25" }, "", 0.0,
+                  { { 6.0, 0.0, 2.0, true }, { 8.0, 0.0, 2.5 }, { 1.0, 0.0, 7.25, true } } },
+    OptionsCase { "JumpWithoutItsTarget", { "--jump", "6" },
+                  "bad value for --jump: '6' (expected AT:TO, two positions in quarter notes from 0 to 4096, such as 8:2)" },
+    OptionsCase { "JumpBelowZero", { "--jump", "6:-0.2" },
+                  "bad value for --jump: '6:-0.2' (expected AT:TO, two positions in quarter notes from 0 to 4096, such as 8:2)" },
+    OptionsCase { "JumpWhileStopped", { "--stopped", "--jump", "8:2" },
+                  "--start-at, --stop-play, --relocate and --jump move a rolling transport: not with --stopped" },
+    OptionsCase { "PrerollOfTwoBlocks", { "--block", "256", "--preroll", "512" }, "", 0.0, {}, 512 },
+    OptionsCase { "PrerollOfABlockAndAHalf", { "--preroll", "768", "--block", "512" }, "", 0.0, {}, 768 },
+    OptionsCase { "PrerollPastTheLongest", { "--preroll", "65537" },
+                  "bad value for --preroll: '65537' (expected a whole number from 0 to 65536)" },
+    OptionsCase { "ZeroLengthCallsAtStarts", { "--zero-length-calls", "start" }, "", 0.0, {}, 0, true },
+    OptionsCase { "ZeroLengthCallsEveryFourthCall", { "--zero-length-calls", "4" }, "", 0.0, {}, 0, false, 4 },
+    OptionsCase { "ZeroLengthCallsTheLastGivenHolds", { "--zero-length-calls", "start", "--zero-length-calls", "1" }, "", 0.0,
+                  {}, 0, false, 1 },
+    OptionsCase { "ZeroLengthCallsEveryCallWhileStopped", { "--stopped", "--zero-length-calls", "1" }, "", 0.0, {}, 0, false, 1 },
+    OptionsCase { "ZeroLengthCallsOfNone", { "--zero-length-calls", "0" },
+                  "bad value for --zero-length-calls: '0' (expected start, or a whole number of calls from 1 to 65536)" },
+    OptionsCase { "ZeroLengthCallsOfAWord", { "--zero-length-calls", "starts" },
+                  "bad value for --zero-length-calls: 'starts' (expected start, or a whole number of calls from 1 to 65536)" },
+    OptionsCase { "ZeroLengthCallsAtStartsWhileStopped", { "--zero-length-calls", "start", "--stopped" },
+                  "bad value for --zero-length-calls: 'start' (with --stopped the transport never starts; give a number of"
+                  " calls)" }),
     [] (const auto& info) { return std::string (info.param.name); });

@@ -1,6 +1,8 @@
-// The calls the host makes of a plug-in along its time line: a preroll before each roll, a
-// start elsewhere than 0, stops, relocates and loop wraps that run a preroll past the loop's
-// end, as a host that compensates latency makes them, at every block size with its preroll.
+// The calls the host makes of a plug-in along its time line: a preroll before each roll (of
+// one call or of several), a start elsewhere than 0 (past a loop's end too), stops, relocates,
+// jumps, calls of 0 samples and loop wraps that run a preroll past the loop's end, as a host
+// that compensates latency makes them, at every block size with its preroll, at tempi whose
+// quarter is a whole number of samples and at tempi whose is not.
 #include <gtest/gtest.h>
 
 #include "host/RecordingPlugin.h"
@@ -18,7 +20,7 @@ namespace
 // passes unrolled, so that a roll over a wrap runs on.
 struct Step
 {
-    enum class Kind { roll, stop, relocate };
+    enum class Kind { roll, stop, relocate, jump };
 
     Kind kind = Kind::roll;
     double from = 0.0;
@@ -29,6 +31,8 @@ struct Step
 Step roll (double from, double to = -1.0) { return { Step::Kind::roll, from, to, 0.0 }; }
 Step stopFor (double ms) { return { Step::Kind::stop, 0.0, -1.0, ms }; }
 Step relocation() { return { Step::Kind::relocate, 0.0, -1.0, 0.0 }; }
+// No call of its own: the roll after it has no preroll and goes on in the same blocks.
+Step jumped() { return { Step::Kind::jump, 0.0, -1.0, 0.0 }; }
 
 TransportChange stopPlay (double at, double ms)
 {
@@ -48,6 +52,14 @@ TransportChange relocate (double at, double to)
     return change;
 }
 
+TransportChange jump (double at, double to)
+{
+    auto change = relocate (at, to);
+    change.given = "--jump " + juce::String (at) + ":" + juce::String (to);
+    change.jump = true;
+    return change;
+}
+
 struct TransportCase
 {
     const char* name;
@@ -56,6 +68,12 @@ struct TransportCase
     double endQuarters;
     std::vector<TransportChange> changes;
     std::vector<Step> steps;
+    bool zeroCallAtStarts = false;  // a call of 0 samples before the first call of every start
+    int zeroCallEvery = 0;          // ... before the first call and every Nth after it
+
+    // Started at or past the loop's end, the transport shows the loop and never wraps.
+    bool pastLoop() const { return loopBars > 0 && startAt >= loopBars * 4.0; }
+    int wrappingBars() const { return pastLoop() ? 0 : loopBars; }
 };
 
 void PrintTo (const TransportCase& c, std::ostream* out) { *out << c.name; }
@@ -108,6 +126,8 @@ Run renderCase (const TransportCase& c, const Config& config, const InputMidi& i
     settings.endQuarters = c.endQuarters;
     settings.tailSamples = tailSamples;
     settings.changes = c.changes;
+    settings.zeroCallAtStarts = c.zeroCallAtStarts;
+    settings.zeroCallEvery = c.zeroCallEvery;
 
     Run run;
     const TransportPlan plan (settings);
@@ -115,9 +135,9 @@ Run renderCase (const TransportCase& c, const Config& config, const InputMidi& i
     if (run.error.isNotEmpty())
         return run;
 
-    const InputSchedule schedule (input, settings.timeline, plan.mainEnd());
+    const InputSchedule schedule (input, plan.timelinePlayed(), plan.mainEnd());
     RecordingPlugin plugin;
-    TransportPlayHead playHead (settings.timeline, true);
+    TransportPlayHead playHead (plan.timelinePlayed(), true);
     playHead.setPpqGrid (config.grid);
     plugin.setPlayHead (&playHead);
     plugin.prepareToPlay (config.rate, config.block);
@@ -144,13 +164,14 @@ Run renderCase (const TransportCase& c, const Config& config, const InputMidi& i
     return run;
 }
 
-// Walks the recorded calls along the expected steps.
+// Walks the recorded calls along the expected steps, on the host's time line: blocks count
+// from the first preroll's start and anew from every stop.
 class CallChecker
 {
 public:
     CallChecker (const TransportCase& c, const Config& config, const std::vector<RecordingPlugin::Call>& recorded)
-        : test (c), setup (config), calls (recorded),
-          samplesPerQuarter (config.rate * 60.0 / config.bpm), loop (samplesAt (c.loopBars * 4.0))
+        : test (c), setup (config), calls (recorded), samplesPerQuarter (config.rate * 60.0 / config.bpm),
+          loopQuarters (c.wrappingBars() * 4.0), h (-config.preroll), grid (-config.preroll)
     {
     }
 
@@ -159,11 +180,18 @@ public:
     // Every call as the steps make them, and none more.
     ::testing::AssertionResult checkAll()
     {
+        bool preroll = true;
         for (const auto& step : test.steps)
         {
-            const auto result = step.kind == Step::Kind::roll ? checkRoll (step) : checkStop (step);
+            auto result = ::testing::AssertionSuccess();
+            if (step.kind == Step::Kind::roll)
+                result = checkRoll (step, preroll);
+            else if (step.kind != Step::Kind::jump)
+                result = checkStop (step);
+
             if (! result)
                 return result;
+            preroll = step.kind != Step::Kind::jump;
         }
 
         if (next != calls.size())
@@ -171,25 +199,9 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    // The samples of the time line: the calls', the first preroll's before 0 aside.
-    juce::int64 expectedTotal() const
-    {
-        juce::int64 total = 0;
-        int rolls = 0;
-        for (const auto& step : test.steps)
-        {
-            if (step.kind == Step::Kind::roll)
-            {
-                total += (step.to < 0.0 ? samplesAt (test.endQuarters) + tailSamples : samplesAt (step.to)) - samplesAt (step.from);
-                ++rolls;
-            }
-            else
-            {
-                total += stopLength (step);
-            }
-        }
-        return total + (juce::int64) setup.preroll * (rolls - 1);
-    }
+    // The samples of the time line from 0 (the first preroll's before 0 aside), as the steps
+    // walked it.
+    juce::int64 expectedTotal() const { return h; }
 
 private:
     juce::int64 stopLength (const Step& step) const
@@ -200,18 +212,47 @@ private:
         return (samples + setup.block - 1) / setup.block * setup.block;
     }
 
+    // Passes start at the sample nearest their quarter notes, as a timeline of their own.
+    juce::int64 passStart (juce::int64 pass) const { return samplesAt ((double) pass * loopQuarters); }
+
+    juce::int64 passOf (juce::int64 u) const
+    {
+        juce::int64 pass = 0;
+        while (passStart (pass + 1) <= u)
+            ++pass;
+        return pass;
+    }
+
     // The position a roll from played sample `from` gives at played sample u: after a wrap
     // that it crossed, the preroll's samples run past the loop's end.
     juce::int64 rollPosition (juce::int64 from, juce::int64 u) const
     {
-        if (loop == 0)
+        if (loopQuarters == 0.0)
             return u;
-        const auto pass = u / loop;
-        const auto within = u % loop;
-        return pass > 0 && within < setup.preroll && pass * loop > from ? loop + within : within;
+        const auto pass = passOf (u);
+        const auto within = u - passStart (pass);
+        return pass > 0 && within < setup.preroll && passStart (pass) > from ? passStart (pass) - passStart (pass - 1) + within
+                                                                             : within;
     }
 
+    juce::int64 blockEnd() const { return grid + ((h - grid) / setup.block + 1) * setup.block; }
+
+    // One call of length samples at the position, and before it the call of 0 samples that
+    // the case asks for there.
     ::testing::AssertionResult expectCall (juce::int64 length, juce::int64 position, bool playing)
+    {
+        const bool zeroFirst = (test.zeroCallAtStarts && starting) || (test.zeroCallEvery > 0 && counted % test.zeroCallEvery == 0);
+        if (zeroFirst)
+            if (auto result = expectOneCall (0, position, playing); ! result)
+                return result << " (the call of 0 samples before call " << counted << ")";
+
+        starting = false;
+        ++counted;
+        h += length;
+        return expectOneCall (length, position, playing);
+    }
+
+    ::testing::AssertionResult expectOneCall (juce::int64 length, juce::int64 position, bool playing)
     {
         if (next >= calls.size())
             return ::testing::AssertionFailure() << "call " << next << " missing (" << length << " samples at " << position << ")";
@@ -219,7 +260,7 @@ private:
         const auto& call = calls[next];
         const auto ppq = (double) position / samplesPerQuarter;
         const auto tolerance = setup.grid > 0 ? 0.5 / setup.grid + 1.0e-9 : 1.0e-9;
-        const bool loops = loop > 0;
+        const bool loops = test.loopBars > 0;
 
         if (call.length != length || call.playing != playing || call.timeInSamples != std::max<juce::int64> (0, position)
             || std::abs (call.ppq - ppq) > tolerance || call.looping != loops
@@ -233,50 +274,54 @@ private:
         return ::testing::AssertionSuccess();
     }
 
-    // A preroll ending where the roll starts, the rest of that block, then whole blocks, each
-    // cut where the loop wraps (a preroll past its end) and where the roll ends.
-    ::testing::AssertionResult checkRoll (const Step& step)
+    // A preroll in blocks from its start, the last cut where the roll starts, the rest of that
+    // block, then whole blocks, each cut where the loop wraps (a preroll past its end) and
+    // where the roll ends. After a jump: no preroll, the blocks going on.
+    ::testing::AssertionResult checkRoll (const Step& step, bool withPreroll)
     {
         const auto from = samplesAt (step.from);
         const auto to = step.to < 0.0 ? samplesAt (test.endQuarters) + tailSamples : samplesAt (step.to);
-        const auto preroll = (juce::int64) setup.preroll;
+        const auto preroll = withPreroll ? (juce::int64) setup.preroll : 0;
 
-        if (preroll > 0)
-            if (auto result = expectCall (preroll, rollPosition (from, from) - preroll, true); ! result)
+        for (auto p = from - preroll; p < from;)
+        {
+            const auto end = std::min (p + blockEnd() - h, from);
+            if (auto result = expectCall (end - p, rollPosition (from, from) - (from - p), true); ! result)
                 return result << " (the preroll of the roll from " << step.from << ")";
+            p = end;
+        }
 
-        auto blockEnd = from + setup.block - preroll;
         for (auto u = from; u < to;)
         {
-            auto end = std::min (blockEnd, to);
-            if (loop > 0)
+            auto end = std::min (u + blockEnd() - h, to);
+            if (loopQuarters > 0.0)
             {
                 // The first wrap after u of those the roll crossed: a pass start after its own.
-                auto pass = from / loop + 1;
-                while (pass * loop + preroll <= u)
+                auto pass = passOf (from) + 1;
+                while (passStart (pass) + setup.preroll <= u)
                     ++pass;
-                end = std::min (end, pass * loop + preroll);
+                end = std::min (end, passStart (pass) + setup.preroll);
             }
 
             if (auto result = expectCall (end - u, rollPosition (from, u), true); ! result)
                 return result << " (in the roll from " << step.from << ")";
-
-            if (end == blockEnd)
-                blockEnd += setup.block;
             u = end;
         }
 
-        lastPosition = rollPosition (from, to);
+        lastTo = step.to;
         return ::testing::AssertionSuccess();
     }
 
-    // Stopped calls of whole blocks, the position held where the roll before ended.
+    // Stopped calls of whole blocks from the stop's start, the position held where the roll
+    // before ended; the next call starts the transport again.
     ::testing::AssertionResult checkStop (const Step& step)
     {
-        const auto position = loop > 0 ? lastPosition % loop : lastPosition;
+        const auto position = samplesAt (loopQuarters > 0.0 ? std::fmod (lastTo, loopQuarters) : lastTo);
+        grid = h;
         for (auto blocks = stopLength (step) / setup.block; blocks > 0; --blocks)
             if (auto result = expectCall (setup.block, position, false); ! result)
                 return result << (step.kind == Step::Kind::stop ? " (in a stop)" : " (at a relocate)");
+        starting = true;
         return ::testing::AssertionSuccess();
     }
 
@@ -284,24 +329,40 @@ private:
     const Config& setup;
     const std::vector<RecordingPlugin::Call>& calls;
     const double samplesPerQuarter;
-    const juce::int64 loop;
+    const double loopQuarters;  // of the loop that wraps; 0: none
     size_t next = 0;
-    juce::int64 lastPosition = 0;
+    juce::int64 h;              // host sample of the next call
+    juce::int64 grid;           // where blocks count from
+    juce::int64 counted = 0;    // calls of samples so far
+    bool starting = true;       // the next call starts the transport
+    double lastTo = 0.0;
 };
 
 // Each input note-on arrives in a playing call where the position is its own (a preroll past
 // the loop's end counts as the next pass's start), as many as the rolls pass; every note held
 // at a stop is released in the stop's first call, at its start; none is left held at the end.
+// Where a quarter is no whole number of samples, a later pass's event may lie a sample off its
+// place in the first pass, as the passes start at the sample nearest their quarter notes.
 void checkInput (const TransportCase& c, const Config& config, const InputMidi& input, const std::vector<RecordingPlugin::Call>& calls)
 {
     const auto samplesPerQuarter = config.rate * 60.0 / config.bpm;
     const auto at = [&] (double quarters) { return (juce::int64) std::llround (quarters * samplesPerQuarter); };
-    const auto loop = at (c.loopBars * 4.0);
+    const auto loopQuarters = c.wrappingBars() * 4.0;
+    const auto loop = at (loopQuarters);
+    const juce::int64 slack = samplesPerQuarter == std::floor (samplesPerQuarter) ? 0 : 1;
 
     std::map<std::pair<juce::int64, int>, int> onsAt, offsAt;   // (position, channel * 128 + note)
     for (const auto& [quarters, message] : input.events)
-        if (c.loopBars == 0 || quarters < c.loopBars * 4.0)
+        if (loop == 0 || quarters < loopQuarters)
             (message.isNoteOn() ? onsAt : offsAt)[{ at (quarters), message.getChannel() * 128 + message.getNoteNumber() }]++;
+
+    const auto sentAt = [slack] (const std::map<std::pair<juce::int64, int>, int>& events, juce::int64 position, int key)
+    {
+        for (auto d = -slack; d <= slack; ++d)
+            if (events.count ({ position + d, key }) > 0)
+                return true;
+        return false;
+    };
 
     // The note-ons that the rolls pass: within each, a pass at a time (no event lies at the
     // end of the run, where the last roll would send it).
@@ -311,10 +372,11 @@ void checkInput (const TransportCase& c, const Config& config, const InputMidi& 
         {
             const auto from = at (step.from);
             const auto to = at (step.to < 0.0 ? c.endQuarters : step.to);
-            for (const auto& [key, count] : onsAt)
-                for (juce::int64 pass = 0; pass * std::max<juce::int64> (loop, 1) <= to && (pass == 0 || loop > 0); ++pass)
-                    if (const auto u = pass * loop + key.first; u >= from && u < to)
-                        expectedOns += count;
+            for (const auto& [quarters, message] : input.events)
+                if (message.isNoteOn() && (loop == 0 || quarters < loopQuarters))
+                    for (juce::int64 pass = 0; at ((double) pass * loopQuarters) <= to && (pass == 0 || loop > 0); ++pass)
+                        if (const auto u = at ((double) pass * loopQuarters + quarters); u >= from && u < to)
+                            ++expectedOns;
         }
 
     std::map<int, int> held;
@@ -328,14 +390,14 @@ void checkInput (const TransportCase& c, const Config& config, const InputMidi& 
         {
             const auto key = message.getChannel() * 128 + message.getNoteNumber();
             auto position = call.timeInSamples + offset;
-            if (loop > 0 && position >= loop)
+            if (loop > 0 && position >= loop - slack && ! sentAt (message.isNoteOn() ? onsAt : offsAt, position, key))
                 position -= loop;
 
             if (message.isNoteOn())
             {
                 ++ons;
                 ++held[key];
-                EXPECT_TRUE (call.playing && onsAt.count ({ position, key }) > 0)
+                EXPECT_TRUE (call.playing && sentAt (onsAt, position, key))
                     << "call " << i << ": note-on " << key << " at position " << position << (call.playing ? "" : ", stopped");
             }
             else if (held[key] > 0)
@@ -347,9 +409,16 @@ void checkInput (const TransportCase& c, const Config& config, const InputMidi& 
             else
             {
                 // A note struck before the roll started ends at its own position.
-                EXPECT_TRUE (call.playing && offsAt.count ({ position, key }) > 0)
+                EXPECT_TRUE (call.playing && sentAt (offsAt, position, key))
                     << "call " << i << ": note-off " << key << " of no note, at position " << position;
             }
+        }
+
+        // Calls of 0 samples carry nothing and leave the play state as it was.
+        if (call.length == 0)
+        {
+            EXPECT_TRUE (call.midi.empty()) << "call " << i << " of 0 samples carries MIDI";
+            continue;
         }
 
         if (! call.playing)
@@ -394,6 +463,9 @@ const Config configs[] = {
     { 64, 32, 44100.0, 120.0, 0 },     { 128, 80, 48000.0, 120.0, 0 },   { 256, 176, 44100.0, 90.0, 1920 },
     { 512, 368, 48000.0, 90.0, 1920 }, { 1024, 752, 44100.0, 120.0, 1920 }, { 2048, 1520, 48000.0, 120.0, 0 },
     { 64, 32, 48000.0, 90.0, 1920 },   { 2048, 1520, 44100.0, 90.0, 0 },  { 512, 0, 44100.0, 120.0, 0 },
+    // A preroll of a block or more, in several calls; quarters of no whole number of samples.
+    { 64, 200, 44100.0, 120.0, 0 },    { 128, 256, 48000.0, 85.0, 0 },   { 256, 600, 48000.0, 174.0, 1920 },
+    { 512, 0, 48000.0, 110.0, 0 },     { 1024, 0, 48000.0, 174.0, 960 },
 };
 
 class TransportCallsTest : public ::testing::TestWithParam<TransportCase> {};
@@ -437,5 +509,28 @@ INSTANTIATE_TEST_SUITE_P (Cases, TransportCallsTest, ::testing::Values (
                     { roll (0.0, 2.0), relocation(), roll (3.5, 7.0), relocation(), roll (4.25) } },
     // A roll that starts at the loop's start crossed no wrap: its position runs from 0.
     TransportCase { "LoopRelocatesToItsStart", 1, 2.0, 12.0, { relocate (1.0, 0.0) },
-                    { roll (2.0, 5.0), relocation(), roll (4.0) } }),
+                    { roll (2.0, 5.0), relocation(), roll (4.0) } },
+    // Jumps while rolling, back by a fifth, two fifths and a bar of quarters and forward: the
+    // call that reaches AT ends there, the next starts at TO, playing, in the same blocks.
+    TransportCase { "JumpBackByAFifthOfAQuarter", 0, 0.0, 8.0, { jump (3.0, 2.8) }, { roll (0.0, 3.0), jumped(), roll (2.8) } },
+    TransportCase { "JumpBackByABar", 0, 1.0, 8.0, { jump (6.0, 2.0) }, { roll (1.0, 6.0), jumped(), roll (2.0) } },
+    TransportCase { "JumpsBackAndForward", 0, 0.0, 8.0, { jump (2.0, 1.6), jump (3.5, 7.0), jump (7.5, 3.5) },
+                    { roll (0.0, 2.0), jumped(), roll (1.6, 3.5), jumped(), roll (7.0, 7.5), jumped(), roll (3.5) } },
+    // After a stop the preroll comes back.
+    TransportCase { "JumpThenStopAndRelocate", 0, 0.0, 8.0, { jump (2.0, 4.0), stopPlay (5.0, 50.0), relocate (6.0, 1.0) },
+                    { roll (0.0, 2.0), jumped(), roll (4.0, 5.0), stopFor (50.0), roll (5.0, 6.0), relocation(), roll (1.0) } },
+    // In a loop: the nearer first, the other reached in the next pass, over the wrap.
+    TransportCase { "LoopJumps", 1, 0.0, 12.0, { jump (3.0, 0.5), jump (1.0, 3.75) },
+                    { roll (0.0, 1.0), jumped(), roll (3.75, 7.0), jumped(), roll (4.5) } },
+    // Started at the loop's end or past it, the transport shows the loop and plays on.
+    TransportCase { "RollFromTheLoopsEnd", 1, 4.0, 12.0, {}, { roll (4.0) } },
+    TransportCase { "RollFromPastTheLoopsEndWithChanges", 1, 5.5, 12.0, { stopPlay (7.0, 100.0), jump (9.0, 6.0), relocate (10.0, 4.5) },
+                    { roll (5.5, 7.0), stopFor (100.0), roll (7.0, 9.0), jumped(), roll (6.0, 10.0), relocation(), roll (4.5) } },
+    // Calls of 0 samples: before the first call of every start (not at a jump), or of every Nth.
+    TransportCase { "ZeroLengthCallAtEachStart", 0, 0.0, 8.0, { stopPlay (3.0, 50.0), relocate (5.0, 1.0), jump (6.0, 6.5) },
+                    { roll (0.0, 3.0), stopFor (50.0), roll (3.0, 5.0), relocation(), roll (1.0, 6.0), jumped(), roll (6.5) }, true },
+    TransportCase { "ZeroLengthCallEveryThirdCall", 1, 0.0, 12.0, { relocate (2.0, 3.0) },
+                    { roll (0.0, 2.0), relocation(), roll (3.0) }, false, 3 },
+    TransportCase { "ZeroLengthCallBeforeEveryCall", 0, 1.0, 8.0, { stopPlay (2.0, 20.0) },
+                    { roll (1.0, 2.0), stopFor (20.0), roll (2.0) }, false, 1 }),
     [] (const auto& info) { return std::string (info.param.name); });

@@ -21,6 +21,7 @@ TEST (HostHelp, DescribesItsOptionsHereAndInTheReadme)
 
     const struct { const char* option; const char* inHelp; } cases[] = {
         { "--bpm", "  --bpm N " },
+        { "--jump", "  --jump AT:TO " },
         { "--loop-bars", "  --loop-bars N " },
         { "--open-editor-ms", "  --open-editor-ms MS " },
         { "--preroll", "  --preroll N " },
@@ -32,6 +33,7 @@ TEST (HostHelp, DescribesItsOptionsHereAndInTheReadme)
         { "--stop-at-block-end", "  --stop-at-block-end " },
         { "--stop-play", "  --stop-play AT:MS " },
         { "--stopped", "  --stopped " },
+        { "--zero-length-calls", "  --zero-length-calls start|N\n" },
     };
 
     for (const auto& c : cases)

@@ -360,8 +360,8 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
                    "Tonalyx_1.so: it is a file, not a VST3 bundle: give the bundle's .vst3 folder (" },
     BadInputCase { "BitsEight", "1", "c-major-chord.mid", nullptr, "bad value for --bits: '8' (expected 16 or 24)", { "--bits", "8" } },
     BadInputCase { "BitsTwenty", "1", "c-major-chord.mid", nullptr, "bad value for --bits: '20' (expected 16 or 24)", { "--bits", "20" } },
-    BadInputCase { "PrerollOfAWholeBlock", "1", "c-major-chord.mid", nullptr,
-                   "bad value for --preroll: '256' (expected fewer samples than a block, 256)", { "--block", "256", "--preroll", "256" } },
+    BadInputCase { "PrerollPastTheLongest", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --preroll: '65537' (expected a whole number from 0 to 65536)", { "--preroll", "65537" }, 2 },
     BadInputCase { "BarsZero", "1", "c-major-chord.mid", nullptr,
                    "bad value for --bars: '0' (expected a whole number of bars from 1; a run plays at most 1024 bars of 4/4,"
                    " its tail included)", { "--bars", "0" } },
@@ -403,9 +403,36 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
     BadInputCase { "StartAtTheEnd", "1", "c-major-chord.mid", nullptr,
                    "tonalyx-host: bad value for --start-at: '16' (16 lies at or past the end of the run at 16 quarter notes)",
                    { "--start-at", "16" }, 2 },
-    BadInputCase { "StartAtTheLoopsEnd", "1", "c-major-chord.mid", nullptr,
-                   "bad value for --start-at: '4' (4 lies at or past the loop's end at 4 quarter notes, which the position"
-                   " never reaches)", { "--loop-bars", "1", "--start-at", "4" }, 2 },
+    // From the loop's end on, the transport plays past it: to the run's end, never back into it.
+    BadInputCase { "StartPastTheLoopAtTheEnd", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --start-at: '16' (16 lies at or past the end of the run at 16 quarter notes)",
+                   { "--loop-bars", "1", "--start-at", "16" }, 2 },
+    BadInputCase { "RelocateIntoTheLoopFromPastIt", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --relocate: '8:2' (the relocate's target 2 lies before the loop's end at 4 quarter notes:"
+                   " the transport rolls past it from --start-at 4 and never comes back into the loop)",
+                   { "--loop-bars", "1", "--start-at", "4", "--relocate", "8:2" }, 2 },
+    BadInputCase { "JumpWithinTheLoopFromPastIt", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --jump: '3:6' (3 lies before the loop's end at 4 quarter notes: the transport rolls past"
+                   " it from --start-at 5 and never comes back into the loop)",
+                   { "--loop-bars", "1", "--start-at", "5", "--jump", "3:6" }, 2 },
+    BadInputCase { "JumpWithoutItsTarget", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --jump: '4' (expected AT:TO, two positions in quarter notes from 0 to 4096, such as 8:2)",
+                   { "--jump", "4" }, 2 },
+    BadInputCase { "JumpPastTheEnd", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --jump: '4:20' (the jump's target 20 lies at or past the end of the run at 16 quarter notes)",
+                   { "--jump", "4:20" }, 2 },
+    BadInputCase { "JumpBeforeTheStart", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --jump: '4:2' (the rolling transport does not reach 4 before the run ends at 16 quarter"
+                   " notes, after its start and the changes before)", { "--start-at", "8", "--jump", "4:2" }, 2 },
+    BadInputCase { "JumpPastTheLoopsEnd", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --jump: '2:6' (the jump's target 6 lies at or past the loop's end at 4 quarter notes, which"
+                   " the position never reaches)", { "--loop-bars", "1", "--jump", "2:6" }, 2 },
+    BadInputCase { "ZeroLengthCallsOfNone", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --zero-length-calls: '0' (expected start, or a whole number of calls from 1 to 65536)",
+                   { "--zero-length-calls", "0" }, 2 },
+    BadInputCase { "ZeroLengthCallsAtStartsWhileStopped", "1", "c-major-chord.mid", nullptr,
+                   "bad value for --zero-length-calls: 'start' (with --stopped the transport never starts; give a number of"
+                   " calls)", { "--stopped", "--zero-length-calls", "start" }, 2 },
     BadInputCase { "StopPlayPastTheEnd", "1", "c-major-chord.mid", nullptr,
                    "bad value for --stop-play: '16.5:100' (16.5 lies at or past the end of the run at 16 quarter notes)",
                    { "--stop-play", "16.5:100" }, 2 },
@@ -420,12 +447,12 @@ INSTANTIATE_TEST_SUITE_P (Inputs, HostBadInputTest, ::testing::Values (
                    " must last longer)",
                    { "--rate", "8000", "--bpm", "999", "--block", "8192", "--loop-bars", "1", "--preroll", "4000" }, 2 },
     BadInputCase { "StartAtWhileStopped", "1", "c-major-chord.mid", nullptr,
-                   "--start-at, --stop-play and --relocate move a rolling transport: not with --stopped",
+                   "--start-at, --stop-play, --relocate and --jump move a rolling transport: not with --stopped",
                    { "--stopped", "--start-at", "4" }, 2 },
     // A stop takes its time on the host's time line: within the limit alone, past it with the file.
     BadInputCase { "FileAndStopPastTheLimit", "1", "c-major-chord.mid", nullptr,
-                   "cannot play the MIDI file up to its last event as the transport plays it (with --start-at, --stop-play and"
-                   " --relocate) (", { "--bpm", "999", "--tail-ms", "0", "--stop-play", "4:300000" }, 1 }),
+                   "cannot play the MIDI file up to its last event as the transport plays it (with --start-at, --stop-play,"
+                   " --relocate and --jump) (", { "--bpm", "999", "--tail-ms", "0", "--stop-play", "4:300000" }, 1 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // In a working folder that was removed, the system would read a relative path against

@@ -31,6 +31,10 @@ juce::File loadedBinaryOf (const juce::File& bundle)
         .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
 }
 
+// The longest preroll, in samples: over a second at the highest rates.
+constexpr int maxPreroll = 65536;
+constexpr int maxZeroCallEvery = 65536;
+
 bool isNumber (const juce::String& text)
 {
     return text.isNotEmpty()
@@ -39,11 +43,11 @@ bool isNumber (const juce::String& text)
         && text != ".";
 }
 
-// --stop-play AT:MS or --relocate AT:TO, added to changes; an error text when malformed.
+// --stop-play AT:MS, --relocate AT:TO or --jump AT:TO, added to changes; an error text when malformed.
 juce::String transportChange (const juce::String& name, const juce::String& value, std::vector<TransportChange>& changes)
 {
     constexpr double longestStopMs = 600000.0;
-    const bool relocate = name == "--relocate";
+    const bool relocate = name != "--stop-play";
     const auto colon = value.indexOfChar (':');
     const auto at = value.substring (0, colon);
     const auto second = value.substring (colon + 1);
@@ -65,7 +69,10 @@ juce::String transportChange (const juce::String& name, const juce::String& valu
     change.given = name + " " + value;
     change.at = at.getDoubleValue();
     if (relocate)
+    {
         change.to = second.getDoubleValue();
+        change.jump = name == "--jump";
+    }
     else
         change.stopMs = second.getDoubleValue();
 
@@ -79,7 +86,8 @@ juce::String hostUsage()
     return "usage: tonalyx-host --plugin BUNDLE.vst3 --midi IN.mid --out-midi OUT.mid --out-wav OUT.wav\n"
            "           [--rate 44100] [--block 512] [--bpm N] [--loop-bars N] [--bars N]\n"
            "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--preroll N]\n"
-           "           [--start-at Q] [--stop-play AT:MS]... [--relocate AT:TO]... [--stop-at-block-end]\n"
+           "           [--start-at Q] [--stop-play AT:MS]... [--relocate AT:TO]... [--jump AT:TO]...\n"
+           "           [--zero-length-calls start|N] [--stop-at-block-end]\n"
            "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
            "           [--open-editor-ms MS]\n"
            "       tonalyx-host --plugin BUNDLE.vst3 --out-wav OUT.wav --bars N [--out-midi OUT.mid] [options as above]\n"
@@ -93,23 +101,33 @@ juce::String hostUsage()
            "  --loop-bars N        the transport loops its first N bars (of the MIDI file's time\n"
            "                       signature): the position goes back to 0 every N bars and the\n"
            "                       input within them is sent again in each pass, until the file or\n"
-           "                       --bars ends\n"
+           "                       --bars ends; the call that reaches the loop's end ends there and\n"
+           "                       the next call starts at the loop's start (see --preroll for a loop\n"
+           "                       with a preroll)\n"
            "  --open-editor-ms MS  open the plug-in's editor in a window on the display, run for MS\n"
            "                       milliseconds and close it again (before playing, if --midi is given)\n"
            "  --round-ppq N        give the musical position rounded to the nearest 1/N of a quarter\n"
            "                       note, as a host that counts N ticks per quarter does (the sample\n"
-           "                       position stays exact)\n"
-           "  --preroll N          start the transport N samples (fewer than a block) before where it\n"
-           "                       rolls from, as a host that compensates latency does: a call of its own\n"
-           "                       for those N samples, at their musical position before the start, then\n"
-           "                       the rest of that block from the start and whole blocks from there\n"
-           "                       (Ardour 7 rolls so), at every start; with --loop-bars each wrap runs\n"
-           "                       N samples past the loop's end (the position past it, still looping)\n"
-           "                       and the next pass resumes N samples after the loop's start, the input\n"
-           "                       of those N samples sent where the next pass plays it\n"
+           "                       position stays exact), in every call: prerolls, jumps, calls of 0\n"
+           "                       samples too\n"
+           "  --preroll N          start the transport N samples (0 to 65536) before where it rolls\n"
+           "                       from, as a host that compensates latency does: calls of their own\n"
+           "                       for those N samples, at their musical position before the start, in\n"
+           "                       blocks from the preroll's start, the last cut where the roll starts\n"
+           "                       (one call of N when N is fewer than a block, more from a block on),\n"
+           "                       then the rest of that block from the start and whole blocks from\n"
+           "                       there (Ardour 7 rolls so), at every start; with --loop-bars each\n"
+           "                       wrap runs N samples past the loop's end (the position past it, still\n"
+           "                       looping) and the next pass resumes N samples after the loop's start,\n"
+           "                       the input of those N samples sent where the next pass plays it\n"
            "  --start-at Q         the transport rolls from position Q (quarter notes, a decimal number;\n"
-           "                       4 is bar 2 of 4/4) instead of 0; a preroll ends at Q; the input before\n"
-           "                       Q is not sent; with --loop-bars, Q lies before the loop's end\n"
+           "                       4 is bar 2 of 4/4) instead of 0: from the sample nearest Q, whose\n"
+           "                       exact position it gives (a hair off Q where a quarter is no whole\n"
+           "                       number of samples, as a host gives it); a preroll ends there; the\n"
+           "                       input before Q is not sent; with --loop-bars, a Q at or past the\n"
+           "                       loop's end rolls on past it, as a host that starts after its loop:\n"
+           "                       the loop is given (looping, its points) but never wraps, the file's\n"
+           "                       input from Q is sent, and the changes' positions lie past it too\n"
            "  --stop-play AT:MS    where the rolling transport reaches position AT (quarter notes) it\n"
            "                       stops: stopped calls of whole blocks at AT for MS milliseconds (rounded\n"
            "                       up to whole blocks), then it rolls again from AT, with a preroll; the\n"
@@ -118,9 +136,13 @@ juce::String hostUsage()
            "  --relocate AT:TO     where the rolling transport reaches AT it moves to TO: one stopped\n"
            "                       call of a block at AT, then a new roll from TO, with a preroll; the\n"
            "                       notes held get their note-off at AT, the input goes on from TO\n"
-           "                       (--stop-play and --relocate may be given more than once; each acts\n"
-           "                       once, where the rolling transport first reaches its AT, in a later\n"
-           "                       pass of a loop when it starts past it)\n"
+           "  --jump AT:TO         where the rolling transport reaches AT it jumps to TO and rolls on:\n"
+           "                       the call that reaches AT ends there and the next call starts at TO,\n"
+           "                       playing, in the same blocks, with no stopped call and no preroll; the\n"
+           "                       notes held get their note-off in that call, the input goes on from TO\n"
+           "                       (--stop-play, --relocate and --jump may be given more than once; each\n"
+           "                       acts once, where the rolling transport first reaches its AT, in a\n"
+           "                       later pass of a loop when it starts past it)\n"
            "  --state-in FILE      before playing, restore a plug-in state that --state-out wrote\n"
            "  --state-out FILE     write the plug-in's state after the run (after playing, when it plays)\n"
            "  --stopped            the transport stays stopped for the whole run, its position at 0: the\n"
@@ -128,13 +150,21 @@ juce::String hostUsage()
            "  --stop-at-block-end  without --midi: the transport stops at the end of the block in which\n"
            "                       the bars end, as a host that changes its transport between blocks\n"
            "                       does (without it, the block is cut where the bars end)\n"
+           "  --zero-length-calls start|N\n"
+           "                       also call the plug-in with 0 samples, at the position and in the\n"
+           "                       play state of the call that follows, as a host whose call carries\n"
+           "                       only its transport or parameters: 'start' before the first call of\n"
+           "                       every start (the first roll's or its preroll's, and each after a stop\n"
+           "                       or relocate), N before the run's first call and every Nth call after\n"
+           "                       it (1: before every call); they take no time on the time line\n"
            "\n"
            "  The WAV and the output MIDI run along the host's time line: sample 0 is where the first\n"
            "  roll starts (what the plug-in sends in the first preroll goes out at 0), a stop takes its\n"
-           "  time, a relocate its stopped block, every later preroll its N samples. A note that the\n"
-           "  plug-in still holds where the run ends gets its note-off at the output MIDI's end, the\n"
-           "  run's last position. The outputs are all written before any of them takes its place: a\n"
-           "  run that fails (a full disk, a device that takes nothing) leaves each as it was.";
+           "  time, a relocate its stopped block, every later preroll its N samples, a jump none. A\n"
+           "  note that the plug-in still holds where the run ends gets its note-off at the output\n"
+           "  MIDI's end, the run's last position. The outputs are all written before any of them\n"
+           "  takes its place: a run that fails (a full disk, a device that takes nothing) leaves\n"
+           "  each as it was.";
 }
 
 juce::String parseHostOptions (const juce::StringArray& args, HostOptions& options)
@@ -230,12 +260,21 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         else if (name == "--tail-ms")   error = number (0.0, 600000.0, options.tailMs);
         else if (name == "--open-editor-ms") error = integer (0, 3600000, options.openEditorMs);
         else if (name == "--round-ppq") error = integer (1, 1000000, options.roundPpq);
-        else if (name == "--preroll")   error = integer (0, 8191, options.preroll);
+        else if (name == "--preroll")   error = integer (0, maxPreroll, options.preroll);
         else if (name == "--start-at")
             error = number (0.0, maxPlayedQuarters, options.startAt).isEmpty() ? juce::String()
                     : "bad value for --start-at: '" + value + "' (expected a position in quarter notes from 0 to "
                           + numberText (maxPlayedQuarters) + ")";
-        else if (name == "--stop-play" || name == "--relocate") error = transportChange (name, value, options.changes);
+        else if (name == "--stop-play" || name == "--relocate" || name == "--jump")
+            error = transportChange (name, value, options.changes);
+        else if (name == "--zero-length-calls")
+        {
+            options.zeroCallAtStarts = value == "start";
+            options.zeroCallEvery = 0;
+            if (! options.zeroCallAtStarts && integer (1, maxZeroCallEvery, options.zeroCallEvery).isNotEmpty())
+                error = "bad value for --zero-length-calls: '" + value + "' (expected start, or a whole number of calls from 1 to "
+                        + juce::String (maxZeroCallEvery) + ")";
+        }
         else if (name == "--bits")
         {
             if (value != "16" && value != "24")
@@ -254,11 +293,10 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         return "--plugin is required";
 
     if (options.stopped && options.movesTransport())
-        return "--start-at, --stop-play and --relocate move a rolling transport: not with --stopped";
+        return "--start-at, --stop-play, --relocate and --jump move a rolling transport: not with --stopped";
 
-    if (options.preroll >= options.blockSize)
-        return "bad value for --preroll: '" + juce::String (options.preroll) + "' (expected fewer samples than a block, "
-               + juce::String (options.blockSize) + ")";
+    if (options.stopped && options.zeroCallAtStarts)
+        return "bad value for --zero-length-calls: 'start' (with --stopped the transport never starts; give a number of calls)";
 
     options.files.inputFolder (options.plugin, "the plug-in given with --plugin");
     // The binary that is loaded, wherever a link in the bundle leads.
@@ -322,7 +360,7 @@ juce::String refusalOfLength (const HostOptions& options, int numerator, int den
     if (options.movesTransport() && playedQuarters >= 0.0)
     {
         played.first = (options.bars > 0 ? "--bars " + juce::String (options.bars) : played.first)
-                       + " as the transport plays it (with --start-at, --stop-play and --relocate)";
+                       + " as the transport plays it (with --start-at, --stop-play, --relocate and --jump)";
         played.second = playedQuarters;
     }
     const auto tail = options.tailMs >= 0.0 ? tailMs : std::pair<juce::String, double> { "a tail of one bar of " + signature,
@@ -357,5 +395,7 @@ TransportSettings transportSettingsOf (const HostOptions& options, const InputMi
     settings.stopsForTail = options.midi == juce::File();
     settings.stopAtBlockEnd = options.stopAtBlockEnd;
     settings.changes = options.changes;
+    settings.zeroCallAtStarts = options.zeroCallAtStarts;
+    settings.zeroCallEvery = options.zeroCallEvery;
     return settings;
 }

@@ -27,9 +27,11 @@ struct HostOptions
     double tailMs = -1.0;   // below 0: one bar
     int bitsPerSample = 24;
     int roundPpq = 0;       // above 0: the musical position is given rounded to 1/roundPpq quarter
-    int preroll = 0;        // samples the transport rolls before each start, in a call of their own
+    int preroll = 0;        // samples the transport rolls before each start, in calls of their own
     double startAt = 0.0;   // the position in quarter notes where the transport starts rolling
-    std::vector<TransportChange> changes; // --stop-play and --relocate, in the order given
+    std::vector<TransportChange> changes; // --stop-play, --relocate and --jump, in the order given
+    bool zeroCallAtStarts = false; // --zero-length-calls start
+    int zeroCallEvery = 0;  // --zero-length-calls N; 0: none
     bool stopped = false;
     bool stopAtBlockEnd = false; // a --bars run stops at the end of its last block, not within it
     bool info = false;
@@ -60,7 +62,7 @@ juce::String hostUsage();
 // otherwise the first part that is longer, or the parts of the whole, with their lengths.
 // When the transport moves (options.movesTransport()), playedQuarters is how long the file or
 // --bars lasts on the host's time line as it plays them (from --start-at, with the stops
-// and relocates), and the whole counts that instead.
+// relocates and jumps), and the whole counts that instead.
 juce::String refusalOfLength (const HostOptions& options, int numerator, int denominator, double lastEventQuarters,
                               double playedQuarters = -1.0);
 

@@ -67,6 +67,7 @@ RenderResult render (juce::AudioPluginInstance& plugin,
     size_t span = 0;
     double sumOfSquares = 0.0;
     int blockIndex = 0;
+    juce::int64 calls = 0;     // those of 0 samples not counted
 
     // Blocks from the first preroll's start (before 0) on; only host samples from 0 on are written.
     for (auto start = spans.empty() ? total : spans.front().start, end = start; start < total; start = end, ++blockIndex)
@@ -86,6 +87,20 @@ RenderResult render (juce::AudioPluginInstance& plugin,
             // Events scheduled at or after the very end go out on the last sample.
             const bool lastPart = lastBlock && c + 2 == cuts.size();
 
+            span = plan.spanAt (partStart, span);
+            playHead.place (plan.positionAt (spans[span], partStart), spans[span].kind != TransportSpan::Kind::stopped);
+
+            // A call of no samples first, as a host makes one that carries only its transport.
+            if (plan.zeroLengthCallBefore (spans[span], partStart, calls++))
+            {
+                midi.clear();
+                juce::AudioBuffer<float> none (buffer.getArrayOfWritePointers(), numChannels, (int) (partStart - start), 0);
+                plugin.processBlock (none, midi);
+
+                for (const auto metadata : midi)
+                    result.output.push_back ({ std::max<juce::int64> (0, partStart + metadata.samplePosition), metadata.getMessage() });
+            }
+
             midi.clear();
             while (! next.atEnd() && (next.sample() < partEnd || lastPart))
             {
@@ -95,8 +110,6 @@ RenderResult render (juce::AudioPluginInstance& plugin,
                 ++result.eventsIn;
             }
 
-            span = plan.spanAt (partStart, span);
-            playHead.place (plan.positionAt (spans[span], partStart), spans[span].kind != TransportSpan::Kind::stopped);
             juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels,
                                            (int) (partStart - start), (int) (partEnd - partStart));
             plugin.processBlock (part, midi);

@@ -19,7 +19,7 @@ struct RenderResult
 };
 
 // Plays the scheduled input through a prepared plug-in along the plan's time line, call by
-// call, and writes its audio to wav from host sample 0 on (the first preroll lies before it:
+// call (with the calls of 0 samples that the plan asks for), and writes its audio to wav from host sample 0 on (the first preroll lies before it:
 // what the plug-in sends there goes out at 0). The plug-in's play head must already be the
 // given play head; the plan must be playable (no refusal).
 class TransportPlayHead;

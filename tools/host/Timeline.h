@@ -5,7 +5,8 @@
 
 // The host's musical time: one tempo, one time signature and an optional loop that
 // sends the position back to 0 every loopQuarters. Host samples count on without
-// ever jumping back; the position within the loop is derived from them.
+// ever jumping back; the position within the loop is derived from them. A transport
+// that rolls past the loop's end shows the loop but never wraps.
 struct Timeline
 {
     double sampleRate = 44100.0;
@@ -13,10 +14,12 @@ struct Timeline
     int numerator = 4;
     int denominator = 4;
     double loopQuarters = 0.0; // 0: no loop
+    bool pastLoop = false;     // the transport rolls past the loop's end: shown, never wrapped
 
     double samplesPerQuarter() const { return sampleRate * 60.0 / bpm; }
     double barQuarters() const       { return numerator * 4.0 / denominator; }
-    bool loops() const               { return loopQuarters > 0.0; }
+    bool loops() const               { return loopQuarters > 0.0 && ! pastLoop; }
+    bool showsLoop() const           { return loopQuarters > 0.0; }
 
     juce::int64 sampleAt (double quarters) const
     {

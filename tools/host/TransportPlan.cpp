@@ -26,8 +26,11 @@ juce::String badValue (const TransportChange& change, const juce::String& reason
 }
 
 TransportPlan::TransportPlan (const TransportSettings& settings)
-    : timeline (settings.timeline), blockSize (settings.blockSize), preroll (settings.playing ? settings.preroll : 0)
+    : timeline (settings.timeline), blockSize (settings.blockSize), preroll (settings.playing ? settings.preroll : 0),
+      zeroCallAtStarts (settings.zeroCallAtStarts), zeroCallEvery (settings.zeroCallEvery)
 {
+    // A roll from the loop's end or past it plays on there: the loop is shown, never reached.
+    timeline.pastLoop = settings.playing && timeline.loopQuarters > 0.0 && settings.startQuarters >= timeline.loopQuarters;
     playedEnd = timeline.sampleAt (settings.endQuarters);
 
     if (why = refusalOfPositions (settings); why.isNotEmpty())
@@ -51,6 +54,7 @@ TransportPlan::TransportPlan (const TransportSettings& settings)
 
     // The first roll starts at host sample 0, its preroll before it.
     juce::int64 h = 0, u = timeline.sampleAt (settings.startQuarters);
+    starting = true;
     if (preroll > 0)
         addPreroll (-preroll, u, true);
     else
@@ -95,13 +99,36 @@ juce::String TransportPlan::refusalOfPositions (const TransportSettings& setting
                    + runEnd + ")";
     }
 
+    const auto target = [] (const TransportChange& change)
+    {
+        return change.jumps() ? juce::String ("the jump's target ") : juce::String ("the relocate's target ");
+    };
+
     for (const auto& change : settings.changes)
     {
         if (const auto reason = outside (change.at); reason.isNotEmpty())
             return badValue (change, reason);
-        if (change.relocates())
+        if (change.moves())
             if (const auto reason = outside (change.to); reason.isNotEmpty())
-                return badValue (change, "the relocate's target " + reason);
+                return badValue (change, target (change) + reason);
+    }
+
+    // Rolling past the loop's end, the transport stays past it.
+    if (timeline.pastLoop)
+    {
+        const auto withinLoop = [&] (double quarters)
+        {
+            return quartersText (quarters) + " lies before " + loopEnd + ": the transport rolls past it from --start-at "
+                   + quartersText (settings.startQuarters) + " and never comes back into the loop";
+        };
+
+        for (const auto& change : settings.changes)
+        {
+            if (change.at < timeline.loopQuarters)
+                return badValue (change, withinLoop (change.at));
+            if (change.moves() && change.to < timeline.loopQuarters)
+                return badValue (change, target (change) + withinLoop (change.to));
+        }
     }
 
     return {};
@@ -136,6 +163,8 @@ void TransportPlan::addRoll (juce::int64 start, juce::int64 from, juce::int64 le
     span.from = from;
     span.hasInput = true;
     span.inputEnd = inputEnd;
+    span.starts = starting;
+    starting = false;
     stretches.push_back (span);
 }
 
@@ -147,6 +176,8 @@ void TransportPlan::addPreroll (juce::int64 start, juce::int64 from, bool newGri
     span.length = preroll;
     span.from = from;
     span.newGrid = newGrid;
+    span.starts = starting;
+    starting = false;
     stretches.push_back (span);
 
     if (newGrid)
@@ -171,7 +202,8 @@ void TransportPlan::addStop (juce::int64 start, juce::int64 length, juce::int64 
 }
 
 // Rolls from u at host sample h to each change in turn, the nearest ahead first: a stop
-// stands for whole blocks, a relocate for one, then the transport rolls again with its preroll.
+// stands for whole blocks, a relocate for one, then the transport rolls again with its preroll;
+// a jump rolls on from its target in the next call, in the same blocks.
 void TransportPlan::planChanges (const TransportSettings& settings, juce::int64& h, juce::int64& u)
 {
     const auto& changes = settings.changes;
@@ -200,13 +232,17 @@ void TransportPlan::planChanges (const TransportSettings& settings, juce::int64&
         addRoll (h, u, at - u, at);
         h += at - u;
 
+        u = change.moves() ? played (timeline.passAt (at), change.to) : at;
+        if (change.jumps())
+            continue;
+
         const auto stopSamples = (juce::int64) std::llround (change.stopMs * timeline.sampleRate / 1000.0);
         const auto length = change.relocates() ? (juce::int64) blockSize
                                                : (stopSamples + blockSize - 1) / blockSize * blockSize;
         addStop (h, length, timeline.sampleAt (change.at), true);
         h += length;
 
-        u = change.relocates() ? played (timeline.passAt (at), change.to) : at;
+        starting = true;
         if (preroll > 0)
         {
             addPreroll (h, u, false);
@@ -314,6 +350,11 @@ size_t TransportPlan::spanAt (juce::int64 h, size_t hint) const
     while (hint + 1 < stretches.size() && stretches[hint + 1].start <= h)
         ++hint;
     return hint;
+}
+
+bool TransportPlan::zeroLengthCallBefore (const TransportSpan& span, juce::int64 h, juce::int64 call) const
+{
+    return (zeroCallAtStarts && span.starts && h == span.start) || (zeroCallEvery > 0 && call % zeroCallEvery == 0);
 }
 
 //==============================================================================

@@ -7,15 +7,19 @@
 #include "Timeline.h"
 
 // A change of the rolling transport where it reaches a position: a stop for a while, after
-// which it rolls again from there, or a relocate to another position.
+// which it rolls again from there, a relocate to another position, or a jump there while it
+// rolls on.
 struct TransportChange
 {
     juce::String given;         // as typed, for messages: "--stop-play 4:250"
     double at = 0.0;            // the position reached, in quarter notes
     double stopMs = 0.0;        // a stop: how long the transport stands
-    double to = -1.0;           // a relocate: where it rolls again (below 0: a stop)
+    double to = -1.0;           // a relocate or a jump: where it rolls on (below 0: a stop)
+    bool jump = false;          // no stopped call and no preroll: the next call starts at `to`
 
-    bool relocates() const noexcept { return to >= 0.0; }
+    bool moves() const noexcept { return to >= 0.0; }
+    bool relocates() const noexcept { return moves() && ! jump; }
+    bool jumps() const noexcept { return moves() && jump; }
 };
 
 // What the host plays, in samples on its time line, where it rolls and where it stands.
@@ -24,13 +28,15 @@ struct TransportSettings
     Timeline timeline;
     bool playing = true;            // false: stopped for the whole run, position 0
     int blockSize = 512;
-    int preroll = 0;                // samples before each roll's start in a call of their own (< blockSize)
+    int preroll = 0;                // samples before each roll's start, in blocks from their own start
     double startQuarters = 0.0;     // where the first roll starts
     double endQuarters = 0.0;       // where the input part ends (the loop unrolled)
     juce::int64 tailSamples = 0;    // the run goes on for these after the input part
     bool stopsForTail = false;      // the transport stops where the input part ends
     bool stopAtBlockEnd = false;    // ... at the first block boundary from there on
     std::vector<TransportChange> changes;
+    bool zeroCallAtStarts = false;  // a call of 0 samples before the first call of every start
+    int zeroCallEvery = 0;          // above 0: one before the first call and every Nth after it
 };
 
 // One stretch of the host's time line under one transport state.
@@ -46,6 +52,7 @@ struct TransportSpan
     bool hasInput = false;      // its input: played samples from `from` on, at their host samples
     juce::int64 inputEnd = 0;   // ... up to here
     bool newGrid = false;       // blocks count from its start, as a host's after it stopped
+    bool starts = false;        // the transport starts rolling here (at the run's start or after a stop)
 
     juce::int64 end() const noexcept { return start + length; }
 };
@@ -82,6 +89,10 @@ public:
     juce::int64 blockEndAfter (juce::int64 h, juce::int64 limit) const;
     // The span that host sample h falls into (the last one for h at or past the end).
     size_t spanAt (juce::int64 h, size_t hint) const;
+    // Whether the host makes a call of 0 samples, at the position of the call that follows
+    // and in its play state, before its call number `call` (from 0, those of 0 samples not
+    // counted), which starts at host sample h within span.
+    bool zeroLengthCallBefore (const TransportSpan& span, juce::int64 h, juce::int64 call) const;
 
     // The input on the host's time line: each span's part of the schedule at its host samples.
     class Input
@@ -116,6 +127,9 @@ private:
     Timeline timeline;
     int blockSize;
     int preroll;
+    bool zeroCallAtStarts;
+    int zeroCallEvery;
+    bool starting = false;              // the next span added starts the transport rolling
     juce::int64 playedEnd = 0;
     juce::int64 mainEndAt = 0;
     juce::int64 total = 0;

@@ -53,7 +53,7 @@ private:
         info.setIsPlaying (playing);
         info.setIsRecording (false);
 
-        if (timeline.loops())
+        if (timeline.showsLoop())
         {
             info.setIsLooping (true);
             info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 0.0, timeline.loopQuarters });

@@ -1,5 +1,5 @@
 // The transport options of tonalyx-host, one argument a line (--start-at, --stop-play,
-// --relocate, --loop-bars, --preroll, --bars, --block, --rate, --bpm, ... as typed), after
+// --relocate, --jump, --loop-bars, --preroll, --bars, --block, --rate, --bpm, ... as typed), after
 // a plug-in and a WAV output: read as the host reads them, checked as it checks them, and
 // the host's time line planned from what it accepts. That time line covers the run without
 // a gap, its blocks advance, and the input it sends comes in order, within the run, every
