@@ -5,11 +5,8 @@
 // from past a loop's end, and relocates that leave no note sounding.
 #include <gtest/gtest.h>
 
-#include "core/PluginProcessor.h"
-#include "generator/GeneratorModel.h"
-#include "generator/PatchModel.h"
 #include "support/HostCallScript.h"
-#include "support/RisingSixteenths.h"
+#include "support/TimedProduct.h"
 
 #include <algorithm>
 #include <bitset>
@@ -32,28 +29,10 @@ struct Event
 
 bool operator< (const Event& a, const Event& b) { return a.sample < b.sample; }
 
-// A processor of a flavour; the generator with a bar of rising sixteenths as its preset.
-struct Product
+// A processor of a flavour, playing a host's calls.
+struct Product : testenv::TimedProduct
 {
-    Product (const char* flavour, double rate, int block) : processor (BuildConfig { "Tonalyx", flavour })
-    {
-        processor.setRateAndBufferSizeDetails (rate, block);
-        processor.prepareToPlay (rate, block);
-
-        if (auto* generator = processor.pluginModel.generatorModel.get())
-        {
-            patch = std::make_unique<PatchModel> (&processor.pluginModel.getRenderModel(), generator);
-            patch->name = "Sixteenths";
-            patch->midiFile = testenv::risingSixteenths();
-            generator->setActivePatchModel (patch.get(), true);
-        }
-    }
-
-    ~Product()
-    {
-        processor.releaseResources();
-        processor.setPlayHead (nullptr);
-    }
+    Product (const char* flavour, double rate, int block) : TimedProduct (flavour, rate, block) {}
 
     struct PlayHead : juce::AudioPlayHead
     {
@@ -73,8 +52,8 @@ struct Product
         juce::AudioPlayHead::CurrentPositionInfo info;
     };
 
-    // Plays every call of the script with the input at its host samples (an event at a
-    // zero-length call's sample comes with the call after it).
+    // Plays every call of the script with the input at its host samples (a zero-length call
+    // takes none: it comes with the call after it).
     std::vector<Event> play (const Script& script, std::vector<Event> input)
     {
         std::stable_sort (input.begin(), input.end());
@@ -86,32 +65,10 @@ struct Product
         for (const auto& c : script.calls)
         {
             head.info = script.positionOf (c);
-            juce::MidiBuffer midi;
-            if (c.length > 0)
-                for (const auto& e : input)
-                    if (e.sample >= c.hostSample && e.sample < c.hostSample + c.length)
-                        midi.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100)
-                                            : juce::MidiMessage::noteOff (1, e.note),
-                                       (int) (e.sample - c.hostSample));
-
-            juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), 2, c.length);
-            {
-                const juce::ScopedLock sl (processor.getCallbackLock());
-                processor.processBlock (part, midi);
-            }
-
-            for (const auto meta : midi)
-            {
-                const auto m = meta.getMessage();
-                if (m.isNoteOnOrOff())
-                    out.push_back ({ c.hostSample + meta.samplePosition, m.isNoteOn(), m.getNoteNumber() });
-            }
+            playCall (c.hostSample, c.length, input, audio, out);
         }
         return out;
     }
-
-    ArdentixAudioProcessor processor;
-    std::unique_ptr<PatchModel> patch;
 };
 
 // A note event at its tick (1/96 quarter note) from `origin` on the musical time line.

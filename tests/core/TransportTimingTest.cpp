@@ -3,11 +3,8 @@
 // relocate, loops whose calls run past the loop's end, and chord changes on the beat.
 #include <gtest/gtest.h>
 
-#include "core/PluginProcessor.h"
-#include "generator/GeneratorModel.h"
-#include "generator/PatchModel.h"
-#include "support/RisingSixteenths.h"
 #include "support/ScriptedTransport.h"
+#include "support/TimedProduct.h"
 
 #include <algorithm>
 #include <bitset>
@@ -67,29 +64,10 @@ struct Note
     int note;
 };
 
-// A processor of a flavour, prepared for the case; the generator with a bar of rising
-// sixteenths as its active preset.
-struct Product
+// A processor of a flavour, prepared for the case, playing a scripted transport.
+struct Product : testenv::TimedProduct
 {
-    Product (const char* flavour, const TimingCase& c) : processor (BuildConfig { "Tonalyx", flavour })
-    {
-        processor.setRateAndBufferSizeDetails (c.rate, c.block);
-        processor.prepareToPlay (c.rate, c.block);
-
-        if (auto* generator = processor.pluginModel.generatorModel.get())
-        {
-            patch = std::make_unique<PatchModel> (&processor.pluginModel.getRenderModel(), generator);
-            patch->name = "Sixteenths";
-            patch->midiFile = testenv::risingSixteenths();
-            generator->setActivePatchModel (patch.get(), true);
-        }
-    }
-
-    ~Product()
-    {
-        processor.releaseResources();
-        processor.setPlayHead (nullptr);
-    }
+    Product (const char* flavour, const TimingCase& c) : TimedProduct (flavour, c.rate, c.block) {}
 
     // Plays every call of the transport, with the input at its time-line samples.
     std::vector<Note> play (testenv::ScriptedTransport& transport, const std::vector<Input>& input)
@@ -103,35 +81,12 @@ struct Product
 
         for (size_t k = 0; k < transport.calls.size(); ++k)
         {
-            const auto& c = transport.calls[k];
             transport.select (k);
-
-            juce::MidiBuffer midi;
-            for (const auto& e : input)
-                if (e.sample >= c.hostSample && e.sample < c.hostSample + c.length)
-                    midi.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100)
-                                        : juce::MidiMessage::noteOff (1, e.note),
-                                   (int) (e.sample - c.hostSample));
-
-            juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), 2, c.length);
-            {
-                const juce::ScopedLock sl (processor.getCallbackLock());
-                processor.processBlock (part, midi);
-            }
-
-            for (const auto meta : midi)
-            {
-                const auto m = meta.getMessage();
-                if (m.isNoteOnOrOff())
-                    out.push_back ({ c.hostSample + meta.samplePosition, m.isNoteOn(), m.getNoteNumber() });
-            }
+            playCall (transport.calls[k].hostSample, transport.calls[k].length, input, audio, out);
         }
 
         return out;
     }
-
-    ArdentixAudioProcessor processor;
-    std::unique_ptr<PatchModel> patch;
 };
 
 // The first time-line sample at or after musical position q of the transport's plain rolls.
