@@ -18,6 +18,9 @@
 
 namespace
 {
+using testenv::TickNote;
+using testenv::everyNoteEndsOnce;
+
 using Script = testenv::HostCallScript;
 
 struct Event
@@ -71,22 +74,6 @@ struct Product : testenv::TimedProduct
     }
 };
 
-// A note event at its tick (1/96 quarter note) from `origin` on the musical time line.
-struct TickNote
-{
-    juce::int64 tick;
-    bool on;
-    int note;
-
-    bool operator== (const TickNote& o) const { return tick == o.tick && on == o.on && note == o.note; }
-    bool operator< (const TickNote& o) const { return std::tie (tick, on, note) < std::tie (o.tick, o.on, o.note); }
-};
-
-std::ostream& operator<< (std::ostream& out, const TickNote& n)
-{
-    return out << (n.on ? "on " : "off ") << n.note << " @" << n.tick;
-}
-
 // The events from host sample `from` on, at their ticks from `origin`, sorted within each tick.
 std::vector<TickNote> ticksOf (const Script& s, const std::vector<Event>& notes, double origin, juce::int64 from = 0)
 {
@@ -97,22 +84,6 @@ std::vector<TickNote> ticksOf (const Script& s, const std::vector<Event>& notes,
                 ticks.push_back ({ (juce::int64) std::floor ((q - origin) * 96.0 + 0.5), n.on, n.note });
     std::sort (ticks.begin(), ticks.end());
     return ticks;
-}
-
-// Each note's events go on, off, on, off, ... and nothing sounds at the end.
-::testing::AssertionResult everyNoteEndsOnce (const std::vector<Event>& notes)
-{
-    std::bitset<128> on;
-    for (const auto& n : notes)
-    {
-        if (on.test ((size_t) n.note) == n.on)
-            return ::testing::AssertionFailure() << (n.on ? "note-on" : "note-off") << " of " << n.note
-                                                 << " twice in a row, at sample " << n.sample;
-        on.set ((size_t) n.note, n.on);
-    }
-    if (on.any())
-        return ::testing::AssertionFailure() << on.count() << " note(s) left sounding";
-    return ::testing::AssertionSuccess();
 }
 
 using Chord = std::tuple<double, double, std::vector<int>>;

@@ -17,6 +17,9 @@
 
 namespace
 {
+using testenv::TickNote;
+using testenv::everyNoteEndsOnce;
+
 constexpr double hostGrid = 1920.0;
 constexpr int sixteenth = 24;
 
@@ -136,22 +139,6 @@ std::vector<Input> chordsOn (const testenv::ScriptedTransport& t, double from, c
     return input;
 }
 
-// A note event by its tick (1/96 quarter) on the musical time line, relative to `origin`.
-struct TickNote
-{
-    juce::int64 tick;
-    bool on;
-    int note;
-
-    bool operator== (const TickNote& o) const { return tick == o.tick && on == o.on && note == o.note; }
-    bool operator< (const TickNote& o) const { return std::tie (tick, on, note) < std::tie (o.tick, o.on, o.note); }
-};
-
-std::ostream& operator<< (std::ostream& out, const TickNote& n)
-{
-    return out << (n.on ? "on " : "off ") << n.note << " @" << n.tick;
-}
-
 // The events of the plain rolls at their ticks from `origin`, sorted within each tick.
 std::vector<TickNote> ticksFrom (const testenv::ScriptedTransport& t, const std::vector<Note>& notes, double origin)
 {
@@ -164,22 +151,6 @@ std::vector<TickNote> ticksFrom (const testenv::ScriptedTransport& t, const std:
     }
     std::sort (ticks.begin(), ticks.end());
     return ticks;
-}
-
-// Each note's events go on, off, on, off, ... and nothing sounds at the end.
-::testing::AssertionResult everyNoteEndsOnce (const std::vector<Note>& notes)
-{
-    std::bitset<128> on;
-    for (const auto& n : notes)
-    {
-        if (on.test ((size_t) n.note) == n.on)
-            return ::testing::AssertionFailure() << (n.on ? "note-on" : "note-off") << " of " << n.note
-                                                 << " twice in a row, at sample " << n.sample;
-        on.set ((size_t) n.note, n.on);
-    }
-    if (on.any())
-        return ::testing::AssertionFailure() << on.count() << " note(s) left sounding";
-    return ::testing::AssertionSuccess();
 }
 
 // Held chords relative to a roll's start: C major for most of a bar, then A minor.

@@ -5,7 +5,12 @@
 #include "generator/PatchModel.h"
 #include "support/RisingSixteenths.h"
 
+#include <gtest/gtest.h>
+
+#include <bitset>
 #include <memory>
+#include <ostream>
+#include <tuple>
 #include <vector>
 
 namespace testenv
@@ -66,4 +71,38 @@ struct TimedProduct
     ArdentixAudioProcessor processor;
     std::unique_ptr<PatchModel> patch;
 };
+
+// A note event at its tick (1/96 quarter note) from an origin on the musical time line.
+struct TickNote
+{
+    juce::int64 tick;
+    bool on;
+    int note;
+
+    bool operator== (const TickNote& o) const { return tick == o.tick && on == o.on && note == o.note; }
+    bool operator< (const TickNote& o) const { return std::tie (tick, on, note) < std::tie (o.tick, o.on, o.note); }
+};
+
+inline std::ostream& operator<< (std::ostream& out, const TickNote& n)
+{
+    return out << (n.on ? "on " : "off ") << n.note << " @" << n.tick;
+}
+
+// Each note's events (each with a sample, on and note) go on, off, on, off, ... and nothing
+// sounds at the end.
+template <typename Event>
+::testing::AssertionResult everyNoteEndsOnce (const std::vector<Event>& notes)
+{
+    std::bitset<128> on;
+    for (const auto& n : notes)
+    {
+        if (on.test ((size_t) n.note) == n.on)
+            return ::testing::AssertionFailure() << (n.on ? "note-on" : "note-off") << " of " << n.note
+                                                 << " twice in a row, at sample " << n.sample;
+        on.set ((size_t) n.note, n.on);
+    }
+    if (on.any())
+        return ::testing::AssertionFailure() << on.count() << " note(s) left sounding";
+    return ::testing::AssertionSuccess();
+}
 }
