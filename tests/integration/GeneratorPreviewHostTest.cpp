@@ -4,55 +4,9 @@
 #include "support/HostRunner.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 
 using namespace hosttest;
-
-namespace
-{
-// A state whose preset page plays "Rising Sixteenths" over a confirmed progression of two chords.
-juce::File activePresetState (const juce::File& dir)
-{
-    juce::XmlElement state ("Generator");
-    auto* general = state.createNewChildElement ("general");
-    general->setAttribute ("currentPageIndex", 2);
-    general->setAttribute ("activePatchModelName", "Rising Sixteenths");
-    state.createNewChildElement ("chordProgression")->setAttribute (
-        "midiFile", "bpm:120;mt:4;mb:4;tpq:96;sRoot:0;sScale:2;data:N48,100:0|N52,100:0|N55,100:0|n48:384|n52:384|n55:384|"
-                    "N45,100:384|N57,100:384|N60,100:384|n45:768|n57:768|n60:768|;");
-    const auto stateFile = dir.getChildFile ("S.xml");
-    EXPECT_TRUE (state.writeTo (stateFile));
-    return stateFile;
-}
-
-// Each note-on is ended by one note-off before it starts again, and none is left sounding.
-// Returns the number of note-ons.
-int expectEveryNoteEndsOnce (const std::vector<Event>& notes)
-{
-    std::map<std::pair<int, int>, int> sounding;
-    int ons = 0;
-    for (const auto& e : notes)
-    {
-        const auto key = std::make_pair (e.bytes[0] & 0x0f, e.bytes[1]);
-        if ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0)
-        {
-            EXPECT_EQ (sounding[key], 0) << "note " << e.bytes[1] << " started again at tick " << e.tick;
-            sounding[key] = 1;
-            ++ons;
-        }
-        else
-        {
-            EXPECT_EQ (sounding[key], 1) << "note " << e.bytes[1] << " ended again at tick " << e.tick;
-            sounding[key] = 0;
-        }
-    }
-
-    for (const auto& [key, on] : sounding)
-        EXPECT_EQ (on, 0) << "note " << key.second << " never ended";
-    return ons;
-}
-}
 
 // A restored state on the chord page previews the progression in time with the host: the
 // bundle's audio sounds while the host plays and falls silent once it has stopped.

@@ -262,17 +262,6 @@ struct BadInputCase
 
 void PrintTo (const BadInputCase& c, std::ostream* out) { *out << c.name; }
 
-// A file of one track at 96 ticks per quarter note.
-void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track)
-{
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (96);
-    midi.addTrack (track);
-    juce::MemoryOutputStream bytes;
-    ASSERT_TRUE (midi.writeTo (bytes));
-    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
-}
-
 // The host plays up to 1024 bars of 4/4: tick 393216 at 96 per quarter note.
 constexpr int lastPlayedTick = 1024 * 4 * 96;
 

@@ -4,6 +4,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "support/TestEnvironment.h"
 #include "support/UserNotRoot.h"
@@ -384,6 +386,55 @@ MidiOut readMidi (const juce::File& file)
 
     std::sort (out.events.begin(), out.events.end());
     return out;
+}
+
+void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (96);
+    midi.addTrack (track);
+    juce::MemoryOutputStream bytes;
+    ASSERT_TRUE (midi.writeTo (bytes));
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+}
+
+int expectEveryNoteEndsOnce (const std::vector<Event>& notes)
+{
+    std::map<std::pair<int, int>, int> sounding;
+    int ons = 0;
+    for (const auto& e : notes)
+    {
+        const auto key = std::make_pair (e.bytes[0] & 0x0f, e.bytes[1]);
+        if ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0)
+        {
+            EXPECT_EQ (sounding[key], 0) << "note " << e.bytes[1] << " started again at tick " << e.tick;
+            sounding[key] = 1;
+            ++ons;
+        }
+        else
+        {
+            EXPECT_EQ (sounding[key], 1) << "note " << e.bytes[1] << " ended again at tick " << e.tick;
+            sounding[key] = 0;
+        }
+    }
+
+    for (const auto& [key, on] : sounding)
+        EXPECT_EQ (on, 0) << "note " << key.second << " never ended";
+    return ons;
+}
+
+juce::File activePresetState (const juce::File& dir)
+{
+    juce::XmlElement state ("Generator");
+    auto* general = state.createNewChildElement ("general");
+    general->setAttribute ("currentPageIndex", 2);
+    general->setAttribute ("activePatchModelName", "Rising Sixteenths");
+    state.createNewChildElement ("chordProgression")->setAttribute (
+        "midiFile", "bpm:120;mt:4;mb:4;tpq:96;sRoot:0;sScale:2;data:N48,100:0|N52,100:0|N55,100:0|n48:384|n52:384|n55:384|"
+                    "N45,100:384|N57,100:384|N60,100:384|n45:768|n57:768|n60:768|;");
+    const auto stateFile = dir.getChildFile ("S.xml");
+    EXPECT_TRUE (state.writeTo (stateFile));
+    return stateFile;
 }
 
 std::unique_ptr<juce::XmlElement> printedState (const HostRun& run)

@@ -127,6 +127,17 @@ struct MidiOut
 
 MidiOut readMidi (const juce::File& file);
 
+// Writes a MIDI file of one track at 96 ticks per quarter note.
+void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track);
+
+// Each note-on is ended by one note-off before it starts again, and none is left sounding.
+// Returns the number of note-ons.
+int expectEveryNoteEndsOnce (const std::vector<Event>& notes);
+
+// A generator state whose preset page plays "Rising Sixteenths" over a confirmed progression
+// of two chords, written into dir.
+juce::File activePresetState (const juce::File& dir);
+
 std::unique_ptr<juce::XmlElement> printedState (const HostRun& run);
 juce::String currentPage (const juce::XmlElement& state);
 }

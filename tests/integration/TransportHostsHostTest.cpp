@@ -1,0 +1,240 @@
+// The products through tonalyx-host as hosts of unusual kinds play them: a roll from a bar
+// with a rounded position, calls of no samples or a preroll of several calls before it; jumps
+// while playing; loops whose last call ends on the loop's end; a roll from the loop's end or
+// past it; stops between quarter notes. The main product and the page player play the demo
+// progression (each chord a bar), the generator its active preset over four bars.
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "support/HostRunner.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace hosttest;
+
+namespace
+{
+// A product at a tempo, rate and block size.
+struct Setting
+{
+    const char* flavour;
+    double bpm;
+    double rate;
+    int block;
+};
+
+std::string describe (const Setting& s)
+{
+    return std::string ("flavour ") + s.flavour + ", " + juce::String (s.bpm).toStdString() + " bpm, "
+           + juce::String (s.rate).toStdString() + " Hz, blocks of " + std::to_string (s.block);
+}
+
+// A note-on at its tick (96 a quarter note) with its pitch.
+struct On
+{
+    juce::int64 tick;
+    int note;
+
+    bool operator== (const On& o) const { return tick == o.tick && note == o.note; }
+    bool operator< (const On& o) const { return std::tie (tick, note) < std::tie (o.tick, o.note); }
+};
+
+std::ostream& operator<< (std::ostream& out, const On& o) { return out << o.note << " @" << o.tick; }
+
+bool isOn (const Event& e) { return (e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0; }
+
+// The note-ons from tick `from` on, before `to`, moved by `shift` ticks (rounded to a tick).
+std::vector<On> noteOns (const std::vector<Event>& notes, double from, double to, double shift = 0.0)
+{
+    std::vector<On> ons;
+    for (const auto& e : notes)
+        if (isOn (e) && e.tick >= from && e.tick < to)
+            ons.push_back ({ (juce::int64) std::llround (e.tick + shift), e.bytes[1] });
+    std::sort (ons.begin(), ons.end());
+    return ons;
+}
+
+// Runs of one product through the host, each in the test's own folder.
+struct Runs
+{
+    explicit Runs (const Setting& s) : setting (s), dir (workFolder())
+    {
+        if (generator())
+            state = activePresetState (dir);
+    }
+
+    // The generator plays its preset from each run's start; the others play their input at
+    // its positions.
+    bool generator() const { return std::string (setting.flavour) == "2"; }
+
+    double samplesPerQuarter() const { return setting.rate * 60.0 / setting.bpm; }
+    // The host sample of a position of a roll from 0, and the tick the output MIDI gives a host sample.
+    juce::int64 sampleAt (double quarters) const { return (juce::int64) std::llround (quarters * samplesPerQuarter()); }
+    double ticksAt (juce::int64 sample) const { return (double) sample * 96.0 / samplesPerQuarter(); }
+
+    // The note events of a run with these options: the demo progression, or `midi` (the
+    // generator gets it as well, and plays its own over the file's bars), or the generator's
+    // four bars.
+    std::vector<Event> play (const juce::StringArray& options, const juce::File& midi = {})
+    {
+        const auto out = dir.getChildFile ("out.mid");
+        out.deleteFile();
+        juce::StringArray args { "--plugin", bundle (setting.flavour).getFullPathName(),
+                                 "--bpm", juce::String (setting.bpm), "--rate", juce::String (setting.rate),
+                                 "--block", juce::String (setting.block),
+                                 "--out-midi", out.getFullPathName(), "--out-wav", dir.getChildFile ("out.wav").getFullPathName() };
+        const juce::File demo (juce::File (TONALYX_SOURCE_DIR).getChildFile ("resources/demo/progression.mid"));
+        if (generator())
+            args.addArray ({ "--state-xml", state.getFullPathName() });
+        if (midi != juce::File())
+            args.addArray ({ "--midi", midi.getFullPathName() });
+        else if (generator())
+            args.addArray ({ "--bars", "4", "--tail-ms", "100" });
+        else
+            args.addArray ({ "--midi", demo.getFullPathName() });
+        args.addArray (options);
+
+        const auto run = runHost (args, 120);
+        EXPECT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << "\n" << run.output;
+        const auto midiOut = readMidi (out);
+        EXPECT_TRUE (midiOut.readOk) << args.joinIntoString (" ");
+        return midiOut.noteEvents();
+    }
+
+    Setting setting;
+    juce::File dir;
+    juce::File state;
+};
+
+// Both runs, the demo progression and the generator's bars, end at quarter 16.
+constexpr double runQuarters = 16.0;
+
+//==============================================================================
+// A roll from bar 2 plays as a roll from 0 does there: from a position a host rounds, after
+// a call of no samples, after a preroll of two and a half calls.
+class RollFromABarHost : public ::testing::TestWithParam<Setting> {};
+
+TEST_P (RollFromABarHost, EveryNoteOnLandsWhereARollFromZeroPutsIt)
+{
+    Runs runs (GetParam());
+    const double from = 4.0, length = (runQuarters - from) * 96.0;
+
+    // The input's notes from bar 2 on, at their ticks from there; the generator's preset as
+    // from 0, as a new instance rolled from there plays it.
+    const auto plain = runs.play ({});
+    const auto expected = runs.generator() ? noteOns (plain, 0.0, length) : noteOns (plain, from * 96.0, runQuarters * 96.0, -from * 96.0);
+    ASSERT_GT (expected.size(), 20u);
+
+    const auto preroll = juce::String (runs.setting.block * 5 / 2);
+    for (const auto& options : { juce::StringArray { "--round-ppq", "1920" }, juce::StringArray { "--zero-length-calls", "start" },
+                                 juce::StringArray { "--preroll", preroll },
+                                 juce::StringArray { "--preroll", preroll, "--round-ppq", "1920", "--zero-length-calls", "start" } })
+    {
+        SCOPED_TRACE (options.joinIntoString (" "));
+        auto args = options;
+        args.addArray ({ "--start-at", "4" });
+        const auto notes = runs.play (args);
+        EXPECT_EQ (noteOns (notes, 0.0, length), expected);
+        expectEveryNoteEndsOnce (notes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, RollFromABarHost,
+                          ::testing::Values (Setting { "1", 110.0, 44100.0, 64 }, Setting { "1", 174.0, 48000.0, 2048 },
+                                             Setting { "2", 110.0, 44100.0, 64 }, Setting { "2", 174.0, 48000.0, 2048 },
+                                             Setting { "0", 110.0, 44100.0, 64 }, Setting { "0", 174.0, 48000.0, 2048 }),
+                          [] (const auto& info) { return "Row" + std::to_string (info.index); });
+
+//==============================================================================
+// A jump while playing, with no stopped call: what sounds at the jump ends at the first
+// sample of the call after it. After a jump of more than half a quarter note the ticks go on
+// as a fresh roll from the target puts them; after a smaller one they follow the position.
+struct JumpCase
+{
+    Setting setting;
+    double at, to;
+    bool rounds;
+};
+
+void PrintTo (const JumpCase& c, std::ostream* out)
+{
+    *out << describe (c.setting) << ", a jump from " << c.at << " to " << c.to << (c.rounds ? ", rounded" : "");
+}
+
+class JumpHost : public ::testing::TestWithParam<JumpCase> {};
+
+TEST_P (JumpHost, WhatSoundsEndsAtTheJumpAndTheTicksGoOnFromItsTarget)
+{
+    const auto c = GetParam();
+    Runs runs (c.setting);
+    juce::StringArray rounding;
+    if (c.rounds)
+        rounding.addArray ({ "--round-ppq", "1920" });
+
+    auto args = rounding;
+    args.addArray ({ "--jump", juce::String (c.at) + ":" + juce::String (c.to) });
+    const auto notes = runs.play (args);
+    expectEveryNoteEndsOnce (notes);
+
+    // The call that reaches `at` ends there: the jump lies on the tick of that sample.
+    const auto jump = (juce::int64) std::llround (runs.ticksAt (runs.sampleAt (c.at)));
+    std::bitset<128> sounding;
+    for (const auto& e : notes)
+        if (e.tick < jump)
+            sounding.set ((size_t) e.bytes[1], isOn (e));
+    ASSERT_TRUE (sounding.any()) << "nothing sounds at the jump";
+    for (const auto& e : notes)
+        if (e.tick == jump && ! isOn (e))
+            sounding.reset ((size_t) e.bytes[1]);
+    EXPECT_FALSE (sounding.any()) << sounding.count() << " note(s) sound on past the jump at tick " << jump;
+
+    const double after = (runQuarters - c.to) * 96.0;
+    const auto played = noteOns (notes, (double) jump, (double) jump + after, (double) -jump);
+
+    if (std::abs (c.at - c.to) > 0.5)
+    {
+        // Tick 0 lies at the target, between quarter notes too: there the generator starts its
+        // preset at once, where a roll from there waits for the next quarter note.
+        auto fresh = rounding;
+        if (! runs.generator() || c.to == std::floor (c.to))
+            fresh.addArray ({ "--start-at", juce::String (c.to) });
+        const auto expected = noteOns (runs.play (fresh), 0.0, after);
+        ASSERT_GT (expected.size(), 6u);
+        EXPECT_EQ (played, expected);
+    }
+    else if (! runs.generator())
+    {
+        // The position moved back a little: the input's notes from the target on play at their
+        // positions (the generator's preset starts again where the position goes back).
+        const double target = c.to * 96.0;
+        const auto expected = noteOns (runs.play (rounding), target, runQuarters * 96.0, -target);
+        ASSERT_GT (expected.size(), 6u);
+        EXPECT_EQ (played, expected);
+    }
+}
+
+std::vector<JumpCase> jumpCases()
+{
+    std::vector<JumpCase> all;
+    for (const char* flavour : { "1", "2", "0" })
+    {
+        // Back by 0.2 to just before a chord change, back by 4 and to a quarter note, forward.
+        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 8.125, 7.925, false });
+        all.push_back ({ { flavour, 174.0, 48000.0, 2048 }, 8.125, 7.925, true });
+        all.push_back ({ { flavour, 110.0, 48000.0, 512 }, 10.25, 6.25, false });
+        all.push_back ({ { flavour, 174.0, 44100.0, 2048 }, 10.25, 6.25, true });
+        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 10.25, 6.0, true });
+        all.push_back ({ { flavour, 110.0, 44100.0, 2048 }, 5.25, 9.0, false });
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, JumpHost, ::testing::ValuesIn (jumpCases()),
+                          [] (const auto& info) { return "Row" + std::to_string (info.index); });
+} // namespace
