@@ -237,4 +237,208 @@ std::vector<JumpCase> jumpCases()
 
 INSTANTIATE_TEST_SUITE_P (Products, JumpHost, ::testing::ValuesIn (jumpCases()),
                           [] (const auto& info) { return "Row" + std::to_string (info.index); });
+//==============================================================================
+// Loops whose last call of each pass ends on the loop's end: every pass plays like the first,
+// from its own start. A pitch that sounds on into the pass's start ends there and is struck
+// again a tick later.
+struct LoopCase
+{
+    Setting setting;
+    int bars;           // of the loop
+    bool threeEight;    // bars of 3/8 (a chord held over them), else the demo's 4/4
+    const char* option; // a further host option, with its value after a space
+};
+
+void PrintTo (const LoopCase& c, std::ostream* out)
+{
+    *out << describe (c.setting) << ", a loop of " << c.bars << (c.threeEight ? " bar(s) of 3/8" : " bar(s) of 4/4")
+         << (c.option[0] != 0 ? ", " : "") << c.option;
+}
+
+class LoopHost : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P (LoopHost, EveryPassPlaysLikeTheFirst)
+{
+    const auto c = GetParam();
+    Runs runs (c.setting);
+
+    // Eight bars of 3/8 with C-E-G held over them all, or eight bars of 4/4: the demo's
+    // (the generator's own).
+    juce::File midi;
+    double barQuarters = 4.0, quarters = 32.0;
+    if (c.threeEight)
+    {
+        barQuarters = 1.5;
+        quarters = 12.0;
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (3, 8), 0.0);
+        for (int note : { 60, 64, 67 })
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
+            track.addEvent (juce::MidiMessage::noteOff (1, note), quarters * 96.0);
+        }
+        midi = runs.dir.getChildFile ("three-eight.mid");
+        writeMidi (midi, track);
+    }
+
+    juce::StringArray args { "--loop-bars", juce::String (c.bars), "--bars", juce::String (quarters / barQuarters) };
+    if (c.option[0] != 0)
+        args.addTokens (c.option, " ", {});
+    const auto notes = runs.play (args, midi);
+    expectEveryNoteEndsOnce (notes);
+
+    const auto pass = (juce::int64) std::llround (c.bars * barQuarters * 96.0);
+    const auto passes = (int) std::llround (quarters * 96.0) / pass;
+    ASSERT_GE (passes, 3);
+    std::vector<std::vector<On>> played ((size_t) passes);
+    for (int p = 0; p < passes; ++p)
+    {
+        const auto start = p * pass;
+        for (auto on : noteOns (notes, (double) start, (double) (start + pass), (double) -start))
+        {
+            const bool struckAgain = on.tick == 1 && std::any_of (notes.begin(), notes.end(), [&] (const Event& e)
+                                                                 { return ! isOn (e) && e.tick == start && e.bytes[1] == on.note; });
+            played[(size_t) p].push_back ({ struckAgain ? 0 : on.tick, on.note });
+        }
+        std::sort (played[(size_t) p].begin(), played[(size_t) p].end());
+    }
+
+    ASSERT_GT (played[0].size(), 2u);
+    for (int p = 1; p < passes; ++p)
+        EXPECT_EQ (played[(size_t) p], played[0]) << "pass " << p + 1;
+}
+
+std::vector<LoopCase> loopCases()
+{
+    std::vector<LoopCase> all;
+    for (const char* flavour : { "1", "2", "0" })
+    {
+        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 1, false, "" });
+        all.push_back ({ { flavour, 174.0, 48000.0, 2048 }, 2, false, "--round-ppq 1920" });
+        all.push_back ({ { flavour, 110.0, 48000.0, 512 }, 1, true, "" });
+        all.push_back ({ { flavour, 174.0, 44100.0, 64 }, 1, true, "--zero-length-calls 3" });
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, LoopHost, ::testing::ValuesIn (loopCases()),
+                          [] (const auto& info) { return "Row" + std::to_string (info.index); });
+
+//==============================================================================
+// A roll from the loop's end or past it, the loop reported: it plays on as a plain roll from
+// there, with no wrap.
+struct PastLoopCase
+{
+    Setting setting;
+    double from;
+    bool rounds;
+};
+
+void PrintTo (const PastLoopCase& c, std::ostream* out)
+{
+    *out << describe (c.setting) << ", from " << c.from << " past a loop of a bar" << (c.rounds ? ", rounded" : "");
+}
+
+class PastLoopHost : public ::testing::TestWithParam<PastLoopCase> {};
+
+TEST_P (PastLoopHost, PlaysAsAPlainRollFromThere)
+{
+    const auto c = GetParam();
+    Runs runs (c.setting);
+    juce::StringArray args { "--start-at", juce::String (c.from) };
+    if (c.rounds)
+        args.addArray ({ "--round-ppq", "1920" });
+
+    const auto plain = runs.play (args);
+    ASSERT_GT (noteOns (plain, 0.0, 1e9).size(), 10u);
+    args.addArray ({ "--loop-bars", "1" });
+    const auto looped = runs.play (args);
+    EXPECT_EQ (looped, plain);
+    expectEveryNoteEndsOnce (looped);
+}
+
+std::vector<PastLoopCase> pastLoopCases()
+{
+    std::vector<PastLoopCase> all;
+    for (const char* flavour : { "1", "2", "0" })
+    {
+        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 4.0, false });
+        all.push_back ({ { flavour, 174.0, 48000.0, 2048 }, 4.0, true });
+        all.push_back ({ { flavour, 110.0, 48000.0, 512 }, 5.0, false });
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, PastLoopHost, ::testing::ValuesIn (pastLoopCases()),
+                          [] (const auto& info) { return "Row" + std::to_string (info.index); });
+
+//==============================================================================
+// A stop between quarter notes, short or longer: what sounds ends at the stop, and the roll
+// after it plays as a new instance rolled from there.
+struct StopCase
+{
+    Setting setting;
+    double at;
+    int ms;
+    int preroll;
+    bool rounds;
+};
+
+void PrintTo (const StopCase& c, std::ostream* out)
+{
+    *out << describe (c.setting) << ", a stop at " << c.at << " for " << c.ms << " ms, preroll " << c.preroll
+         << (c.rounds ? ", rounded" : "");
+}
+
+class StopHost : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P (StopHost, TheRollAfterTheStopPlaysAsANewInstanceRolledFromThere)
+{
+    const auto c = GetParam();
+    Runs runs (c.setting);
+    juce::StringArray common { "--preroll", juce::String (c.preroll) };
+    if (c.rounds)
+        common.addArray ({ "--round-ppq", "1920" });
+
+    auto args = common;
+    args.addArray ({ "--stop-play", juce::String (c.at) + ":" + juce::String (c.ms) });
+    const auto notes = runs.play (args);
+    expectEveryNoteEndsOnce (notes);
+
+    // The stop stands for whole blocks, then the preroll plays, then the roll from `at`.
+    const auto stop = runs.sampleAt (c.at);
+    const auto block = c.setting.block;
+    const auto standing = ((juce::int64) std::llround (c.ms * c.setting.rate / 1000.0) + block - 1) / block * block;
+    const double restart = runs.ticksAt (stop + standing + c.preroll);
+
+    // Nothing sounds past the stop.
+    const auto stopTick = (juce::int64) std::llround (runs.ticksAt (stop));
+    std::bitset<128> sounding;
+    for (const auto& e : notes)
+        if (e.tick <= stopTick)
+            sounding.set ((size_t) e.bytes[1], isOn (e));
+    EXPECT_FALSE (sounding.any()) << sounding.count() << " note(s) sound on past the stop at tick " << stopTick;
+
+    auto fresh = common;
+    fresh.addArray ({ "--start-at", juce::String (c.at) });
+    const double after = (runQuarters - c.at) * 96.0;
+    const auto expected = noteOns (runs.play (fresh), 0.0, after, restart);
+    ASSERT_GT (expected.size(), 6u);
+    EXPECT_EQ (noteOns (notes, restart - 0.5, restart + after), expected);
+}
+
+std::vector<StopCase> stopCases()
+{
+    std::vector<StopCase> all;
+    for (const char* flavour : { "1", "2", "0" })
+    {
+        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 6.3, 50, 0, false });
+        all.push_back ({ { flavour, 174.0, 48000.0, 2048 }, 7.6, 300, 0, true });
+        all.push_back ({ { flavour, 110.0, 48000.0, 512 }, 9.45, 300, 752, true });
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, StopHost, ::testing::ValuesIn (stopCases()),
+                          [] (const auto& info) { return "Row" + std::to_string (info.index); });
 } // namespace
