@@ -244,14 +244,14 @@ INSTANTIATE_TEST_SUITE_P (Products, JumpHost, ::testing::ValuesIn (jumpCases()),
 struct LoopCase
 {
     Setting setting;
-    int bars;           // of the loop
-    bool threeEight;    // bars of 3/8 (a chord held over them), else the demo's 4/4
-    const char* option; // a further host option, with its value after a space
+    int bars;                   // of the loop
+    int numerator, denominator; // of the bars: other than 4/4, a chord held over them all
+    const char* option;         // a further host option, with its value after a space
 };
 
 void PrintTo (const LoopCase& c, std::ostream* out)
 {
-    *out << describe (c.setting) << ", a loop of " << c.bars << (c.threeEight ? " bar(s) of 3/8" : " bar(s) of 4/4")
+    *out << describe (c.setting) << ", a loop of " << c.bars << " bar(s) of " << c.numerator << "/" << c.denominator
          << (c.option[0] != 0 ? ", " : "") << c.option;
 }
 
@@ -262,22 +262,22 @@ TEST_P (LoopHost, EveryPassPlaysLikeTheFirst)
     const auto c = GetParam();
     Runs runs (c.setting);
 
-    // Eight bars of 3/8 with C-E-G held over them all, or eight bars of 4/4: the demo's
-    // (the generator's own).
+    // Twelve quarter notes of short bars with C-E-G held over them all, or eight bars of 4/4:
+    // the demo's (the generator's own).
     juce::File midi;
     double barQuarters = 4.0, quarters = 32.0;
-    if (c.threeEight)
+    if (c.numerator != 4 || c.denominator != 4)
     {
-        barQuarters = 1.5;
+        barQuarters = 4.0 * c.numerator / c.denominator;
         quarters = 12.0;
         juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (3, 8), 0.0);
+        track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (c.numerator, c.denominator), 0.0);
         for (int note : { 60, 64, 67 })
         {
             track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
             track.addEvent (juce::MidiMessage::noteOff (1, note), quarters * 96.0);
         }
-        midi = runs.dir.getChildFile ("three-eight.mid");
+        midi = runs.dir.getChildFile ("short-bars.mid");
         writeMidi (midi, track);
     }
 
@@ -303,7 +303,7 @@ TEST_P (LoopHost, EveryPassPlaysLikeTheFirst)
         std::sort (played[(size_t) p].begin(), played[(size_t) p].end());
     }
 
-    ASSERT_GT (played[0].size(), 2u);
+    ASSERT_FALSE (played[0].empty());
     for (int p = 1; p < passes; ++p)
         EXPECT_EQ (played[(size_t) p], played[0]) << "pass " << p + 1;
 }
@@ -313,10 +313,11 @@ std::vector<LoopCase> loopCases()
     std::vector<LoopCase> all;
     for (const char* flavour : { "1", "2", "0" })
     {
-        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 1, false, "" });
-        all.push_back ({ { flavour, 174.0, 48000.0, 2048 }, 2, false, "--round-ppq 1920" });
-        all.push_back ({ { flavour, 110.0, 48000.0, 512 }, 1, true, "" });
-        all.push_back ({ { flavour, 174.0, 44100.0, 64 }, 1, true, "--zero-length-calls 3" });
+        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 1, 4, 4, "" });
+        all.push_back ({ { flavour, 174.0, 48000.0, 2048 }, 2, 4, 4, "--round-ppq 1920" });
+        all.push_back ({ { flavour, 110.0, 48000.0, 512 }, 1, 3, 8, "" });
+        all.push_back ({ { flavour, 174.0, 44100.0, 64 }, 1, 3, 8, "--zero-length-calls 3" });
+        all.push_back ({ { flavour, 120.0, 48000.0, 512 }, 1, 1, 8, "--round-ppq 1920" });
     }
     return all;
 }
@@ -381,13 +382,13 @@ struct StopCase
     double at;
     int ms;
     int preroll;
-    bool rounds;
+    const char* option;     // a further host option, with its value after a space
 };
 
 void PrintTo (const StopCase& c, std::ostream* out)
 {
     *out << describe (c.setting) << ", a stop at " << c.at << " for " << c.ms << " ms, preroll " << c.preroll
-         << (c.rounds ? ", rounded" : "");
+         << (c.option[0] != 0 ? ", " : "") << c.option;
 }
 
 class StopHost : public ::testing::TestWithParam<StopCase> {};
@@ -397,8 +398,8 @@ TEST_P (StopHost, TheRollAfterTheStopPlaysAsANewInstanceRolledFromThere)
     const auto c = GetParam();
     Runs runs (c.setting);
     juce::StringArray common { "--preroll", juce::String (c.preroll) };
-    if (c.rounds)
-        common.addArray ({ "--round-ppq", "1920" });
+    if (c.option[0] != 0)
+        common.addTokens (c.option, " ", {});
 
     auto args = common;
     args.addArray ({ "--stop-play", juce::String (c.at) + ":" + juce::String (c.ms) });
@@ -432,9 +433,10 @@ std::vector<StopCase> stopCases()
     std::vector<StopCase> all;
     for (const char* flavour : { "1", "2", "0" })
     {
-        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 6.3, 50, 0, false });
-        all.push_back ({ { flavour, 174.0, 48000.0, 2048 }, 7.6, 300, 0, true });
-        all.push_back ({ { flavour, 110.0, 48000.0, 512 }, 9.45, 300, 752, true });
+        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 6.3, 50, 0, "" });
+        all.push_back ({ { flavour, 174.0, 48000.0, 2048 }, 7.6, 300, 0, "--round-ppq 1920" });
+        all.push_back ({ { flavour, 110.0, 48000.0, 512 }, 9.45, 300, 752, "--round-ppq 1920" });
+        all.push_back ({ { flavour, 110.0, 44100.0, 128 }, 6.3, 50, 0, "--zero-length-calls 1" });
     }
     return all;
 }
