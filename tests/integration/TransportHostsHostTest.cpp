@@ -35,6 +35,8 @@ std::string describe (const Setting& s)
            + juce::String (s.rate).toStdString() + " Hz, blocks of " + std::to_string (s.block);
 }
 
+void PrintTo (const Setting& s, std::ostream* out) { *out << describe (s); }
+
 // A note-on at its tick (96 a quarter note) with its pitch.
 struct On
 {
