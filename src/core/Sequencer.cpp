@@ -13,7 +13,7 @@ void Sequencer::reserveStorage (ReserveFn&& reserve)
 {
     reserve (inputNotes, maxInputNotes);
     reserve (delayedNoteOns, maxDelayedNoteOns);
-    reserve (noteArray, 300);
+    reserve (noteArray, NoteArray::maxNotes);
     reserve (activePatternIds, maxGroupSize);
     reserve (lateInputNotes, maxInputNotes);
 
@@ -30,7 +30,7 @@ void Sequencer::reserveStorage (ReserveFn&& reserve)
     reserve (endedNotes, maxNotesPerPattern);
     reserve (stopOrder, maxPatternSlots + maxDelayedNoteOns);
     reserve (dueNoteOns, maxDelayedNoteOns);
-    reserve (noteArrayScratch.notes, 300);
+    reserve (noteArrayScratch.notes, NoteArray::maxNotes);
 }
 
 Sequencer::Sequencer()

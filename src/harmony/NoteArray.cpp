@@ -7,6 +7,8 @@
 
 NoteArray::Cache NoteArray::noteArrays;
 
+static_assert (NoteArray::maxBaseNotes >= ScaleModel::maxJumps + 12 + 1, "a scale's voicing always fits");
+
 namespace
 {
     int pitchClass (int n) noexcept { return ((n % 12) + 12) % 12; }
@@ -17,40 +19,80 @@ namespace
         return std::min (d, 12 - d);
     }
 
-    constexpr int maxPerDirection = 128;
+    constexpr int maxPerDirection = NoteArray::maxNotes / 2;
+
+    // The distinct pitches a voicing is spread from, in fixed storage (the audio thread
+    // builds note arrays and may not allocate). Values past its capacity are left out.
+    struct BaseNotes
+    {
+        int values[NoteArray::maxBaseNotes];
+        int size = 0;
+
+        bool isEmpty() const noexcept { return size == 0; }
+        int first() const noexcept { return values[0]; }
+        int last() const noexcept { return values[size - 1]; }
+
+        int indexOf (int v) const noexcept
+        {
+            for (int i = 0; i < size; ++i)
+                if (values[i] == v)
+                    return i;
+            return -1;
+        }
+
+        void add (int v) noexcept
+        {
+            if (size < NoteArray::maxBaseNotes)
+                values[size++] = v;
+        }
+
+        void addIfNotAlreadyThere (int v) noexcept
+        {
+            if (indexOf (v) < 0)
+                add (v);
+        }
+
+        void sort() noexcept { std::sort (values, values + size); }
+    };
+
+    // Pitch classes as bits 0..11.
+    struct PitchClassSet
+    {
+        int bits = 0;
+
+        void add (int n) noexcept { bits |= 1 << pitchClass (n); }
+        bool contains (int n) const noexcept { return (bits >> pitchClass (n)) & 1; }
+
+        // True when a pitch class of the set lies at most a semitone from n.
+        bool hasNeighbourOf (int n) const noexcept
+        {
+            const int pc = pitchClass (n);
+            return contains (pc) || contains (pc + 1) || contains (pc + 11);
+        }
+    };
 
     // Leaves out the notes a semitone away from the safe pitches or from the note kept before.
-    void applySafeFilter (juce::Array<int>& base, const juce::Array<int>& safe, int reference)
+    void applySafeFilter (BaseNotes& base, const PitchClassSet& safe, int reference)
     {
-        const int n = base.size();
+        const int n = base.size;
         if (n == 0)
             return;
-
-        auto isSafePitch = [&] (int v)
-        {
-            for (auto s : safe)
-                if (pitchClass (v) == pitchClass (s))
-                    return true;
-            return false;
-        };
 
         const int found = base.indexOf (reference);
         const int start = found >= 0 ? found : 0;
 
-        juce::Array<int> kept;
-        kept.ensureStorageAllocated (n);
+        BaseNotes kept;
         int previous = reference;
         for (int i = 0; i < n; ++i)
         {
-            const int v = base.getUnchecked ((start + i) % n);
+            const int v = base.values[(start + i) % n];
             bool stays = true;
-            if (! isSafePitch (v))
+            if (! safe.contains (v))
             {
                 if (pitchDistance (v, previous) <= 1)
                     stays = false;
-                for (auto s : safe)
-                    if (pitchDistance (v, s) <= 1)
-                        stays = false;
+                if (safe.hasNeighbourOf (v))
+                    stays = false;
             }
             if (stays)
             {
@@ -59,11 +101,12 @@ namespace
             }
         }
 
-        if (kept.size() >= 2 && pitchDistance (kept.getLast(), kept.getFirst()) <= 1 && ! isSafePitch (kept.getLast()))
-            kept.removeLast();
+        if (kept.size >= 2 && pitchDistance (kept.last(), kept.first()) <= 1 && ! safe.contains (kept.last()))
+            --kept.size;
 
         kept.sort();
-        base.swapWith (kept);
+        std::copy (kept.values, kept.values + kept.size, base.values);
+        base.size = kept.size;
     }
 }
 
@@ -71,22 +114,21 @@ namespace
 {
     // The pitches a voicing is spread from (sorted), after the safe-note filter of the
     // modes that have one.
-    void collectBase (int patternTriggerType, int rootNote, const juce::Array<int>& degrees,
-                      const juce::Array<int>& chord, int mode, juce::Array<int>& base)
+    void collectBase (int patternTriggerType, int rootNote, const int* degrees, int numDegrees,
+                      const juce::Array<int>& chord, int mode, BaseNotes& base)
     {
         const int f = chord.isEmpty() ? 0 : chord.getFirst();
         const int fPc = pitchClass (f);
         const int r = rootNote;
-
-        base.ensureStorageAllocated (degrees.size() + chord.size() + 1);
+        const int* const degreesEnd = degrees + numDegrees;
 
         auto addFolded = [&]
         {
-            for (auto d : degrees)
-                base.addIfNotAlreadyThere ((juce::int64) d >= (juce::int64) fPc + 12 ? d - 12 : d);
+            for (auto d = degrees; d != degreesEnd; ++d)
+                base.addIfNotAlreadyThere ((juce::int64) *d >= (juce::int64) fPc + 12 ? *d - 12 : *d);
         };
 
-        juce::Array<int> safe;
+        PitchClassSet safe;
         int reference = 0;
         bool useSafe = false;
 
@@ -105,8 +147,7 @@ namespace
             else if (mode == 6 || mode == 8)
             {
                 safe.add (r);
-                if (fPc != r)
-                    safe.add (fPc);
+                safe.add (fPc);
                 reference = f;
                 useSafe = true;
             }
@@ -116,12 +157,12 @@ namespace
             switch (mode)
             {
                 case 3:
-                    for (auto d : degrees)
-                        base.addIfNotAlreadyThere (d);
+                    for (auto d = degrees; d != degreesEnd; ++d)
+                        base.addIfNotAlreadyThere (*d);
                     break;
                 case 4:
-                    for (auto d : degrees)
-                        base.addIfNotAlreadyThere (d);
+                    for (auto d = degrees; d != degreesEnd; ++d)
+                        base.addIfNotAlreadyThere (*d);
                     safe.add (r);
                     reference = r;
                     useSafe = true;
@@ -135,7 +176,7 @@ namespace
                     {
                         safe.add (r);
                         for (auto n : chord)
-                            safe.add (pitchClass (n));
+                            safe.add (n);
                         reference = f;
                         useSafe = true;
                     }
@@ -147,8 +188,7 @@ namespace
                     if (mode == 8)
                     {
                         safe.add (r);
-                        if (fPc != r)
-                            safe.add (fPc);
+                        safe.add (fPc);
                         reference = fPc;
                         useSafe = true;
                     }
@@ -168,9 +208,9 @@ namespace
     // Arpeggio type 1: up cycle by cycle keeping the voicing's shape, then down, each new
     // value in front of the previous one; the offset points at f. Values outside 0..127
     // are left out.
-    void spreadByCycles (const juce::Array<int>& base, int f, NoteArray& result)
+    void spreadByCycles (const BaseNotes& base, int f, NoteArray& result)
     {
-        const int n = base.size();
+        const int n = base.size;
         auto& out = result.notes;
 
         int added = 0;
@@ -178,7 +218,7 @@ namespace
         for (juce::int64 cycle = 0; ! done; ++cycle)
             for (int j = 0; j < n; ++j)
             {
-                const juce::int64 v = base.getUnchecked (j) + 12 * cycle;
+                const juce::int64 v = base.values[j] + 12 * cycle;
                 if (v > 127 || added >= maxPerDirection)
                 {
                     done = true;
@@ -194,7 +234,7 @@ namespace
         for (juce::int64 cycle = 1; ! done; ++cycle)
             for (int j = n - 1; j >= 0; --j)
             {
-                const juce::int64 v = base.getUnchecked (j) - 12 * cycle;
+                const juce::int64 v = base.values[j] - 12 * cycle;
                 if (v < 0 || front >= maxPerDirection)
                 {
                     done = true;
@@ -211,7 +251,7 @@ namespace
         if (out.isEmpty())
             return;
 
-        if (f == base.getFirst())
+        if (f == base.first())
         {
             result.offset = juce::jmin (putInFront, out.size() - 1);
         }
@@ -228,17 +268,17 @@ namespace
     // Every other arpeggio type: the base repeated by its own period (whole octaves that
     // hold its span) up and down, sorted, without repeats; the offset is the note nearest
     // to f, the earlier one on ties. Values outside 0..127 are left out.
-    void spreadByPeriod (const juce::Array<int>& base, int f, NoteArray& result)
+    void spreadByPeriod (const BaseNotes& base, int f, NoteArray& result)
     {
-        const int n = base.size();
+        const int n = base.size;
         auto& out = result.notes;
 
-        const juce::int64 span = (juce::int64) base.getLast() - base.getFirst();
+        const juce::int64 span = (juce::int64) base.last() - base.first();
         const juce::int64 period = n < 2 ? 12 : (span / 12 + 1) * 12;
 
         for (int j = 0; j < maxPerDirection; ++j)
         {
-            const juce::int64 v = base.getUnchecked (j % n) + period * (j / n);
+            const juce::int64 v = base.values[j % n] + period * (j / n);
             if (v > 127)
                 break;
             if (v >= 0 && ! out.contains ((int) v))
@@ -246,7 +286,7 @@ namespace
         }
         for (int j = n; j < maxPerDirection; ++j)
         {
-            const juce::int64 v = base.getUnchecked (j % n) - period * (j / n);
+            const juce::int64 v = base.values[j % n] - period * (j / n);
             if (v < 0)
                 break;
             if (v <= 127 && ! out.contains ((int) v))
@@ -269,24 +309,30 @@ namespace
     }
 }
 
-void NoteArray::compute (int patternTriggerType, int rootNote, const juce::Array<int>& degrees,
+void NoteArray::compute (int patternTriggerType, int rootNote, const int* degrees, int numDegrees,
                          const juce::Array<int>& chord, int mode, int arpType, NoteArray& result)
 {
     result.notes.clearQuick();
     result.offset = 0;
 
-    juce::Array<int> base;
-    collectBase (patternTriggerType, rootNote, degrees, chord, mode, base);
+    BaseNotes base;
+    collectBase (patternTriggerType, rootNote, degrees, numDegrees, chord, mode, base);
     if (base.isEmpty())
         return;
 
-    result.notes.ensureStorageAllocated (2 * maxPerDirection);
+    result.notes.ensureStorageAllocated (maxNotes);
 
     const int f = chord.isEmpty() ? 0 : chord.getFirst();
     if (arpType == 1)
         spreadByCycles (base, f, result);
     else
         spreadByPeriod (base, f, result);
+}
+
+void NoteArray::compute (int patternTriggerType, int rootNote, const juce::Array<int>& degrees,
+                         const juce::Array<int>& chord, int mode, int arpType, NoteArray& result)
+{
+    compute (patternTriggerType, rootNote, degrees.begin(), degrees.size(), chord, mode, arpType, result);
 }
 
 void NoteArray::calculate (int patternTriggerType, const ScaleModel& scale, const juce::Array<int>& chord,
@@ -310,20 +356,15 @@ void NoteArray::calculate (int patternTriggerType, const ScaleModel& scale, cons
     if (noteArrays.lookup (key, result.notes, &result.offset))
         return;
 
-    juce::Array<int> degrees;
-    if (numJumps <= maxJumps)
-    {
-        int sum = root;
-        for (int i = 0; i < numJumps; ++i)
-            degrees.add (sum += jumps[i]);
-    }
-    else
-    {
-        scale.getInitialArray (degrees);
-        root = scale.rootNote;
-    }
+    // A longer jump array than the setters keep (written into the field directly) is read
+    // as its first maxJumps jumps, as they would keep it.
+    int degrees[maxJumps];
+    const int numDegrees = juce::jmin (numJumps, maxJumps);
+    int sum = root;
+    for (int i = 0; i < numDegrees; ++i)
+        degrees[i] = (sum += jumps[i]);
 
-    compute (patternTriggerType, root, degrees, chord, mode, arpType, result);
+    compute (patternTriggerType, root, degrees, numDegrees, chord, mode, arpType, result);
 
     if (! result.notes.isEmpty())
         noteArrays.store (key, result.notes, result.offset);

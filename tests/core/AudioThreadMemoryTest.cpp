@@ -7,6 +7,7 @@
 #include "core/PluginProcessor.h"
 #include "generator/GeneratorMidiPlayer.h"
 #include "generator/GeneratorModel.h"
+#include "harmony/NoteArray.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "sound/SoundTestFixture.h"
@@ -48,31 +49,52 @@ struct HostedInstance
         processor->prepareToPlay (sampleRate, blockSize);
     }
 
-    // Blocks as the host's audio thread runs them; a four-note chord is held from the first.
+    // Blocks as the host's audio thread runs them; a four-note chord is held from the first,
+    // or the events of `input` (timed in quarter notes) are played.
     void runBlocks (int numBlocks)
     {
         for (int b = 0; b < numBlocks; ++b, ++blocksRun)
         {
             midi.clear();
 
-            if (blocksRun == 0)
+            if (input != nullptr)
+            {
+                const double blockEnd = playHead.ppq + blockQuarters;
+
+                for (; nextInputEvent < input->getNumEvents(); ++nextInputEvent)
+                {
+                    const auto& m = input->getEventPointer (nextInputEvent)->message;
+                    if (m.getTimeStamp() >= blockEnd)
+                        break;
+
+                    const auto offset = (int) ((m.getTimeStamp() - playHead.ppq) / blockQuarters * blockSize);
+                    midi.addEvent (m, juce::jlimit (0, blockSize - 1, offset));
+                }
+            }
+            else if (blocksRun == 0)
+            {
                 for (int note : { 60, 64, 67, 71 })
                     midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            }
 
             {
                 const juce::ScopedLock sl (processor->getCallbackLock());
                 processor->processBlock (audio, midi);
             }
 
-            playHead.ppq += blockSize * 120.0 / (sampleRate * 60.0);
+            playHead.ppq += blockQuarters;
         }
     }
+
+    static constexpr double blockQuarters = blockSize * 120.0 / (sampleRate * 60.0);
 
     std::unique_ptr<ArdentixAudioProcessor> processor;
     testenv::ManualPlayHead playHead;
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
     int blocksRun = 0;
+    const juce::MidiMessageSequence* input = nullptr;
+    int nextInputEvent = 0;
 };
 }
 
@@ -278,8 +300,8 @@ TEST (AudioThreadMemory, EverySoundPlaysWithoutHeapCallsFromANewThreadsFirstBloc
 }
 
 // The plug-in's blocks with the piano preview on, in the page player (its patterns over a
-// held chord) and in the generator (its tile preview), moved to a new audio thread: none
-// allocates or frees there, its first included.
+// held chord) and in the generator (its tile preview), on a new audio thread: none
+// allocates or frees there, from the instance's first block.
 TEST (AudioThreadMemory, ThePianoPreviewMakesNoHeapCallsInThePluginsBlocks)
 {
     if (! allocations::isAvailable())
@@ -309,12 +331,8 @@ TEST (AudioThreadMemory, ThePianoPreviewMakesNoHeapCallsInThePluginsBlocks)
             model.generatorModel->generatorMidiPlayer->play (nullptr);
         }
 
-        // The patterns settle on one thread (what their sequencers allocate when a step
-        // first needs its notes is not the preview's); the blocks counted run on another.
-        {
-            testenv::AudioThreadStandIn earlierThread;
-            earlierThread.run ([&] { instance.runBlocks (400); });
-        }
+        // The blocks counted are the instance's first: no note array is known yet.
+        NoteArray::noteArrays.clear();
 
         float loudest = 0.0f;
         testenv::AudioThreadStandIn audioThread;
@@ -330,5 +348,118 @@ TEST (AudioThreadMemory, ThePianoPreviewMakesNoHeapCallsInThePluginsBlocks)
         EXPECT_GT (loudest, 0.0f) << "the preview sounds";
         EXPECT_EQ (calls.allocations, 0u) << "allocations in 1000 blocks";
         EXPECT_EQ (calls.frees, 0u) << "frees in 1000 blocks";
+    }
+}
+
+namespace
+{
+// The demo progression (C, A minor, F, G, a bar each), then chords of one to twelve notes,
+// each struck after a rest: the events timed in quarter notes.
+juce::MidiMessageSequence progressionWithChordsOfEverySize()
+{
+    juce::MidiMessageSequence sequence;
+    juce::FileInputStream in (juce::File (TONALYX_SOURCE_DIR).getChildFile ("resources/demo/progression.mid"));
+    juce::MidiFile demo;
+
+    if (in.openedOk() && demo.readFrom (in) && demo.getNumTracks() > 0)
+    {
+        const double ticksPerQuarter = demo.getTimeFormat();
+
+        for (const auto* e : *demo.getTrack (0))
+            if (e->message.isNoteOnOrOff())
+            {
+                auto m = e->message;
+                m.setTimeStamp (m.getTimeStamp() / ticksPerQuarter);
+                sequence.addEvent (m);
+            }
+    }
+
+    const std::initializer_list<int> chords[] = {
+        { 62 }, { 50, 57 }, { 43, 55, 59, 62, 65 }, { 48, 52, 55, 59, 62, 65, 69 },
+        { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 }, { 57, 60, 64 },
+    };
+    double bar = 16.0;
+
+    for (const auto& chord : chords)
+    {
+        for (int note : chord)
+        {
+            sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), bar);
+            sequence.addEvent (juce::MidiMessage::noteOff (1, note), bar + 3.0);
+        }
+
+        bar += 4.0;
+    }
+
+    sequence.sort();
+    return sequence;
+}
+
+struct NoteArrayRun
+{
+    const char* flavour;
+    int triggerType;   // the page's: 0 single notes, 1 chords (restart), 2 chords (sequence)
+    int arpType;
+    const char* scale; // a scale's name, or the digits of a jump array
+};
+
+const NoteArrayRun noteArrayRuns[] = {
+    { "0", 1, 0, "C Major" },
+    { "0", 0, 1, "D Minor" },
+    { "0", 2, 1, "111111111111111111111111111111111111111111111111" },
+    { "3", 1, 1, "C Major" },
+    { "3", 0, 0, "111111111111111111111111111111111111111111111111" },
+    { "3", 2, 0, "D Minor" },
+    { "1", 1, 0, "111111111111111111111111111111111111111111111111" },
+    { "1", 0, 0, "C Major" },
+    { "1", 2, 1, "D Minor" },
+};
+}
+
+// The page's patterns, in every mode, over the demo progression and chords of other sizes,
+// on a new audio thread: from its first block, the blocks in which a chord's notes are
+// first needed included, none allocates or frees.
+TEST (AudioThreadMemory, PatternStepsMakeNoHeapCallsWhenAChordsNotesAreFirstNeeded)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    const auto input = progressionWithChordsOfEverySize();
+    ASSERT_GT (input.getNumEvents(), 24) << "the demo progression is read";
+    const int numBlocks = (int) (input.getEndTime() / HostedInstance::blockQuarters) + 100;
+
+    for (const auto& run : noteArrayRuns)
+    {
+        SCOPED_TRACE (juce::String ("flavour ") + run.flavour + ", trigger type " + juce::String (run.triggerType)
+                      + ", arpeggio type " + juce::String (run.arpType) + ", scale " + run.scale);
+        HostedInstance instance (BuildConfig { BuildConfig::current().productIdentity, run.flavour });
+        auto& model = instance.processor->pluginModel;
+
+        for (auto* page : model.pages)
+        {
+            page->setPatternTriggerType (run.triggerType);
+            page->setArpType (run.arpType);
+
+            if (juce::String (run.scale).containsOnly ("0123456789"))
+                page->scaleModel.setScaleNoteJumpArrayFromString (run.scale);
+            else
+                page->scaleModel.setFromScaleString (run.scale);
+
+            for (int slot = 0; slot < PageModel::numPatterns; ++slot)
+                model.getPatternModelForId (page->patternIds[slot])->setMode (slot % 8 + 1);
+        }
+
+        instance.prepare();
+        instance.input = &input;
+
+        // No note array is known yet: every chord's are made in the blocks counted.
+        NoteArray::noteArrays.clear();
+
+        testenv::AudioThreadStandIn audioThread;
+        const auto calls = HeapCalls::countOn (audioThread, [&] { instance.runBlocks (numBlocks); });
+
+        EXPECT_GE (NoteArray::noteArrays.size(), 10) << "note arrays made in the blocks";
+        EXPECT_EQ (calls.allocations, 0u) << "allocations in " << numBlocks << " blocks";
+        EXPECT_EQ (calls.frees, 0u) << "frees in " << numBlocks << " blocks";
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include "bench/AllocationCounter.h"
 #include "harmony/NoteArray.h"
 #include "harmony/ScaleModel.h"
 #include "HarmonyTestSupport.h"
@@ -211,4 +212,109 @@ TEST (NoteArray, SameInputsAreServedFromTheCache)
     const auto x = build (1, cMajorScale, { 6, 12 }, 1, 0);
     const auto y = build (1, cMajorScale, { 61, 2 }, 1, 0);
     EXPECT_NE (vec (x.notes), vec (y.notes));
+}
+
+namespace
+{
+// A scale of as many jumps as a scale keeps: four chromatic octaves above the root.
+struct LongestScale : ScaleModel
+{
+    LongestScale() { setScaleNoteJumpArrayFromString (juce::String::repeatedString ("1", ScaleModel::maxJumps)); }
+};
+
+juce::Array<int> everyMidiNote()
+{
+    juce::Array<int> notes;
+    for (int n = 0; n < 128; ++n)
+        notes.add (n);
+    return notes;
+}
+}
+
+// A note array that is not cached yet is made without a heap call when the result has room
+// for the most notes an array holds: for every trigger type, mode and arpeggio type, with
+// the longest scale and the largest chords.
+TEST (NoteArray, AnArrayMadeAfreshMakesNoHeapCall)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    CMajorScale cMajorScale;
+    LongestScale longest;
+    ASSERT_EQ (longest.scaleNoteJumpArray.size(), ScaleModel::maxJumps);
+    const ScaleModel* scales[] = { &cMajorScale, &longest };
+
+    juce::Array<int> wide;
+    for (int n = -200; n < 400; n += 3)
+        wide.add (n);
+    const juce::Array<int> chords[] = { arr ({ 61 }), arr ({ 62, 65, 69, 72 }), everyMidiNote(), wide };
+
+    NoteArray result;
+    result.notes.ensureStorageAllocated (NoteArray::maxNotes);
+    int largest = 0;
+
+    for (const auto* scale : scales)
+        for (const auto& chord : chords)
+            for (int triggerType = 0; triggerType < 3; ++triggerType)
+                for (int mode = 1; mode <= 8; ++mode)
+                    for (int arpType = 0; arpType < 2; ++arpType)
+                    {
+                        NoteArray::noteArrays.clear();
+                        allocations::startCounting();
+                        NoteArray::calculate (triggerType, *scale, chord, mode, arpType, result);
+                        const auto allocated = allocations::stopCounting();
+                        const auto freed = allocations::countedFrees();
+                        largest = juce::jmax (largest, result.notes.size());
+
+                        SCOPED_TRACE (testing::Message() << "chord of " << chord.size() << ", trigger type " << triggerType
+                                                         << ", mode " << mode << ", arpeggio type " << arpType);
+                        EXPECT_FALSE (result.notes.isEmpty());
+                        EXPECT_EQ (allocated, 0u);
+                        EXPECT_EQ (freed, 0u);
+                    }
+
+    EXPECT_LE (largest, NoteArray::maxNotes);
+}
+
+// The longest scale with every MIDI note: all of them in chord mode, the scale's four
+// octaves from C# up in scale mode.
+TEST (NoteArray, TheLongestScaleAndTheLargestChordKeepEveryNote)
+{
+    LongestScale longest;
+    NoteArray a;
+    NoteArray::calculate (1, longest, everyMidiNote(), 1, 0, a);
+    EXPECT_EQ (vec (a.notes), notesWithPitchClasses ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }));
+    EXPECT_EQ (a.offset, 0);
+
+    NoteArray::calculate (1, longest, everyMidiNote(), 3, 0, a);
+    ASSERT_EQ (a.notes.size(), 127);
+    EXPECT_EQ (a.notes.getFirst(), 1);
+    EXPECT_EQ (a.notes.getLast(), 127);
+}
+
+// A chord of more distinct notes than a voicing holds is read as its first ones, the same
+// way every time, whatever lies beyond.
+TEST (NoteArray, AChordPastTheLargestVoicingIsReadAsItsFirstNotes)
+{
+    CMajorScale cMajorScale;
+    juce::Array<int> first;
+    for (int i = 0; i < NoteArray::maxBaseNotes; ++i)
+        first.add (i);
+
+    auto longer = first;
+    longer.addArray (arr ({ -7, -3, 60, 2000 }));
+
+    for (int arpType : { 0, 1 })
+    {
+        NoteArray::noteArrays.clear();
+        NoteArray expected, past, again;
+        NoteArray::calculate (1, cMajorScale, first, 1, arpType, expected);
+        NoteArray::calculate (1, cMajorScale, longer, 1, arpType, past);
+        NoteArray::calculate (1, cMajorScale, longer, 1, arpType, again);
+
+        EXPECT_FALSE (expected.notes.isEmpty()) << arpType;
+        EXPECT_EQ (vec (past.notes), vec (expected.notes)) << arpType;
+        EXPECT_EQ (past.offset, expected.offset) << arpType;
+        EXPECT_EQ (vec (again.notes), vec (past.notes)) << arpType;
+    }
 }

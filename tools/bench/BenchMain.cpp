@@ -54,6 +54,7 @@ int main (int argc, char** argv)
     const auto passThrough = processblockbench::runPassThroughFloor (table);
     processblockbench::runHeldChord (table, passThrough);
     processblockbench::runFreshInstance (table);
+    processblockbench::runDemoProgressionHeapCalls (table);
     previewsoundbench::run (table);
     previewsoundbench::runHeapCalls (table);
     processblockbench::runPageSwitchEveryBlock (table, passThrough);

@@ -68,6 +68,26 @@ void addChordStruckAgain (int block, juce::MidiBuffer& input)
     }
 }
 
+void addDemoProgression (int block, juce::MidiBuffer& input)
+{
+    static constexpr int progression[4][3] = { { 60, 64, 67 }, { 57, 60, 64 }, { 53, 57, 60 }, { 55, 59, 62 } };
+    const auto samplesPerBar = (juce::int64) (4 * 60.0 / bench::bpm * bench::sampleRate);
+    const auto start = (juce::int64) block * bench::blockSize;
+
+    for (auto bar = (start + samplesPerBar - 1) / samplesPerBar; bar * samplesPerBar < start + bench::blockSize; ++bar)
+    {
+        const int position = (int) (bar * samplesPerBar - start);
+
+        // The bar's chord ends just before the next one is struck, as in the demo's file.
+        if (bar > 0)
+            for (int note : progression[(bar - 1) % 4])
+                input.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0), position);
+
+        for (int note : progression[bar % 4])
+            input.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
+    }
+}
+
 void addHeldChordAndPageSwitch (int block, juce::MidiBuffer& input)
 {
     addHeldChord (block, input);

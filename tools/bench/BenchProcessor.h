@@ -21,6 +21,10 @@ void addHeldChord (int block, juce::MidiBuffer& input);
 // restore releases the held notes, so that the patterns play again after it.
 void addChordStruckAgain (int block, juce::MidiBuffer& input);
 
+// The demo's progression (C, A minor, F and G major, a bar each at the benchmark's tempo),
+// looped from the first block.
+void addDemoProgression (int block, juce::MidiBuffer& input);
+
 // The held chord, and from the second block on a tap on note 0 to 11 in every block: each
 // block switches to the next page.
 void addHeldChordAndPageSwitch (int block, juce::MidiBuffer& input);

@@ -6,6 +6,7 @@
 #include "ReportTable.h"
 
 #include "core/PluginProcessor.h"
+#include "harmony/NoteArray.h"
 
 #include <malloc.h>
 
@@ -45,6 +46,28 @@ void runFreshInstance (const ReportTable& table)
     table.printRatio ("   ratio to that floor", result.figures, floor.figures);
     table.printNote ("   page faults on the block thread in %d blocks: fresh instance %lld, pass-through floor %lld",
                      result.figures.blocks, result.figures.pageFaults, floor.figures.pageFaults);
+}
+
+void runDemoProgressionHeapCalls (const ReportTable& table)
+{
+    constexpr int numBlocks = 1000;
+
+    for (const char* flavour : { "0", "3" })
+    {
+        auto processor = benchprocessor::create (flavour);
+        ProcessorDriver driver (*processor, benchprocessor::addDemoProgression);
+        // Every chord's notes are first needed in the blocks measured.
+        NoteArray::noteArrays.clear();
+        const auto result = driver.run (numBlocks, {}, 0);
+        const auto& f = result.figures;
+
+        const auto row = juce::String ("flavour \"") + flavour + "\": demo progression from the first block";
+        table.printRow (row.toRawUTF8(), f, result.midiOutPerBlock);
+        table.printNote ("   heap calls on the block thread per %d blocks: %zu (%zu allocations, %zu frees); "
+                         "%d note arrays made",
+                         numBlocks, (f.allocations + f.frees) * (std::size_t) numBlocks / (std::size_t) juce::jmax (1, f.blocks),
+                         f.allocations, f.frees, NoteArray::noteArrays.size());
+    }
 }
 
 void runPageSwitchEveryBlock (const ReportTable& table, const BlockTimer::Figures& floor)

@@ -15,6 +15,9 @@ void runHeldChord (const ReportTable& table, const BlockTimer::Figures& floor);
 // As the held chord, on a newly made instance from its first block, without warm-up: the
 // page faults its blocks take, beside the pass-through plug-in's from its first block.
 void runFreshInstance (const ReportTable& table);
+// Flavours "0" and "3", each a new instance over the demo's progression from its first
+// block, with no note array known yet: the heap calls on the block thread.
+void runDemoProgressionHeapCalls (const ReportTable& table);
 // The same with a page switch by note in every block.
 void runPageSwitchEveryBlock (const ReportTable& table, const BlockTimer::Figures& floor);
 }
