@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -373,6 +374,9 @@ public:
     std::array<SoundingNote, 16 * 128> soundingNotes {};
     std::array<int, 16 * 128> deferredNoteOns {}; // velocity, or -1 when none
     juce::Array<int> deferredNoteOnKeys;
+    // Notes ended where a loop's pass started: until the pass's first tick, a sequencer's
+    // note-off for one of them is stale, and a note-on there is no note struck again.
+    std::bitset<16 * 128> endedAtPassStart;
     static int keyIndex (const ChannelNotePair& k) noexcept { return (juce::jlimit (1, 16, k.channel) - 1) * 128 + (k.note & 0x7f); }
     bool isSounding (const ChannelNotePair& k) const noexcept { return soundingNotes[(size_t) keyIndex (k)].sounding; }
 
@@ -414,8 +418,13 @@ private:
     void clockReset();
     // The ticks start again: the sequencers' and the join window's part of it.
     void ticksRestarted();
-    // A looping host's position passed the end of its loop: what follows is the next pass.
-    void loopWrapped();
+    // A looping host's position passed the end of its loop: what follows is the next pass,
+    // and it starts as the first did: what still sounds of the last pass ends there, at pos,
+    // before the pass's first tick.
+    void loopWrapped (int pos, juce::MidiBuffer& out);
+    // Every output note that sounds ends now, written at pos; a note-on still deferred is
+    // dropped, as its note-off has reached the host already.
+    void endSoundingNotes (int pos, juce::MidiBuffer& out);
     // The host's position jumped while playing: what sounds ends at once, into out.
     void jumped (juce::MidiBuffer& out);
     // Sequencers that have finished end their notes now, written at pos.

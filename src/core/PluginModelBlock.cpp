@@ -165,7 +165,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
         if (hostDriven && pos == call.wrapAt)
         {
-            loopWrapped();
+            loopWrapped (pos, outBuffer);
             postponedTickPos = -1;
         }
 
@@ -442,6 +442,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
             s->processNewTick (tick, tickMessages);
 
     writeTickMessages (pos, out);
+    endedAtPassStart.reset();
 
     pitchBendsRanAtTick = heldNotes.count() > 0;
 
@@ -494,6 +495,45 @@ void PluginModel::joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out
                                     synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
                                     tickClock.sampleRate, nowMs());
     }
+}
+
+void PluginModel::endSoundingNotes (int pos, juce::MidiBuffer& out)
+{
+    const bool offline = offlineRendering.load();
+    const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / tickClock.sampleRate;
+    auto* recorder = midiFileRecorder.get();
+
+    for (int idx = 0; idx < (int) soundingNotes.size(); ++idx)
+    {
+        if (! soundingNotes[(size_t) idx].sounding)
+            continue;
+
+        const int channel = idx / 128 + 1, note = idx % 128;
+        const juce::MidiMessage off (0x80 | channelNibble (channel), note, 0);
+        const bool onStillDeferred = deferredNoteOns[(size_t) idx] >= 0;
+        deferredNoteOns[(size_t) idx] = -1;
+
+        if (! offline)
+        {
+            if (! onStillDeferred)
+                out.addEvent (off, pos);
+
+            if (synthAudioSource != nullptr)
+            {
+                auto queued = off;
+                queued.setTimeStamp (timeStamp);
+                synthAudioSource->midiCollector.addMessageToQueue (queued);
+            }
+        }
+
+        if (recorder->isRecording)
+            recorder->addNoteOff (channel, note, 0.0);
+
+        removeNoteFromPlayingNotes (channel, note);
+        endedAtPassStart.set ((size_t) idx);
+    }
+
+    deferredNoteOnKeys.clearQuick();
 }
 
 void PluginModel::endSequencersNow (int pos, juce::MidiBuffer& out)
@@ -675,7 +715,8 @@ void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
 
         if (noteOnIndex[(size_t) idx] >= 0)
         {
-            retrigger[(size_t) idx] = true;
+            if (! endedAtPassStart.test ((size_t) idx))
+                retrigger[(size_t) idx] = true;
             continue;
         }
 

@@ -30,10 +30,11 @@ void PluginModel::ticksRestarted()
             s->stopped = true;
 }
 
-void PluginModel::loopWrapped()
+void PluginModel::loopWrapped (int pos, juce::MidiBuffer& out)
 {
     ticksRestarted();
     cleanUpPreviousNotesInTransformers();
+    endSoundingNotes (pos, out);
 }
 
 void PluginModel::jumped (juce::MidiBuffer& out)

@@ -256,33 +256,62 @@ TEST (TransportHosts, AMoveBackWhilePlayingIsFollowedAtOnce)
 }
 
 // Every pass of a short or odd loop that a host ends on the loop's end plays like the first:
-// the generator's preview alone, and the main product with a chord held over every pass.
+// the generator's preview alone, and the main product with the chords a looping clip sends in
+// every pass (its note-offs and the next pass's note-ons where the pass starts): one chord held
+// over the pass, or one that changes within it to a chord that shares notes with the first.
+// What sounds where a pass ends is struck again on the next pass's first tick, not a tick late.
 TEST (TransportHosts, EveryPassOfAShortOrOddLoopPlaysLikeTheFirst)
 {
-    for (const double length : { 0.25, 0.5, 1.0, 1.5 })
+    struct Row { const char* flavour; double length; bool changes; };
+    std::vector<Row> rows;
+    for (const double length : { 0.25, 0.5, 1.0, 1.5, 2.5 })
+    {
+        rows.push_back ({ "2", length, false });
+        rows.push_back ({ "1", length, false });
+        if (length > 1.0)
+            rows.push_back ({ "1", length, true });
+    }
+
+    for (const auto& row : rows)
         for (const bool rounds : { false, true })
-            for (const char* flavour : { "2", "1" })
+            for (const int block : { 64, 512 })
             {
-                SCOPED_TRACE (std::string ("flavour ") + flavour + ", a loop of " + std::to_string (length)
-                              + (rounds ? ", rounded" : ", exact"));
+                SCOPED_TRACE (std::string ("flavour ") + row.flavour + ", a loop of " + std::to_string (row.length)
+                              + (row.changes ? ", a chord change in it" : "") + (rounds ? ", rounded" : ", exact")
+                              + ", blocks of " + std::to_string (block));
                 const int passes = 5;
-                Script s (48000.0, 120.0, 512, rounds);
-                s.loopPasses (0.0, length, passes);
+                Script s (48000.0, 120.0, block, rounds);
+                s.loopPasses (0.0, row.length, passes);
                 const auto loopEnd = s.end();
                 s.stop (24000);
 
-                // The main product gets the chord in every pass, as a looping clip sends it:
-                // its note-offs and the next pass's note-ons where the pass starts.
-                const auto passSamples = (juce::int64) std::llround (length * 24000.0);
+                const auto passSamples = (juce::int64) std::llround (row.length * 24000.0);
                 std::vector<Event> input;
-                if (std::string (flavour) == "1")
+                if (std::string (row.flavour) == "1")
+                {
+                    const std::vector<int> first { 60, 64, 67 }, second { 57, 60, 64 };
                     for (int p = 0; p <= passes; ++p)
-                        for (const bool on : { false, true })
-                            for (int note : { 60, 64, 67 })
-                                if ((p > 0 || on) && (p < passes || ! on))
-                                    input.push_back ({ p * passSamples, on, note });
+                    {
+                        const auto at = p * passSamples;
+                        const auto& last = row.changes ? second : first;
+                        if (p > 0)
+                            for (int note : last)
+                                input.push_back ({ at, false, note });
+                        if (p == passes)
+                            break;
+                        for (int note : first)
+                            input.push_back ({ at, true, note });
+                        if (row.changes)
+                        {
+                            for (int note : first)
+                                input.push_back ({ at + 24000, false, note });
+                            for (int note : second)
+                                input.push_back ({ at + 24000, true, note });
+                        }
+                    }
+                }
 
-                Product product (flavour, 48000.0, 512);
+                Product product (row.flavour, 48000.0, block);
                 const auto notes = product.play (s, input);
                 EXPECT_TRUE (everyNoteEndsOnce (notes));
 
@@ -293,16 +322,17 @@ TEST (TransportHosts, EveryPassOfAShortOrOddLoopPlaysLikeTheFirst)
                         byPass[(size_t) (n.sample / passSamples)].push_back (
                             { (juce::int64) std::llround ((double) (n.sample % passSamples) / 250.0), true, n.note });
 
-                // Every pass strikes what the first does; a pitch that the pass's start ends and
-                // strikes again reaches the host a tick later.
                 ASSERT_FALSE (byPass[0].empty());
+                for (auto& pass : byPass)
+                    std::sort (pass.begin(), pass.end(), [] (const TickNote& a, const TickNote& b)
+                               { return std::tie (a.tick, a.note) < std::tie (b.tick, b.note); });
                 for (size_t p = 1; p < byPass.size(); ++p)
                 {
                     ASSERT_EQ (byPass[p].size(), byPass[0].size()) << "pass " << p;
                     for (size_t k = 0; k < byPass[p].size(); ++k)
                     {
                         EXPECT_EQ (byPass[p][k].note, byPass[0][k].note) << "pass " << p;
-                        EXPECT_LE (std::abs (byPass[p][k].tick - byPass[0][k].tick), 1) << "pass " << p << ", " << byPass[p][k];
+                        EXPECT_EQ (byPass[p][k].tick, byPass[0][k].tick) << "pass " << p << ", " << byPass[p][k];
                     }
                 }
             }
