@@ -241,8 +241,7 @@ INSTANTIATE_TEST_SUITE_P (Products, JumpHost, ::testing::ValuesIn (jumpCases()),
                           [] (const auto& info) { return "Row" + std::to_string (info.index); });
 //==============================================================================
 // Loops whose last call of each pass ends on the loop's end: every pass plays like the first,
-// from its own start. A pitch that sounds on into the pass's start ends there and is struck
-// again a tick later.
+// from its own start, also what sounds on into the pass's start.
 struct LoopCase
 {
     Setting setting;
@@ -297,11 +296,7 @@ TEST_P (LoopHost, EveryPassPlaysLikeTheFirst)
     {
         const auto start = p * pass;
         for (auto on : noteOns (notes, (double) start, (double) (start + pass), (double) -start))
-        {
-            const bool struckAgain = on.tick == 1 && std::any_of (notes.begin(), notes.end(), [&] (const Event& e)
-                                                                 { return ! isOn (e) && e.tick == start && e.bytes[1] == on.note; });
-            played[(size_t) p].push_back ({ struckAgain ? 0 : on.tick, on.note });
-        }
+            played[(size_t) p].push_back (on);
         std::sort (played[(size_t) p].begin(), played[(size_t) p].end());
     }
 
