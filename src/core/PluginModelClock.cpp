@@ -35,6 +35,9 @@ void PluginModel::loopWrapped (int pos, juce::MidiBuffer& out)
     ticksRestarted();
     cleanUpPreviousNotesInTransformers();
     endSoundingNotes (pos, out);
+    // The held chord starts its sequencers afresh on the pass's first tick, as the first
+    // pass's chord did; also when a host sends it again only where it resumes the pass.
+    hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
 }
 
 void PluginModel::jumped (juce::MidiBuffer& out)

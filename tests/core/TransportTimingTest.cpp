@@ -413,7 +413,7 @@ TEST_P (TransportTiming, AChordHeldOverTheLoopsEndAndSentAgainWhereTheHostResume
     const auto& c = GetParam();
     const double spq = c.samplesPerQuarter();
 
-    for (const double loopQuarters : { 1.0, 8.0 })
+    for (const double loopQuarters : { 0.5, 1.0, 8.0 })
     {
         SCOPED_TRACE ("a loop of " + std::to_string (loopQuarters) + " quarters");
         const int passes = loopQuarters > 4.0 ? 3 : 6;
