@@ -425,6 +425,9 @@ private:
     // Every output note that sounds ends now, written at pos; a note-on still deferred is
     // dropped, as its note-off has reached the host already.
     void endSoundingNotes (int pos, juce::MidiBuffer& out);
+    // The note-off of output key idx (channel and note), written at pos into out unless its
+    // note-on was still deferred, and given to the preview and the recorder.
+    void writeNoteOff (int idx, int pos, bool offline, double timeStamp, double lead, juce::MidiBuffer& out);
     // The host's position jumped while playing: what sounds ends at once, into out.
     void jumped (juce::MidiBuffer& out);
     // Sequencers that have finished end their notes now, written at pos.

@@ -497,39 +497,46 @@ void PluginModel::joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out
     }
 }
 
+void PluginModel::writeNoteOff (int idx, int pos, bool offline, double timeStamp, double lead, juce::MidiBuffer& out)
+{
+    const int channel = idx / 128 + 1, note = idx % 128;
+    const juce::MidiMessage off (0x80 | channelNibble (channel), note, 0);
+
+    // A note-on still deferred has not reached the host: the host's note is off already,
+    // and the note-on is dropped. Only a tick joined late or a loop's wrap finds one; a tick
+    // sends the deferred note-ons first.
+    const bool onStillDeferred = deferredNoteOns[(size_t) idx] >= 0;
+    deferredNoteOns[(size_t) idx] = -1;
+
+    if (! offline)
+    {
+        if (! onStillDeferred)
+            out.addEvent (off, pos);
+
+        if (synthAudioSource != nullptr)
+        {
+            auto queued = off;
+            queued.setTimeStamp (timeStamp);
+            synthAudioSource->midiCollector.addMessageToQueue (queued);
+        }
+    }
+
+    if (midiFileRecorder->isRecording)
+        midiFileRecorder->addNoteOff (channel, note, lead);
+}
+
 void PluginModel::endSoundingNotes (int pos, juce::MidiBuffer& out)
 {
     const bool offline = offlineRendering.load();
     const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / tickClock.sampleRate;
-    auto* recorder = midiFileRecorder.get();
 
     for (int idx = 0; idx < (int) soundingNotes.size(); ++idx)
     {
         if (! soundingNotes[(size_t) idx].sounding)
             continue;
 
-        const int channel = idx / 128 + 1, note = idx % 128;
-        const juce::MidiMessage off (0x80 | channelNibble (channel), note, 0);
-        const bool onStillDeferred = deferredNoteOns[(size_t) idx] >= 0;
-        deferredNoteOns[(size_t) idx] = -1;
-
-        if (! offline)
-        {
-            if (! onStillDeferred)
-                out.addEvent (off, pos);
-
-            if (synthAudioSource != nullptr)
-            {
-                auto queued = off;
-                queued.setTimeStamp (timeStamp);
-                synthAudioSource->midiCollector.addMessageToQueue (queued);
-            }
-        }
-
-        if (recorder->isRecording)
-            recorder->addNoteOff (channel, note, 0.0);
-
-        removeNoteFromPlayingNotes (channel, note);
+        writeNoteOff (idx, pos, offline, timeStamp, 0.0, out);
+        removeNoteFromPlayingNotes (idx / 128 + 1, idx % 128);
         endedAtPassStart.set ((size_t) idx);
     }
 
@@ -740,32 +747,8 @@ void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
     for (int k = 0; k < numOffKeys; ++k)
     {
         const int idx = offKeys[(size_t) k];
-        const int channel = idx / 128 + 1, note = idx % 128;
         const auto& m = tickMessages.getReference (noteOffIndex[(size_t) idx]);
-        const juce::MidiMessage off (0x80 | channelNibble (channel), note, 0);
-
-        // A note-on still deferred has not reached the host: the host's note is off already,
-        // and the note-on is dropped. Only a tick joined late finds one; a tick sends the
-        // deferred note-ons first.
-        const bool onStillDeferred = deferredNoteOns[(size_t) idx] >= 0;
-        deferredNoteOns[(size_t) idx] = -1;
-
-        if (! offline)
-        {
-            if (! onStillDeferred)
-                out.addEvent (off, pos);
-
-            if (synthAudioSource != nullptr)
-            {
-                auto queued = off;
-                queued.setTimeStamp (timeStamp);
-                synthAudioSource->midiCollector.addMessageToQueue (queued);
-            }
-        }
-
-        if (recording)
-            recorder->addNoteOff (channel, note, m.message.getTimeStamp());
-
+        writeNoteOff (idx, pos, offline, timeStamp, m.message.getTimeStamp(), out);
         noteOffIndex[(size_t) idx] = -1;
     }
 

@@ -2,6 +2,8 @@
 // position to 1/1920 of a quarter note while its sample position stays exact.
 #include <gtest/gtest.h>
 
+#include "support/TimedProduct.h"
+
 #include "core/PluginProcessor.h"
 #include "support/SamplePlayHead.h"
 
@@ -46,12 +48,10 @@ juce::int64 sampleOfQuarter (double q, const TimingCase& c)
 std::vector<Event> play (const TimingCase& c, bool rounds, const std::vector<Event>& input, double quarters,
                          int preroll = 0)
 {
-    ArdentixAudioProcessor processor { BuildConfig { "Tonalyx", "1" } };
+    testenv::TimedProduct product ("1", c.rate, c.block);
     // A playing host from sample 0; the position is moved to each call's first sample.
     testenv::SamplePlayHead head (c.rate, c.bpm, rounds ? hostGrid : 0.0);
-    processor.setPlayHead (&head);
-    processor.setRateAndBufferSizeDetails (c.rate, c.block);
-    processor.prepareToPlay (c.rate, c.block);
+    product.processor.setPlayHead (&head);
 
     juce::AudioBuffer<float> audio (2, c.block);
     std::vector<Event> out;
@@ -59,25 +59,8 @@ std::vector<Event> play (const TimingCase& c, bool rounds, const std::vector<Eve
 
     auto call = [&] (juce::int64 start, int length)
     {
-        juce::MidiBuffer midi;
-        for (const auto& e : input)
-            if (e.sample >= start && e.sample < start + length)
-                midi.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100)
-                                    : juce::MidiMessage::noteOff (1, e.note), (int) (e.sample - start));
-
         head.sample = start;
-        juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), 2, length);
-        {
-            const juce::ScopedLock sl (processor.getCallbackLock());
-            processor.processBlock (part, midi);
-        }
-
-        for (const auto meta : midi)
-        {
-            const auto m = meta.getMessage();
-            if (m.isNoteOnOrOff())
-                out.push_back ({ start + meta.samplePosition, m.isNoteOn(), m.getNoteNumber() });
-        }
+        product.playCall (start, length, input, audio, out);
     };
 
     if (preroll > 0)
@@ -90,8 +73,6 @@ std::vector<Event> play (const TimingCase& c, bool rounds, const std::vector<Eve
         start += length;
     }
 
-    processor.releaseResources();
-    processor.setPlayHead (nullptr);
     return out;
 }
 
