@@ -282,7 +282,7 @@ bool TransportReader::passWithinLoop() const noexcept
 {
     // A run or pass that started at or past the loop's end plays on past it: the host does
     // not loop it.
-    return passStart >= hostPosition.ppqLoopStart - tolerance() && passStart < hostPosition.ppqLoopEnd - tolerance();
+    return passStart < hostPosition.ppqLoopEnd - tolerance();
 }
 
 void TransportReader::readLoop (double ppq, int numSamples) noexcept
@@ -290,7 +290,10 @@ void TransportReader::readLoop (double ppq, int numSamples) noexcept
     if (! reportsLoop() || current.jumps || current.wrapAt == 0 || sampleClockPlaying || ! passWithinLoop())
         return;
 
-    const double tol = tolerance();
+    // A call of a host not shown to round may lie on the rounding grid by chance: rounded,
+    // it would be half a step off at most, so a call that runs past the end by more than
+    // that is no call that ends on it.
+    const double tol = callOnGrid && ! rounds ? roundingQuarters / 2.0 + quartersPerSample + noise : tolerance();
     const double start = hostPosition.ppqLoopStart, end = hostPosition.ppqLoopEnd;
 
     // A call that ends on the loop's end is the pass's last: the host wraps at the next call.

@@ -158,6 +158,7 @@ std::vector<Scenario> loops (int block)
             // A host runs past by its latency; past by less than its rounding would look
             // like a call that ends on the loop's end.
             for (const int runPast : { 0, block / 2 + 40, block - 1 })
+                for (const int preroll : { 0, block * 3 / 4 })
             {
                 // A loop that starts between quarter notes plays from its first tick 0, after
                 // the next quarter: a short one has none.
@@ -166,9 +167,9 @@ std::vector<Scenario> loops (int block)
 
                 std::ostringstream name;
                 name << "a loop of " << length << " from " << start << (runPast > 0 ? ", run past by " : ", split at its end")
-                     << runPast;
+                     << runPast << (preroll > 0 ? ", after a preroll" : "");
                 const int passes = length < 1.0 ? 6 : 3;
-                all.push_back ({ name.str(), [=] (Script& s) { s.loopPasses (start, start + length, passes, runPast); } });
+                all.push_back ({ name.str(), [=] (Script& s) { s.loopPasses (start, start + length, passes, runPast, preroll); } });
             }
     return all;
 }

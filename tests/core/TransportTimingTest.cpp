@@ -113,8 +113,11 @@ juce::int64 sampleInPass (const testenv::ScriptedTransport& t, int pass, double 
         const auto [p1, x1] = t.passAt (c.hostSample + c.length - 1);
         const auto wrap = p1 == p0 ? (juce::int64) c.length
                                    : (juce::int64) std::ceil ((c.loopEnd - c.ppq) * t.samplesPerQuarter() - 1.0e-6);
-        if (p0 == pass && r >= x0 - 1.0e-9 && r <= x0 + t.quartersOf ((double) wrap - 1.0) + 1.0e-9)
-            return c.hostSample + (juce::int64) std::ceil ((r - x0) * t.samplesPerQuarter() - 1.0e-6);
+        // r may lie between the call's last sample and its end: the next sample is the
+        // next call's first, or the pass's last where the call wraps.
+        if (p0 == pass && r >= x0 - 1.0e-9 && r < x0 + t.quartersOf ((double) wrap) - 1.0e-9)
+            return c.hostSample + std::min<juce::int64> (p1 == p0 ? wrap : wrap - 1,
+                                                         (juce::int64) std::ceil ((r - x0) * t.samplesPerQuarter() - 1.0e-6));
         const double startOfNext = x0 + t.quartersOf ((double) wrap) - (c.loopEnd - c.loopStart);
         if (p1 == pass && p1 != p0 && r <= x1 + 1.0e-9)
             return c.hostSample + wrap + std::max<juce::int64> (0, (juce::int64) std::ceil ((r - startOfNext) * t.samplesPerQuarter() - 1.0e-6));
@@ -171,12 +174,13 @@ std::vector<TickNote> rollFrom (const char* flavour, const TimingCase& c, double
     return ticksFrom (t, notes, from);
 }
 
-// A roll from 0 of `passes` passes of a loop [0, loopQuarters), its calls running the host's
-// latency past the loop's end, then two stopped quarters.
-void rollLoop (testenv::ScriptedTransport& t, const TimingCase& c, int passes, double loopQuarters)
+// A roll from the loop's start of `passes` passes of a loop [loopStart, loopStart +
+// loopQuarters), its calls running `latency` (the host's, by default) past the loop's end.
+void rollLoop (testenv::ScriptedTransport& t, const TimingCase& c, int passes, double loopQuarters,
+               double loopStart = 0.0, int latency = -1)
 {
-    t.roll (0.0, (juce::int64) std::llround (passes * loopQuarters * c.samplesPerQuarter()), c.block, c.preroll, 0.0,
-            loopQuarters, c.latency());
+    t.roll (loopStart, (juce::int64) std::llround (passes * loopQuarters * c.samplesPerQuarter()), c.block, c.preroll,
+            loopStart, loopStart + loopQuarters, latency < 0 ? c.latency() : latency);
 }
 
 void stopAfterLoop (testenv::ScriptedTransport& t, const TimingCase& c)
@@ -317,14 +321,18 @@ TEST_P (TransportTiming, EveryPassOfALoopPlaysAsTheFirst)
     const auto& c = GetParam();
     const double spq = c.samplesPerQuarter();
 
-    for (const double loopQuarters : { 8.0, 1.0 })
+    // A loop from between quarter notes plays from the first tick after the next quarter,
+    // as a roll from there does.
+    const std::pair<double, double> loops[] = { { 0.0, 8.0 }, { 0.0, 1.0 }, { 2.25, 2.0 } };
+    for (const auto& [loopStart, loopQuarters] : loops)
         for (const char* flavour : { "2", "1" })
         {
-            SCOPED_TRACE (std::string ("flavour ") + flavour + ", a loop of " + std::to_string (loopQuarters) + " quarters");
+            SCOPED_TRACE (std::string ("flavour ") + flavour + ", a loop of " + std::to_string (loopQuarters)
+                          + " quarters from " + std::to_string (loopStart));
             const int passes = loopQuarters > 4.0 ? 4 : 7;
             Product product (flavour, c);
             testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
-            rollLoop (t, c, passes, loopQuarters);
+            rollLoop (t, c, passes, loopQuarters, loopStart);
             stopAfterLoop (t, c);
 
             // The main product gets its chords again in every pass.
@@ -413,13 +421,19 @@ TEST_P (TransportTiming, AChordHeldOverTheLoopsEndAndSentAgainWhereTheHostResume
     const auto& c = GetParam();
     const double spq = c.samplesPerQuarter();
 
-    for (const double loopQuarters : { 0.5, 1.0, 8.0 })
+    // Loops (start, length) run past their end by the host's latency; one from between
+    // quarter notes also split at its end.
+    struct Loop { double start, quarters; int latency; };
+    const Loop loops[] = { { 0.0, 0.5, c.latency() }, { 0.0, 1.0, c.latency() }, { 0.0, 8.0, c.latency() },
+                           { 2.25, 2.0, c.latency() }, { 2.25, 2.0, 0 } };
+    for (const auto& [loopStart, loopQuarters, latency] : loops)
     {
-        SCOPED_TRACE ("a loop of " + std::to_string (loopQuarters) + " quarters");
+        SCOPED_TRACE ("a loop of " + std::to_string (loopQuarters) + " quarters from " + std::to_string (loopStart)
+                      + ", run past by " + std::to_string (latency));
         const int passes = loopQuarters > 4.0 ? 3 : 6;
         Product product ("1", c);
         testenv::ScriptedTransport t (c.rate, c.bpm, hostGrid);
-        rollLoop (t, c, passes, loopQuarters);
+        rollLoop (t, c, passes, loopQuarters, loopStart, latency);
         const auto rollEnd = t.timelineEnd();
         stopAfterLoop (t, c);
 
