@@ -377,6 +377,12 @@ public:
     // Notes ended where a loop's pass started: until the pass's first tick, a sequencer's
     // note-off for one of them is stale, and a note-on there is no note struck again.
     std::bitset<16 * 128> endedAtPassStart;
+    // The held input as the current loop pass (or run) started with it: where a host runs
+    // past the loop's end, a held chord that differs from it at the wrap is not the next
+    // pass's first, which that host sends only where it resumes.
+    std::array<juce::uint64, 2> heldAtPassStart {};
+    juce::int64 passStartTick = -1;
+    bool passStartOpen = true;
     static int keyIndex (const ChannelNotePair& k) noexcept { return (juce::jlimit (1, 16, k.channel) - 1) * 128 + (k.note & 0x7f); }
     bool isSounding (const ChannelNotePair& k) const noexcept { return soundingNotes[(size_t) keyIndex (k)].sounding; }
 
@@ -421,7 +427,7 @@ private:
     // A looping host's position passed the end of its loop: what follows is the next pass,
     // and it starts as the first did: what still sounds of the last pass ends there, at pos,
     // before the pass's first tick.
-    void loopWrapped (int pos, juce::MidiBuffer& out);
+    void loopWrapped (int pos, juce::MidiBuffer& out, bool heldIsNotThePassesFirst);
     // Every output note that sounds ends now, written at pos; a note-on still deferred is
     // dropped, as its note-off has reached the host already.
     void endSoundingNotes (int pos, juce::MidiBuffer& out);

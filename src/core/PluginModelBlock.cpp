@@ -130,6 +130,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     const bool hostDriven = hostPlays && ! offline;
     if (! hostDriven || call.runStarts || call.jumps)
         tickClock.join.open = tickClock.join.carried = false;
+    if (call.runStarts || call.jumps)
+        passStartOpen = true;
 
     if (call.jumps)
         jumped (outBuffer);
@@ -165,7 +167,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
         if (hostDriven && pos == call.wrapAt)
         {
-            loopWrapped (pos, outBuffer);
+            loopWrapped (pos, outBuffer, call.wrapRunsPast && heldNotes.mask != heldAtPassStart);
             postponedTickPos = -1;
         }
 
@@ -348,6 +350,19 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
             }
         }
 
+        if (pos == 0 && hostDriven && call.resumesPass)
+            heldAtPassStart = heldNotes.mask;
+
+        // The held chord that waits for the pass's first input starts with it; where the host
+        // resumes without a change, or does not resume, it starts now.
+        bool heldStartsHere = false;
+        if (tickClock.heldWaitForResume
+            && (inputChanged || ! hostDriven || (pos == 0 && (call.resumesPass || call.jumps || call.runStarts))))
+        {
+            tickClock.heldWaitForResume = false;
+            heldStartsHere = ! inputChanged && hostDriven && call.resumesPass;
+        }
+
         if (newTick)
         {
             postponedTickPos = -1;
@@ -366,6 +381,8 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         {
             // Input where a pass resumes joins the tick as input within the rounding does.
             if (inputChanged && hostDriven && postponedTickPos < 0 && (tickClock.joinsHostTick (absSample) || atResume))
+                joinTickLate (pos, tickClock.currentTick, outBuffer);
+            else if (heldStartsHere && heldNotes.pending && tickClock.currentTick >= 0)
                 joinTickLate (pos, tickClock.currentTick, outBuffer);
 
             i += step;
@@ -406,8 +423,15 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
         if (auto* s = sequencerPool->acquire (this, page, 2, tick, 127))
             addSequencer (s);
 
-    if (heldNotes.pending)
+    if (heldNotes.pending && ! tickClock.heldWaitForResume)
         startSequencersForPendingNotes (tick);
+
+    if (passStartOpen)
+    {
+        heldAtPassStart = heldNotes.mask;
+        passStartTick = tick;
+        passStartOpen = false;
+    }
 
     i += step;
 
@@ -486,6 +510,10 @@ void PluginModel::joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out
             sequencers.getUnchecked (k)->processNewTick (tick, tickMessages);
 
     writeTickMessages (pos, out);
+
+    // Input that joins the run's first tick is what the run started with.
+    if (tick == passStartTick)
+        heldAtPassStart = heldNotes.mask;
 
     // The pitch-bend jobs take each tick once; they did not run at the tick while nothing was held.
     if (! pitchBendsRanAtTick && heldNotes.count() > 0)

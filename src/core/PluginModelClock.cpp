@@ -30,14 +30,16 @@ void PluginModel::ticksRestarted()
             s->stopped = true;
 }
 
-void PluginModel::loopWrapped (int pos, juce::MidiBuffer& out)
+void PluginModel::loopWrapped (int pos, juce::MidiBuffer& out, bool heldIsNotThePassesFirst)
 {
     ticksRestarted();
     cleanUpPreviousNotesInTransformers();
     endSoundingNotes (pos, out);
     // The held chord starts its sequencers afresh on the pass's first tick, as the first
-    // pass's chord did; also when a host sends it again only where it resumes the pass.
+    // pass's chord did. One that is not the pass's first, in a host that sends that only
+    // where it resumes the pass, waits for that input.
     hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
+    tickClock.heldWaitForResume = heldIsNotThePassesFirst;
 }
 
 void PluginModel::jumped (juce::MidiBuffer& out)

@@ -304,6 +304,7 @@ void TransportReader::readLoop (double ppq, int numSamples) noexcept
     // The position passes the loop's end within this call (or at its start): the host runs
     // the call past the end, and what lies past it is the next pass.
     current.wrapAt = juce::jlimit (0, numSamples - 1, (int) std::ceil ((end - ppq) / quartersPerSample - noise));
+    current.wrapRunsPast = true;
 }
 
 void TransportReader::alignSampleClock (double relative) noexcept

@@ -47,6 +47,9 @@ public:
         // A host that ran past the loop's end resumes the pass here, its latency after the
         // loop's start: what it sends now belongs to the pass's start.
         bool resumesPass = false;
+        // The wrap lies inside this call, which runs on past the loop's end: the host resumes
+        // the pass in a later call.
+        bool wrapRunsPast = false;
     };
 
     TransportReader() noexcept;

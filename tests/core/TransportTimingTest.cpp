@@ -468,10 +468,10 @@ TEST_P (TransportTiming, AChordHeldOverTheLoopsEndAndSentAgainWhereTheHostResume
     }
 }
 
-// The chord held over the loop's end differs from the one the input sends where the host
-// resumes, sharing notes with it: that is a chord change, not the held chord sent again. The
-// old chord ends there and the new one joins the tick; its shared notes, ended and struck in
-// one tick, reach the host at the next tick.
+// The chord held over the loop's end differs from the one the pass started with, which the
+// input sends again only where the host resumes, sharing notes with it. The held chord ends
+// at the wrap and is not struck again in the samples before the resume; the pass's chord
+// joins the pass's first tick there, all its notes at once, as the first pass strikes it.
 TEST_P (TransportTiming, AChordThatChangesWhereTheHostResumesJoinsItsTickWhole)
 {
     const auto& c = GetParam();
@@ -513,18 +513,22 @@ TEST_P (TransportTiming, AChordThatChangesWhereTheHostResumesJoinsItsTickWhole)
     const auto tick = (juce::int64) std::ceil (spq / 96.0);
     for (int p = 1; p < passes; ++p)
     {
-        const auto resume = resumes[(size_t) p - 1];
-        std::vector<int> offsAtResume, onsAtResume, onsLater;
+        const auto wrap = sampleInPass (t, p, 0.0), resume = resumes[(size_t) p - 1];
+        ASSERT_LT (wrap, resume);
+        std::vector<int> onsBeforeResume, offsAtResume, onsAtResume, onsLater;
         for (const auto& n : notes)
             if (n.sample == resume)
                 (n.on ? onsAtResume : offsAtResume).push_back (n.note);
             else if (n.on && n.sample > resume && n.sample <= resume + tick)
                 onsLater.push_back (n.note);
-        for (auto* v : { &offsAtResume, &onsAtResume, &onsLater })
+            else if (n.on && n.sample >= wrap && n.sample < resume)
+                onsBeforeResume.push_back (n.note);
+        for (auto* v : { &onsBeforeResume, &offsAtResume, &onsAtResume, &onsLater })
             std::sort (v->begin(), v->end());
-        EXPECT_EQ (offsAtResume, second) << "pass " << p;
-        EXPECT_EQ (onsAtResume, std::vector<int> { 67 }) << "pass " << p;
-        EXPECT_EQ (onsLater, (std::vector<int> { 60, 64 })) << "pass " << p;
+        EXPECT_TRUE (onsBeforeResume.empty()) << "pass " << p << ": " << onsBeforeResume.size() << " struck before the resume";
+        EXPECT_TRUE (offsAtResume.empty()) << "pass " << p;
+        EXPECT_EQ (onsAtResume, first) << "pass " << p;
+        EXPECT_TRUE (onsLater.empty()) << "pass " << p;
     }
 }
 
