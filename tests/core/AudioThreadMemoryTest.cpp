@@ -511,7 +511,7 @@ struct TransformerRun
 {
     const char* flavour;
     int triggerType;     // the page's: 0 single notes (no transformer), 1 and 2 chords
-    const char* scale;   // a scale's name, the digits of a jump array, or "" for none
+    const char* scale;   // a scale's name, the digits of a jump array, or "" for no degrees
     ChainOwner owner;    // whose transformer holds the chain
     const char* chain;
     int largestChord;    // in single-note mode, where nothing is transformed, every pattern
@@ -540,9 +540,9 @@ const char* ownerName (ChainOwner owner)
 }
 
 // Input transformer chains of every step, on the page, the pattern or the plug-in, with
-// a scale and without one, over the demo progression and chords of up to 128 notes, on
-// a new audio thread: from its first block, the blocks in which a chord is first
-// transformed included, none allocates or frees.
+// a scale and with one without degrees, over the demo progression and chords of up to
+// 128 notes, on a new audio thread: from its first block, the blocks in which a chord is
+// first transformed included, none allocates or frees.
 TEST (AudioThreadMemory, InputTransformerChainsMakeNoHeapCallsWhenAChordIsFirstTransformed)
 {
     if (! allocations::isAvailable())
