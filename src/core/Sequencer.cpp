@@ -3,9 +3,13 @@
 #include "core/Sequencer.h"
 
 #include "core/PluginModel.h"
+#include "harmony/InputTransformer.h"
 #include "model/PageModel.h"
 #include "model/StepData.h"
 #include "tools/ResidentMemory.h"
+
+static_assert (Sequencer::maxInputNotes <= InputTransformer::maxReservedInputNotes,
+               "a held chord is transformed without a heap call");
 
 //==============================================================================
 template <typename ReserveFn>
@@ -25,7 +29,7 @@ void Sequencer::reserveStorage (ReserveFn&& reserve)
     reserve (startHereCandidates, maxGroupSize);
     reserve (chord, maxInputNotes);
     reserve (fullChord, maxInputNotes);
-    reserve (transformedChord, maxInputNotes);
+    reserve (transformedChord, maxInputNotes + InputTransformer::maxAddedNotes);
     reserve (scaleDegrees, 64);
     reserve (endedNotes, maxNotesPerPattern);
     reserve (stopOrder, maxPatternSlots + maxDelayedNoteOns);

@@ -3,6 +3,7 @@
 #include "harmony/InputTransformerSteps.h"
 #include "harmony/ScaleModel.h"
 #include "tools/BroadcastSink.h"
+#include "tools/ResidentMemory.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,10 +18,17 @@ namespace
         return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
     }
 
-    void replaceIn (juce::Array<int>& dest, const juce::Array<int>& src)
+    // Copies the values of src (a juce::Array or a NoteList) into dest, reusing its storage.
+    template <typename List>
+    void replaceIn (juce::Array<int>& dest, const List& src)
     {
         dest.clearQuick();
-        dest.addArray (src);
+        dest.addArray (src.begin(), (int) (src.end() - src.begin()));
+    }
+
+    bool sameNotes (const NoteList& a, const juce::Array<int>& b) noexcept
+    {
+        return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin());
     }
 }
 
@@ -54,6 +62,7 @@ InputTransformer::ChordTable::ChordTable()
                 mask |= 1 << pitchClass (root + interval);
             }
             notes.sort();
+            jassert (notes.size() <= maxChordNotes);
 
             if (! present[mask])
                 ++numKeys;
@@ -130,7 +139,10 @@ InputTransformer::InputTransformer()
     chordMap();   // built here, on the constructing (message) thread, if not yet built
     for (int i = 0; i < numSlots; ++i)
         fxValues[i] = 0;
-    scratchSorted.ensureStorageAllocated (128);
+    // The audio thread's chords fit in this storage, made resident here.
+    reserveNotes (maxReservedInputNotes + maxAddedNotes);
+    for (auto* chord : { &previousInputChord, &firstInputChord, &previousOutputChord, &firstOutputChord })
+        ResidentMemory::reserve (*chord, maxReservedInputNotes + maxAddedNotes);
     reset();
 }
 
@@ -216,11 +228,21 @@ void InputTransformer::reset()
 
 void InputTransformer::clearPreviousChord()
 {
+    // Keeps their storage: the next chord is remembered without a heap call.
     const juce::SpinLock::ScopedLockType lock (memoryLock);
-    previousInputChord.clear();
-    firstInputChord.clear();
-    previousOutputChord.clear();
-    firstOutputChord.clear();
+    previousInputChord.clearQuick();
+    firstInputChord.clearQuick();
+    previousOutputChord.clearQuick();
+    firstOutputChord.clearQuick();
+}
+
+void InputTransformer::reserveNotes (int numNotes)
+{
+    for (auto* list : { &inputNotes, &workNotes, &degreeNotes, &stepScratch })
+        list->reserve (numNotes);
+
+    for (auto* chord : { &previousInputChord, &firstInputChord, &previousOutputChord, &firstOutputChord })
+        chord->ensureStorageAllocated (numNotes);
 }
 
 namespace
@@ -385,33 +407,41 @@ InputTransformer::Snapshot InputTransformer::takeSnapshot() const
 //==============================================================================
 // Chord transformation
 
-juce::Array<int> InputTransformer::getCalculatedClosedRootChord (const juce::Array<int>& chord, int a, int b)
+int InputTransformer::getCalculatedClosedRootChord (const int* notes, int numNotes, int a, int b, int* closed) noexcept
 {
-    if (chord.size() < 3)
-        return {};
+    if (numNotes < 3)
+        return 0;
 
     int mask = 0;
-    for (auto n : chord)
+    for (int i = 0; i < numNotes; ++i)
     {
+        const int n = notes[i];
         if (n % 12 < 0)   // not a pitch class the table can hold
-            return {};
+            return 0;
         mask |= 1 << (n % 12);
     }
 
     const auto* stored = chordMap().find (mask);
     if (stored == nullptr || stored->isEmpty())
-        return {};
+        return 0;
 
     const int root = stored->getFirst();
     juce::int64 c = (juce::int64) pitchClass (root) + a;
     if (c < b)
         c += 12;
 
-    juce::Array<int> result;
-    result.ensureStorageAllocated (stored->size());
+    int size = 0;
     for (auto n : *stored)
-        result.add (clampToInt ((juce::int64) n + c - root));
-    return result;
+        if (size < ChordTable::maxChordNotes)
+            closed[size++] = clampToInt ((juce::int64) n + c - root);
+    return size;
+}
+
+juce::Array<int> InputTransformer::getCalculatedClosedRootChord (const juce::Array<int>& chord, int a, int b)
+{
+    int closed[ChordTable::maxChordNotes];
+    const int size = getCalculatedClosedRootChord (chord.begin(), chord.size(), a, b, closed);
+    return juce::Array<int> (closed, size);
 }
 
 juce::Array<int> InputTransformer::transformChord (juce::Array<int> chord, const ScaleModel* scale)
@@ -421,7 +451,7 @@ juce::Array<int> InputTransformer::transformChord (juce::Array<int> chord, const
     return result;
 }
 
-void InputTransformer::rememberChords (const juce::Array<int>& input, const juce::Array<int>& output)
+void InputTransformer::rememberChords (const NoteList& input, const juce::Array<int>& output)
 {
     replaceIn (previousOutputChord, output);
     previousOutputChord.sort();
@@ -443,19 +473,13 @@ void InputTransformer::transformChord (const juce::Array<int>& chordIn, const Sc
         return;
     }
 
-    // The caller may pass the same array as input and result.
-    const juce::Array<int>* inputPtr = &chordIn;
-    juce::Array<int> inputCopy;
-    if (&chordIn == &result)
-    {
-        inputCopy = chordIn;
-        inputPtr = &inputCopy;
-    }
-    const auto& input = *inputPtr;
-
     const juce::SpinLock::ScopedLockType memory (memoryLock);
 
-    if (input == previousInputChord)
+    // A copy of the chord: the caller may pass the same array as input and result.
+    inputNotes.copyFrom (chordIn);
+    const auto& input = inputNotes;
+
+    if (sameNotes (input, previousInputChord))
     {
         replaceIn (result, previousOutputChord);
         return;
@@ -492,23 +516,29 @@ void InputTransformer::transformChord (const juce::Array<int>& chordIn, const Sc
         }
     }
 
-    juce::Array<int> degrees;
+    degreeNotes.clearQuick();
     if (scale != nullptr)
     {
         if (numJumps <= maxJumps)
         {
             int sum = root;
             for (int i = 0; i < numJumps; ++i)
-                degrees.add (sum += jumps[i]);
+                degreeNotes.add (sum += jumps[i]);
         }
         else
         {
+            juce::Array<int> degrees;
             scale->getInitialArray (degrees);   // a very long user scale
+            degreeNotes.copyFrom (degrees);
         }
     }
 
-    replaceIn (result, input);
-    runChain (snap, input, scale != nullptr ? &degrees : nullptr, root, result);
+    // A chord longer than the constructor made room for, off the audio thread.
+    reserveNotes (juce::jmax (input.size(), degreeNotes.size()) + maxAddedNotes);
+
+    workNotes.copyFrom (input);
+    runChain (snap, input, scale != nullptr ? &degreeNotes : nullptr, root, workNotes);
+    replaceIn (result, workNotes);
 
     if (snap.cacheable)
         alreadyPrecalculatedTransformations.store (key, result);
@@ -516,8 +546,8 @@ void InputTransformer::transformChord (const juce::Array<int>& chordIn, const Sc
     rememberChords (input, result);
 }
 
-void InputTransformer::runChain (const Snapshot& snap, const juce::Array<int>& input, const juce::Array<int>* degrees,
-                                 int tonic, juce::Array<int>& work)
+void InputTransformer::runChain (const Snapshot& snap, const NoteList& input, const NoteList* degrees,
+                                 int tonic, NoteList& work)
 {
     for (int slot = 0; slot < numSlots; ++slot)
     {
@@ -525,7 +555,7 @@ void InputTransformer::runChain (const Snapshot& snap, const juce::Array<int>& i
         int list[4] = { snap.slots[slot], 0, 0, 0 };
         int length = 1;
         InputTransformerSteps::Work step { input, degrees, tonic, work, previousOutputChord, firstOutputChord,
-                                           list, length, 0 };
+                                           stepScratch, list, length, 0 };
         for (; step.position < length; ++step.position)
             InputTransformerSteps::apply (list[step.position], step);
     }

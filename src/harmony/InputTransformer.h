@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 
+#include "harmony/NoteList.h"
 #include "harmony/ResultCache.h"
 
 class BroadcastSink;
@@ -19,7 +20,9 @@ class ScaleModel;
 // Threads: setters run on the message thread; transformChord runs on the audio thread
 // and on the generator's render threads. The slots and texts are swapped under a short
 // spin lock and transformChord works on a snapshot of them. On the audio thread use
-// hasChain() instead of reading fxString.
+// hasChain() instead of reading fxString. transformChord makes no heap call for a chord
+// of up to maxReservedInputNotes notes: the chain works in storage reserved by the
+// constructor.
 class InputTransformer : public juce::ActionBroadcaster
 {
 public:
@@ -30,6 +33,12 @@ public:
     static constexpr const char* setValuesMessage = "setInputTransformerValues";
 
     static constexpr int numSlots = 7;
+
+    // A chain adds at most one note per slot to the chord.
+    static constexpr int maxAddedNotes = numSlots;
+    // The most notes of a chord transformed without a heap call (the remembered chords
+    // included, when their storage is the constructor's).
+    static constexpr int maxReservedInputNotes = 256;
 
     //==============================================================================
     // Fields
@@ -69,12 +78,16 @@ public:
     //==============================================================================
     // Chord transformation
     juce::Array<int> transformChord (juce::Array<int> chord, const ScaleModel* scale);
-    // The same, writing into result (reuses its storage; for the audio thread).
+    // The same, writing into result (reuses its storage; for the audio thread, with room
+    // in result for the chord's notes plus maxAddedNotes, or a scale's degrees plus these).
     void transformChord (const juce::Array<int>& chord, const ScaleModel* scale, juce::Array<int>& result);
 
     // The recognised chord in closed root position with its root at pitch class + a,
     // one octave up when below b; empty when not recognised.
     static juce::Array<int> getCalculatedClosedRootChord (const juce::Array<int>& chord, int a, int b);
+    // The same, written into closed (room for ChordTable::maxChordNotes); returns its
+    // number of notes, 0 when not recognised. Makes no heap call.
+    static int getCalculatedClosedRootChord (const int* notes, int numNotes, int a, int b, int* closed) noexcept;
 
     //==============================================================================
     // Process-wide chord table: pitch-class set -> chord in closed root position.
@@ -90,6 +103,9 @@ public:
         const juce::Array<int>* find (const juce::String& key) const;
         int size() const noexcept { return numKeys; }
         static juce::String keyForMask (int pitchClassMask);
+
+        // The most notes of a chord in the table.
+        static constexpr int maxChordNotes = 7;
 
     private:
         juce::Array<int> chords[4096];
@@ -118,14 +134,19 @@ private:
     void broadcast (const char* message);
     void publishChainFlag();
 
-    void runChain (const Snapshot& snap, const juce::Array<int>& input, const juce::Array<int>* degrees,
-                   int tonic, juce::Array<int>& work);
-    void rememberChords (const juce::Array<int>& input, const juce::Array<int>& output);
+    void runChain (const Snapshot& snap, const NoteList& input, const NoteList* degrees, int tonic, NoteList& work);
+    void rememberChords (const NoteList& input, const juce::Array<int>& output);
+    // Room in the remembered chords and the working lists for numNotes each (allocates
+    // only when they have less).
+    void reserveNotes (int numNotes);
 
     mutable juce::SpinLock valuesLock;   // fxValues, the texts and the flags
-    juce::SpinLock memoryLock;           // the four remembered chords and the scratch arrays
+    juce::SpinLock memoryLock;           // the four remembered chords and the working lists
     std::atomic<bool> chainPresent { false };
-    juce::Array<int> scratchSorted;
+
+    // The working lists of transformChord: the chord as it came in, the chord being
+    // reshaped, the scale's degrees and the steps' own list.
+    NoteList inputNotes, workNotes, degreeNotes, stepScratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputTransformer)
 };

@@ -1,10 +1,10 @@
 #include "harmony/InputTransformerSteps.h"
 
 #include "harmony/InputTransformer.h"
-#include "tools/MidiTools.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 using Work = InputTransformerSteps::Work;
@@ -29,7 +29,7 @@ namespace
 
     // Lowers the bass by octaves until it lies at least 6 semitones under the next note;
     // a bass that falls below 0 is removed (with every entry equal to it).
-    void separateBass (juce::Array<int>& w)
+    void separateBass (NoteList& w)
     {
         while (w.size() >= 2)
         {
@@ -52,14 +52,8 @@ namespace
         w.sort();
     }
 
-    void replaceIn (juce::Array<int>& dest, const juce::Array<int>& src)
-    {
-        dest.clearQuick();
-        dest.addArray (src);
-    }
-
     // Step 9, first loop: raise the lowest note by octaves while it lies below d.
-    void raiseLowestBelow (juce::Array<int>& w, int d)
+    void raiseLowestBelow (NoteList& w, int d)
     {
         while (! w.isEmpty() && w[0] < d)
         {
@@ -74,7 +68,7 @@ namespace
     }
 
     // Lowers the highest note by octaves while (highest - 12) >= minAllowed.
-    void lowerHighestWhile (juce::Array<int>& w, juce::int64 minAllowed)
+    void lowerHighestWhile (NoteList& w, juce::int64 minAllowed)
     {
         while (! w.isEmpty() && (juce::int64) w.getLast() - 12 >= minAllowed)
         {
@@ -96,7 +90,7 @@ namespace
         return std::min (d, 12 - d);
     }
 
-    void shiftAll (juce::Array<int>& w, juce::int64 by)
+    void shiftAll (NoteList& w, juce::int64 by)
     {
         for (auto& n : w)
             n = clampToInt (n + by);
@@ -203,9 +197,13 @@ namespace
         auto& w = work.notes;
         if (! needs (work, 3, true))
             return;
-        const auto closed = InputTransformer::getCalculatedClosedRootChord (w, 48, work.tonic + 48);
-        if (! closed.isEmpty())
-            replaceIn (w, closed);
+        int closed[InputTransformer::ChordTable::maxChordNotes];
+        const int numClosed = InputTransformer::getCalculatedClosedRootChord (w.begin(), w.size(), 48, work.tonic + 48, closed);
+        if (numClosed > 0)
+        {
+            w.clearQuick();
+            w.addArray (closed, numClosed);
+        }
     }
 
     // 7 places the root in the 3rd octave, 8 above the scale's tonic there (and needs a scale).
@@ -219,8 +217,9 @@ namespace
         int bass = input.isEmpty() ? 0 : input[0];
         if (input.size() >= 3)
         {
-            const auto closed = InputTransformer::getCalculatedClosedRootChord (input, 36, aboveTonic ? work.tonic + 36 : 36);
-            if (! closed.isEmpty())
+            int closed[InputTransformer::ChordTable::maxChordNotes];
+            if (InputTransformer::getCalculatedClosedRootChord (input.begin(), input.size(), 36,
+                                                                aboveTonic ? work.tonic + 36 : 36, closed) > 0)
                 bass = closed[0];
         }
         w.insert (0, bass);
@@ -340,8 +339,8 @@ namespace
         if (reference.size() <= start)
             return;
 
-        juce::Array<int> placed;
-        placed.ensureStorageAllocated (w.size() + 1);
+        auto& placed = work.scratch;
+        placed.clearQuick();
         for (int i = start; i < w.size(); ++i)
         {
             const int note = w[i];
@@ -363,7 +362,7 @@ namespace
         }
         if (keepBass)
             placed.add (w[0]);
-        replaceIn (w, placed);
+        w.copyFrom (placed);
         w.sort();
     }
 
@@ -387,7 +386,7 @@ namespace
 
     // The bass for step 18: the recognised chord's fifth (after a first chord) or root,
     // placed near the tonic or the previous bass.
-    int rootOrFifthBass (const Work& work, const juce::Array<int>& closed)
+    int rootOrFifthBass (const Work& work, const int* closed, int numClosed)
     {
         const bool usable = previousBassUsable (work);
         const int previous = previousBass (work);
@@ -395,7 +394,7 @@ namespace
         int options[2];
         int numOptions = 0;
         if (! work.previousOutput.isEmpty())
-            options[numOptions++] = closed[2];
+            options[numOptions++] = numClosed > 2 ? closed[2] : 0;
         options[numOptions++] = closed[0];
 
         int positions[2] = { a, previous };
@@ -436,9 +435,11 @@ namespace
         int bass = input.isEmpty() ? 0 : input[0];
         if (input.size() >= 3)
         {
-            const auto closed = InputTransformer::getCalculatedClosedRootChord (input, 36, work.tonic + 36);
-            if (! closed.isEmpty())
-                bass = rootOrFifthBass (work, closed);
+            int closed[InputTransformer::ChordTable::maxChordNotes];
+            const int numClosed = InputTransformer::getCalculatedClosedRootChord (input.begin(), input.size(), 36,
+                                                                                 work.tonic + 36, closed);
+            if (numClosed > 0)
+                bass = rootOrFifthBass (work, closed, numClosed);
         }
         w.insert (0, bass);
         separateBass (w);
@@ -523,6 +524,55 @@ namespace
         w.sort();
     }
 
+    // A few distinct ints (pitch classes) in the step's own storage.
+    struct SmallList
+    {
+        int values[16];
+        int size = 0;
+
+        bool contains (int v) const noexcept { return std::find (values, values + size, v) != values + size; }
+        void add (int v) noexcept
+        {
+            if (size < (int) std::size (values))
+                values[size++] = v;
+        }
+        void addIfNotAlreadyThere (int v) noexcept
+        {
+            if (! contains (v))
+                add (v);
+        }
+    };
+
+    // Of the candidates' pitch classes (candidate % 12) that are not lowPc nor in chosen,
+    // the one least dissonant against chosen: interval-class weights 0, 8, 5, 0, 0, 2, 4,
+    // ties to the lower class. Sets found and returns true when there is one.
+    bool leastDissonantPitchClass (const NoteList& candidates, const SmallList& chosen, int lowPc, int& found) noexcept
+    {
+        static constexpr int weightForIntervalClass[] = { 0, 8, 5, 0, 0, 2, 4 };
+        bool any = false;
+        int bestScore = 0;
+        for (auto candidate : candidates)
+        {
+            const int pc = candidate % 12;
+            if (pc == lowPc || chosen.contains (pc))
+                continue;
+            int score = 0;
+            for (int i = 0; i < chosen.size; ++i)
+            {
+                // Reduced to 0..11 first, so negative notes still give a class of 0..6.
+                const int distance = (((pc - chosen.values[i] % 12) % 12) + 12) % 12;
+                score += weightForIntervalClass[std::min (distance, 12 - distance)];
+            }
+            if (! any || score < bestScore || (score == bestScore && pc < found))
+            {
+                any = true;
+                bestScore = score;
+                found = pc;
+            }
+        }
+        return any;
+    }
+
     // 25 and 26: stack count other notes on top of the bass.
     void stackNotesOnBass (Work& work, int count)
     {
@@ -530,12 +580,13 @@ namespace
         if (w.isEmpty())
             return;
         // Works on a sorted copy: when too few pitch classes can be found, the list stays as it is.
-        juce::Array<int> sorted (w);
+        auto& sorted = work.scratch;
+        sorted.copyFrom (w);
         sorted.sort();
         const int low = sorted[0];
         const int lowPc = pitchClass (low);
 
-        juce::Array<int> collected;
+        SmallList collected;   // pitch classes 0..11 but the bass's
         for (int i = 1; i < sorted.size(); ++i)
         {
             const int pc = pitchClass (sorted[i]);
@@ -543,36 +594,32 @@ namespace
                 collected.addIfNotAlreadyThere (pc);
         }
 
-        while (collected.size() < count)
+        while (collected.size < count)
         {
             if (! hasScale (work))
                 return;
-            const auto ordered = MidiTools::getWeightedHarmonicModNotes (*work.degrees, collected, {});
+            // The least dissonant degree; one below pitch class 0 (a negative degree) ends
+            // the search as none found does.
             int found = -1;
-            for (auto pc : ordered)
-                if (pc != lowPc && ! collected.contains (pc))
-                {
-                    found = pc;
-                    break;
-                }
-            if (found < 0)
+            if (! leastDissonantPitchClass (*work.degrees, collected, lowPc, found) || found < 0)
                 return;
             collected.add (found);
         }
 
-        juce::Array<int> stacked;
+        SmallList stacked;
         stacked.add (low);
         const int base = octaveBase (low);
-        for (auto pc : collected)
+        for (int i = 0; i < collected.size; ++i)
         {
-            if (stacked.size() >= count + 1)
+            if (stacked.size >= count + 1)
                 break;
-            int v = pc + base;
+            int v = collected.values[i] + base;
             if (v < low)
                 v += 12;
             stacked.addIfNotAlreadyThere (v);
         }
-        replaceIn (w, stacked);
+        w.clearQuick();
+        w.addArray (stacked.values, stacked.size);
         w.sort();
     }
 

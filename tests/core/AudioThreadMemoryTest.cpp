@@ -7,7 +7,9 @@
 #include "core/PluginProcessor.h"
 #include "generator/GeneratorMidiPlayer.h"
 #include "generator/GeneratorModel.h"
+#include "harmony/InputTransformer.h"
 #include "harmony/NoteArray.h"
+#include "harmony/ScaleModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
 #include "sound/SoundTestFixture.h"
@@ -462,4 +464,207 @@ TEST (AudioThreadMemory, PatternStepsMakeNoHeapCallsWhenAChordsNotesAreFirstNeed
         EXPECT_EQ (calls.allocations, 0u) << "allocations in " << numBlocks << " blocks";
         EXPECT_EQ (calls.frees, 0u) << "frees in " << numBlocks << " blocks";
     }
+}
+
+namespace
+{
+// Chains that hold every step id between them: the ones that read the scale, the ones
+// that read the remembered chords (14, 15, 18, 20) and the ones that insert further
+// steps (19, 20).
+const char* const everyStepChains[] = {
+    "6,2,9,17,21,16,1_0",
+    "19,4,5,10,12,22,23_0",
+    "20,15,14,13,11,7,3_0",
+    "18,8,24,3,25,22,26_0",
+};
+
+// The demo progression and chords of one to twelve notes, then chords of one note up to
+// largest (at most all 128), each struck after a rest (the events timed in quarter notes).
+juce::MidiMessageSequence progressionWithChordsUpTo (int largest)
+{
+    auto sequence = progressionWithChordsOfEverySize();
+    double bar = sequence.getEndTime() + 4.0;
+
+    for (int size : { 1, 2, 3, 4, 6, 9, 13, 24, 47, 64, 100, 128 })
+    {
+        if (size > largest)
+            break;
+
+        // Spread over the keyboard from note 30 (all of it for the largest).
+        for (int i = 0; i < size; ++i)
+        {
+            const int note = size > 98 ? 127 - i : 30 + i * (98 / size);
+            sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), bar);
+            sequence.addEvent (juce::MidiMessage::noteOff (1, note), bar + 3.0);
+        }
+
+        bar += 4.0;
+    }
+
+    sequence.sort();
+    return sequence;
+}
+
+enum class ChainOwner { page, pattern, plugin };
+
+struct TransformerRun
+{
+    const char* flavour;
+    int triggerType;     // the page's: 0 single notes (no transformer), 1 and 2 chords
+    const char* scale;   // a scale's name, the digits of a jump array, or "" for no degrees
+    ChainOwner owner;    // whose transformer holds the chain
+    const char* chain;
+    int largestChord;    // in single-note mode, where nothing is transformed, every pattern
+                         // plays each held note: smaller chords, whose notes fit the MIDI
+                         // buffers reserved for a block's output
+};
+
+const TransformerRun transformerRuns[] = {
+    { "0", 1, "C Major", ChainOwner::page, everyStepChains[0], 128 },
+    { "0", 2, "D Minor", ChainOwner::pattern, everyStepChains[1], 128 },
+    { "3", 1, "111111111111111111111111111111111111111111111111", ChainOwner::plugin, everyStepChains[2], 128 },
+    { "1", 2, "C Major", ChainOwner::page, everyStepChains[3], 128 },
+    { "3", 2, "", ChainOwner::pattern, everyStepChains[0], 128 },
+    { "1", 1, "D Minor", ChainOwner::plugin, everyStepChains[1], 128 },
+    { "0", 2, "", ChainOwner::page, everyStepChains[2], 128 },
+    { "3", 1, "", ChainOwner::pattern, everyStepChains[3], 128 },
+    { "1", 1, "C Major", ChainOwner::pattern, everyStepChains[2], 128 },
+    { "0", 2, "111111111111111111111111111111111111111111111111", ChainOwner::pattern, everyStepChains[3], 128 },
+    { "1", 0, "C Major", ChainOwner::page, everyStepChains[3], 24 },
+};
+
+const char* ownerName (ChainOwner owner)
+{
+    return owner == ChainOwner::page ? "page" : owner == ChainOwner::pattern ? "pattern" : "plug-in";
+}
+}
+
+// Input transformer chains of every step, on the page, the pattern or the plug-in, with
+// a scale and with one without degrees, over the demo progression and chords of up to
+// 128 notes, on a new audio thread: from its first block, the blocks in which a chord is
+// first transformed included, none allocates or frees.
+TEST (AudioThreadMemory, InputTransformerChainsMakeNoHeapCallsWhenAChordIsFirstTransformed)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    for (const auto& run : transformerRuns)
+    {
+        SCOPED_TRACE (juce::String ("flavour ") + run.flavour + ", trigger type " + juce::String (run.triggerType)
+                      + ", scale \"" + run.scale + "\", " + ownerName (run.owner) + " chain " + run.chain
+                      + ", chords up to " + juce::String (run.largestChord) + " notes");
+        const auto input = progressionWithChordsUpTo (run.largestChord);
+        ASSERT_GT (input.getNumEvents(), 24 + 2 * run.largestChord) << "the demo progression and the larger chords";
+        const int numBlocks = (int) (input.getEndTime() / HostedInstance::blockQuarters) + 100;
+
+        HostedInstance instance (BuildConfig { BuildConfig::current().productIdentity, run.flavour });
+        auto& model = instance.processor->pluginModel;
+        juce::Array<InputTransformer*> transformers;
+
+        if (run.owner == ChainOwner::plugin)
+            transformers.add (model.inputTransformer.get());
+
+        for (auto* page : model.pages)
+        {
+            page->setPatternTriggerType (run.triggerType);
+
+            if (juce::String (run.scale).containsOnly ("0123456789"))
+                page->scaleModel.setScaleNoteJumpArrayFromString (run.scale);
+            else
+                page->scaleModel.setFromScaleString (run.scale);
+
+            if (run.owner == ChainOwner::page)
+                transformers.add (&page->inputTransformer);
+
+            for (int slot = 0; slot < PageModel::numPatterns; ++slot)
+            {
+                auto* pattern = model.getPatternModelForId (page->patternIds[slot]);
+                pattern->setMode (slot % 8 + 1);
+
+                if (run.owner == ChainOwner::pattern)
+                    transformers.add (&pattern->inputTransformer);
+            }
+        }
+
+        for (auto* transformer : transformers)
+            transformer->setValuesFromString (run.chain);
+
+        instance.prepare();
+        instance.input = &input;
+
+        // No chord was transformed, nor its notes found, before: every one is in the blocks counted.
+        InputTransformer::alreadyPrecalculatedTransformations.clear();
+        NoteArray::noteArrays.clear();
+
+        testenv::AudioThreadStandIn audioThread;
+        const auto calls = HeapCalls::countOn (audioThread, [&] { instance.runBlocks (numBlocks); });
+
+        int transformersUsed = 0;
+        for (auto* transformer : transformers)
+            if (! transformer->firstInputChord.isEmpty())
+                ++transformersUsed;
+
+        EXPECT_EQ (transformersUsed > 0, run.triggerType != 0) << "the chains transformed chords";
+        EXPECT_EQ (calls.allocations, 0u) << "allocations in " << numBlocks << " blocks";
+        EXPECT_EQ (calls.frees, 0u) << "frees in " << numBlocks << " blocks";
+    }
+}
+
+// A transformer on its own, on a new audio thread: each chain over chords of every size
+// from one note to all 128, in turn with a major scale, a scale of 48 degrees, a scale
+// without degrees and no scale at all, makes no heap call, also when the remembered
+// chords were cleared between chords.
+TEST (AudioThreadMemory, TransformingChordsOfEverySizeMakesNoHeapCall)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    ScaleModel major, long48, empty;
+    major.setFromScaleString ("C Major");
+    long48.setScaleNoteJumpArrayFromString ("111111111111111111111111111111111111111111111111");
+    empty.setScaleNoteJumpArrayFromString ("");
+    const ScaleModel* scales[] = { &major, &long48, &empty, nullptr };
+
+    // Chords of 1..128 notes: the lowest ones, a pitch class's, and notes spread apart.
+    juce::Array<juce::Array<int>> chords;
+    for (int size = 1; size <= 128; ++size)
+    {
+        juce::Array<int> low, spread;
+        for (int i = 0; i < size; ++i)
+        {
+            low.add (i);
+            spread.add ((i * 37) % 128);
+        }
+        chords.add (low);
+        chords.add (spread);
+    }
+
+    for (const char* chain : everyStepChains)
+        for (const auto* scale : scales)
+        {
+            SCOPED_TRACE (juce::String ("chain ") + chain + (scale == nullptr ? ", no scale" : ", scale " + scale->getStringID()));
+            InputTransformer transformer;
+            transformer.setValuesFromString (chain);
+            juce::Array<int> result;
+            result.ensureStorageAllocated (256);   // room for every result, as a sequencer's
+            InputTransformer::alreadyPrecalculatedTransformations.clear();
+            int changed = 0;
+
+            testenv::AudioThreadStandIn audioThread;
+            const auto calls = HeapCalls::countOn (audioThread, [&]
+            {
+                for (int i = 0; i < chords.size(); ++i)
+                {
+                    if (i % 7 == 0)
+                        transformer.clearPreviousChord();
+
+                    transformer.transformChord (chords.getReference (i), scale, result);
+                    changed += result != chords.getReference (i) ? 1 : 0;
+                }
+            });
+
+            EXPECT_GT (changed, 0) << "the chain changed chords";
+            EXPECT_EQ (calls.allocations, 0u) << "allocations over " << chords.size() << " chords";
+            EXPECT_EQ (calls.frees, 0u) << "frees over " << chords.size() << " chords";
+        }
 }
