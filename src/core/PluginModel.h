@@ -377,12 +377,18 @@ public:
     // Notes ended where a loop's pass started: until the pass's first tick, a sequencer's
     // note-off for one of them is stale, and a note-on there is no note struck again.
     std::bitset<16 * 128> endedAtPassStart;
-    // The held input as the current loop pass (or run) started with it: where a host runs
-    // past the loop's end, a held chord that differs from it at the wrap is not the next
-    // pass's first, which that host sends only where it resumes.
-    std::array<juce::uint64, 2> heldAtPassStart {};
-    juce::int64 passStartTick = -1;
-    bool passStartOpen = true;
+    // The held input the current loop pass (or run) started with: taken at its first tick,
+    // with the input that joins that tick, and where a host resumes a pass. Where a host
+    // runs past the loop's end, a chord held at the wrap that differs from it is not the
+    // next pass's first, which that host sends only where it resumes: it waits for that input.
+    struct PassStartInput
+    {
+        std::array<juce::uint64, 2> held {};
+        juce::int64 tick = -1;
+        bool open = true;
+        bool heldWaits = false;
+    };
+    PassStartInput passStart;
     static int keyIndex (const ChannelNotePair& k) noexcept { return (juce::jlimit (1, 16, k.channel) - 1) * 128 + (k.note & 0x7f); }
     bool isSounding (const ChannelNotePair& k) const noexcept { return soundingNotes[(size_t) keyIndex (k)].sounding; }
 

@@ -131,7 +131,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     if (! hostDriven || call.runStarts || call.jumps)
         tickClock.join.open = tickClock.join.carried = false;
     if (call.runStarts || call.jumps)
-        passStartOpen = true;
+        passStart.open = true;
 
     if (call.jumps)
         jumped (outBuffer);
@@ -167,7 +167,7 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
         if (hostDriven && pos == call.wrapAt)
         {
-            loopWrapped (pos, outBuffer, call.wrapRunsPast && heldNotes.mask != heldAtPassStart);
+            loopWrapped (pos, outBuffer, call.wrapRunsPast && heldNotes.mask != passStart.held);
             postponedTickPos = -1;
         }
 
@@ -351,15 +351,15 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
         }
 
         if (pos == 0 && hostDriven && call.resumesPass)
-            heldAtPassStart = heldNotes.mask;
+            passStart.held = heldNotes.mask;
 
         // The held chord that waits for the pass's first input starts with it; where the host
         // resumes without a change, or does not resume, it starts now.
         bool heldStartsHere = false;
-        if (tickClock.heldWaitForResume
+        if (passStart.heldWaits
             && (inputChanged || ! hostDriven || (pos == 0 && (call.resumesPass || call.jumps || call.runStarts))))
         {
-            tickClock.heldWaitForResume = false;
+            passStart.heldWaits = false;
             heldStartsHere = ! inputChanged && hostDriven && call.resumesPass;
         }
 
@@ -423,14 +423,14 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
         if (auto* s = sequencerPool->acquire (this, page, 2, tick, 127))
             addSequencer (s);
 
-    if (heldNotes.pending && ! tickClock.heldWaitForResume)
+    if (heldNotes.pending && ! passStart.heldWaits)
         startSequencersForPendingNotes (tick);
 
-    if (passStartOpen)
+    if (passStart.open)
     {
-        heldAtPassStart = heldNotes.mask;
-        passStartTick = tick;
-        passStartOpen = false;
+        passStart.held = heldNotes.mask;
+        passStart.tick = tick;
+        passStart.open = false;
     }
 
     i += step;
@@ -511,9 +511,9 @@ void PluginModel::joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out
 
     writeTickMessages (pos, out);
 
-    // Input that joins the run's first tick is what the run started with.
-    if (tick == passStartTick)
-        heldAtPassStart = heldNotes.mask;
+    // Input that joins the first tick is what the pass started with.
+    if (tick == passStart.tick)
+        passStart.held = heldNotes.mask;
 
     // The pitch-bend jobs take each tick once; they did not run at the tick while nothing was held.
     if (! pitchBendsRanAtTick && heldNotes.count() > 0)

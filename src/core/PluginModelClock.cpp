@@ -39,7 +39,7 @@ void PluginModel::loopWrapped (int pos, juce::MidiBuffer& out, bool heldIsNotThe
     // pass's chord did. One that is not the pass's first, in a host that sends that only
     // where it resumes the pass, waits for that input.
     hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
-    tickClock.heldWaitForResume = heldIsNotThePassesFirst;
+    passStart.heldWaits = heldIsNotThePassesFirst;
 }
 
 void PluginModel::jumped (juce::MidiBuffer& out)

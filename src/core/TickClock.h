@@ -36,10 +36,6 @@ struct TickClock : TransportReader
     };
     JoinWindow join;
 
-    // A wrap's call ran past the loop's end: the held chord's sequencers start again with the
-    // input of the pass's start, which such a host sends where it resumes the pass.
-    bool heldWaitForResume = false;
-
     bool joinsHostTick (juce::uint64 sample) const noexcept
     {
         return join.open && sample > join.tickSample
