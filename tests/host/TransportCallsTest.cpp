@@ -2,7 +2,9 @@
 // one call or of several), a start elsewhere than 0 (past a loop's end too), stops, relocates,
 // jumps, calls of 0 samples and loop wraps that run a preroll past the loop's end, as a host
 // that compensates latency makes them, at every block size with its preroll, at tempi whose
-// quarter is a whole number of samples and at tempi whose is not.
+// quarter is a whole number of samples and at tempi whose is not. Loops between quarter notes
+// too, wraps that run their own number of samples past the end, and uncut calls that run over
+// one wrap or several.
 #include <gtest/gtest.h>
 
 #include "host/RecordingPlugin.h"
@@ -17,7 +19,8 @@
 namespace
 {
 // What the host is expected to do, in order. Positions are played quarter notes: a loop's
-// passes unrolled, so that a roll over a wrap runs on.
+// passes unrolled (a position in pass k lies k loops further on), so that a roll over a wrap
+// runs on.
 struct Step
 {
     enum class Kind { roll, stop, relocate, jump };
@@ -60,20 +63,40 @@ TransportChange jump (double at, double to)
     return change;
 }
 
+// A loop by its points (quarter notes), with the samples a wrap's call runs past its end
+// (below 0: the preroll's), or with calls not cut at its end.
+struct Loop
+{
+    double from = 0.0, to = 0.0;
+    int runPast = -1;
+    bool uncut = false;
+};
+
+Loop loopOf (double from, double to) { return { from, to, -1, false }; }
+Loop runningPast (double from, double to, int samples) { return { from, to, samples, false }; }
+Loop uncutLoop (double from, double to) { return { from, to, -1, true }; }
+
 struct TransportCase
 {
     const char* name;
-    int loopBars;        // of 4/4; 0: no loop
+    int loopBars;        // of 4/4; 0: no loop, or the loop by its points
     double startAt;
     double endQuarters;
     std::vector<TransportChange> changes;
     std::vector<Step> steps;
     bool zeroCallAtStarts = false;  // a call of 0 samples before the first call of every start
     int zeroCallEvery = 0;          // ... before the first call and every Nth after it
+    Loop loop {};                   // with loopBars: only whether it is uncut
+    bool largeBlocks = false;       // also at blocks of 4096 and 8192
 
+    double loopStart() const { return loopBars > 0 ? 0.0 : loop.from; }
+    double loopEnd() const { return loopBars > 0 ? loopBars * 4.0 : loop.to; }
+    bool loops() const { return loopEnd() > 0.0; }
     // Started at or past the loop's end, the transport shows the loop and never wraps.
-    bool pastLoop() const { return loopBars > 0 && startAt >= loopBars * 4.0; }
-    int wrappingBars() const { return pastLoop() ? 0 : loopBars; }
+    bool pastLoop() const { return loops() && startAt >= loopEnd(); }
+    double wrappingQuarters() const { return pastLoop() ? 0.0 : loopEnd() - loopStart(); }
+    // The input has a note at the loop's start (channel 3) to be found in every pass.
+    bool marksLoopStart() const { return loop.to > 0.0; }
 };
 
 void PrintTo (const TransportCase& c, std::ostream* out) { *out << c.name; }
@@ -87,12 +110,30 @@ struct Config
     int grid;
 };
 
+// The samples that a wrap's call runs past the loop's end.
+int runPastOf (const TransportCase& c, const Config& config)
+{
+    return c.loop.uncut ? 0 : c.loop.runPast >= 0 ? c.loop.runPast : config.preroll;
+}
+
+// Where the host plays a position: at the sample nearest it, or, in an uncut loop, at the
+// first sample at or past it.
+juce::int64 sampleOf (const TransportCase& c, double quarters, double samplesPerQuarter)
+{
+    if (c.loop.uncut)
+        return (juce::int64) std::ceil ((quarters - 1.0e-9) * samplesPerQuarter);
+    return (juce::int64) std::llround (quarters * samplesPerQuarter);
+}
+
+constexpr int markChannel = 3, markNote = 100;
+
 constexpr juce::int64 tailSamples = 1000;
 
 // Notes on every eighth, each held for three sixteenths, and a note on channel 2 held from
-// quarter 1 to 6, over every change.
-InputMidi inputUpTo (double quarters)
+// quarter 1 to 6, over every change; and a note at the loop's start that asks for it.
+InputMidi inputFor (const TransportCase& c)
 {
+    const auto quarters = c.endQuarters;
     InputMidi input;
     for (int k = 0; k * 0.5 < quarters; ++k)
     {
@@ -101,6 +142,12 @@ InputMidi inputUpTo (double quarters)
     }
     input.events.emplace_back (1.0, juce::MidiMessage::noteOn (2, 40, (juce::uint8) 90));
     input.events.emplace_back (6.0, juce::MidiMessage::noteOff (2, 40));
+    if (c.marksLoopStart())
+    {
+        input.events.emplace_back (c.loop.from, juce::MidiMessage::noteOn (markChannel, markNote, (juce::uint8) 80));
+        input.events.emplace_back (c.loop.from + std::min (0.125, (c.loop.to - c.loop.from) / 2.0),
+                                   juce::MidiMessage::noteOff (markChannel, markNote));
+    }
     std::stable_sort (input.events.begin(), input.events.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
     return input;
 }
@@ -119,7 +166,10 @@ Run renderCase (const TransportCase& c, const Config& config, const InputMidi& i
     TransportSettings settings;
     settings.timeline.sampleRate = config.rate;
     settings.timeline.bpm = config.bpm;
-    settings.timeline.loopQuarters = c.loopBars * 4.0;
+    settings.timeline.loopStartQuarters = c.loopStart();
+    settings.timeline.loopQuarters = c.loopEnd() - c.loopStart();
+    settings.timeline.uncut = c.loop.uncut;
+    settings.loopRunPast = c.loop.runPast;
     settings.blockSize = config.block;
     settings.preroll = config.preroll;
     settings.startQuarters = c.startAt;
@@ -171,11 +221,12 @@ class CallChecker
 public:
     CallChecker (const TransportCase& c, const Config& config, const std::vector<RecordingPlugin::Call>& recorded)
         : test (c), setup (config), calls (recorded), samplesPerQuarter (config.rate * 60.0 / config.bpm),
-          loopQuarters (c.wrappingBars() * 4.0), h (-config.preroll), grid (-config.preroll)
+          loopStart (c.loopStart()), loopQuarters (c.wrappingQuarters()), runPast (runPastOf (c, config)),
+          h (-config.preroll), grid (-config.preroll)
     {
     }
 
-    juce::int64 samplesAt (double quarters) const { return (juce::int64) std::llround (quarters * samplesPerQuarter); }
+    juce::int64 samplesAt (double quarters) const { return sampleOf (test, quarters, samplesPerQuarter); }
 
     // Every call as the steps make them, and none more.
     ::testing::AssertionResult checkAll()
@@ -202,6 +253,10 @@ public:
     // The samples of the time line from 0 (the first preroll's before 0 aside), as the steps
     // walked it.
     juce::int64 expectedTotal() const { return h; }
+    // The host samples where the rolls play the loop's start, each pass's first sample among them.
+    const std::vector<juce::int64>& loopStartsPlayed() const { return loopStarts; }
+    // The most wraps that one uncut call ran over.
+    int mostWrapsInACall() const { return mostWraps; }
 
 private:
     juce::int64 stopLength (const Step& step) const
@@ -212,34 +267,56 @@ private:
         return (samples + setup.block - 1) / setup.block * setup.block;
     }
 
-    // Passes start at the sample nearest their quarter notes, as a timeline of their own.
-    juce::int64 passStart (juce::int64 pass) const { return samplesAt ((double) pass * loopQuarters); }
+    // Passes start where their loop's start lies, as a timeline of their own; pass 0 at 0.
+    juce::int64 passStart (juce::int64 pass) const
+    {
+        return pass == 0 ? 0 : samplesAt (loopStart + (double) pass * loopQuarters);
+    }
 
     juce::int64 passOf (juce::int64 u) const
     {
         juce::int64 pass = 0;
-        while (passStart (pass + 1) <= u)
+        while (loopQuarters > 0.0 && passStart (pass + 1) <= u)
             ++pass;
         return pass;
     }
 
+    // The position in samples at played sample u of pass k: the loop's start where a pass
+    // starts, from where it runs on sample by sample; uncut, the played position less the
+    // loops before it, exactly.
+    double positionIn (juce::int64 pass, juce::int64 u) const
+    {
+        if (pass == 0)
+            return (double) u;
+        if (test.loop.uncut)
+            return (double) u - (double) pass * loopQuarters * samplesPerQuarter;
+        return loopStart * samplesPerQuarter + (double) (u - passStart (pass));
+    }
+
     // The position a roll from played sample `from` gives at played sample u: after a wrap
-    // that it crossed, the preroll's samples run past the loop's end.
-    juce::int64 rollPosition (juce::int64 from, juce::int64 u) const
+    // that it crossed, the run-past's samples go on past the loop's end.
+    double rollPosition (juce::int64 from, juce::int64 u) const
     {
         if (loopQuarters == 0.0)
-            return u;
+            return (double) u;
         const auto pass = passOf (u);
         const auto within = u - passStart (pass);
-        return pass > 0 && within < setup.preroll && passStart (pass) > from ? passStart (pass) - passStart (pass - 1) + within
-                                                                             : within;
+        return pass > 0 && within < runPast && passStart (pass) > from ? positionIn (pass - 1, u) : positionIn (pass, u);
+    }
+
+    // Where a stop holds the position that the rolls reached at played quarter `to`.
+    double loopedQuarters (double to) const
+    {
+        if (loopQuarters == 0.0 || to < loopStart + loopQuarters)
+            return to;
+        return loopStart + std::fmod (to - loopStart, loopQuarters);
     }
 
     juce::int64 blockEnd() const { return grid + ((h - grid) / setup.block + 1) * setup.block; }
 
     // One call of length samples at the position, and before it the call of 0 samples that
     // the case asks for there.
-    ::testing::AssertionResult expectCall (juce::int64 length, juce::int64 position, bool playing)
+    ::testing::AssertionResult expectCall (juce::int64 length, double position, bool playing)
     {
         const bool zeroFirst = (test.zeroCallAtStarts && starting) || (test.zeroCallEvery > 0 && counted % test.zeroCallEvery == 0);
         if (zeroFirst)
@@ -252,31 +329,69 @@ private:
         return expectOneCall (length, position, playing);
     }
 
-    ::testing::AssertionResult expectOneCall (juce::int64 length, juce::int64 position, bool playing)
+    ::testing::AssertionResult expectOneCall (juce::int64 length, double position, bool playing)
     {
         if (next >= calls.size())
             return ::testing::AssertionFailure() << "call " << next << " missing (" << length << " samples at " << position << ")";
 
         const auto& call = calls[next];
-        const auto ppq = (double) position / samplesPerQuarter;
+        const auto ppq = position / samplesPerQuarter;
         const auto tolerance = setup.grid > 0 ? 0.5 / setup.grid + 1.0e-9 : 1.0e-9;
-        const bool loops = test.loopBars > 0;
+        const bool loops = test.loops();
 
-        if (call.length != length || call.playing != playing || call.timeInSamples != std::max<juce::int64> (0, position)
+        if (call.length != length || call.playing != playing
+            || call.timeInSamples != (juce::int64) std::llround (std::max (0.0, position))
             || std::abs (call.ppq - ppq) > tolerance || call.looping != loops
-            || (loops && (call.loopStart != 0.0 || call.loopEnd != test.loopBars * 4.0)))
+            || (loops && (call.loopStart != test.loopStart() || call.loopEnd != test.loopEnd())))
             return ::testing::AssertionFailure()
                    << "call " << next << ": " << call.length << " samples at " << call.timeInSamples << " (ppq " << call.ppq << "), "
-                   << (call.playing ? "playing" : "stopped") << (call.looping ? ", looping" : "") << "; expected " << length
-                   << " samples at " << position << " (ppq " << ppq << "), " << (playing ? "playing" : "stopped");
+                   << (call.playing ? "playing" : "stopped") << (call.looping ? ", looping " : "") << call.loopStart << ".."
+                   << call.loopEnd << "; expected " << length << " samples at " << position << " (ppq " << ppq << "), "
+                   << (playing ? "playing" : "stopped");
 
         ++next;
         return ::testing::AssertionSuccess();
     }
 
+    // An uncut call from played sample u: the position read on from its first sample passes
+    // the loop's end (going back by the loop's length each time) at each sample where the
+    // host starts a pass, and nowhere else. A host that rounds the position is off by its
+    // rounding at most.
+    ::testing::AssertionResult expectWrapsRead (juce::int64 u)
+    {
+        const auto& call = calls[next - 1];
+        std::vector<juce::int64> host;
+        for (auto pass = passOf (u) + 1; passStart (pass) < u + call.length; ++pass)
+            host.push_back (passStart (pass) - u);
+        mostWraps = std::max (mostWraps, (int) host.size());
+
+        // The sample where the position read on reaches the loop's end for the (m + 1)th time.
+        const auto read = [&] (int m)
+        {
+            return (juce::int64) std::ceil ((test.loopEnd() + m * loopQuarters - call.ppq) * samplesPerQuarter - 1.0e-6);
+        };
+        const auto slack = setup.grid > 0 ? 0.5 / setup.grid * samplesPerQuarter + 1.0 : 0.0;
+
+        bool same = read ((int) host.size()) >= call.length - slack;
+        for (size_t m = 0; same && m < host.size(); ++m)
+            same = std::abs ((double) (host[m] - read ((int) m))) <= slack;
+
+        if (same)
+            return ::testing::AssertionSuccess();
+
+        auto failure = ::testing::AssertionFailure() << "call " << next - 1 << " of " << call.length << " at ppq " << call.ppq
+                                                     << " wraps at";
+        for (auto w : host)
+            failure << " " << w;
+        failure << "; read from its start at";
+        for (int m = 0; m <= (int) host.size(); ++m)
+            failure << " " << read (m);
+        return failure;
+    }
+
     // A preroll in blocks from its start, the last cut where the roll starts, the rest of that
-    // block, then whole blocks, each cut where the loop wraps (a preroll past its end) and
-    // where the roll ends. After a jump: no preroll, the blocks going on.
+    // block, then whole blocks, each cut where the loop wraps (a run past its end) unless
+    // uncut, and where the roll ends. After a jump: no preroll, the blocks going on.
     ::testing::AssertionResult checkRoll (const Step& step, bool withPreroll)
     {
         const auto from = samplesAt (step.from);
@@ -286,25 +401,30 @@ private:
         for (auto p = from - preroll; p < from;)
         {
             const auto end = std::min (p + blockEnd() - h, from);
-            if (auto result = expectCall (end - p, rollPosition (from, from) - (from - p), true); ! result)
+            if (auto result = expectCall (end - p, rollPosition (from, from) - (double) (from - p), true); ! result)
                 return result << " (the preroll of the roll from " << step.from << ")";
             p = end;
         }
 
+        noteLoopStarts (from, step.to < 0.0 ? samplesAt (test.endQuarters) : to);
+
         for (auto u = from; u < to;)
         {
             auto end = std::min (u + blockEnd() - h, to);
-            if (loopQuarters > 0.0)
+            if (loopQuarters > 0.0 && ! test.loop.uncut)
             {
                 // The first wrap after u of those the roll crossed: a pass start after its own.
                 auto pass = passOf (from) + 1;
-                while (passStart (pass) + setup.preroll <= u)
+                while (passStart (pass) + runPast <= u)
                     ++pass;
-                end = std::min (end, passStart (pass) + setup.preroll);
+                end = std::min (end, passStart (pass) + runPast);
             }
 
             if (auto result = expectCall (end - u, rollPosition (from, u), true); ! result)
                 return result << " (in the roll from " << step.from << ")";
+            if (loopQuarters > 0.0 && test.loop.uncut)
+                if (auto result = expectWrapsRead (u); ! result)
+                    return result << " (in the roll from " << step.from << ")";
             u = end;
         }
 
@@ -312,11 +432,27 @@ private:
         return ::testing::AssertionSuccess();
     }
 
+    // The host samples where the roll from played sample `from` plays the loop's start before
+    // `to`: in the first pass where it reaches it, and where every later pass starts.
+    void noteLoopStarts (juce::int64 from, juce::int64 to)
+    {
+        if (! test.loops())
+            return;
+
+        std::vector<juce::int64> played { samplesAt (loopStart) };
+        for (juce::int64 pass = 1; loopQuarters > 0.0 && passStart (pass) < to; ++pass)
+            played.push_back (passStart (pass));
+
+        for (const auto u : played)
+            if (u >= from && u < to)
+                loopStarts.push_back (h + (u - from));
+    }
+
     // Stopped calls of whole blocks from the stop's start, the position held where the roll
     // before ended; the next call starts the transport again.
     ::testing::AssertionResult checkStop (const Step& step)
     {
-        const auto position = samplesAt (loopQuarters > 0.0 ? std::fmod (lastTo, loopQuarters) : lastTo);
+        const auto position = (double) samplesAt (loopedQuarters (lastTo));
         grid = h;
         for (auto blocks = stopLength (step) / setup.block; blocks > 0; --blocks)
             if (auto result = expectCall (setup.block, position, false); ! result)
@@ -329,31 +465,43 @@ private:
     const Config& setup;
     const std::vector<RecordingPlugin::Call>& calls;
     const double samplesPerQuarter;
+    const double loopStart;     // where passes after the first start
     const double loopQuarters;  // of the loop that wraps; 0: none
+    const int runPast;
     size_t next = 0;
     juce::int64 h;              // host sample of the next call
     juce::int64 grid;           // where blocks count from
     juce::int64 counted = 0;    // calls of samples so far
     bool starting = true;       // the next call starts the transport
     double lastTo = 0.0;
+    std::vector<juce::int64> loopStarts;
+    int mostWraps = 0;
 };
 
 // Each input note-on arrives in a playing call where the position is its own (a preroll past
-// the loop's end counts as the next pass's start), as many as the rolls pass; every note held
-// at a stop is released in the stop's first call, at its start; none is left held at the end.
-// Where a quarter is no whole number of samples, a later pass's event may lie a sample off its
-// place in the first pass, as the passes start at the sample nearest their quarter notes.
+// the loop's end counts as the next pass's start, and so does what an uncut call plays past
+// it), as many as the rolls pass: those before the loop's start in its first pass only; every
+// note held at a stop is released in the stop's first call, at its start; none is left held
+// at the end. Where a quarter or the loop's start is no whole number of samples, a later
+// pass's event may lie a sample off its place in the first pass, as the passes start at the
+// sample nearest their quarter notes (the first at or past them, uncut).
 void checkInput (const TransportCase& c, const Config& config, const InputMidi& input, const std::vector<RecordingPlugin::Call>& calls)
 {
     const auto samplesPerQuarter = config.rate * 60.0 / config.bpm;
-    const auto at = [&] (double quarters) { return (juce::int64) std::llround (quarters * samplesPerQuarter); };
-    const auto loopQuarters = c.wrappingBars() * 4.0;
-    const auto loop = at (loopQuarters);
-    const juce::int64 slack = samplesPerQuarter == std::floor (samplesPerQuarter) ? 0 : 1;
+    const auto at = [&] (double quarters) { return sampleOf (c, quarters, samplesPerQuarter); };
+    const auto wholeSamples = [&] (double quarters) { return quarters * samplesPerQuarter == std::floor (quarters * samplesPerQuarter); };
+    const auto loopQuarters = c.wrappingQuarters();
+    const auto loopStart = c.loopStart(), loopEnd = loopStart + loopQuarters;
+    const auto loop = loopQuarters > 0.0 ? at (loopEnd) : 0;
+    // What a wrap takes off the position: the samples between the passes' starts, or uncut
+    // exactly the loop's length.
+    const auto loopLength = c.loop.uncut ? loopQuarters * samplesPerQuarter : (double) (at (loopEnd) - at (loopStart));
+    const juce::int64 slack = wholeSamples (1.0) && wholeSamples (loopStart) && wholeSamples (loopQuarters) ? 0 : 1;
+    const auto passStart = [&] (juce::int64 pass) { return pass == 0 ? 0 : at (loopStart + (double) pass * loopQuarters); };
 
     std::map<std::pair<juce::int64, int>, int> onsAt, offsAt;   // (position, channel * 128 + note)
     for (const auto& [quarters, message] : input.events)
-        if (loop == 0 || quarters < loopQuarters)
+        if (loopQuarters == 0.0 || quarters < loopEnd)
             (message.isNoteOn() ? onsAt : offsAt)[{ at (quarters), message.getChannel() * 128 + message.getNoteNumber() }]++;
 
     const auto sentAt = [slack] (const std::map<std::pair<juce::int64, int>, int>& events, juce::int64 position, int key)
@@ -373,8 +521,8 @@ void checkInput (const TransportCase& c, const Config& config, const InputMidi& 
             const auto from = at (step.from);
             const auto to = at (step.to < 0.0 ? c.endQuarters : step.to);
             for (const auto& [quarters, message] : input.events)
-                if (message.isNoteOn() && (loop == 0 || quarters < loopQuarters))
-                    for (juce::int64 pass = 0; at ((double) pass * loopQuarters) <= to && (pass == 0 || loop > 0); ++pass)
+                if (message.isNoteOn() && (loopQuarters == 0.0 || quarters < loopEnd))
+                    for (juce::int64 pass = 0; passStart (pass) <= to && (pass == 0 || (loop > 0 && quarters >= loopStart)); ++pass)
                         if (const auto u = at ((double) pass * loopQuarters + quarters); u >= from && u < to)
                             ++expectedOns;
         }
@@ -389,9 +537,14 @@ void checkInput (const TransportCase& c, const Config& config, const InputMidi& 
         for (const auto& [offset, message] : call.midi)
         {
             const auto key = message.getChannel() * 128 + message.getNoteNumber();
+            // Past the loop's end, once for every wrap that the call ran over.
+            auto exact = (double) (call.timeInSamples + offset);
             auto position = call.timeInSamples + offset;
-            if (loop > 0 && position >= loop - slack && ! sentAt (message.isNoteOn() ? onsAt : offsAt, position, key))
-                position -= loop;
+            while (loop > 0 && position >= loop - slack && ! sentAt (message.isNoteOn() ? onsAt : offsAt, position, key))
+            {
+                exact -= loopLength;
+                position = (juce::int64) std::llround (exact);
+            }
 
             if (message.isNoteOn())
             {
@@ -468,15 +621,42 @@ const Config configs[] = {
     { 512, 0, 48000.0, 110.0, 0 },     { 1024, 0, 48000.0, 174.0, 960 },
 };
 
+// Blocks longer than a loop of a sixteenth (3307.5 samples at 44.1 kHz and 200 bpm, 3801.7
+// at 174, 6000 at 48 kHz and 120), where an uncut call runs over more than one wrap.
+const Config largeBlockConfigs[] = {
+    { 4096, 0, 44100.0, 200.0, 0 },    { 4096, 2048, 48000.0, 174.0, 0 },
+    { 8192, 1000, 44100.0, 174.0, 0 }, { 8192, 0, 48000.0, 120.0, 1920 },
+};
+
+// The note at the loop's start arrives wherever the rolls play the loop's start, and only
+// there: where they first reach it, and at the first sample of every later pass (in the call
+// that runs past the loop's end, or in the middle of an uncut call); never past the loop.
+void checkLoopStarts (const TransportCase& c, const Config& config, const std::vector<RecordingPlugin::Call>& calls,
+                      const std::vector<juce::int64>& expected)
+{
+    std::vector<juce::int64> sent;
+    for (const auto& call : calls)
+        for (const auto& [offset, message] : call.midi)
+            if (message.isNoteOn() && message.getChannel() == markChannel && message.getNoteNumber() == markNote)
+                sent.push_back (call.firstSample - config.preroll + offset);
+
+    EXPECT_EQ (expected.empty(), c.pastLoop());
+    EXPECT_EQ (sent, expected) << "host samples of the note at the loop's start";
+}
+
 class TransportCallsTest : public ::testing::TestWithParam<TransportCase> {};
 }
 
 TEST_P (TransportCallsTest, AreTheCallsOfAHostThatCompensatesLatency)
 {
     const auto& c = GetParam();
-    const auto input = inputUpTo (c.endQuarters);
+    const auto input = inputFor (c);
 
-    for (const auto& config : configs)
+    std::vector<Config> setups (std::begin (configs), std::end (configs));
+    if (c.largeBlocks)
+        setups.insert (setups.end(), std::begin (largeBlockConfigs), std::end (largeBlockConfigs));
+
+    for (const auto& config : setups)
     {
         SCOPED_TRACE (juce::String ("blocks of ") + juce::String (config.block) + ", preroll " + juce::String (config.preroll)
                       + ", " + juce::String (config.rate) + " Hz, " + juce::String (config.bpm) + " bpm, grid "
@@ -489,6 +669,13 @@ TEST_P (TransportCallsTest, AreTheCallsOfAHostThatCompensatesLatency)
         EXPECT_TRUE (checker.checkAll());
         checkTimeLine (config, run, checker.expectedTotal());
         checkInput (c, config, input, run.calls);
+        if (c.marksLoopStart())
+            checkLoopStarts (c, config, run.calls, checker.loopStartsPlayed());
+
+        // Every call of two passes' length or more runs over two wraps at least.
+        const auto passSamples = std::ceil (c.wrappingQuarters() * config.rate * 60.0 / config.bpm);
+        if (c.loop.uncut && c.wrappingQuarters() > 0.0 && 2.0 * passSamples < config.block)
+            EXPECT_GE (checker.mostWrapsInACall(), 2);
     }
 }
 
@@ -532,5 +719,38 @@ INSTANTIATE_TEST_SUITE_P (Cases, TransportCallsTest, ::testing::Values (
     TransportCase { "ZeroLengthCallEveryThirdCall", 1, 0.0, 12.0, { relocate (2.0, 3.0) },
                     { roll (0.0, 2.0), relocation(), roll (3.0) }, false, 3 },
     TransportCase { "ZeroLengthCallBeforeEveryCall", 0, 1.0, 8.0, { stopPlay (2.0, 20.0) },
-                    { roll (1.0, 2.0), stopFor (20.0), roll (2.0) }, false, 1 }),
+                    { roll (1.0, 2.0), stopFor (20.0), roll (2.0) }, false, 1 },
+    // Loops between quarter notes: rolled into from before their start, where what lies
+    // before it plays once, and from within them.
+    TransportCase { "LoopBetweenQuarters", 0, 0.0, 11.9, {}, { roll (0.0) }, false, 0, loopOf (2.25, 4.25) },
+    TransportCase { "LoopFromAnEighthRolledIntoFromBefore", 0, 0.75, 11.9, {}, { roll (0.75) }, false, 0, loopOf (1.5, 3.5) },
+    TransportCase { "LoopBetweenQuartersStartedWithin", 0, 3.0, 11.9, {}, { roll (3.0) }, false, 0, loopOf (2.25, 4.25) },
+    TransportCase { "LoopOfASixteenth", 0, 2.0, 6.1, {}, { roll (2.0) }, false, 0, loopOf (3.25, 3.5), true },
+    // Changes before the loop (in its first time through), within it and out of it back
+    // before it; one reached in the next pass after the start.
+    TransportCase { "LoopBetweenQuartersWithChangesBeforeIt", 0, 0.0, 11.9,
+                    { stopPlay (1.0, 50.0), relocate (3.5, 0.5), jump (4.0, 2.5) },
+                    { roll (0.0, 1.0), stopFor (50.0), roll (1.0, 3.5), relocation(), roll (0.5, 4.0), jumped(), roll (2.5) },
+                    false, 0, loopOf (2.25, 4.25) },
+    TransportCase { "LoopBetweenQuartersStoppedInTheNextPassAndRelocatedBeforeIt", 0, 3.0, 11.9,
+                    { stopPlay (2.5, 50.0), relocate (2.75, 1.0) },
+                    { roll (3.0, 4.5), stopFor (50.0), roll (4.5, 4.75), relocation(), roll (1.0) }, false, 0, loopOf (2.25, 4.25) },
+    TransportCase { "RollFromPastALoopBetweenQuarters", 0, 5.5, 11.9, { jump (7.0, 4.25) }, { roll (5.5, 7.0), jumped(), roll (4.25) },
+                    false, 0, loopOf (2.25, 4.25) },
+    // Wraps whose call runs past the loop's end by a number of its own, whatever the preroll,
+    // the next pass resuming as far after the loop's start.
+    TransportCase { "LoopRunningPastByItsOwn", 0, 0.0, 11.9, {}, { roll (0.0) }, false, 0, runningPast (2.25, 4.25, 300) },
+    TransportCase { "LoopRunningPastNoneWithAPreroll", 0, 0.75, 11.9, {}, { roll (0.75) }, false, 0, runningPast (1.5, 3.5, 0) },
+    TransportCase { "LoopOfASixteenthRunningPast", 0, 2.0, 6.1, {}, { roll (2.0) }, false, 0, runningPast (3.25, 3.5, 1000), true },
+    TransportCase { "LoopRunningPastStoppedInTheNextPass", 0, 3.0, 11.9, { stopPlay (2.5, 50.0) },
+                    { roll (3.0, 4.5), stopFor (50.0), roll (4.5) }, false, 0, runningPast (2.25, 4.25, 700) },
+    // Uncut calls: over one wrap, or over several where the loop is shorter than the call.
+    TransportCase { "UncutLoopBetweenQuarters", 0, 0.0, 11.9, {}, { roll (0.0) }, false, 0, uncutLoop (2.25, 4.25), true },
+    TransportCase { "UncutLoopOfASixteenth", 0, 2.0, 6.1, {}, { roll (2.0) }, false, 0, uncutLoop (3.25, 3.5), true },
+    TransportCase { "UncutLoopOfASixteenthFromZero", 0, 0.0, 2.1, {}, { roll (0.0) }, false, 0, uncutLoop (0.0, 0.25), true },
+    TransportCase { "UncutLoopOfASixteenthWithAJumpAndAStop", 0, 1.0, 6.1, { stopPlay (3.375, 50.0), jump (3.3, 3.45) },
+                    { roll (1.0, 3.3), jumped(), roll (3.45, 3.625), stopFor (50.0), roll (3.625) }, false, 0,
+                    uncutLoop (3.25, 3.5), true },
+    TransportCase { "UncutLoopOfABar", 1, 0.0, 12.0, { relocate (2.0, 3.0) }, { roll (0.0, 2.0), relocation(), roll (3.0) },
+                    false, 0, uncutLoop (0.0, 0.0), true }),
     [] (const auto& info) { return std::string (info.param.name); });

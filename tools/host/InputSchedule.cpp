@@ -9,20 +9,30 @@ InputSchedule::InputSchedule (const InputMidi& in, const Timeline& t, juce::int6
     constexpr double epsilon = 1.0e-9;
 
     if (timeline.loops())
-        played = (size_t) (std::find_if (input.events.begin(), input.events.end(),
-                                         [this] (const auto& e) { return e.first >= timeline.loopQuarters - epsilon; })
-                           - input.events.begin());
+    {
+        const auto firstFrom = [this] (double quarters)
+        {
+            return (size_t) (std::find_if (input.events.begin(), input.events.end(),
+                                           [quarters] (const auto& e) { return e.first >= quarters - epsilon; })
+                             - input.events.begin());
+        };
+        played = firstFrom (timeline.loopEndQuarters());
+        looped = std::min (played, firstFrom (timeline.loopStartQuarters));
+    }
 }
 
 juce::int64 InputSchedule::sampleOf (juce::int64 pass, size_t index) const
 {
-    return timeline.sampleAt ((double) pass * timeline.loopQuarters + input.events[index].first);
+    const auto sample = timeline.sampleAt ((double) pass * timeline.loopQuarters + input.events[index].first);
+    // An event a hair before the loop's start is sent at the pass's start, not before it.
+    return pass > 0 ? std::max (sample, timeline.passStart (pass)) : sample;
 }
 
 InputSchedule::Cursor::Cursor (const InputSchedule& owner, juce::int64 from, juce::int64 to)
     : schedule (&owner), end (std::min (to, owner.mainEnd)), endIncluded (to >= owner.mainEnd)
 {
     pass = owner.timeline.passAt (std::max<juce::int64> (from, 0));
+    index = pass > 0 ? owner.looped : 0;
 
     while (index < owner.played && owner.sampleOf (pass, index) < from)
         ++index;
@@ -90,7 +100,7 @@ void InputSchedule::Cursor::settle()
 
         ++pass;
         releasing = false;
-        index = 0;
+        index = s.looped;
 
         if (! timeline.loops() || timeline.passStart (pass) >= end)
             done = true;

@@ -7,9 +7,10 @@
 
 // The events that the host sends, in order, for a run whose input part ends at host sample
 // mainEnd. With a loop, the file's events within the loop are sent again in every pass that
-// starts before mainEnd; an event at the loop's end belongs to the next pass, so it is not
-// part of the loop. Notes still held at the end of a pass (or of the input part) get a
-// note-off there, as a host sends when it wraps or stops.
+// starts before mainEnd, those before the loop's start in the first pass only; an event at
+// the loop's end belongs to the next pass, so it is not part of the loop. Notes still held
+// at the end of a pass (or of the input part) get a note-off there, as a host sends when it
+// wraps or stops.
 // Samples here are played samples: the loop unrolled, as a transport that never stops plays them.
 // The loop's events are held once, in the input, and every pass is played from them at its
 // offset: a walk through the schedule allocates nothing, however many passes it has.
@@ -64,4 +65,5 @@ private:
     Timeline timeline;
     juce::int64 mainEnd;
     size_t played;
+    size_t looped = 0;      // the first event within the loop: where later passes start
 };

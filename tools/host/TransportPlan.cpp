@@ -17,20 +17,26 @@ juce::String quartersText (double quarters)
     return text;
 }
 
+// given: an option and its value as typed, "--relocate 8:2".
+juce::String badValue (const juce::String& given, const juce::String& reason)
+{
+    const auto space = given.indexOfChar (' ');
+    return "bad value for " + given.substring (0, space) + ": '" + given.substring (space + 1) + "' (" + reason + ")";
+}
+
 juce::String badValue (const TransportChange& change, const juce::String& reason)
 {
-    const auto space = change.given.indexOfChar (' ');
-    return "bad value for " + change.given.substring (0, space) + ": '" + change.given.substring (space + 1) + "' ("
-           + reason + ")";
+    return badValue (change.given, reason);
 }
 }
 
 TransportPlan::TransportPlan (const TransportSettings& settings)
     : timeline (settings.timeline), blockSize (settings.blockSize), preroll (settings.playing ? settings.preroll : 0),
+      runPast (! settings.playing || settings.timeline.uncut ? 0 : settings.loopRunPast >= 0 ? settings.loopRunPast : preroll),
       zeroCallAtStarts (settings.zeroCallAtStarts), zeroCallEvery (settings.zeroCallEvery)
 {
     // A roll from the loop's end or past it plays on there: the loop is shown, never reached.
-    timeline.pastLoop = settings.playing && timeline.loopQuarters > 0.0 && settings.startQuarters >= timeline.loopQuarters;
+    timeline.pastLoop = settings.playing && timeline.loopQuarters > 0.0 && settings.startQuarters >= timeline.loopEndQuarters();
     playedEnd = timeline.sampleAt (settings.endQuarters);
 
     if (why = refusalOfPositions (settings); why.isNotEmpty())
@@ -68,21 +74,35 @@ TransportPlan::TransportPlan (const TransportSettings& settings)
 
 juce::String TransportPlan::refusalOfPositions (const TransportSettings& settings) const
 {
+    const auto exactSamples = timeline.loopQuarters * timeline.samplesPerQuarter();
+    const auto loopSamples = (juce::int64) std::floor (exactSamples);
+
+    // Every pass lasts a sample at least.
+    if (timeline.showsLoop() && loopSamples < 1)
+        return badValue (settings.loopGiven.isNotEmpty() ? settings.loopGiven : juce::String ("--loop"),
+                         "the loop lasts " + juce::String (exactSamples, 2) + " samples at " + quartersText (timeline.bpm)
+                             + " bpm and " + quartersText (timeline.sampleRate) + " Hz: it must last a sample at least");
+
     if (! settings.playing)
         return {};
 
-    const auto loopEnd = "the loop's end at " + quartersText (timeline.loopQuarters) + " quarter notes";
+    const auto loopEnd = "the loop's end at " + quartersText (timeline.loopEndQuarters()) + " quarter notes";
     const auto runEnd = "the end of the run at " + quartersText (settings.endQuarters) + " quarter notes";
-    const auto loopSamples = (juce::int64) std::floor (timeline.loopQuarters * timeline.samplesPerQuarter());
 
-    if (timeline.loops() && preroll > 0 && loopSamples <= preroll)
-        return "bad value for --preroll: '" + juce::String (preroll) + "' (the loop lasts " + juce::String (loopSamples)
-               + " samples: a preroll runs past its end, so the loop must last longer)";
+    if (timeline.loops() && runPast > 0 && loopSamples <= runPast)
+    {
+        if (settings.loopRunPast < 0)
+            return "bad value for --preroll: '" + juce::String (preroll) + "' (the loop lasts " + juce::String (loopSamples)
+                   + " samples: a preroll runs past its end, so the loop must last longer)";
+
+        return "bad value for --loop-run-past: '" + juce::String (runPast) + "' (the loop lasts " + juce::String (loopSamples)
+               + " samples: a wrap's call runs that many past its end, so the loop must last longer)";
+    }
 
     // A position the transport plays from or reaches lies before the loop's end, or the run's.
     const auto outside = [&] (double quarters) -> juce::String
     {
-        if (timeline.loops() && quarters >= timeline.loopQuarters)
+        if (timeline.loops() && quarters >= timeline.loopEndQuarters())
             return quartersText (quarters) + " lies at or past " + loopEnd + ", which the position never reaches";
         if (! timeline.loops() && quarters >= settings.endQuarters)
             return quartersText (quarters) + " lies at or past " + runEnd;
@@ -124,9 +144,9 @@ juce::String TransportPlan::refusalOfPositions (const TransportSettings& setting
 
         for (const auto& change : settings.changes)
         {
-            if (change.at < timeline.loopQuarters)
+            if (change.at < timeline.loopEndQuarters())
                 return badValue (change, withinLoop (change.at));
-            if (change.moves() && change.to < timeline.loopQuarters)
+            if (change.moves() && change.to < timeline.loopEndQuarters())
                 return badValue (change, target (change) + withinLoop (change.to));
         }
     }
@@ -134,9 +154,10 @@ juce::String TransportPlan::refusalOfPositions (const TransportSettings& setting
     return {};
 }
 
+// A position before the loop's start lies in the first pass only.
 juce::int64 TransportPlan::played (juce::int64 pass, double quarters) const
 {
-    return timeline.sampleAt ((double) pass * timeline.loopQuarters + quarters);
+    return timeline.sampleAt ((quarters < timeline.loopStartQuarters ? 0.0 : (double) pass * timeline.loopQuarters) + quarters);
 }
 
 // The first played sample after u where the rolling transport is at the position; -1: never.
@@ -148,7 +169,9 @@ juce::int64 TransportPlan::reach (juce::int64 u, double quarters) const
 
     const auto pass = timeline.passAt (u);
     const auto inThisPass = played (pass, quarters);
-    return inThisPass > u ? inThisPass : played (pass + 1, quarters);
+    if (inThisPass > u)
+        return inThisPass;
+    return quarters < timeline.loopStartQuarters ? -1 : played (pass + 1, quarters);
 }
 
 void TransportPlan::addRoll (juce::int64 start, juce::int64 from, juce::int64 length, juce::int64 inputEnd)
@@ -184,7 +207,7 @@ void TransportPlan::addPreroll (juce::int64 start, juce::int64 from, bool newGri
         grids.push_back (start);
 }
 
-void TransportPlan::addStop (juce::int64 start, juce::int64 length, juce::int64 held, bool newGrid)
+void TransportPlan::addStop (juce::int64 start, juce::int64 length, double held, bool newGrid)
 {
     if (length <= 0)
         return;
@@ -239,7 +262,7 @@ void TransportPlan::planChanges (const TransportSettings& settings, juce::int64&
         const auto stopSamples = (juce::int64) std::llround (change.stopMs * timeline.sampleRate / 1000.0);
         const auto length = change.relocates() ? (juce::int64) blockSize
                                                : (stopSamples + blockSize - 1) / blockSize * blockSize;
-        addStop (h, length, timeline.sampleAt (change.at), true);
+        addStop (h, length, (double) timeline.sampleAt (change.at), true);
         h += length;
 
         starting = true;
@@ -283,23 +306,20 @@ void TransportPlan::planEnd (const TransportSettings& settings, juce::int64 h, j
 
     addRoll (h, u, stop - h, playedEnd);
     // Once stopped, the position stays where the transport stopped.
-    const auto held = stretches.empty() || stretches.back().kind != TransportSpan::Kind::roll
-                          ? u - timeline.passStart (timeline.passAt (u))
-                          : positionAt (stretches.back(), stop);
+    const auto held = stretches.empty() || stretches.back().kind != TransportSpan::Kind::roll ? timeline.positionAt (u)
+                                                                                             : positionAt (stretches.back(), stop);
     addStop (stop, total - stop, held, false);
 }
 
-juce::int64 TransportPlan::positionAt (const TransportSpan& span, juce::int64 h) const
+double TransportPlan::positionAt (const TransportSpan& span, juce::int64 h) const
 {
-    const auto withinPass = [this] (juce::int64 u) { return u - timeline.passStart (timeline.passAt (u)); };
-
     switch (span.kind)
     {
         case TransportSpan::Kind::stopped:
             return span.held;
 
         case TransportSpan::Kind::preroll:
-            return withinPass (span.from) - (span.end() - h);
+            return timeline.positionAt (span.from) - (double) (span.end() - h);
 
         case TransportSpan::Kind::roll:
             break;
@@ -307,27 +327,27 @@ juce::int64 TransportPlan::positionAt (const TransportSpan& span, juce::int64 h)
 
     const auto u = span.from + (h - span.start);
     if (! timeline.loops())
-        return u;
+        return (double) u;
 
-    // After a wrap that the roll crossed, the preroll's samples run on past the loop's end.
+    // After a wrap that the roll crossed, the run-past's samples go on past the loop's end.
     const auto pass = timeline.passAt (u);
     const auto passStart = timeline.passStart (pass);
-    if (preroll > 0 && pass > 0 && u - passStart < preroll && passStart > span.from)
-        return passStart - timeline.passStart (pass - 1) + (u - passStart);
+    if (runPast > 0 && pass > 0 && u - passStart < runPast && passStart > span.from)
+        return timeline.positionIn (pass - 1, u);
 
-    return u - passStart;
+    return timeline.positionIn (pass, u);
 }
 
 juce::int64 TransportPlan::nextWrap (const TransportSpan& span, juce::int64 from, juce::int64 to) const
 {
-    if (span.kind != TransportSpan::Kind::roll || ! timeline.loops())
+    if (span.kind != TransportSpan::Kind::roll || ! timeline.loops() || timeline.uncut)
         return to;
 
     const auto u = span.from + (from - span.start);
     const auto pass = timeline.passAt (u);
-    auto wrap = timeline.passStart (pass) + preroll;
+    auto wrap = timeline.passStart (pass) + runPast;
     if (timeline.passStart (pass) <= span.from || wrap <= u)
-        wrap = timeline.passStart (pass + 1) + preroll;
+        wrap = timeline.passStart (pass + 1) + runPast;
 
     return std::min (to, span.start + (wrap - span.from));
 }

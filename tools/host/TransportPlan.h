@@ -29,6 +29,8 @@ struct TransportSettings
     bool playing = true;            // false: stopped for the whole run, position 0
     int blockSize = 512;
     int preroll = 0;                // samples before each roll's start, in blocks from their own start
+    int loopRunPast = -1;           // samples a wrap's call runs past the loop's end; below 0: the preroll's
+    juce::String loopGiven;         // the loop's option as typed, for messages: "--loop 2.25:4.25"
     double startQuarters = 0.0;     // where the first roll starts
     double endQuarters = 0.0;       // where the input part ends (the loop unrolled)
     juce::int64 tailSamples = 0;    // the run goes on for these after the input part
@@ -48,7 +50,7 @@ struct TransportSpan
     juce::int64 start = 0;      // host sample; the first roll's preroll lies before 0, off the time line
     juce::int64 length = 0;
     juce::int64 from = 0;       // a roll's played sample (the loop unrolled) at its start; a preroll's roll's
-    juce::int64 held = 0;       // stopped: the position held, in samples
+    double held = 0.0;          // stopped: the position held, in samples
     bool hasInput = false;      // its input: played samples from `from` on, at their host samples
     juce::int64 inputEnd = 0;   // ... up to here
     bool newGrid = false;       // blocks count from its start, as a host's after it stopped
@@ -58,10 +60,11 @@ struct TransportSpan
 };
 
 // The host's time line of a run: the rolls, prerolls and stops in order, each change of the
-// transport fired once, where the roll first reaches it. A roll after a loop's wrap with a
-// preroll runs the preroll's samples past the loop's end before the position goes back,
-// then resumes that many samples after the loop's start, as a host that compensates latency
-// does; the played samples run on regardless, so the input's times do not move.
+// transport fired once, where the roll first reaches it. A roll after a loop's wrap runs a
+// number of samples (the preroll's, unless given) past the loop's end before the position
+// goes back, then resumes that many samples after the loop's start, as a host that
+// compensates latency does; the played samples run on regardless, so the input's times do
+// not move. In an uncut loop no call is cut where the position wraps.
 class TransportPlan
 {
 public:
@@ -81,9 +84,10 @@ public:
     juce::int64 mainEnd() const noexcept { return playedEnd; }
 
     // The position in samples that a span gives at host sample h within it.
-    juce::int64 positionAt (const TransportSpan& span, juce::int64 h) const;
-    // The host sample within the roll [from, to) after `from` where the position goes back
-    // to the loop's start (or past it, after a preroll); `to` when there is none.
+    double positionAt (const TransportSpan& span, juce::int64 h) const;
+    // The host sample within the roll [from, to) after `from` where a call is cut because the
+    // position goes back to the loop's start (or past it, after a run past the loop's end);
+    // `to` when there is none, and always in an uncut loop.
     juce::int64 nextWrap (const TransportSpan& span, juce::int64 from, juce::int64 to) const;
     // The first block boundary after h (never past `limit`).
     juce::int64 blockEndAfter (juce::int64 h, juce::int64 limit) const;
@@ -120,13 +124,14 @@ private:
     juce::int64 played (juce::int64 pass, double quarters) const;
     void addRoll (juce::int64 start, juce::int64 from, juce::int64 length, juce::int64 inputEnd);
     void addPreroll (juce::int64 start, juce::int64 from, bool newGrid);
-    void addStop (juce::int64 start, juce::int64 length, juce::int64 held, bool newGrid);
+    void addStop (juce::int64 start, juce::int64 length, double held, bool newGrid);
     void planChanges (const TransportSettings& settings, juce::int64& h, juce::int64& u);
     void planEnd (const TransportSettings& settings, juce::int64 h, juce::int64 u);
 
     Timeline timeline;
     int blockSize;
     int preroll;
+    int runPast;                        // samples a wrap's call runs past the loop's end
     bool zeroCallAtStarts;
     int zeroCallEvery;
     bool starting = false;              // the next span added starts the transport rolling

@@ -19,8 +19,10 @@ public:
     }
 
     // The position in samples (below 0 in a preroll before 0, where the sample position
-    // given is the start's, 0), playing or not.
-    void place (juce::int64 position, bool isPlaying)
+    // given is the start's, 0; in a fraction of a sample where a loop's start lies between
+    // samples or the loop is uncut, where the sample position given is the nearest), playing
+    // or not.
+    void place (double position, bool isPlaying)
     {
         playing = isPlaying;
         give (position);
@@ -32,9 +34,9 @@ public:
     juce::Optional<PositionInfo> getPosition() const override { return info; }
 
 private:
-    void give (juce::int64 samples)
+    void give (double samples)
     {
-        auto ppq = (double) samples / timeline.samplesPerQuarter();
+        auto ppq = samples / timeline.samplesPerQuarter();
         // A host that keeps musical time in ticks of its own gives the position rounded to
         // them; the sample position stays exact.
         if (ppqGrid > 0)
@@ -46,8 +48,8 @@ private:
         info = {};
         info.setBpm (timeline.bpm);
         info.setTimeSignature (juce::AudioPlayHead::TimeSignature { timeline.numerator, timeline.denominator });
-        info.setTimeInSamples (std::max<juce::int64> (samples, 0));
-        info.setTimeInSeconds ((double) std::max<juce::int64> (samples, 0) / timeline.sampleRate);
+        info.setTimeInSamples ((juce::int64) std::llround (std::max (samples, 0.0)));
+        info.setTimeInSeconds (std::max (samples, 0.0) / timeline.sampleRate);
         info.setPpqPosition (ppq);
         info.setPpqPositionOfLastBarStart (lastBarStart);
         info.setIsPlaying (playing);
@@ -56,7 +58,7 @@ private:
         if (timeline.showsLoop())
         {
             info.setIsLooping (true);
-            info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 0.0, timeline.loopQuarters });
+            info.setLoopPoints (juce::AudioPlayHead::LoopPoints { timeline.loopStartQuarters, timeline.loopEndQuarters() });
         }
     }
 
