@@ -79,12 +79,38 @@ juce::String transportChange (const juce::String& name, const juce::String& valu
     changes.push_back (change);
     return {};
 }
+
+// --loop FROM:TO into the options; an error text when malformed or empty.
+juce::String loopPoints (const juce::String& value, HostOptions& options)
+{
+    const auto colon = value.indexOfChar (':');
+    const auto from = value.substring (0, colon);
+    const auto to = value.substring (colon + 1);
+    const auto within = [] (const juce::String& text)
+    {
+        return isNumber (text) && text.getDoubleValue() <= maxPlayedQuarters;
+    };
+
+    if (colon < 0 || ! within (from) || ! within (to))
+        return "bad value for --loop: '" + value + "' (expected FROM:TO, two positions in quarter notes from 0 to "
+               + numberText (maxPlayedQuarters) + ", such as 2.25:4.25)";
+
+    if (to.getDoubleValue() <= from.getDoubleValue())
+        return "bad value for --loop: '" + value + "' (its end " + to + " does not lie after its start " + from
+               + ": the loop would play nothing)";
+
+    options.loopFrom = from.getDoubleValue();
+    options.loopTo = to.getDoubleValue();
+    options.loopGiven = "--loop " + value;
+    return {};
+}
 }
 
 juce::String hostUsage()
 {
     return "usage: tonalyx-host --plugin BUNDLE.vst3 --midi IN.mid --out-midi OUT.mid --out-wav OUT.wav\n"
            "           [--rate 44100] [--block 512] [--bpm N] [--loop-bars N] [--bars N]\n"
+           "           [--loop FROM:TO] [--loop-run-past N] [--loop-uncut]\n"
            "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--preroll N]\n"
            "           [--start-at Q] [--stop-play AT:MS]... [--relocate AT:TO]... [--jump AT:TO]...\n"
            "           [--zero-length-calls start|N] [--stop-at-block-end]\n"
@@ -102,8 +128,34 @@ juce::String hostUsage()
            "                       signature): the position goes back to 0 every N bars and the\n"
            "                       input within them is sent again in each pass, until the file or\n"
            "                       --bars ends; the call that reaches the loop's end ends there and\n"
-           "                       the next call starts at the loop's start (see --preroll for a loop\n"
-           "                       with a preroll)\n"
+           "                       the next call starts at the loop's start (see --preroll and\n"
+           "                       --loop-run-past for a wrap's call that runs past the end,\n"
+           "                       --loop-uncut for calls not cut there)\n"
+           "  --loop FROM:TO       the transport loops from position FROM to TO instead (quarter notes,\n"
+           "                       decimal numbers, TO after FROM, such as 2.25:4.25; not with\n"
+           "                       --loop-bars): the position goes back to FROM where it reaches TO, the\n"
+           "                       input before FROM is sent once, the first time through, the input\n"
+           "                       within the loop again in each pass, until the file or --bars ends,\n"
+           "                       the calls cut as with --loop-bars; a roll from before FROM plays into\n"
+           "                       the loop, one from TO or past it rolls on past it (see --start-at);\n"
+           "                       the loop must last a sample at least\n"
+           "  --loop-run-past N    with a loop, each wrap's call runs N samples (0 to 65536) past the\n"
+           "                       loop's end (the position past it, still looping) and the next pass\n"
+           "                       resumes N samples after the loop's start, the input of those N\n"
+           "                       samples sent where the next pass plays it; without it N is\n"
+           "                       --preroll's, so 0 cuts the call at the loop's end even with a\n"
+           "                       preroll; the loop must last longer than N samples\n"
+           "  --loop-uncut         with a loop, no call is cut where the position wraps: a call that\n"
+           "                       crosses the loop's end gives the position of its first sample and\n"
+           "                       runs on past the end, with a wrap in it for every pass that starts\n"
+           "                       there (more than one when the loop is shorter than the call), for\n"
+           "                       the plug-in to find from the loop points; the next call starts at the\n"
+           "                       looped position. Positions are exact: a pass starts, and an event or\n"
+           "                       a position given is played, at the first sample at or past its\n"
+           "                       quarter note, so that the position read on from a call's start\n"
+           "                       reaches the loop's end at the sample where the next pass starts\n"
+           "                       and its input is sent; a preroll still comes before every start,\n"
+           "                       but no call runs past the loop's end: not with --loop-run-past\n"
            "  --open-editor-ms MS  open the plug-in's editor in a window on the display, run for MS\n"
            "                       milliseconds and close it again (before playing, if --midi is given)\n"
            "  --round-ppq N        give the musical position rounded to the nearest 1/N of a quarter\n"
@@ -116,15 +168,16 @@ juce::String hostUsage()
            "                       blocks from the preroll's start, the last cut where the roll starts\n"
            "                       (one call of N when N is fewer than a block, more from a block on),\n"
            "                       then the rest of that block from the start and whole blocks from\n"
-           "                       there (Ardour 7 rolls so), at every start; with --loop-bars each\n"
-           "                       wrap runs N samples past the loop's end (the position past it, still\n"
+           "                       there (Ardour 7 rolls so), at every start; with a loop each wrap\n"
+           "                       runs N samples past the loop's end (the position past it, still\n"
            "                       looping) and the next pass resumes N samples after the loop's start,\n"
            "                       the input of those N samples sent where the next pass plays it\n"
+           "                       (--loop-run-past gives another number, --loop-uncut none)\n"
            "  --start-at Q         the transport rolls from position Q (quarter notes, a decimal number;\n"
            "                       4 is bar 2 of 4/4) instead of 0: from the sample nearest Q, whose\n"
            "                       exact position it gives (a hair off Q where a quarter is no whole\n"
            "                       number of samples, as a host gives it); a preroll ends there; the\n"
-           "                       input before Q is not sent; with --loop-bars, a Q at or past the\n"
+           "                       input before Q is not sent; with a loop, a Q at or past the\n"
            "                       loop's end rolls on past it, as a host that starts after its loop:\n"
            "                       the loop is given (looping, its points) but never wraps, the file's\n"
            "                       input from Q is sent, and the changes' positions lie past it too\n"
@@ -142,7 +195,8 @@ juce::String hostUsage()
            "                       notes held get their note-off in that call, the input goes on from TO\n"
            "                       (--stop-play, --relocate and --jump may be given more than once; each\n"
            "                       acts once, where the rolling transport first reaches its AT, in a\n"
-           "                       later pass of a loop when it starts past it)\n"
+           "                       later pass of a loop when it starts past it; an AT before the loop's\n"
+           "                       start is reached in the first time through only)\n"
            "  --state-in FILE      before playing, restore a plug-in state that --state-out wrote\n"
            "  --state-out FILE     write the plug-in's state after the run (after playing, when it plays)\n"
            "  --stopped            the transport stays stopped for the whole run, its position at 0: the\n"
@@ -177,6 +231,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
 
         if (name == "--stopped")     { options.stopped = true;    continue; }
         if (name == "--stop-at-block-end") { options.stopAtBlockEnd = true; continue; }
+        if (name == "--loop-uncut")  { options.loopUncut = true;  continue; }
         if (name == "--info")        { options.info = true;       continue; }
         if (name == "--print-state") { options.printState = true; continue; }
         if (name == "--help" || name == "-h") { options.help = true; return {}; }
@@ -257,6 +312,8 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
                 error = "bad value for " + name + ": '" + value + "' (expected a whole number of bars from 1; a run plays"
                         " at most " + juce::String (maxPlayedBars) + " bars of 4/4, its tail included)";
         }
+        else if (name == "--loop")      error = loopPoints (value, options);
+        else if (name == "--loop-run-past") error = integer (0, maxPreroll, options.loopRunPast);
         else if (name == "--tail-ms")   error = number (0.0, 600000.0, options.tailMs);
         else if (name == "--open-editor-ms") error = integer (0, 3600000, options.openEditorMs);
         else if (name == "--round-ppq") error = integer (1, 1000000, options.roundPpq);
@@ -297,6 +354,20 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
 
     if (options.stopped && options.zeroCallAtStarts)
         return "bad value for --zero-length-calls: 'start' (with --stopped the transport never starts; give a number of calls)";
+
+    if (options.loopBars > 0 && options.loopTo > 0.0)
+        return "bad value for --loop: '" + typed["--loop"] + "' (--loop-bars gives a loop too: give one of them)";
+
+    if (options.loopRunPast >= 0 && ! options.loops())
+        return "bad value for --loop-run-past: '" + typed["--loop-run-past"] + "' (there is no loop to run past: give --loop or"
+               " --loop-bars)";
+
+    if (options.loopRunPast >= 0 && options.loopUncut)
+        return "bad value for --loop-run-past: '" + typed["--loop-run-past"] + "' (with --loop-uncut no call is cut at the"
+               " loop's end, so none runs a number of samples past it)";
+
+    if (options.loopUncut && ! options.loops())
+        return "--loop-uncut is for a loop: give --loop or --loop-bars";
 
     options.files.inputFolder (options.plugin, "the plug-in given with --plugin");
     // The binary that is loaded, wherever a link in the bundle leads.
@@ -382,11 +453,21 @@ TransportSettings transportSettingsOf (const HostOptions& options, const InputMi
     timeline.bpm = options.bpm;
     timeline.numerator = input.numerator;
     timeline.denominator = input.denominator;
-    timeline.loopQuarters = options.loopBars * timeline.barQuarters();
+    if (options.loopTo > 0.0)
+    {
+        timeline.loopStartQuarters = options.loopFrom;
+        timeline.loopQuarters = options.loopTo - options.loopFrom;
+    }
+    else
+    {
+        timeline.loopQuarters = options.loopBars * timeline.barQuarters();
+    }
 
     settings.playing = ! options.stopped;
     settings.blockSize = options.blockSize;
     settings.preroll = options.preroll;
+    settings.loopRunPast = options.loopRunPast;
+    settings.loopGiven = options.loopGiven;
     settings.startQuarters = options.startAt;
     settings.endQuarters = options.bars > 0 ? options.bars * timeline.barQuarters() : input.lastEventQuarters();
     settings.tailSamples = options.tailMs >= 0.0 ? (juce::int64) std::llround (options.tailMs * options.sampleRate / 1000.0)
@@ -397,5 +478,7 @@ TransportSettings transportSettingsOf (const HostOptions& options, const InputMi
     settings.changes = options.changes;
     settings.zeroCallAtStarts = options.zeroCallAtStarts;
     settings.zeroCallEvery = options.zeroCallEvery;
+    // The tail's samples above are the nearest, whatever the loop.
+    timeline.uncut = options.loopUncut;
     return settings;
 }

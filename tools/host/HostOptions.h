@@ -23,6 +23,11 @@ struct HostOptions
     double bpm = 120.0;     // without --bpm, the MIDI file's first tempo, or 120
     bool bpmGiven = false;
     int loopBars = 0;       // 0: no loop
+    double loopFrom = 0.0;  // --loop FROM:TO, in quarter notes
+    double loopTo = 0.0;    // 0: no --loop
+    juce::String loopGiven; // --loop as typed, for messages
+    int loopRunPast = -1;   // samples a wrap's call runs past the loop's end; below 0: --preroll's
+    bool loopUncut = false; // no call is cut where the loop wraps
     int bars = 0;           // 0: play up to the MIDI file's last event
     double tailMs = -1.0;   // below 0: one bar
     int bitsPerSample = 24;
@@ -46,6 +51,7 @@ struct HostOptions
     // With --midi, or without input for --bars bars into --out-wav (what the plug-in plays of its own).
     bool plays() const { return midi != juce::File() || (outWav != juce::File() && bars > 0); }
     bool opensEditor() const { return openEditorMs >= 0; }
+    bool loops() const { return loopBars > 0 || loopTo > 0.0; }
     // The transport starts elsewhere than 0 or changes while it rolls.
     bool movesTransport() const { return startAt > 0.0 || ! changes.empty(); }
 };
