@@ -130,7 +130,7 @@ constexpr int markChannel = 3, markNote = 100;
 constexpr juce::int64 tailSamples = 1000;
 
 // Notes on every eighth, each held for three sixteenths, and a note on channel 2 held from
-// quarter 1 to 6, over every change; and a note at the loop's start that asks for it.
+// quarter 1 to 6, over every change; and for a loop by its points, a note at its start.
 InputMidi inputFor (const TransportCase& c)
 {
     const auto quarters = c.endQuarters;
@@ -621,10 +621,11 @@ const Config configs[] = {
     { 512, 0, 48000.0, 110.0, 0 },     { 1024, 0, 48000.0, 174.0, 960 },
 };
 
-// Blocks longer than a loop of a sixteenth (3307.5 samples at 44.1 kHz and 200 bpm, 3801.7
-// at 174, 6000 at 48 kHz and 120), where an uncut call runs over more than one wrap.
+// Blocks longer than a loop of a sixteenth (1837.5 samples at 44.1 kHz and 360 bpm, 3307.5
+// at 200, 3801.7 at 174, 6000 at 48 kHz and 120), where an uncut call runs over more than one
+// wrap: every call of 4096 at 360 bpm and of 8192 at 174 over two at least.
 const Config largeBlockConfigs[] = {
-    { 4096, 0, 44100.0, 200.0, 0 },    { 4096, 2048, 48000.0, 174.0, 0 },
+    { 4096, 512, 44100.0, 360.0, 0 },  { 4096, 0, 44100.0, 200.0, 0 },   { 4096, 2048, 48000.0, 174.0, 0 },
     { 8192, 1000, 44100.0, 174.0, 0 }, { 8192, 0, 48000.0, 120.0, 1920 },
 };
 
