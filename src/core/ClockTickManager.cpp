@@ -6,15 +6,13 @@
 
 ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm, int numerator, int denominator,
                                     int ticksPerQuarterToUse, SynthAudioSource* synthToUse, int hostTypeToUse)
-    : synth (synthToUse),
+    : transport (ticksPerQuarterToUse),
+      synth (synthToUse),
       hostType (hostTypeToUse)
 {
-    transport.sampleRate = initialSampleRate;
-    transport.ticksPerQuarter = ticksPerQuarterToUse > 0 ? ticksPerQuarterToUse : 96;
-    transport.hostPosition.bpm = initialBpm > 0.0 ? initialBpm : 120.0;
-    transport.hostPosition.timeSigNumerator = numerator;
-    transport.hostPosition.timeSigDenominator = denominator;
-    transport.setTempo (transport.hostPosition.bpm);
+    juce::ignoreUnused (numerator, denominator);
+    transport.prepare (initialSampleRate);
+    transport.setTempo (initialBpm);
     transport.setRules ({ isLogic() });
 
     // Room for the block's output, so that processBlock does not allocate.
@@ -33,13 +31,10 @@ void ClockTickManager::addClockTickSubscriber (ClockTickSubscriber* subscriber)
 
 void ClockTickManager::prepare (double newSampleRate, int samplesPerBlock)
 {
-    transport.sampleRate = newSampleRate;
-    transport.setTempo (transport.effectiveTempo);
+    transport.prepare (newSampleRate);
 
     if (synth != nullptr)
         synth->prepareToPlay (samplesPerBlock, newSampleRate);
-
-    transport.reset();
 }
 
 void ClockTickManager::releaseResources()
@@ -48,9 +43,9 @@ void ClockTickManager::releaseResources()
         synth->releaseResources();
 }
 
-void ClockTickManager::takeHostPosition (const juce::AudioPlayHead::CurrentPositionInfo& info, bool hostGavePosition)
+void ClockTickManager::takeHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
 {
-    hostCall = hostGavePosition ? info : juce::AudioPlayHead::CurrentPositionInfo();
+    hostCall = position;
 }
 
 double ClockTickManager::collectorTimeStamp (double nowMs, double samplePosition, double rate) noexcept
@@ -84,32 +79,30 @@ void ClockTickManager::emit (const juce::Array<juce::MidiMessage>& messages, juc
 
         if (synth != nullptr)
             synth->midiCollector.addMessageToQueue (
-                message.withTimeStamp (collectorTimeStamp (nowMs, samplePosition, transport.sampleRate)));
+                message.withTimeStamp (collectorTimeStamp (nowMs, samplePosition, transport.sampleRate())));
     }
 }
 
-void ClockTickManager::deliverTick (int samplePosition, bool isPlaying, juce::MidiBuffer& output)
+void ClockTickManager::deliverTick (const TransportReader::Step& step, bool isPlaying, juce::MidiBuffer& output)
 {
-    const auto tick = transport.currentTick;
-
-    // Ticks before tick 0 of a run that started between quarter notes are not played
+    // Ticks before tick 0 of a run or pass that starts between quarter notes are not played
     // (Reaper's are).
-    if (transport.startNotOnQuarter && ! isReaper() && tick < 0)
+    if (isPlaying && step.firstPlayedTick < 0 && step.tick < 0 && ! isReaper())
         return;
 
-    if (previousTick > tick)
-        for (auto* subscriber : subscribers)
-            subscriber->loopRestartHasHappened();
+    if (passStarts && isPlaying)
+    {
+        passFirstTick = step.tick;
+        passStarts = false;
+    }
 
-    newTickHasHappened (tick, tickCount, isPlaying, &output, (double) samplePosition);
-    previousTick = tick;
-    ++tickCount;
+    newTickHasHappened (step.tick, isPlaying ? step.tick - passFirstTick : 0, isPlaying, &output, (double) step.sample);
+    lastTick = step.tick;
 }
 
 void ClockTickManager::releaseAt (int samplePosition, juce::MidiBuffer& output)
 {
-    newTickHasHappened (transport.currentTick, tickCount, false, &output, (double) samplePosition);
-    ++tickCount;
+    newTickHasHappened (lastTick, 0, false, &output, (double) samplePosition);
 }
 
 juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuffer& input, juce::AudioBuffer<float>& audio)
@@ -129,29 +122,42 @@ juce::MidiBuffer& ClockTickManager::processBlock (int numSamples, juce::MidiBuff
             output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
     }
 
-    const auto& call = transport.beginCall (hostCall, numSamples);
+    const auto& plan = transport.read (hostCall, numSamples);
 
-    if (call.runStarts)
-    {
-        previousTick = -1;
-        tickCount = 0;
-    }
+    if (plan.runStarts())
+        passStarts = true;
 
-    if (call.jumps)
+    if (plan.jumps())
     {
         // The notes of the old position end at once; the next tick starts the pass as a
         // run's first tick does.
         releaseAt (0, output);
         for (auto* subscriber : subscribers)
             subscriber->loopRestartHasHappened();
-        previousTick = -1;
+        passStarts = true;
+    }
+    else if (plan.moves())
+    {
+        // What sounds at the old position ends there; the ticks follow the new one.
+        releaseAt (0, output);
     }
 
-    for (int i = 0; i < numSamples; ++i)
-        if (transport.tickAt (i))
-            deliverTick (i, call.playing, output);
+    for (auto steps = plan.steps(); ! steps.done(); steps.next())
+    {
+        const auto& step = steps.step();
 
-    transport.endCall();
+        if (step.wrap)
+        {
+            // The next pass starts as the first did: what sounds of the last ends here.
+            releaseAt (step.sample, output);
+            for (auto* subscriber : subscribers)
+                subscriber->loopRestartHasHappened();
+            passStarts = true;
+            continue;
+        }
+
+        deliverTick (step, plan.playing(), output);
+    }
 
     if (blockHook != nullptr && numSamples > 0)
         blockHook->processBlockOutput (*this, numSamples, input, output);

@@ -17,6 +17,9 @@ public:
     // Called on the audio thread for every tick. Appends the messages to play at this
     // tick to `messages`, which the clock passes in empty; its storage is reserved once,
     // so appending a few short messages does not allocate. The clock passes -1000 as `unused`.
+    // While the host plays, `tickCount` is the tick's distance from the first tick of its
+    // run or loop pass (0 there), which follows the host's position where it moves a little;
+    // a tick that does not play (isPlaying false) ends what sounds.
     virtual void newTickHasHappened (juce::int64 tick, juce::int64 tickCount, bool isPlaying,
                                      juce::MidiBuffer* output, double samplePosition, int unused,
                                      juce::Array<juce::MidiMessage>& messages) = 0;
@@ -25,11 +28,12 @@ public:
     virtual void loopRestartHasHappened() = 0;
 };
 
-// The clock of the preset generator: takes its ticks of 1/96 quarter note from the reading
-// of the host's transport (the host's position while it plays, a sample clock otherwise),
-// asks its subscribers for the messages of every tick, writes them into the block's MIDI
-// output at the tick's sample and feeds them to the preview synthesiser. Where the host
-// stops or jumps, what the subscribers sound ends at the call's first sample.
+// The clock of the preset generator: walks the plan that the reader of the host's transport
+// makes of each call (ticks of 1/96 quarter note from the host's position while it plays, a
+// sample clock otherwise), asks its subscribers for the messages of every tick, writes them
+// into the block's MIDI output at the tick's sample and feeds them to the preview
+// synthesiser. What the subscribers sound ends where the host stops, jumps or moves (at the
+// call's first sample) and where its loop wraps.
 //
 // Everything except construction and addClockTickSubscriber runs on the audio thread;
 // processBlock allocates nothing once the output buffer has grown to the block's needs.
@@ -43,9 +47,8 @@ public:
     void prepare (double newSampleRate, int samplesPerBlock);
     void releaseResources();
 
-    // Takes the host's position for the next block. hostGavePosition false: the host
-    // gave none, so the clock sees a stopped host at 120 bpm.
-    void takeHostPosition (const juce::AudioPlayHead::CurrentPositionInfo& info, bool hostGavePosition = true);
+    // Takes the host's position for the next block; none: the clock sees a stopped host at 120 bpm.
+    void takeHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
 
     // Processes one block and returns its MIDI output (valid until the next call).
     // The input buffer is emptied.
@@ -69,8 +72,6 @@ public:
     // The host's transport as this clock reads it: its position, tempo and ticks. For Logic
     // the ticks follow the sample clock after a run's first quarter note.
     TransportReader transport;
-    juce::int64 previousTick = -1;
-    juce::int64 tickCount = 0;
     SynthAudioSource* synth = nullptr;
     int hostType = 0;
     juce::Array<ClockTickSubscriber*> subscribers;
@@ -81,11 +82,16 @@ public:
     static constexpr int maxMessagesPerTick = 2048;
 
 private:
-    void deliverTick (int samplePosition, bool isPlaying, juce::MidiBuffer& output);
+    void deliverTick (const TransportReader::Step& step, bool isPlaying, juce::MidiBuffer& output);
     // What the subscribers sound ends at samplePosition: a tick that does not play.
     void releaseAt (int samplePosition, juce::MidiBuffer& output);
 
-    juce::AudioPlayHead::CurrentPositionInfo hostCall;
+    juce::Optional<juce::AudioPlayHead::PositionInfo> hostCall;
+    // The last tick delivered, and the first of its run or pass (the next tick delivered
+    // is the first while `passStarts`).
+    juce::int64 lastTick = -1;
+    juce::int64 passFirstTick = 0;
+    bool passStarts = true;
     juce::MidiBuffer outputBuffer;
     juce::Array<juce::MidiMessage> tickMessages;
 

@@ -210,7 +210,7 @@ PluginModel::PluginModel (RenderContextTag, const RenderContextOrigin& origin)
     variables = origin.variables;
     hostType = origin.hostType;
     devMode = origin.devMode;
-    tickClock.sampleRate = origin.sampleRate;
+    tickClock.transport.prepare (origin.sampleRate);
     offlineRenderActive = 1;
     pageSwitchingEnabled = true;
 
@@ -242,13 +242,12 @@ RenderContextOrigin PluginModel::renderContextOrigin() const
     origin.variables = variables;
     origin.hostType = hostType;
     origin.devMode = devMode;
-    origin.sampleRate = tickClock.sampleRate;
+    origin.sampleRate = tickClock.sampleRate();
     return origin;
 }
 
 void PluginModel::preallocateBlockState()
 {
-    tickClock.hostPosition = defaultHostPosition();
     deferredNoteOns.fill (-1);
     deferredNoteOnKeys.ensureStorageAllocated (16 * 128);
     tickMessages.ensureStorageAllocated (4096);
@@ -264,8 +263,8 @@ void PluginModel::recomputeTimingValues()
     double tempo = generatorModel != nullptr ? generatorTempo : 120.0;
     if (tempo <= 0.0)
         tempo = 120.0;
-    tickClock.setTempo (tempo);
-    tickClock.samplesPerGeneratorTick = generatorTempo > 0.0 ? tickClock.sampleRate * 60.0 / generatorTempo / tickClock.ticksPerQuarter : 0.0;
+    tickClock.transport.setTempo (tempo);
+    tickClock.samplesPerGeneratorTick = generatorTempo > 0.0 ? tickClock.sampleRate() * 60.0 / generatorTempo / tickClock.ticksPerQuarter() : 0.0;
 }
 
 PluginModel::~PluginModel()

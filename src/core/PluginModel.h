@@ -152,7 +152,8 @@ public:
     // True on a thread that is inside processBlock (the audio thread, or a render thread):
     // work that must not run there (page generation) is handed to the message thread.
     static bool isInsideBlockProcessing() noexcept;
-    void updateTimingFromHost (bool gotPosition, const juce::AudioPlayHead::CurrentPositionInfo& info);
+    // The host's position for the next block (none: the host gave none).
+    void updateTimingFromHost (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     // Tempo in use (the generator's bpm while a generator exists, else 120), samples per
     // tick, samples per generator tick and quarter notes per sample.
     void recomputeTimingValues();
@@ -396,7 +397,7 @@ public:
     // Tick clock
     TickClock tickClock;
     // The host's position for the next block, as the processor read it.
-    juce::AudioPlayHead::CurrentPositionInfo hostCall = defaultHostPosition();
+    juce::Optional<juce::AudioPlayHead::PositionInfo> hostCall;
     double lastInputNoteEventMs = 0.0;
     double constructionTimeMs = 0.0;
     std::atomic<bool> hostNotificationArmed { false };
@@ -417,8 +418,12 @@ public:
     juce::Array<juce::MidiMessage> generatorTickMessages;
 
 private:
-    void processTick (int pos, juce::int64 tick, int& i, int step, int numSamples,
-                      juce::MidiBuffer& out, PatchModel* preset, bool& aborted);
+    // The tick's sequencers, written at pos; the last of an offline render ends every note.
+    void processTick (int pos, juce::int64 tick, bool lastOfRender, juce::MidiBuffer& out, PatchModel* preset, bool& aborted);
+    // The input events of one position: page switches, input note-offs and note-ons. True when
+    // one changed what the sequencers play; `restarted` when a free-running run starts here.
+    bool takeInput (juce::MidiBufferIterator groupBegin, juce::MidiBufferIterator groupEnd, bool atResume, bool hostPlays,
+                    bool& restarted);
     void startSequencersForPendingNotes (juce::int64 tick);
     // Input that came within the host's rounding after the tick of a host run: starts its
     // sequencers from that tick, writing at pos.

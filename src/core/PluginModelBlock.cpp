@@ -14,6 +14,7 @@
 
 #include <bitset>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sched.h>
 
@@ -105,269 +106,153 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     }
 
     // An offline render counts its ticks from samples; a block of the host reads its transport.
-    const auto& call = offline ? tickClock.beginFreeCall (n) : tickClock.beginCall (hostCall, n);
-    const bool hostPlays = tickClock.hostIsPlaying();
+    const auto* plan = &(offline ? tickClock.transport.readFree (n) : tickClock.transport.read (hostCall, n));
+    const bool hostPlays = plan->playing();
+    const bool hostDriven = hostPlays && ! offline;
 
     // Where the host stopped, what sounds ends at once.
-    if (! hostPlays && ! offline && tickClock.playStarted)
+    if (plan->runEnds())
     {
         hostStopsPlaying();
         endSequencersNow (0, outBuffer);
     }
 
-    if ((hostPlays || offline) && ! tickClock.playStarted)
+    if (plan->runStarts())
     {
-        tickClock.loopCount = 0;
         if (messagePump != nullptr)
             messagePump->idleTimerWanted = false;
         if (offline)
             midiFileRecorder->startRecording (true, 0, 0);
         else
-            midiFileRecorder->startRecording (true, tickClock.hostPosition.timeSigNumerator, tickClock.hostPosition.timeSigDenominator);
-        tickClock.playStarted = true;
+            midiFileRecorder->startRecording (true, tickClock.transport.timeSigNumerator(), tickClock.transport.timeSigDenominator());
     }
 
-    const bool hostDriven = hostPlays && ! offline;
-    if (! hostDriven || call.runStarts || call.jumps)
-        tickClock.join.open = tickClock.join.carried = false;
-    if (call.runStarts || call.jumps)
+    if (plan->runStarts() || plan->jumps())
+    {
         passStart.open = true;
+        tickClock.atTick = false;
+    }
 
-    if (call.jumps)
+    if (plan->jumps())
         jumped (outBuffer);
 
-    const int step = offline ? juce::jmax (1, (int) tickClock.samplesPerTick) : 1;
-    // A call of no samples still takes its input, at 0, without a tick.
-    const int visits = n > 0 ? n : 1;
-
+    auto steps = plan->steps();
     auto eventIt = midi.cbegin();
     const auto eventEnd = midi.cend();
-    // A host tick waiting for input that arrives within the host's rounding after it; n: it
-    // waits for the next block.
-    int postponedTickPos = -1;
+    const int window = plan->joinSamples();
+    // Input before this sample still belongs to the tick current at the call's start.
+    const int lateJoinEnd = plan->lateJoinEnd();
+    bool walkedAStep = false;
+    bool first = true;
 
-    if (tickClock.join.carried && n > 0)
+    for (;;)
     {
-        tickClock.join.carried = false;
-
-        // The tick of the last block is processed here, after the input that still belongs
-        // to it; once the host stops it is left to the sample clock.
-        if (hostDriven && call.wrapAt != 0)
+        // The next position with a step of the plan or, online, with input (the call's first
+        // sample always).
+        const bool stepAhead = ! steps.done();
+        int pos = stepAhead ? steps.step().sample : std::numeric_limits<int>::max();
+        if (! offline)
         {
-            const double windowLeft = (double) tickClock.join.tickSample + tickClock.hostRoundingSamples()
-                                    - (double) tickClock.sampleCounter;
-            const int limit = juce::jmin (n - 1, (int) std::floor (windowLeft));
-            postponedTickPos = juce::jmax (0, lastChangeUpTo (eventIt, eventEnd, limit));
+            while (eventIt != eventEnd && (*eventIt).samplePosition < 0)
+                ++eventIt;
+            if (eventIt != eventEnd)
+                pos = juce::jmin (pos, (*eventIt).samplePosition);
+            if (first)
+                pos = 0;
         }
-    }
+        first = false;
 
-    for (int i = 0; i < visits;)
-    {
-        const int pos = offline ? (int) ((double) (i / step) * tickClock.samplesPerTick) : i;
+        if (pos == std::numeric_limits<int>::max() || (! offline && pos >= juce::jmax (1, n)))
+            break;
 
-        if (hostDriven && pos == call.wrapAt)
+        // A wrap of the host's loop: what sounds of the last pass ends here.
+        while (! steps.done() && steps.step().sample == pos && steps.step().wrap)
         {
-            loopWrapped (pos, outBuffer, call.wrapRunsPast && heldNotes.mask != passStart.held);
-            postponedTickPos = -1;
+            if (hostDriven)
+                loopWrapped (pos, outBuffer, steps.step().runsPast && heldNotes.mask != passStart.held);
+            tickClock.atTick = false;
+            walkedAStep = true;
+            steps.next();
         }
 
-        // The input events at this position (events at positions never visited are not seen)
-        while (eventIt != eventEnd && (*eventIt).samplePosition < pos)
-            ++eventIt;
-
-        auto groupBegin = eventIt, groupEnd = eventIt;
-        while (groupEnd != eventEnd && (*groupEnd).samplePosition == pos)
-            ++groupEnd;
-
-        const bool hasEvents = groupBegin != groupEnd;
-        // An input note, an all-notes-off or a page switch was taken at this position
-        bool inputChanged = false;
-        std::bitset<128> cancelled, kept;
+        // The input at this position. Where a tick begins here, input that comes within the
+        // host's rounding after it belongs to the tick: the tick plays where the last of it
+        // comes, where a host with exact positions would have begun it.
+        const bool tickHere = ! steps.done() && steps.step().sample == pos;
+        int inputEnd = pos;
+        if (tickHere && hostDriven && window > 0)
+        {
+            auto after = steps;
+            after.next();
+            const int nextStep = after.done() ? n : after.step().sample;
+            inputEnd = juce::jmax (pos, lastChangeUpTo (eventIt, eventEnd, juce::jmin (pos + window, nextStep - 1, n - 1)));
+        }
 
         // Input where a host resumes a pass after running past the loop's end is what it
         // sends at the pass's start.
-        const bool atResume = call.resumesPass && pos <= (int) tickClock.hostRoundingSamples()
-                           && tickClock.currentTick >= 0;
+        const bool joinsCurrentTick = hostDriven && ! walkedAStep && ! tickHere && tickClock.atTick && pos < lateJoinEnd;
+        const bool atResume = joinsCurrentTick && plan->resumesPass();
 
-        if (hasEvents)
+        bool inputChanged = false;
+        bool restarted = false;
+        while (! offline && eventIt != eventEnd && (*eventIt).samplePosition <= inputEnd)
         {
-            // A note-on followed by a note-off of the same note at the same position cancels both.
-            // Where a pass resumes, held notes that are all ended and struck again, and nothing
-            // else, are the chord the input sends anew at the pass's start: it sounds on from
-            // there, untouched. A chord that changes there joins the tick as a whole.
-            std::bitset<128> onSeen, offSeen, changed;
-            for (auto it = groupBegin; it != groupEnd; ++it)
-            {
-                const auto m = (*it).getMessage();
-                const auto note = (size_t) m.getNoteNumber();
-                if (isNoteOn (m))
-                {
-                    onSeen.set (note);
-                    changed.set (note);
-                    if (atResume && offSeen.test (note) && heldNotes.isHeld ((int) note))
-                        kept.set (note);
-                }
-                else if (isNoteOff (m))
-                {
-                    offSeen.set (note);
-                    changed.set (note);
-                    if (onSeen.test (note))
-                        cancelled.set (note);
-                }
-                else if (m.isController() && m.getControllerNumber() == 123)
-                {
-                    changed.set();
-                }
-            }
-            kept &= ~cancelled;
-            if (kept != changed)
-                kept.reset();
+            const int at = (*eventIt).samplePosition;
+            auto groupEnd = eventIt;
+            while (groupEnd != eventEnd && (*groupEnd).samplePosition == at)
+                ++groupEnd;
 
-            // Page switch by notes 0 to 11
-            for (auto it = groupBegin; it != groupEnd; ++it)
-            {
-                const auto m = (*it).getMessage();
-                const int note = m.getNoteNumber();
-                if (! isNoteOn (m) || note > 11 || cancelled.test ((size_t) note))
-                    continue;
-
-                if (note != currentPageNumber)
-                    informHostAboutChanges();
-
-                if (pageSwitchingEnabled)
-                {
-                    inputChanged = true;
-                    hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
-                    currentPageNumber = note;
-                    if (subProject != nullptr)
-                        subProject->setPageNumber (note, false);
-                    postMessage (pageChangeMessage);
-                }
-            }
+            inputChanged = takeInput (eventIt, groupEnd, atResume && at == pos, hostPlays, restarted) || inputChanged;
+            eventIt = groupEnd;
         }
 
-        // Tick
-        const juce::uint64 absSample = tickClock.sampleCounter + (juce::uint64) pos;
-        bool newTick = false;
-
-        const bool began = n > 0 && tickClock.tickAt (pos);
-
-        if (hostDriven)
+        if (offline)
         {
-            if (began)
-            {
-                newTick = true;
-                tickClock.join.tickSample = absSample;
-                tickClock.join.open = true;
-
-                const int windowEnd = pos + (int) tickClock.hostRoundingSamples();
-                if (tickClock.hostRounds() && windowEnd > n - 1)
-                {
-                    // Input of the next block may still belong to this tick.
-                    postponedTickPos = n;
-                    newTick = false;
-                }
-                else if (const int last = lastChangeUpTo (groupEnd, eventEnd, juce::jmin (n - 1, windowEnd)); last > pos)
-                {
-                    postponedTickPos = last;
-                    newTick = false;
-                }
-            }
-            else if (pos == postponedTickPos)
-            {
-                newTick = true;
-            }
-        }
-        else
-        {
-            newTick = began;
+            // Offline the input is seen only where a tick is looked for.
+            while (eventIt != eventEnd && (*eventIt).samplePosition < pos)
+                ++eventIt;
+            auto groupEnd = eventIt;
+            while (groupEnd != eventEnd && (*groupEnd).samplePosition == pos)
+                ++groupEnd;
+            if (eventIt != groupEnd)
+                inputChanged = takeInput (eventIt, groupEnd, false, hostPlays, restarted);
+            eventIt = groupEnd;
         }
 
-        if (hasEvents)
+        if (restarted)
         {
-            // Input note-offs. A cancelled note's note-on and the note-off after it are
-            // ignored; a note-off before them still ends the note that was held.
-            std::bitset<128> onBefore;
-            for (auto it = groupBegin; it != groupEnd; ++it)
-            {
-                const auto m = (*it).getMessage();
-                const int note = m.getNoteNumber();
-                if (isNoteOn (m))
-                    onBefore.set ((size_t) note);
-                if (! isNoteOff (m) || note < 12 || kept.test ((size_t) note)
-                    || (cancelled.test ((size_t) note) && onBefore.test ((size_t) note)))
-                    continue;
-
-                for (auto* s : sequencers)
-                    pluginmodelinternals::removeNoteFromSequencer (*s, note);
-                lastInputNoteEventMs = nowMs();
-                heldNotes.release (note);
-                heldNotes.recomputePending();
-                inputChanged = true;
-            }
-
-            // Input note-ons and all-notes-off
-            for (auto it = groupBegin; it != groupEnd; ++it)
-            {
-                const auto m = (*it).getMessage();
-
-                if (m.isController() && m.getControllerNumber() == 123)
-                {
-                    for (auto& slot : heldNotes.slots)
-                        if (slot.held)
-                            for (auto* s : sequencers)
-                                pluginmodelinternals::removeNoteFromSequencer (*s, slot.entry.note);
-                    heldNotes.clear();
-                    heldNotes.pending = false;
-                    inputChanged = true;
-                    continue;
-                }
-
-                const int note = m.getNoteNumber();
-                if (! isNoteOn (m) || note < 12 || m.getVelocity() < 2 || cancelled.test ((size_t) note)
-                    || kept.test ((size_t) note))
-                    continue;
-
-                if (heldNotes.count() == 0 && ! hostPlays && ! offline
-                    && nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)
-                {
-                    clockReset();
-                    tickClock.loopCount = 0;
-                    tickClock.currentTick = -1;
-                    midiFileRecorder->startRecording (false, 0, 0);
-                    if (messagePump != nullptr)
-                        messagePump->idleTimerWanted = true;
-                }
-
-                lastInputNoteEventMs = nowMs();
-
-                if (! heldNotes.isHeld (note))
-                    heldNotes.hold (note, m.getVelocity());
-
-                heldNotes.recomputePending();
-                tickClock.ticksSinceNoteOn = 0;
-                inputChanged = true;
-            }
+            // A free-running run starts with this input: its ticks from here.
+            plan = &tickClock.transport.restartAt (pos);
+            steps = plan->steps();
+            while (! steps.done() && steps.step().sample < pos)
+                steps.next();
+            tickClock.atTick = false;
         }
 
-        if (pos == 0 && hostDriven && call.resumesPass)
+        if (pos == 0 && hostDriven && plan->resumesPass())
             passStart.held = heldNotes.mask;
 
         // The held chord that waits for the pass's first input starts with it; where the host
         // resumes without a change, or does not resume, it starts now.
         bool heldStartsHere = false;
         if (passStart.heldWaits
-            && (inputChanged || ! hostDriven || (pos == 0 && (call.resumesPass || call.jumps || call.runStarts))))
+            && (inputChanged || ! hostDriven || (pos == 0 && (plan->resumesPass() || plan->jumps() || plan->runStarts()))))
         {
             passStart.heldWaits = false;
-            heldStartsHere = ! inputChanged && hostDriven && call.resumesPass;
+            heldStartsHere = ! inputChanged && hostDriven && plan->resumesPass();
         }
 
-        if (newTick)
+        if (! steps.done() && steps.step().sample == pos && ! steps.step().wrap)
         {
-            postponedTickPos = -1;
+            const auto step = steps.step();
+            steps.next();
+            walkedAStep = true;
+            tickClock.tick = step.tick;
+            tickClock.firstPlayedTick = step.firstPlayedTick;
+            tickClock.atTick = true;
+
             bool aborted = false;
-            processTick (pos, tickClock.currentTick, i, step, n, outBuffer, preset, aborted);
+            processTick (inputEnd, step.tick, offline && steps.done(), outBuffer, preset, aborted);
 
             if (aborted)
             {
@@ -377,20 +262,16 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                 return outBuffer;
             }
         }
-        else
+        else if (inputChanged && joinsCurrentTick)
         {
-            // Input where a pass resumes joins the tick as input within the rounding does.
-            if (inputChanged && hostDriven && postponedTickPos < 0 && (tickClock.joinsHostTick (absSample) || atResume))
-                joinTickLate (pos, tickClock.currentTick, outBuffer);
-            else if (heldStartsHere && heldNotes.pending && tickClock.currentTick >= 0)
-                joinTickLate (pos, tickClock.currentTick, outBuffer);
-
-            i += step;
+            joinTickLate (pos, tickClock.tick, outBuffer);
+        }
+        else if (heldStartsHere && heldNotes.pending && tickClock.plays())
+        {
+            joinTickLate (pos, tickClock.tick, outBuffer);
         }
     }
 
-    tickClock.join.carried = postponedTickPos >= n && n > 0 && hostDriven;
-    tickClock.endCall();
     midi.clear();
 
     if (audio != nullptr && synthAudioSource != nullptr)
@@ -399,7 +280,133 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
     return outBuffer;
 }
 
-void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int n,
+bool PluginModel::takeInput (juce::MidiBufferIterator groupBegin, juce::MidiBufferIterator groupEnd, bool atResume,
+                             bool hostPlays, bool& restarted)
+{
+    const bool offline = offlineRendering.load();
+    bool inputChanged = false;
+
+    // A note-on followed by a note-off of the same note at the same position cancels both.
+    // Where a pass resumes, held notes that are all ended and struck again, and nothing
+    // else, are the chord the input sends anew at the pass's start: it sounds on from
+    // there, untouched. A chord that changes there joins the tick as a whole.
+    std::bitset<128> onSeen, offSeen, changed, cancelled, kept;
+    for (auto it = groupBegin; it != groupEnd; ++it)
+    {
+        const auto m = (*it).getMessage();
+        const auto note = (size_t) m.getNoteNumber();
+        if (isNoteOn (m))
+        {
+            onSeen.set (note);
+            changed.set (note);
+            if (atResume && offSeen.test (note) && heldNotes.isHeld ((int) note))
+                kept.set (note);
+        }
+        else if (isNoteOff (m))
+        {
+            offSeen.set (note);
+            changed.set (note);
+            if (onSeen.test (note))
+                cancelled.set (note);
+        }
+        else if (m.isController() && m.getControllerNumber() == 123)
+        {
+            changed.set();
+        }
+    }
+    kept &= ~cancelled;
+    if (kept != changed)
+        kept.reset();
+
+    // Page switch by notes 0 to 11
+    for (auto it = groupBegin; it != groupEnd; ++it)
+    {
+        const auto m = (*it).getMessage();
+        const int note = m.getNoteNumber();
+        if (! isNoteOn (m) || note > 11 || cancelled.test ((size_t) note))
+            continue;
+
+        if (note != currentPageNumber)
+            informHostAboutChanges();
+
+        if (pageSwitchingEnabled)
+        {
+            inputChanged = true;
+            hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
+            currentPageNumber = note;
+            if (subProject != nullptr)
+                subProject->setPageNumber (note, false);
+            postMessage (pageChangeMessage);
+        }
+    }
+
+    // Input note-offs. A cancelled note's note-on and the note-off after it are ignored; a
+    // note-off before them still ends the note that was held.
+    std::bitset<128> onBefore;
+    for (auto it = groupBegin; it != groupEnd; ++it)
+    {
+        const auto m = (*it).getMessage();
+        const int note = m.getNoteNumber();
+        if (isNoteOn (m))
+            onBefore.set ((size_t) note);
+        if (! isNoteOff (m) || note < 12 || kept.test ((size_t) note)
+            || (cancelled.test ((size_t) note) && onBefore.test ((size_t) note)))
+            continue;
+
+        for (auto* s : sequencers)
+            pluginmodelinternals::removeNoteFromSequencer (*s, note);
+        lastInputNoteEventMs = nowMs();
+        heldNotes.release (note);
+        heldNotes.recomputePending();
+        inputChanged = true;
+    }
+
+    // Input note-ons and all-notes-off
+    for (auto it = groupBegin; it != groupEnd; ++it)
+    {
+        const auto m = (*it).getMessage();
+
+        if (m.isController() && m.getControllerNumber() == 123)
+        {
+            for (auto& slot : heldNotes.slots)
+                if (slot.held)
+                    for (auto* s : sequencers)
+                        pluginmodelinternals::removeNoteFromSequencer (*s, slot.entry.note);
+            heldNotes.clear();
+            heldNotes.pending = false;
+            inputChanged = true;
+            continue;
+        }
+
+        const int note = m.getNoteNumber();
+        if (! isNoteOn (m) || note < 12 || m.getVelocity() < 2 || cancelled.test ((size_t) note) || kept.test ((size_t) note))
+            continue;
+
+        if (heldNotes.count() == 0 && ! hostPlays && ! offline
+            && nowMs() - lastInputNoteEventMs > pluginmodelinternals::freeRunningStopMs)
+        {
+            // A free-running run starts: the clock from here.
+            ticksRestarted();
+            restarted = true;
+            midiFileRecorder->startRecording (false, 0, 0);
+            if (messagePump != nullptr)
+                messagePump->idleTimerWanted = true;
+        }
+
+        lastInputNoteEventMs = nowMs();
+
+        if (! heldNotes.isHeld (note))
+            heldNotes.hold (note, m.getVelocity());
+
+        heldNotes.recomputePending();
+        tickClock.ticksSinceNoteOn = 0;
+        inputChanged = true;
+    }
+
+    return inputChanged;
+}
+
+void PluginModel::processTick (int pos, juce::int64 tick, bool lastOfRender,
                                juce::MidiBuffer& out, PatchModel* preset, bool& aborted)
 {
     if (abortOfflineRender.load() || (renderCaches.cancellation != nullptr && renderCaches.cancellation->isCancelled()))
@@ -419,7 +426,9 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
     const int trigger = page->patternTriggerType;
     tickMessages.clearQuick();
 
-    if (trigger == 2 && tick >= 0 && unstoppedContinuousSequencer() == nullptr)
+    const bool plays = tickClock.plays();
+
+    if (trigger == 2 && plays && unstoppedContinuousSequencer() == nullptr)
         if (auto* s = sequencerPool->acquire (this, page, 2, tick, 127))
             addSequencer (s);
 
@@ -433,11 +442,9 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
         passStart.open = false;
     }
 
-    i += step;
-
     const bool offline = offlineRendering.load();
 
-    if (offline && i >= n)
+    if (lastOfRender)
     {
         removeAllInputNotesFromRunningSequencers (true);
         for (auto* s : sequencers)
@@ -447,7 +454,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
     }
 
     if (midiFileRecorder->isRecording)
-        midiFileRecorder->tickHasHappened (tick, tickClock.hostPosition.timeSigNumerator, tickClock.hostPosition.timeSigDenominator);
+        midiFileRecorder->tickHasHappened (tick, tickClock.transport.timeSigNumerator(), tickClock.transport.timeSigDenominator());
 
     // Note-ons held back from the previous tick
     for (int key : deferredNoteOnKeys)
@@ -461,7 +468,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
 
     endFinishedSequencers();
 
-    if (tick >= 0)
+    if (plays)
         for (auto* s : sequencers)
             s->processNewTick (tick, tickMessages);
 
@@ -478,7 +485,7 @@ void PluginModel::processTick (int pos, juce::int64 tick, int& i, int step, int 
 
         ccTickManager->processTick (offline ? offlineScratch : out, pos, midiFileRecorder.get(),
                                     offline || synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
-                                    tickClock.sampleRate, offline ? 0.0 : nowMs());
+                                    tickClock.sampleRate(), offline ? 0.0 : nowMs());
     }
 }
 
@@ -494,7 +501,9 @@ void PluginModel::joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out
     const int before = sequencers.size();
     auto* page = getCurrentPage();
 
-    if (page->patternTriggerType == 2 && tick >= 0 && unstoppedContinuousSequencer() == nullptr)
+    const bool plays = tickClock.plays();
+
+    if (page->patternTriggerType == 2 && plays && unstoppedContinuousSequencer() == nullptr)
         if (auto* s = sequencerPool->acquire (this, page, 2, tick, 127))
             addSequencer (s);
 
@@ -505,7 +514,7 @@ void PluginModel::joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out
     const int started = sequencers.size() - before;
     endFinishedSequencers();
 
-    if (tick >= 0)
+    if (plays)
         for (int k = sequencers.size() - started; k < sequencers.size(); ++k)
             sequencers.getUnchecked (k)->processNewTick (tick, tickMessages);
 
@@ -521,7 +530,7 @@ void PluginModel::joinTickLate (int pos, juce::int64 tick, juce::MidiBuffer& out
         pitchBendsRanAtTick = true;
         ccTickManager->processTick (out, pos, midiFileRecorder.get(),
                                     synthAudioSource == nullptr ? nullptr : &synthAudioSource->midiCollector,
-                                    tickClock.sampleRate, nowMs());
+                                    tickClock.sampleRate(), nowMs());
     }
 }
 
@@ -556,7 +565,7 @@ void PluginModel::writeNoteOff (int idx, int pos, bool offline, double timeStamp
 void PluginModel::endSoundingNotes (int pos, juce::MidiBuffer& out)
 {
     const bool offline = offlineRendering.load();
-    const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / tickClock.sampleRate;
+    const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / tickClock.sampleRate();
 
     for (int idx = 0; idx < (int) soundingNotes.size(); ++idx)
     {
@@ -768,7 +777,7 @@ void PluginModel::writeTickMessages (int pos, juce::MidiBuffer& out)
     }
 
     const bool offline = offlineRendering.load();
-    const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / tickClock.sampleRate;
+    const double timeStamp = offline ? 0.0 : nowMs() * 0.001 + pos / tickClock.sampleRate();
     auto* recorder = midiFileRecorder.get();
     const bool recording = recorder->isRecording;
 

@@ -12,7 +12,8 @@
 
 void PluginModel::clockReset()
 {
-    tickClock.reset();
+    tickClock.transport.reset();
+    tickClock.atTick = false;
     ticksRestarted();
 }
 
@@ -22,8 +23,6 @@ void PluginModel::ticksRestarted()
         hardStopAllSequencersAndReuseInputNotesToStartNewSequencers();
 
     tickClock.ticksSinceNoteOn = -1;
-    // A tick that waits for input of the next call belongs to the time line left behind.
-    tickClock.join = {};
 
     for (auto* s : sequencers)
         if (s->patternTriggerType == 2)
@@ -62,9 +61,9 @@ void PluginModel::resetClock()
 void PluginModel::prepare (double newSampleRate, int samplesPerBlock)
 {
     const juce::ScopedLock sl (getCallbackLock());
-    tickClock.sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    tickClock.transport.prepare (newSampleRate);
     if (synthAudioSource != nullptr)
-        synthAudioSource->prepareToPlay (samplesPerBlock, tickClock.sampleRate);
+        synthAudioSource->prepareToPlay (samplesPerBlock, tickClock.sampleRate());
     clockReset();
 
     // Everything the blocks write is made resident here, on the caller's thread: fresh
@@ -78,9 +77,9 @@ void PluginModel::prepare (double newSampleRate, int samplesPerBlock)
     midiFileRecorder->makeStorageResident();
 }
 
-void PluginModel::updateTimingFromHost (bool gotPosition, const juce::AudioPlayHead::CurrentPositionInfo& info)
+void PluginModel::updateTimingFromHost (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
 {
-    hostCall = gotPosition ? info : defaultHostPosition();
+    hostCall = position;
 }
 
 void PluginModel::hostStopsPlaying()
@@ -100,13 +99,11 @@ void PluginModel::hostStopsPlaying()
     else
         midiFileRecorder->closeRun();
 
-    tickClock.playStarted = false;
+    tickClock.transport.endRun();
     if (messagePump != nullptr)
         messagePump->idleTimerWanted = false;
     lastInputNoteEventMs = nowMs() - 2000.0;
     tickClock.ticksSinceNoteOn = -1;
-    tickClock.loopCount = 0;
-    tickClock.startNotOnQuarter = false;
     cleanUpPreviousNotesInTransformers();
 }
 
@@ -114,7 +111,7 @@ void PluginModel::nonHostStopsPlaying()
 {
     const juce::ScopedLock sl (getCallbackLock());
 
-    if (tickClock.playStarted)
+    if (tickClock.transport.runUnderway())
         return;
 
     // The file is built outside the lock that the blocks take (the timer does it at once,
@@ -131,8 +128,6 @@ void PluginModel::nonHostStopsPlaying()
         messagePump->idleTimerWanted = false;
     stopTimer();
     tickClock.ticksSinceNoteOn = -1;
-    tickClock.loopCount = 0;
-    tickClock.startNotOnQuarter = false;
     cleanUpPreviousNotesInTransformers();
 }
 

@@ -21,7 +21,7 @@ void PluginModel::processBlockOutput (ClockTickManager& clock, int numSamples, c
     // From the clock's prepared rate: the model's own sample rate serves the offline renders.
     const double generatorTempo = generator->bpm.load();
     const double tempo = generatorTempo > 0.0 ? generatorTempo : 120.0;
-    const double samplesPerTick = juce::jmax (1.0, clock.transport.sampleRate * 60.0 / tempo / tickClock.ticksPerQuarter);
+    const double samplesPerTick = juce::jmax (1.0, clock.transport.sampleRate() * 60.0 / tempo / tickClock.ticksPerQuarter());
 
     for (;;)
     {

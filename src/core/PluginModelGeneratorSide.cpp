@@ -32,7 +32,7 @@ public:
 
     void postMessage (juce::ActionBroadcaster& target, const char* message) override { model.postMessage (target, message); }
 
-    double getSampleRate() const noexcept override { return model.tickClock.sampleRate; }
+    double getSampleRate() const noexcept override { return model.tickClock.sampleRate(); }
     void recomputeTimingValues() override { model.recomputeTimingValues(); }
 
     SynthAudioSource* getPreviewSynth() const noexcept override { return model.synthAudioSource.get(); }

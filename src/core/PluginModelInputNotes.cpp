@@ -76,11 +76,11 @@ void PluginModel::addSequencer (Sequencer* sequencer)
     sequencers.add (sequencer);
 
     double shift = 0.0;
-    if (tickClock.startNotOnQuarter)
+    if (tickClock.transport.startsBetweenQuarters())
     {
-        if ((tickClock.currentTick + 1) % 12 == 0)
+        if ((tickClock.tick + 1) % 12 == 0)
             shift = -1.0;
-        else if ((tickClock.currentTick + 2) % 12 == 0)
+        else if ((tickClock.tick + 2) % 12 == 0)
             shift = -2.0;
     }
     midiFileRecorder->gridShift = shift;

@@ -36,7 +36,6 @@ void restartClockForContinuousSequencer (PluginModel& model)
     // The model's clock reset restarts the sequencers from the held notes when a
     // note-on came within the last four ticks and stops the continuous sequencers.
     model.resetClock();
-    model.tickClock.loopCount = 0;
     stopContinuousSequencers (model);
 }
 }

@@ -30,12 +30,12 @@ public:
     void setRenderTiming (double sampleRate, double tempo) override
     {
         auto& clock = model.tickClock;
-        clock.sampleRate = sampleRate;
-        clock.setTempo (tempo);
-        clock.samplesPerGeneratorTick = clock.samplesPerTick;
+        clock.transport.prepare (sampleRate);
+        clock.transport.setTempo (tempo);
+        clock.samplesPerGeneratorTick = clock.samplesPerTick();
     }
 
-    double getSamplesPerTick() const noexcept override { return model.tickClock.samplesPerTick; }
+    double getSamplesPerTick() const noexcept override { return model.tickClock.samplesPerTick(); }
     MidiFileRecorder& getRecorder() noexcept override { return *model.midiFileRecorder; }
     void setOfflineRendering (bool offline) override { model.offlineRendering = offline; }
     void resetClock() override { model.resetClock(); }

@@ -8,40 +8,13 @@
 
 namespace
 {
-// Copies what the play head knows into a position record; false when there is none.
-bool readPlayHead (juce::AudioPlayHead* playHead, juce::AudioPlayHead::CurrentPositionInfo& result)
+// What the play head knows of the host's transport; none when it gives nothing.
+juce::Optional<juce::AudioPlayHead::PositionInfo> readPlayHead (juce::AudioPlayHead* playHead)
 {
     if (playHead == nullptr)
-        return false;
+        return {};
 
-    const auto pos = playHead->getPosition();
-    if (! pos.hasValue())
-        return false;
-
-    result = PluginModel::defaultHostPosition();
-
-    if (const auto sig = pos->getTimeSignature())
-    {
-        result.timeSigNumerator = sig->numerator;
-        result.timeSigDenominator = sig->denominator;
-    }
-    if (const auto loop = pos->getLoopPoints())
-    {
-        result.ppqLoopStart = loop->ppqStart;
-        result.ppqLoopEnd = loop->ppqEnd;
-    }
-    if (const auto frame = pos->getFrameRate())       result.frameRate = *frame;
-    if (const auto seconds = pos->getTimeInSeconds()) result.timeInSeconds = *seconds;
-    if (const auto bar = pos->getPpqPositionOfLastBarStart()) result.ppqPositionOfLastBarStart = *bar;
-    if (const auto ppq = pos->getPpqPosition())       result.ppqPosition = *ppq;
-    if (const auto origin = pos->getEditOriginTime()) result.editOriginTime = *origin;
-    if (const auto bpm = pos->getBpm())               result.bpm = *bpm;
-    if (const auto samples = pos->getTimeInSamples()) result.timeInSamples = *samples;
-
-    result.isPlaying = pos->getIsPlaying();
-    result.isRecording = pos->getIsRecording();
-    result.isLooping = pos->getIsLooping();
-    return true;
+    return playHead->getPosition();
 }
 
 void installTranslations()
@@ -133,14 +106,13 @@ void ArdentixAudioProcessor::releaseResources()
 
 void ArdentixAudioProcessor::updateCurrentTimeInfoFromHost()
 {
-    juce::AudioPlayHead::CurrentPositionInfo info;
-    const bool ok = readPlayHead (getPlayHead(), info);
+    const auto position = readPlayHead (getPlayHead());
 
     if (usesPluginModel)
-        pluginModel.updateTimingFromHost (ok, info);
+        pluginModel.updateTimingFromHost (position);
 
     if (clockTickManager != nullptr)
-        clockTickManager->takeHostPosition (ok ? info : PluginModel::defaultHostPosition(), ok);
+        clockTickManager->takeHostPosition (position);
 }
 
 void ArdentixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -261,7 +261,7 @@ void Sequencer::playFullChord (int patternId, int inversion, int octaveOffset, i
         return;
     }
 
-    const double tempo = pluginModel->tickClock.effectiveTempo > 0.0 ? pluginModel->tickClock.effectiveTempo : 120.0;
+    const double tempo = pluginModel->tickClock.tempo();
     const double f = std::pow (std::abs (strum) / 10.0, 3.4);
     const double spread = 96.0 * (tempo / 60.0) * 0.5 * f;
     const double perNote = spread / juce::jmax (count - 1, 1);

@@ -58,7 +58,7 @@ void Sequencer::processNewTick (juce::int64 tick, juce::Array<MidiMessageOwner>&
              && (! pluginModel->tickClock.hostIsPlaying() || pluginModel->offlineRendering.load())
              && (patternTriggerType == 1 || patternTriggerType == 2)
              && inputNotes.size() <= 1)
-            startDelayTicks = pluginModel->tickClock.effectiveTempo > 80.0 ? 12 : 8;
+            startDelayTicks = pluginModel->tickClock.tempo() > 80.0 ? 12 : 8;
 
         juce::int64 e = tick - startTick;
 

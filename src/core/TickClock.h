@@ -1,44 +1,33 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/TransportReader.h"
 
-// The plug-in model's tick clock: the reading of the host's transport with its ticks, and
-// what the page player keeps beside it: the ticks since the last input note-on, and the
-// window in which input that a rounding host delivers a little late still joins a tick.
-// The block processing writes it (a render sets its timing before its one block); the
-// sequencers read it.
-struct TickClock : TransportReader
+// The plug-in model's tick clock: the reader of the host's transport, whose plans the block
+// processing walks, and what the page player keeps of the walk: the tick it is at and the
+// ticks since the last input note-on. The sequencers read it.
+struct TickClock
 {
-    bool hostIsPlaying() const noexcept { return hostPosition.isPlaying; }
+    TransportReader transport;
+
+    // The tick the block processing is at, and the tick at the first quarter note of its run
+    // or pass (sequencers play from there); no tick while `atTick` is false.
+    juce::int64 tick = -1;
+    juce::int64 firstPlayedTick = 0;
+    bool atTick = false;
 
     juce::int64 ticksSinceNoteOn = -1;
     double samplesPerGeneratorTick = 0.0;
-    // A host run (or an offline render) is under way.
-    bool playStarted = false;
 
-    // A host may round the musical position it gives, so input exactly on a tick can reach
-    // us a few samples after the tick began. Input that comes this much after a tick of a
-    // host run still belongs to that tick.
-    static constexpr double hostRoundingQuarters = roundingQuarters;
-    double hostRoundingSamples() const noexcept { return hostRoundingQuarters / quartersPerSample; }
+    bool hostIsPlaying() const noexcept { return transport.hostPlays(); }
+    double sampleRate() const noexcept { return transport.sampleRate(); }
+    double tempo() const noexcept { return transport.tempo(); }
+    double samplesPerTick() const noexcept { return transport.samplesPerTick(); }
+    double quartersPerSample() const noexcept { return transport.quartersPerSample(); }
+    int ticksPerQuarter() const noexcept { return transport.ticksPerQuarter(); }
 
-    // The current tick of a host run, while input may still join it: where it was processed
-    // (sampleCounter + position), and whether it waits for the next call's input, which a
-    // rounding host may deliver within the window.
-    struct JoinWindow
-    {
-        juce::uint64 tickSample = 0;
-        bool open = false;
-        bool carried = false;
-    };
-    JoinWindow join;
-
-    bool joinsHostTick (juce::uint64 sample) const noexcept
-    {
-        return join.open && sample > join.tickSample
-            && (double) (sample - join.tickSample) <= hostRoundingSamples();
-    }
+    // A tick of the walk: sequencers play at it (not in a preroll, a count-in or the rest of
+    // the quarter a run starts in).
+    bool plays() const noexcept { return atTick && tick >= firstPlayedTick; }
 };

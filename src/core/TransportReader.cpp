@@ -4,8 +4,6 @@
 
 namespace
 {
-// A loop shorter than this is no loop to follow.
-constexpr double shortestLoopQuarters = 1.0 / 96.0;
 // What sums of samples in quarter notes may be off by.
 constexpr double noise = 1.0e-9;
 // A move of the position by more than this starts the ticks afresh.
@@ -13,395 +11,917 @@ constexpr double jumpQuarters = 0.5;
 // The longest preroll of a host (its latency, over one call or more) before the quarter note
 // where its roll starts. A run that starts further before a quarter starts there for real.
 constexpr double longestPrerollSamples = 8192.0;
+// Positions further from 0 than this (some 15 years at 120 bpm), and tempi above this, are
+// no host's: such a position counts as none.
+constexpr double farthestQuarters = 1.0e9;
+constexpr double highestTempo = 100000.0;
+// The grids a host may round its positions to, in steps per quarter note, coarsest first.
+constexpr int roundingGrids[] = { 480, 960, 1920, 3840 };
 
-bool onRoundingGrid (double ppq) noexcept
+bool onGrid (double ppq, int steps) noexcept
 {
-    const double points = ppq / TransportReader::roundingQuarters;
+    const double points = ppq * steps;
     return std::abs (points - std::round (points)) < 1.0e-6;
 }
+
+// The coarsest grid a position lies on; 0 for none.
+int coarsestGridOf (double ppq) noexcept
+{
+    for (const int steps : roundingGrids)
+        if (onGrid (ppq, steps))
+            return steps;
+    return 0;
 }
 
-TransportReader::TransportReader() noexcept
+int ceilSamples (double samples) noexcept
 {
-    hostPosition.bpm = 120.0;
-    hostPosition.timeSigNumerator = 4;
-    hostPosition.timeSigDenominator = 4;
+    return (int) std::ceil (juce::jlimit (-1.0e9, 1.0e9, samples) - noise);
+}
 }
 
-void TransportReader::setTempo (double tempo) noexcept
+//==============================================================================
+TransportReader::Cursor::Cursor (const Plan& p) noexcept : plan (&p)
 {
-    effectiveTempo = tempo;
-    samplesPerTick = sampleRate * 60.0 / effectiveTempo / ticksPerQuarter;
-    quartersPerSample = effectiveTempo / (sampleRate * 60.0);
+    enterSegment();
+    next();
 }
 
-double TransportReader::tolerance() const noexcept
+void TransportReader::Cursor::enterSegment() noexcept
 {
-    // An exact host's positions are a sample apart at most: where a position lies on the
-    // rounding grid, or the host has shown that it rounds, its rounding counts too.
-    const double sample = quartersPerSample + noise;
-    return rounds || callOnGrid ? juce::jmax (roundingQuarters, quartersPerSample) + noise : sample;
+    if (segment >= plan->numSegments)
+    {
+        finished = true;
+        return;
+    }
+
+    const auto& s = plan->segments[segment];
+
+    if (s.fromPositions)
+    {
+        passFrom = s.from;
+        passX = s.x;
+        origin = s.origin;
+        firstPlayed = s.firstPlayed;
+        lastTick = s.lastTick;
+        followsMove = s.followsMove;
+        tickPending = true;
+        // A wrap at the segment's start comes first.
+        wrapAtFromPending = s.wrapAtFrom;
+        nextWrap = s.wrapAtFrom ? s.from : wrapOfPass (passX, passFrom, 0);
+    }
+    else
+    {
+        nextTickSample = s.nextTickSample;
+        lastSample = s.from - 1;
+        sampleTick = s.tick;
+        visit = 0;
+    }
 }
 
-const TransportReader::Call& TransportReader::beginFreeCall (int numSamples) noexcept
+void TransportReader::Cursor::next() noexcept
 {
+    while (! finished)
+    {
+        if (nextInSegment())
+            return;
+
+        ++segment;
+        enterSegment();
+    }
+}
+
+int TransportReader::Cursor::wrapOfPass (double passPosition, int passSample, int minimum) const noexcept
+{
+    const auto& s = plan->segments[segment];
+    if (s.loopEnd <= s.loopStart)
+        return -1;
+
+    // The pass wraps where its position passes the loop's end (at once where it starts past
+    // it), unless the segment ends within the tolerance of it: the host wraps at the next call.
+    const double qps = plan->quartersPerSample;
+    const double end = passPosition + (s.to - passSample) * qps;
+    if (end <= s.loopEnd + s.endTolerance)
+        return -1;
+
+    const int at = passSample + juce::jmax (minimum, ceilSamples ((s.loopEnd - passPosition) / qps));
+    return at < s.to ? at : -1;
+}
+
+bool TransportReader::Cursor::nextInSegment() noexcept
+{
+    const auto& s = plan->segments[segment];
+    const double qps = plan->quartersPerSample;
+    const double oneTick = 1.0 / plan->ticksPerQuarter;
+
+    if (! s.fromPositions && s.visitsByTick)
+    {
+        // A free call: a tick at each visit whose sample the clock has reached.
+        const double spt = plan->samplesPerTick;
+        const auto whole = (juce::int64) juce::jmax (1.0, std::floor (spt));
+        for (; visit * whole < s.to; ++visit)
+        {
+            const auto at = (juce::int64) ((double) visit * spt);
+            if ((double) at < std::floor (nextTickSample))
+                continue;
+
+            ++visit;
+            nextTickSample += spt;
+            current = {};
+            current.sample = (int) juce::jmin<juce::int64> (at, std::numeric_limits<int>::max());
+            current.tick = ++sampleTick;
+            return true;
+        }
+        return false;
+    }
+
+    if (! s.fromPositions)
+    {
+        // The sample clock: a tick at the first sample at or after its due time, one a sample at most.
+        const int at = juce::jmax (lastSample + 1, (int) juce::jlimit (-1.0e9, 1.0e9, std::floor (nextTickSample)));
+        if (at >= s.to || (s.onlyAtFrom && at != s.from))
+            return false;
+
+        lastSample = at;
+        nextTickSample += plan->samplesPerTick;
+        current = {};
+        current.sample = at;
+        current.tick = ++sampleTick;
+        return true;
+    }
+
+    // Where tick k of the pass begins: the first sample whose position reaches it.
+    auto beginOf = [&] (juce::int64 k)
+    {
+        return passFrom + juce::jmax (0, ceilSamples ((origin + (double) k * oneTick - passX) / qps));
+    };
+
+    juce::int64 k = lastTick == noTick ? 0 : lastTick + 1;
+    int tickAt = s.to;
+
+    if (tickPending)
+    {
+        // The tick at the pass's first sample.
+        k = (juce::int64) std::floor ((passX - origin) * plan->ticksPerQuarter);
+        while (beginOf (k + 1) <= passFrom)
+            ++k;
+        while (beginOf (k) > passFrom)
+            --k;
+
+        if (lastTick == noTick || (followsMove ? k != lastTick : k > lastTick))
+        {
+            tickAt = passFrom;
+        }
+        else
+        {
+            k = lastTick + 1;
+            tickAt = beginOf (k);
+        }
+    }
+    else
+    {
+        tickAt = beginOf (k);
+    }
+
+    if (nextWrap >= 0 && nextWrap <= tickAt)
+    {
+        current = {};
+        current.wrap = true;
+        current.sample = nextWrap;
+
+        if (wrapAtFromPending)
+        {
+            // The host wrapped at the call's start: the segment starts in the next pass.
+            wrapAtFromPending = false;
+            current.runsPast = s.runsPast;
+        }
+        else
+        {
+            // What lies past the loop's end is the next pass, which starts as the first did.
+            current.runsPast = true;
+            passX += (nextWrap - passFrom) * qps - (s.loopEnd - s.loopStart);
+            passFrom = nextWrap;
+            origin = s.passOrigin;
+            firstPlayed = s.passFirstPlayed;
+        }
+
+        lastTick = noTick;
+        followsMove = false;
+        tickPending = true;
+        nextWrap = wrapOfPass (passX, passFrom, 1);
+        return true;
+    }
+
+    if (tickAt >= s.to)
+        return false;
+
+    // A tick that begins so near the call's end that input which belongs to it may come in the
+    // next call (within the host's rounding) begins at the next call's start.
+    if (tickAt > passFrom && tickAt + plan->join >= s.to && nextWrap < 0 && s.defersLateTicks)
+        return false;
+
+    tickPending = false;
+    lastTick = k;
     current = {};
-    current.numSamples = juce::jmax (0, numSamples);
-    firstTickSample = 0;
-    sampleClockPlaying = false;
-    return current;
+    current.sample = tickAt;
+    current.tick = k;
+    current.firstPlayedTick = firstPlayed;
+    return true;
 }
 
-bool TransportReader::reportsLoop() const noexcept
+//==============================================================================
+TransportReader::TransportReader (int ticksPerQuarterToUse) noexcept
+    : tpq (ticksPerQuarterToUse > 0 ? ticksPerQuarterToUse : 96)
 {
-    return hostPosition.isLooping && hostPosition.ppqLoopStart >= 0.0
-        && hostPosition.ppqLoopEnd - hostPosition.ppqLoopStart >= shortestLoopQuarters;
+    setTempo (120.0);
+}
+
+void TransportReader::prepare (double newSampleRate) noexcept
+{
+    rate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    setTempo (bpm);
+    reset();
+}
+
+void TransportReader::setTempo (double quartersPerMinute) noexcept
+{
+    bpm = quartersPerMinute > 0.0 && std::isfinite (quartersPerMinute) ? juce::jmin (quartersPerMinute, highestTempo) : 120.0;
+    spt = rate * 60.0 / bpm / tpq;
+    qps = bpm / (rate * 60.0);
+}
+
+double TransportReader::roundingOf (double ppq) const noexcept
+{
+    if (exactHost)
+        return 0.0;
+    if (grid > 0)
+        return 0.5 / grid;
+
+    // Not known yet: a position on a grid may be rounded to it.
+    const int steps = coarsestGridOf (ppq);
+    return steps > 0 ? 0.5 / steps : 0.0;
+}
+
+double TransportReader::estimateError() const noexcept
+{
+    return (high - low) / 2.0;
+}
+
+void TransportReader::pinTo (double position) noexcept
+{
+    // A run (or a jump) on a whole quarter note, or a pass from the loop's start, starts there:
+    // within half a sample of it, and where the host gives its position as it is, there.
+    const double from = juce::jmax (low, position - qps / 2.0), to = juce::jmin (high, position + qps / 2.0);
+    if (from <= to)
+        low = from, high = to;
+}
+
+void TransportReader::anchorAt (double hostPosition) noexcept
+{
+    const double r = roundingOf (hostPosition);
+    low = hostPosition - r;
+    high = hostPosition + r;
+}
+
+int TransportReader::joinWindow() const noexcept
+{
+    // A host places input at the sample its position reaches, or the one after; where it has
+    // shown that it rounds, the ticks may lie as far off as the carried position's error.
+    return 1 + (hostGrid() > 0 ? juce::jmax (0, ceilSamples (estimateError() / qps)) : 0);
+}
+
+double TransportReader::tolerance (double hostPosition, double otherError) const noexcept
+{
+    return roundingOf (hostPosition) + otherError + qps + noise;
+}
+
+bool TransportReader::loopIsPlayed (const Reading& r) const noexcept
+{
+    // A run or pass that started at or past the loop's end plays on past it: the host does
+    // not loop it.
+    return r.looping && passStart < r.loopEnd - (estimateError() + qps + noise);
 }
 
 void TransportReader::reset() noexcept
 {
-    sampleCounter = 0;
-    restartTicks (0);
+    sampleCount = 0;
+    nextTickSample = 0.0;
+    tick = noTick;
+    tickSample = 0;
     hasExpected = false;
-    loopShift = 0.0;
+    pastLoopEnd = false;
+    pendingToQuarter = pendingToLoop = false;
+    restartWanted = running;
 }
 
-void TransportReader::restartTicks (juce::uint64 sample) noexcept
+void TransportReader::endRun() noexcept
 {
-    currentTick = -1;
-    tickTaken = false;
-    nextTickSample = (double) sample;
-    startPpq = -1.0;
-    startPending = false;
+    running = false;
+    freeRun = false;
+    restartWanted = false;
+    restartedInRun = false;
+    betweenQuarters = false;
+    hasExpected = false;
+    pastLoopEnd = false;
+    pendingToQuarter = pendingToLoop = false;
 }
 
-const TransportReader::Call& TransportReader::beginCall (const juce::AudioPlayHead::CurrentPositionInfo& position,
-                                                        int numSamples) noexcept
+TransportReader::Reading TransportReader::readPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+{
+    Reading r;
+
+    if (! position.hasValue())
+    {
+        // No position: a host that stands, at 120 bpm in 4/4.
+        setTempo (120.0);
+        numerator = denominator = 4;
+        return r;
+    }
+
+    const auto& p = *position;
+
+    if (const auto tempo = p.getBpm())
+        setTempo (*tempo);
+
+    if (const auto sig = p.getTimeSignature(); sig.hasValue() && sig->numerator > 0 && sig->denominator > 0)
+    {
+        numerator = sig->numerator;
+        denominator = sig->denominator;
+    }
+
+    r.playing = p.getIsPlaying();
+
+    // A host that gives no musical position may give the time; one that gives neither plays on
+    // from where its run started.
+    if (const auto ppq = p.getPpqPosition(); ppq.hasValue() && std::abs (*ppq) < farthestQuarters)
+    {
+        r.known = true;
+        r.ppq = *ppq;
+
+        if (const auto loop = p.getLoopPoints(); p.getIsLooping() && loop.hasValue() && loop->ppqStart >= 0.0
+                                                   && loop->ppqEnd < farthestQuarters
+                                                   && loop->ppqEnd - loop->ppqStart >= 1.0 / tpq)
+        {
+            r.looping = true;
+            r.loopStart = loop->ppqStart;
+            r.loopEnd = loop->ppqEnd;
+        }
+    }
+    else if (const auto samples = p.getTimeInSamples(); samples.hasValue() && std::abs ((double) *samples * qps) < farthestQuarters)
+    {
+        r.known = true;
+        r.ppq = (double) *samples * qps;
+    }
+    else if (const auto seconds = p.getTimeInSeconds(); seconds.hasValue() && std::abs (*seconds * bpm / 60.0) < farthestQuarters)
+    {
+        r.known = true;
+        r.ppq = *seconds * bpm / 60.0;
+    }
+
+    return r;
+}
+
+//==============================================================================
+const TransportReader::Plan& TransportReader::read (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                                   int numSamples) noexcept
 {
     current = {};
-    current.numSamples = juce::jmax (0, numSamples);
-    current.playing = hostPosition.isPlaying;
-    firstTickSample = current.numSamples;
+    current.samples = juce::jmax (0, numSamples);
+    current.isPlaying = running;
+    current.tickBefore = tick;
+    current.ticksPerQuarter = tpq;
 
-    // A call of no samples (a host that only passes events or parameters) says nothing of time.
-    if (numSamples <= 0)
-        return current;
-
-    hostPosition = position;
-    setTempo (position.bpm > 0.0 ? position.bpm : 120.0);
-    callOnGrid = onRoundingGrid (position.ppqPosition);
-    current.playing = position.isPlaying;
-    firstTickSample = 0;
-    sampleClockPlaying = false;
-
-    if (! current.playing)
+    if (current.samples == 0)
     {
-        if (runStarted)
-        {
-            // What sounds at the stop ends at once: the sample clock ticks at the call's start.
-            current.runEnds = true;
-            runStarted = false;
-            loopCount = 0;
-            startNotOnQuarter = false;
-            nextTickSample = (double) sampleCounter;
-        }
-
-        hasExpected = false;
-        loopShift = 0.0;
+        // A call of no samples (a host that only passes events or parameters) says nothing of time.
+        current.quartersPerSample = qps;
+        current.samplesPerTick = spt;
+        current.join = running ? joinWindow() : 0;
+        if (running && tick != noTick)
+            current.lateJoinUntil = juce::jmax (0, current.join + 1 - (int) juce::jmin<juce::int64> (sampleCount - tickSample, 1 << 30));
         return current;
     }
 
-    // Calls that a host runs past the loop's end are the next pass, one loop's length earlier.
-    double ppq = position.ppqPosition;
-    if (loopShift > 0.0)
-    {
-        if (reportsLoop() && ppq >= hostPosition.ppqLoopEnd - noise
-            && std::abs (hostPosition.ppqLoopEnd - hostPosition.ppqLoopStart - loopShift) < noise)
-        {
-            ppq -= loopShift;
-        }
-        else
-        {
-            current.resumesPass = true;
-            loopShift = 0.0;
-        }
-    }
-    hostPosition.ppqPosition = ppq;
+    const auto r = readPosition (position);
+    current.quartersPerSample = qps;
+    current.samplesPerTick = spt;
 
-    // A host rounds its positions when one lies on its grid where the exact continuation does not.
-    if (! onRoundingGrid (ppq))
-        rounds = false;
-    else if (hasExpected && ! onRoundingGrid (expectedPpq) && std::abs (ppq - expectedPpq) > noise)
-        rounds = true;
-
-    if (! runStarted)
-        startRun (ppq);
-    else if (startPpq < 0.0)
-        startAgain (ppq);   // the ticks were restarted from outside while the host plays
+    if (r.playing)
+        planPlaying (r, current.samples);
     else
-        followPosition (ppq);
+        planStopped (current.samples);
 
-    sampleClockPlaying = rules.samplesAfterFirstQuarter && (currentTick > 95 || loopCount > 0);
-    readLoop (ppq, current.numSamples);
-
-    if (startPending)
-        decidePendingStart (ppq, current.numSamples);
-
-    // A start a hair before a quarter note: its ticks begin where the position reaches it.
-    if ((current.runStarts || current.jumps) && ! startNotOnQuarter && ppq < startPpq)
-        firstTickSample = juce::jlimit (0, current.numSamples,
-                                        (int) std::ceil ((startPpq - ppq) / quartersPerSample - noise));
-
-    rel = ppq - startPpq;
-
-    if (! current.jumps && ! current.runStarts && currentTick >= 0)
-        alignSampleClock (rel);
-
+    finishCall();
     return current;
 }
 
-void TransportReader::startRun (double ppq) noexcept
+const TransportReader::Plan& TransportReader::readFree (int numSamples) noexcept
 {
-    // Every run starts as in a new instance rolled from its position, however short the stop.
-    current.runStarts = true;
-    runStarted = true;
-    startAgain (ppq);
+    current = {};
+    current.samples = juce::jmax (0, numSamples);
+    current.tickBefore = tick;
+    current.ticksPerQuarter = tpq;
+    current.quartersPerSample = qps;
+    current.samplesPerTick = spt;
+    current.fromSamples = true;
+
+    if (current.samples == 0)
+        return current;
+
+    if (! freeRun)
+    {
+        freeRun = true;
+        current.starts = true;
+    }
+
+    planSampleClock (0, current.samples, false);
+    current.segments[current.numSegments - 1].visitsByTick = true;
+    finishCall();
+    return current;
 }
 
-void TransportReader::startAgain (double ppq) noexcept
+const TransportReader::Plan& TransportReader::restartAt (int sample) noexcept
 {
-    passStart = ppq;
-    loopCount = 0;
-    loopShift = 0.0;
-    rounds = false;
-    sampleCounter = 0;
-    restartTicks (0);
-    setStart (ppq);
+    // The call's first sample counts as the sample clock's 0.
+    const int n = current.samples;
+    const int from = juce::jlimit (0, n, sample);
+    sampleCount = 0;
+    nextTickSample = from;
+    tick = noTick;
+    hasExpected = false;
+    pastLoopEnd = false;
+    pendingToQuarter = pendingToLoop = false;
+    restartWanted = running;
 
-    // A start between quarter notes may be a host's preroll: wait for the call that reaches
-    // the next quarter note.
-    const double quarter = ppq < 0.0 ? 0.0 : std::floor (ppq) + 1.0;
-    if (startNotOnQuarter && (quarter - ppq) / quartersPerSample <= longestPrerollSamples)
+    if (current.isPlaying)
+        return current;
+
+    // The steps before `sample` stay; the sample clock's ticks follow from there.
+    int kept = 0;
+    for (int k = 0; k < current.numSegments; ++k)
     {
-        startPending = true;
-        pendingQuarter = quarter;
+        auto& s = current.segments[k];
+        if (s.from >= from)
+            break;
+        s.to = juce::jmin (s.to, from);
+        kept = k + 1;
+    }
+    current.numSegments = kept;
+    planSampleClock (from, n, false);
+
+    // Where the clock stands at the call's end.
+    Cursor c (current);
+    while (! c.done() && c.step().sample < from)
+        c.next();
+    for (; ! c.done(); c.next())
+    {
+        tick = c.step().tick;
+        tickSample = c.step().sample;
+        nextTickSample += spt;
+    }
+    sampleCount = n;
+    return current;
+}
+
+//==============================================================================
+void TransportReader::planStopped (int n) noexcept
+{
+    current.isPlaying = false;
+    current.fromSamples = true;
+
+    if (running)
+    {
+        // What sounds at the stop ends at once: the sample clock ticks at the call's start.
+        current.ends = true;
+        running = false;
+        nextTickSample = (double) sampleCount;
+    }
+
+    restartWanted = false;
+    restartedInRun = false;
+    betweenQuarters = false;
+    hasExpected = false;
+    pastLoopEnd = false;
+    pendingToQuarter = pendingToLoop = false;
+
+    // A clock that follows samples after the first quarter stands while the host does.
+    if (! rules.samplesAfterFirstQuarter)
+        planSampleClock (0, n, false);
+    else if (current.ends)
+        planSampleClock (0, n, true);
+}
+
+void TransportReader::planSampleClock (int from, int to, bool onlyAtFrom) noexcept
+{
+    if (from >= to || current.numSegments >= Plan::maxSegments)
+        return;
+
+    auto& s = current.segments[current.numSegments++];
+    s = {};
+    s.fromPositions = false;
+    s.from = from;
+    s.to = to;
+    s.nextTickSample = nextTickSample - (double) sampleCount;
+    s.tick = tick == noTick ? -1 : tick;
+    s.onlyAtFrom = onlyAtFrom;
+}
+
+void TransportReader::planPlaying (const Reading& given, int n) noexcept
+{
+    current.isPlaying = true;
+
+    Reading r = given;
+    if (! r.known)
+    {
+        // A host that gives no position plays on from where its run started.
+        r.ppq = hasExpected ? (low + high) / 2.0 : 0.0;
+        r.looping = false;
+    }
+    else if (coarsestGridOf (r.ppq) == 0)
+    {
+        exactHost = true;   // a position off every grid is given as it is
+    }
+
+    double x = r.ppq;
+    bool wrapAtStart = false;
+
+    if (! running)
+    {
+        current.starts = true;
+        running = true;
+        startRun (r);
+    }
+    else if (restartWanted || ! hasExpected)
+    {
+        // The ticks were started again from outside while the host plays.
+        startRun (r);
+    }
+    else
+    {
+        wrapAtStart = follow (r, x);
+    }
+
+    restartWanted = false;
+    planPositions (r, x, n, wrapAtStart);
+}
+
+void TransportReader::startRun (const Reading& r) noexcept
+{
+    // Every run starts as in a new instance rolled from its position, however short the stop.
+    const double ppq = r.ppq;
+    sampleCount = 0;
+    nextTickSample = 0.0;
+    tick = noTick;
+    tickSample = 0;
+    restartedInRun = false;
+    pastLoopEnd = false;
+    pendingToQuarter = pendingToLoop = false;
+    anchorAt (ppq);
+    passStart = ppq;
+    setStart (ppq, false);
+    if (! betweenQuarters)
+        pinTo (origin);
+
+    // A start before a quarter note, or before the loop's start, may be a host's preroll:
+    // wait for the call that reaches it.
+    // A roll from the loop's start starts there.
+    if (betweenQuarters && ! (r.looping && std::abs (ppq - r.loopStart) <= tolerance (ppq)))
+    {
+        pendingQuarter = ppq < 0.0 ? 0.0 : std::floor (ppq) + 1.0;
+        pendingToQuarter = (pendingQuarter - ppq) / qps <= longestPrerollSamples;
+    }
+
+    if (betweenQuarters && r.looping && r.loopStart > ppq + tolerance (ppq)
+        && (r.loopStart - ppq) / qps <= longestPrerollSamples)
+    {
+        pendingToLoop = true;
+        pendingLoopStart = r.loopStart;
     }
 }
 
-void TransportReader::setStart (double ppq) noexcept
+void TransportReader::setStart (double ppq, bool atJump) noexcept
 {
-    const double oneTick = 1.0 / ticksPerQuarter;
     const double quarter = std::round (ppq);
 
     // On a whole quarter note within the tolerance: tick 0 lies there.
-    if (quarter >= 0.0 && std::abs (ppq - quarter) <= tolerance())
+    if (quarter >= 0.0 && std::abs (ppq - quarter) <= tolerance (ppq))
     {
-        startPpq = quarter;
-        startNotOnQuarter = false;
+        origin = quarter;
+        firstPlayed = 0;
+        betweenQuarters = false;
         return;
     }
 
-    // Between quarter notes (or in a count-in) tick 0 lies one tick after the next quarter.
-    startNotOnQuarter = true;
-    startPpq = ppq < 0.0 ? oneTick : std::floor (ppq) + 1.0 + oneTick;
-}
-
-void TransportReader::decidePendingStart (double ppq, int numSamples) noexcept
-{
-    const double end = ppq + numSamples * quartersPerSample;
-
-    if (end < pendingQuarter - tolerance())
-    {
-        firstTickSample = numSamples;   // still before the quarter: no ticks yet
-        return;
-    }
-
-    startPending = false;
-
-    if (end <= pendingQuarter + tolerance())
-    {
-        // The call ends on the quarter: this call and any before it were the host's preroll.
-        startPpq = pendingQuarter;
-        passStart = pendingQuarter;
-        startNotOnQuarter = false;
-        firstTickSample = numSamples;
-        return;
-    }
-
-    // A real start between quarter notes: ticks from where the position reaches the quarter.
-    firstTickSample = juce::jlimit (0, numSamples,
-                                    (int) std::ceil ((pendingQuarter - ppq) / quartersPerSample - noise));
-}
-
-void TransportReader::restartAt (double ppq) noexcept
-{
-    passStart = ppq;
-    ++loopCount;
-    restartTicks (sampleCounter);
-    setStart (ppq);
+    betweenQuarters = true;
 
     // Within a run a jump's tick 0 lies where the host jumped to, between quarter notes too.
-    if (startNotOnQuarter)
-        startPpq = ppq;
-}
-
-void TransportReader::followPosition (double ppq) noexcept
-{
-    if (! hasExpected)
-        return;
-
-    const double tol = tolerance();
-    const double moved = ppq - expectedPpq;
-
-    // A host that ends a pass's last call on the loop's end and starts the next call within
-    // the loop wrapped there.
-    if (reportsLoop() && passWithinLoop() && std::abs (expectedPpq - hostPosition.ppqLoopEnd) <= tol
-        && ppq >= hostPosition.ppqLoopStart - tol && ppq < hostPosition.ppqLoopEnd - tol)
+    if (atJump)
     {
-        current.wrapAt = 0;
+        origin = ppq;
+        firstPlayed = 0;
         return;
     }
 
-    // Within a host's rounding the position jitters: no tick comes twice.
-    if (std::abs (moved) <= juce::jmax (roundingQuarters, quartersPerSample) + noise)
-        return;
+    // Between quarter notes (or in a count-in) tick 0 lies one tick after the next quarter,
+    // which is tick -1.
+    origin = (ppq < 0.0 ? 0.0 : std::floor (ppq) + 1.0) + 1.0 / tpq;
+    firstPlayed = -1;
+}
 
-    if (std::abs (moved) > jumpQuarters)
+bool TransportReader::follow (const Reading& r, double& x) noexcept
+{
+    const double e = (low + high) / 2.0;
+    const double error = estimateError();
+    const bool loops = loopIsPlayed (r);
+    const double length = r.loopEnd - r.loopStart;
+
+    // A host that runs its calls on past the loop's end: they read as the next pass.
+    double p = x;
+    int passes = 0;
+    if (loops && x >= r.loopEnd - tolerance (x))
     {
-        current.jumps = true;
-        startPending = false;
-        restartAt (ppq);
-        return;
-    }
-
-    // A small move: the ticks follow the position, a lower one too.
-    tickTaken = false;
-}
-
-bool TransportReader::passWithinLoop() const noexcept
-{
-    // A run or pass that started at or past the loop's end plays on past it: the host does
-    // not loop it.
-    return passStart < hostPosition.ppqLoopEnd - tolerance();
-}
-
-void TransportReader::readLoop (double ppq, int numSamples) noexcept
-{
-    if (! reportsLoop() || current.jumps || current.wrapAt == 0 || sampleClockPlaying || ! passWithinLoop())
-        return;
-
-    // A call of a host not shown to round may lie on the rounding grid by chance: rounded,
-    // it would be half a step off at most, so a call that runs past the end by more than
-    // that is no call that ends on it.
-    const double tol = callOnGrid && ! rounds ? roundingQuarters / 2.0 + quartersPerSample + noise : tolerance();
-    const double start = hostPosition.ppqLoopStart, end = hostPosition.ppqLoopEnd;
-
-    // A call that ends on the loop's end is the pass's last: the host wraps at the next call.
-    // One that starts past the end (more than the rounding) is none of this loop's.
-    if (ppq + numSamples * quartersPerSample <= end + tol || ppq > end + tol || ppq < start - tol)
-        return;
-
-    // The position passes the loop's end within this call (or at its start): the host runs
-    // the call past the end, and what lies past it is the next pass.
-    current.wrapAt = juce::jlimit (0, numSamples - 1, (int) std::ceil ((end - ppq) / quartersPerSample - noise));
-    current.wrapRunsPast = true;
-}
-
-void TransportReader::alignSampleClock (double relative) noexcept
-{
-    // Keeps the sample clock in step with the host's ticks.
-    const auto expected = (juce::int64) (relative / (1.0 / ticksPerQuarter)) - (nextTickSample == 0.0 ? 1 : 0);
-    const auto d = expected - currentTick;
-
-    if (d > 0)
-        nextTickSample = (double) sampleCounter;
-    else if (d < 0)
-        nextTickSample += samplesPerTick;
-}
-
-bool TransportReader::tickAt (int i) noexcept
-{
-    const juce::uint64 sample = sampleCounter + (juce::uint64) i;
-
-    if (current.playing && i == current.wrapAt)
-    {
-        // The next pass: it starts as the first did, tick 0 at the loop's start.
-        const double length = hostPosition.ppqLoopEnd - hostPosition.ppqLoopStart;
-        const bool runsPast = hostPosition.ppqPosition + i * quartersPerSample >= hostPosition.ppqLoopEnd - tolerance();
-        ++loopCount;
-        restartTicks (sample);
-        setStart (hostPosition.ppqLoopStart);
-        passStart = hostPosition.ppqLoopStart;
-
-        if (runsPast)
+        const auto k = (int) std::llround ((x - e) / length);
+        if (k >= 1 && std::abs (x - k * length - e) <= tolerance (x, error))
         {
-            // This call runs on past the end: its rest and the calls after it are the next pass.
-            loopShift = length;
-            rel = hostPosition.ppqPosition - length - startPpq;
+            passes = k;
+            p = x - k * length;
         }
+    }
+
+    const double moved = p - e;
+    const bool wasPast = pastLoopEnd;
+    const double rounding = roundingOf (x);
+
+    if (std::abs (moved) <= tolerance (x, error))
+    {
+        // Carried on. Where the host's position narrows where the exact one lies, it is taken;
+        // one that the carried position no longer meets (a tempo that changed within the last
+        // call, a loop of a fraction of a sample more) is followed as it is.
+        learnRounding (x, e + passes * length);
+        const double from = juce::jmax (low, p - roundingOf (x)), to = juce::jmin (high, p + roundingOf (x));
+        if (from <= to)
+            low = from, high = to;
         else
-        {
-            rel = hostPosition.ppqPosition - startPpq;
-        }
+            low = p - rounding, high = p + rounding;
 
-        firstTickSample = i;
-        sampleClockPlaying = false;
+        current.resumes = wasPast && passes == 0;
+        pastLoopEnd = passes > 0;
+        x = (low + high) / 2.0;
+        return false;
     }
 
-    if (current.playing && ! sampleClockPlaying)
+    // A host that ended the last call on the loop's end and starts this one within the loop
+    // wrapped there: the pass starts at this call.
+    if (loops && std::abs (e - r.loopEnd) <= error + qps + noise && x >= r.loopStart - tolerance (x)
+        && x < r.loopEnd - tolerance (x))
     {
-        if (sample >= (juce::uint64) juce::jmax (0.0, nextTickSample))
-            nextTickSample += samplesPerTick;
-
-        if (i < firstTickSample)
-            return false;
-
-        const auto t = (juce::int64) ((quartersPerSample * i + rel) / (1.0 / ticksPerQuarter));
-
-        // A host that rounds its position may begin a call a little before where the last one
-        // ended: a lower tick is no new one.
-        if (t == currentTick || (tickTaken && t < currentTick))
-            return false;
-
-        currentTick = t;
-        tickTaken = true;
+        current.resumes = pastLoopEnd;
+        restartedInRun = true;
+        pastLoopEnd = false;
+        setStart (r.loopStart, false);
+        passStart = r.loopStart;
+        anchorAt (x);
+        if (std::abs (x - r.loopStart) <= tolerance (x))
+            pinTo (r.loopStart);
+        nextTickSample = (double) sampleCount;
+        tick = noTick;
         return true;
     }
 
-    // The sample clock: while the host stands, offline, and where the clock follows samples.
-    if (sample < (juce::uint64) juce::jmax (0.0, nextTickSample))
-        return false;
+    pastLoopEnd = passes > 0;
 
-    if (rules.samplesAfterFirstQuarter && ! current.playing && ! current.runEnds)
-        return false;   // stands while the host does
-
-    if (rules.samplesAfterFirstQuarter && current.runEnds && i > 0)
-        return false;
-
-    ++currentTick;
-    nextTickSample += samplesPerTick;
-    return true;
-}
-
-void TransportReader::endCall() noexcept
-{
-    const int n = current.numSamples;
-    if (n <= 0)
-        return;
-
-    if (current.playing)
+    if (std::abs (moved) > jumpQuarters)
     {
-        // Where the next call should start, read as this clock reads positions.
-        double ppq = hostPosition.ppqPosition;
-        previousPpq = ppq;
-        if (current.wrapAt >= 0 && loopShift > 0.0)
-        {
-            ppq -= loopShift;
-            previousPpq = hostPosition.ppqLoopStart;
-        }
-        expectedPpq = ppq + n * quartersPerSample;
-        hasExpected = true;
+        // A relocate, or a loop the host does not report: the ticks start afresh here.
+        current.jumped = true;
+        restartedInRun = true;
+        pendingToQuarter = pendingToLoop = false;
+        pastLoopEnd = false;
+        nextTickSample = (double) sampleCount;
+        tick = noTick;
+        passStart = x;
+        anchorAt (x);
+        setStart (x, true);
+        if (! betweenQuarters)
+            pinTo (origin);
+        return false;
     }
 
-    sampleCounter += (juce::uint64) n;
+    // A small move: the ticks follow the position, a lower one too.
+    current.moved = true;
+    current.resumes = wasPast && passes == 0;
+    low = p - rounding;
+    high = p + rounding;
+    x = p;
+    return false;
+}
+
+void TransportReader::learnRounding (double ppq, double carried) noexcept
+{
+    if (exactHost)
+        return;
+
+    // A host rounds to a grid when a position lies on it where the exact continuation does
+    // not, within half its step: the finest grid so shown is the one it rounds to.
+    const int steps = coarsestGridOf (ppq);
+    const double d = std::abs (ppq - carried);
+    if (steps > 0 && d > noise && d <= 0.5 / steps + estimateError() + qps + noise)
+        grid = juce::jmax (grid, steps);
+}
+
+void TransportReader::planPositions (const Reading& r, double x, int n, bool wrapAtStart) noexcept
+{
+    const bool fresh = tick == noTick;
+    int from = 0;
+    pinEnd = false;
+    callStart = x;
+    callEnd = x + n * qps;
+
+    if (pendingToQuarter || pendingToLoop)
+    {
+        const double tol = estimateError() + qps + noise;
+        const bool endsOnQuarter = pendingToQuarter && std::abs (callEnd - pendingQuarter) <= tol;
+        const bool endsOnLoop = pendingToLoop && std::abs (callEnd - pendingLoopStart) <= tol;
+
+        if (endsOnQuarter || endsOnLoop)
+        {
+            // The call ends on the quarter or the loop's start: this call and any before it
+            // were the host's preroll, and the run starts there.
+            pinnedStart = endsOnLoop ? pendingLoopStart : pendingQuarter;
+            passStart = pinnedStart;
+            setStart (pinnedStart, false);
+            pendingToQuarter = pendingToLoop = false;
+            from = n;
+            pinEnd = true;
+        }
+        else if (pendingToLoop ? callEnd < pendingLoopStart - tol : callEnd < pendingQuarter - tol)
+        {
+            from = n;   // still before it: no ticks yet
+        }
+        else
+        {
+            // A real start between quarter notes: ticks from where the position reaches the
+            // quarter after it (at once where that lies in an earlier call).
+            pendingToQuarter = pendingToLoop = false;
+            from = juce::jlimit (0, n, ceilSamples ((origin - 1.0 / tpq - x) / qps));
+        }
+    }
+    else if (fresh && ! wrapAtStart && ! current.moved && ! betweenQuarters && x < origin)
+    {
+        // A start a hair before a quarter note: its ticks begin where the position reaches it.
+        from = juce::jlimit (0, n, ceilSamples ((origin - x) / qps));
+    }
+
+    const bool logic = rules.samplesAfterFirstQuarter && ! wrapAtStart
+                       && (restartedInRun || (tick != noTick && tick >= tpq));
+
+    // A clock that follows samples does not follow a move.
+    if (logic)
+        current.moved = false;
+
+    // The sample clock keeps in step with the host's ticks.
+    if (logic && ! current.jumped && ! current.starts && tick != noTick && tick >= 0)
+    {
+        const auto expectedTick = (juce::int64) ((x - origin) * tpq) - (nextTickSample == 0.0 ? 1 : 0);
+        if (expectedTick > tick)
+            nextTickSample = (double) sampleCount;
+        else if (expectedTick < tick)
+            nextTickSample += spt;
+    }
+
+    Plan::Segment s;
+    s.fromPositions = true;
+    s.from = from;
+    s.to = n;
+    s.x = x + from * qps;
+    s.origin = origin;
+    s.firstPlayed = firstPlayed;
+    s.lastTick = fresh ? noTick : tick;
+    s.followsMove = current.moved;
+    s.wrapAtFrom = wrapAtStart;
+    s.defersLateTicks = true;
+
+    if (loopIsPlayed (r))
+    {
+        // Every pass after a wrap starts as the first did, tick 0 at the loop's start.
+        const double keepOrigin = origin;
+        const juce::int64 keepFirst = firstPlayed;
+        const bool keepBetween = betweenQuarters;
+        setStart (r.loopStart, false);
+        s.passOrigin = origin;
+        s.passFirstPlayed = firstPlayed;
+        s.passBetween = betweenQuarters;
+        origin = keepOrigin;
+        firstPlayed = keepFirst;
+        betweenQuarters = keepBetween;
+
+        s.loopStart = r.loopStart;
+        s.loopEnd = r.loopEnd;
+        // A call that ends within the carried position's error of the loop's end ends on it.
+        s.endTolerance = estimateError() + qps + noise;
+    }
+
+    if (from >= n)
+        return;
+
+    if (logic)
+    {
+        // Ticks from the sample clock up to a wrap, from the position after it.
+        int wrapAt = n;
+        if (s.loopEnd > s.loopStart && x <= s.loopEnd + s.endTolerance && callEnd > s.loopEnd + s.endTolerance)
+            wrapAt = juce::jlimit (0, n - 1, ceilSamples ((s.loopEnd - x) / qps));
+
+        planSampleClock (from, wrapAt, false);
+        if (wrapAt >= n)
+            return;
+
+        s.from = wrapAt;
+        s.x = x + wrapAt * qps - (s.loopEnd - s.loopStart);
+        s.origin = s.passOrigin;
+        s.firstPlayed = s.passFirstPlayed;
+        s.lastTick = noTick;
+        s.followsMove = false;
+        s.wrapAtFrom = true;
+        s.runsPast = true;
+    }
+
+    current.segments[current.numSegments++] = s;
+}
+
+void TransportReader::finishCall() noexcept
+{
+    const int n = current.samples;
+    const juce::int64 start = sampleCount;
+    const juce::int64 tickBegan = tickSample;
+
+    // The join window: the error of the position the ticks count from, where the host has
+    // shown that it rounds.
+    if (current.isPlaying)
+        current.join = joinWindow();
+
+    // Walk the plan: where the ticks, the passes and the sample clock stand at its end.
+    bool wrapsAtStart = false;
+    Cursor c (current);
+    for (; ! c.done(); c.next())
+    {
+        const auto& step = c.step();
+        const auto& s = current.segments[c.segment];
+
+        if (step.wrap)
+        {
+            wrapsAtStart = wrapsAtStart || step.sample == 0;
+            restartedInRun = true;
+            pastLoopEnd = step.runsPast;
+            tick = noTick;
+            nextTickSample = (double) (start + step.sample);
+            origin = s.passOrigin;
+            firstPlayed = s.passFirstPlayed;
+            betweenQuarters = s.passBetween;
+            passStart = s.loopStart;
+            continue;
+        }
+
+        tick = step.tick;
+        tickSample = start + step.sample;
+        if (! s.fromPositions)
+            nextTickSample += spt;
+    }
+
+    if (current.isPlaying)
+    {
+        // Input at the call's start may still belong to the last call's tick, or to the pass
+        // the host resumes.
+        if (! current.starts && ! current.jumped && ! wrapsAtStart && current.tickBefore != noTick)
+        {
+            const auto since = (int) juce::jmin<juce::int64> (start - tickBegan, 1 << 30);
+            current.lateJoinUntil = juce::jmax (0, current.join + 1 - since);
+            if (current.resumes)
+                current.lateJoinUntil = juce::jmax (current.lateJoinUntil, current.join + 1);
+        }
+
+        // Where the next call should start, in the last pass: the carried position moves on.
+        double end = callEnd;
+        if (current.numSegments > 0 && current.segments[current.numSegments - 1].fromPositions)
+            end = c.passX + (n - c.passFrom) * qps;   // the cursor holds the last segment's last pass
+
+        if (pinEnd)
+        {
+            // The roll starts where its preroll ended, a whole sample from there at most.
+            low = pinnedStart - qps / 2.0;
+            high = pinnedStart + qps / 2.0;
+        }
+        else
+        {
+            // Half a sample more each way: a host counts whole samples, which may put its
+            // position that much off the exact continuation (a loop's length, a new pass).
+            low += end - callStart - qps / 2.0;
+            high += end - callStart + qps / 2.0;
+        }
+        hasExpected = true;
+
+        // The sample clock keeps in phase with the ticks while the host plays.
+        while ((juce::int64) std::floor (nextTickSample) < start + n)
+            nextTickSample += spt;
+    }
+
+    sampleCount = start + n;
 }

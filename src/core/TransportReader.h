@@ -2,158 +2,317 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// Reads the host's transport call by call for a clock of ticks (1/96 quarter note): where a
-// run starts (after a preroll of any number of calls, in a count-in, between quarter notes),
-// the tick that begins at each sample, a loop's wrap, a jump and a stop. While the host
-// stands the ticks come from a sample clock. Both the page player's clock and the
-// generator's take their ticks from here, so each rule about the transport is written once.
+#include <limits>
+
+// Reads the host's transport once per call and returns the call's plan: whether a run starts
+// or ends, whether the position jumped or moved, every wrap of the host's loop with its
+// sample, and the ticks (1/96 quarter note) that begin in the call with their samples. The
+// clocks walk the plan; nothing else reads the host's transport or writes the reader.
 //
-// A host may round the position it gives, and one that does not gives a roll from a whole
-// quarter note a position a hair off it when a quarter is no whole number of samples:
-// positions are compared with one tolerance, `tolerance()`.
+// A run starts as a new instance rolled from its position would: after a preroll of any
+// number of calls, in a count-in, between quarter notes. While the host plays, the position
+// is carried on exactly from where the run (or the last move) started; the host's own
+// position only tells where it moved. A host may round the position it gives: the grid it
+// rounds to (1/480 to 1/3840 of a quarter note) is learnt from its positions, and positions
+// within that rounding are the same (`tolerance`). While the host stands the ticks come
+// from a sample clock.
 //
 // Everything runs on the audio thread and allocates nothing.
 class TransportReader
 {
 public:
-    // A host may round the musical position it gives (one rounds to 1/1920 of a quarter note).
-    static constexpr double roundingQuarters = 1.0 / 1920.0;
+    // No tick has begun.
+    static constexpr juce::int64 noTick = std::numeric_limits<juce::int64>::min();
 
     // How the clock that reads differs from the other.
     struct Rules
     {
-        // After a run's first quarter note and after a loop's wrap the ticks come from the
-        // sample clock, kept in step with the host's position once a call; the sample clock
-        // stands while the host does. For a host whose position is not to be followed sample
-        // by sample.
+        // After a run's first quarter note and after a restart of its ticks within the run,
+        // the ticks come from the sample clock, kept in step with the host's position once a
+        // call; the sample clock stands while the host does. For a host whose position is not
+        // to be followed sample by sample.
         bool samplesAfterFirstQuarter = false;
     };
 
-    // What one call of the host is, beyond its ticks.
-    struct Call
+    // One thing that happens in a call, in sample order: a wrap of the host's loop comes before
+    // a tick at the same sample.
+    struct Step
     {
-        int numSamples = 0;
-        bool playing = false;
-        // The first call of a run: the ticks start afresh, as in a new instance rolled from here.
-        bool runStarts = false;
-        // The first call after a run: the host stopped. The sample clock ticks at sample 0.
-        bool runEnds = false;
-        // Within a run the position moved by more than half a quarter note (a relocate, a loop
-        // the host does not report): the ticks start afresh at sample 0, tick 0 there.
-        bool jumps = false;
-        // The sample at which the position passes the end of the loop the host reports, where
-        // the next pass starts with tick 0 at the loop's start; -1 for none.
-        int wrapAt = -1;
-        // A host that ran past the loop's end resumes the pass here, its latency after the
-        // loop's start: what it sends now belongs to the pass's start.
-        bool resumesPass = false;
-        // The wrap lies inside this call, which runs on past the loop's end: the host resumes
-        // the pass in a later call.
-        bool wrapRunsPast = false;
+        bool wrap = false;
+        int sample = 0;
+        // A tick's number: 0 at the run's or pass's start, below it before.
+        juce::int64 tick = 0;
+        // The tick at the first quarter note of the tick's run or pass: 0, or -1 where tick 0
+        // lies one tick after that quarter note (a start between quarter notes). A tick below
+        // it lies in a preroll, a count-in or the rest of the quarter a run starts in.
+        juce::int64 firstPlayedTick = 0;
+        // A wrap inside a call that runs on past the loop's end: the host resumes the pass
+        // (sends what belongs to its start) in a later call, or sends it at the wrap.
+        bool runsPast = false;
     };
 
-    TransportReader() noexcept;
+    class Plan;
+
+    // Walks a plan's steps in order.
+    class Cursor
+    {
+    public:
+        bool done() const noexcept { return finished; }
+        const Step& step() const noexcept { return current; }
+        void next() noexcept;
+
+    private:
+        friend class Plan;
+        friend class TransportReader;
+        explicit Cursor (const Plan& p) noexcept;
+        void enterSegment() noexcept;
+        bool nextInSegment() noexcept;
+        // The sample of the pass's wrap (at least `minimum` samples into it); -1 for none.
+        int wrapOfPass (double passPosition, int passSample, int minimum) const noexcept;
+
+        const Plan* plan;
+        int segment = 0;
+        Step current;
+        bool finished = false;
+
+        // Within a segment of positions: the pass the cursor is in.
+        int passFrom = 0;
+        double passX = 0.0;
+        double origin = 0.0;
+        juce::int64 firstPlayed = 0;
+        juce::int64 lastTick = noTick;
+        bool followsMove = false;
+        int nextWrap = -1;
+        bool wrapAtFromPending = false;
+        bool tickPending = false;   // the first tick of a pass or segment is still to come
+        // Within a segment of the sample clock.
+        double nextTickSample = 0.0;
+        int lastSample = -1;
+        juce::int64 sampleTick = 0;
+        juce::int64 visit = 0;
+    };
+
+    // What the reader makes of one call. Only the reader writes it.
+    class Plan
+    {
+    public:
+        int numSamples() const noexcept { return samples; }
+        // The host plays in this call (a call of no samples keeps what the last one said).
+        bool playing() const noexcept { return isPlaying; }
+        // The first call of a run (or of free calls): the ticks start afresh.
+        bool runStarts() const noexcept { return starts; }
+        // The first call after a run: the host stopped. The sample clock ticks at sample 0.
+        bool runEnds() const noexcept { return ends; }
+        // The position moved by more than half a quarter note: the ticks start afresh at
+        // sample 0, tick 0 where the host jumped to.
+        bool jumps() const noexcept { return jumped; }
+        // The position moved by more than the host's rounding and at most half a quarter
+        // note: the ticks follow it from sample 0, a lower one too.
+        bool moves() const noexcept { return moved; }
+        // The host comes back into its loop after calls that ran past its end: what it sends
+        // at the call's start belongs to the pass's start.
+        bool resumesPass() const noexcept { return resumes; }
+        // The ticks come from the sample clock (a host that stands, free calls).
+        bool ticksFromSamples() const noexcept { return fromSamples; }
+        // The tick current at the call's start; noTick before any.
+        juce::int64 tickAtStart() const noexcept { return tickBefore; }
+        // Input up to this many samples after a tick of a host run belongs to that tick: the
+        // host's rounding of the position the ticks count from.
+        int joinSamples() const noexcept { return join; }
+        // Input at samples before this one belongs to the tick current at the call's start
+        // (it lies within joinSamples of it, or the host resumes a pass here).
+        int lateJoinEnd() const noexcept { return lateJoinUntil; }
+
+        Cursor steps() const noexcept { return Cursor (*this); }
+
+    private:
+        friend class TransportReader;
+        friend class Cursor;
+
+        struct Segment
+        {
+            bool fromPositions = true;
+            int from = 0, to = 0;
+            bool wrapAtFrom = false;
+            bool runsPast = false;
+            // Positions: where the segment's first sample lies, and its tick 0.
+            double x = 0.0;
+            double origin = 0.0;
+            juce::int64 firstPlayed = 0;
+            // Ticks above this one are new; noTick: the first tick at `from` is new whatever it is.
+            juce::int64 lastTick = noTick;
+            // The position moved at `from`: the tick there is new unless it is the last one.
+            bool followsMove = false;
+            // The loop whose end the position may pass within the segment (end <= start: none),
+            // and the ticks of each pass after a wrap.
+            double loopStart = 0.0, loopEnd = 0.0;
+            double passOrigin = 0.0;
+            juce::int64 passFirstPlayed = 0;
+            bool passBetween = false;
+            // A segment whose end lies within this of the loop's end does not pass it.
+            double endTolerance = 0.0;
+            // A tick that begins within the join window of the call's end waits for the next call.
+            bool defersLateTicks = false;
+            // Sample clock: its next tick, in samples from the call's start, and the tick before.
+            double nextTickSample = 0.0;
+            juce::int64 tick = 0;
+            bool onlyAtFrom = false;
+            // Free calls look for a tick only at the samples where one is due by whole
+            // multiples of samplesPerTick (truncated), as many as whole truncated ticks fit in
+            // the call; the last may lie past it.
+            bool visitsByTick = false;
+        };
+
+        static constexpr int maxSegments = 4;
+
+        int samples = 0;
+        bool isPlaying = false, starts = false, ends = false, jumped = false, moved = false, resumes = false;
+        bool fromSamples = false;
+        juce::int64 tickBefore = noTick;
+        int join = 0;
+        int lateJoinUntil = 0;
+        double quartersPerSample = 0.0;
+        double samplesPerTick = 1.0;
+        int ticksPerQuarter = 96;
+        Segment segments[maxSegments];
+        int numSegments = 0;
+    };
+
+    explicit TransportReader (int ticksPerQuarter = 96) noexcept;
 
     void setRules (Rules newRules) noexcept { rules = newRules; }
 
-    // Plays at tempo (quarter notes per minute) at the current sample rate.
-    void setTempo (double tempo) noexcept;
+    // A new sample rate: the reader starts anew, as a new instance (what it learnt of the host
+    // stays).
+    void prepare (double newSampleRate) noexcept;
 
-    // The tolerance within which two positions (in quarter notes) are the same: a sample, or
-    // the host's rounding where its positions show it.
-    double tolerance() const noexcept;
+    // The tempo of calls that read no host (free calls), and of the next call until a host gives one.
+    void setTempo (double quartersPerMinute) noexcept;
 
-    // Reads the host's next call: its position (where the host gives none, a stopped host's
-    // at 120 bpm) and its length. A call of no samples changes nothing.
-    const Call& beginCall (const juce::AudioPlayHead::CurrentPositionInfo& position, int numSamples) noexcept;
+    // Reads the host's next call: its position (none: a host that stands, at 120 bpm) and its length.
+    const Plan& read (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
 
-    // A call that reads no host (an offline render): its ticks come from the sample clock.
-    const Call& beginFreeCall (int numSamples) noexcept;
+    // A call that reads no host (an offline render): its ticks come from the sample clock. The
+    // first after a reset or a run's end starts a run.
+    const Plan& readFree (int numSamples) noexcept;
 
-    // Whether a tick begins at sample i of the call; `currentTick` is then the new tick. Asked
-    // for rising samples, each at most once; a wrap at i happens first.
-    bool tickAt (int i) noexcept;
-
-    // Ends the call: the sample clock and the expected position move on.
-    void endCall() noexcept;
-
-    // The clock starts anew (a new sample rate, a reset): the sample count from 0, no tick yet.
+    // The clock starts anew between calls (a new sample rate, a reset): the sample clock from 0,
+    // no tick yet; while the host plays, the next call starts the ticks as a run's start does.
     void reset() noexcept;
 
-    // The ticks start again from the sample clock: its next tick comes at `sample`. While the
-    // host plays, the next call sets a new start from its position.
-    void restartTicks (juce::uint64 sample) noexcept;
+    // Within the current call of a host that stands: the sample clock starts anew, its tick 0 at
+    // `sample`. Returns the call's plan, its rest replanned.
+    const Plan& restartAt (int sample) noexcept;
 
-    const Call& call() const noexcept { return current; }
-    bool runUnderway() const noexcept { return runStarted; }
-    // Every position of the run so far that could show it lay on the host's rounding grid.
-    bool hostRounds() const noexcept { return rounds; }
-    // Ticks at this call come from the sample clock although the host plays.
-    bool followsSamples() const noexcept { return sampleClockPlaying; }
+    // A run (a host's or an offline render's) ends here, as where the host stops.
+    void endRun() noexcept;
 
-    //==============================================================================
-    // The host's position of the call (later calls that a host runs past a loop's end read
-    // one loop's length earlier, as the next pass); tempo and the lengths that follow.
-    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
-    double sampleRate = 44100.0;
-    double effectiveTempo = 120.0;
-    int ticksPerQuarter = 96;
-    double samplesPerTick = 229.6875;
-    double quartersPerSample = 120.0 / (44100.0 * 60.0);
+    const Plan& plan() const noexcept { return current; }
 
-    // The host position of tick 0 of the run; -1 before one is set.
-    double startPpq = -1.0;
-    // The run started between quarter notes (or in a count-in): its tick 0 lies one tick
-    // after the next quarter note.
-    bool startNotOnQuarter = false;
-    // Restarts of the ticks within the run (loop passes and jumps).
-    int loopCount = 0;
-    juce::int64 currentTick = -1;
-    // Samples counted since the ticks last started from the sample clock.
-    juce::uint64 sampleCounter = 0;
-    // Where the sample clock's next tick is due.
-    double nextTickSample = 0.0;
+    bool runUnderway() const noexcept { return running || freeRun; }
+    bool hostPlays() const noexcept { return current.isPlaying; }
+    juce::int64 currentTick() const noexcept { return tick; }
+    // The current run or pass started between quarter notes: its tick 0 lies one tick after
+    // the next quarter note (or where a jump moved to).
+    bool startsBetweenQuarters() const noexcept { return betweenQuarters; }
+
+    double sampleRate() const noexcept { return rate; }
+    double tempo() const noexcept { return bpm; }
+    int ticksPerQuarter() const noexcept { return tpq; }
+    double samplesPerTick() const noexcept { return spt; }
+    double quartersPerSample() const noexcept { return qps; }
+    int timeSigNumerator() const noexcept { return numerator; }
+    int timeSigDenominator() const noexcept { return denominator; }
+
+    // The grid the host rounds its positions to (ticks per quarter note), 0 while none is known.
+    int hostGrid() const noexcept { return exactHost ? 0 : grid; }
+    // The host has shown that it gives positions as they are.
+    bool hostIsExact() const noexcept { return exactHost; }
+
+    // Whether two positions, one given by the host, are the same: within the host's rounding of
+    // the one and the other's error, and a sample.
+    double tolerance (double hostPosition, double otherError = 0.0) const noexcept;
 
 private:
-    void startRun (double ppq) noexcept;
-    void startAgain (double ppq) noexcept;
-    void restartAt (double ppq) noexcept;
-    void setStart (double ppq) noexcept;
-    void decidePendingStart (double ppq, int numSamples) noexcept;
-    void readLoop (double ppq, int numSamples) noexcept;
-    void followPosition (double ppq) noexcept;
-    void alignSampleClock (double rel) noexcept;
-    bool reportsLoop() const noexcept;
-    bool passWithinLoop() const noexcept;
+    struct Reading
+    {
+        bool playing = false;
+        bool known = false;     // the host gave a position (in quarter notes, or in time)
+        double ppq = 0.0;
+        bool looping = false;
+        double loopStart = 0.0, loopEnd = 0.0;
+    };
+
+    Reading readPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+    void planStopped (int numSamples) noexcept;
+    void planPlaying (const Reading& r, int numSamples) noexcept;
+    void startRun (const Reading& r) noexcept;
+    void setStart (double ppq, bool atJump) noexcept;
+    bool follow (const Reading& r, double& x) noexcept;
+    void learnRounding (double ppq, double carried) noexcept;
+    void planPositions (const Reading& r, double x, int numSamples, bool wrapAtStart) noexcept;
+    void planSampleClock (int from, int to, bool onlyAtFrom) noexcept;
+    void finishCall() noexcept;
+
+    double roundingOf (double ppq) const noexcept;
+    double estimateError() const noexcept;
+    // Input this many samples after a tick belongs to it: a sample, and the carried position's
+    // error in a host that has shown that it rounds.
+    int joinWindow() const noexcept;
+    // The carried position starts from a host's position, within its rounding of it.
+    void anchorAt (double hostPosition) noexcept;
+    void pinTo (double position) noexcept;
+    bool loopIsPlayed (const Reading& r) const noexcept;
 
     Rules rules;
-    Call current;
-    bool runStarted = false;
+    int tpq = 96;
+    double rate = 44100.0;
+    double bpm = 120.0;
+    double qps = 120.0 / (44100.0 * 60.0);
+    double spt = 229.6875;
+    int numerator = 4, denominator = 4;
 
-    // A run that starts between quarter notes waits for a call that reaches the next one:
-    // one that ends on it was the host's preroll, and the run starts there.
-    bool startPending = false;
-    double pendingQuarter = 0.0;
+    Plan current;
 
-    // A tick has been taken from the host's position since the ticks last started: a lower
-    // tick is no new one while the position runs on (a rounding host's jitter).
-    bool tickTaken = false;
-    // The first sample of this call at which ticks are delivered (n: none).
-    int firstTickSample = 0;
-    // The position of this call's first sample relative to startPpq.
-    double rel = 0.0;
-    bool sampleClockPlaying = false;
+    // The run.
+    bool running = false;
+    bool freeRun = false;
+    bool restartWanted = false;
+    bool restartedInRun = false;
+    juce::int64 tick = noTick;
+    // The sample where the current tick began, on the sample clock's count.
+    juce::int64 tickSample = 0;
 
-    // Where the next call is expected to start and where the previous one started (the
-    // loop's start when it wrapped), read as this clock reads positions (past a loop's end:
-    // as the next pass).
-    bool hasExpected = false;
-    double expectedPpq = 0.0;
-    double previousPpq = 0.0;
-    // Where the run, or the loop's pass, started.
+    // Tick 0 of the run or pass and where the run or pass started.
+    double origin = 0.0;
+    juce::int64 firstPlayed = 0;
+    bool betweenQuarters = false;
     double passStart = 0.0;
-    // The loop's length while a host runs its calls past the loop's end.
-    double loopShift = 0.0;
-    bool rounds = false;
-    bool callOnGrid = false;
+    // A run that starts before a quarter note or a loop's start (within a host's longest
+    // preroll) waits for the call that reaches it: one that ends on it was the host's preroll,
+    // and the run starts there.
+    bool pendingToQuarter = false, pendingToLoop = false;
+    double pendingQuarter = 0.0, pendingLoopStart = 0.0;
+
+    // Where the exact position of the next call's first sample lies, carried on from the last
+    // call (past a wrap: in the next pass): between low and high, which the host's positions
+    // narrow within their rounding.
+    bool hasExpected = false;
+    double low = 0.0, high = 0.0;
+    // The last call ran on past the loop's end: the host has not come back into the loop yet.
+    bool pastLoopEnd = false;
+
+    // What the positions showed of the host's rounding.
+    bool exactHost = false;
+    int grid = 0;
+
+    // The sample clock: samples counted since it last started, and where its next tick is due.
+    juce::int64 sampleCount = 0;
+    double nextTickSample = 0.0;
+
+    // Where the call being planned starts and ends, as carried on; whether the next call starts
+    // where a preroll ended.
+    double callStart = 0.0, callEnd = 0.0;
+    bool pinEnd = false;
+    double pinnedStart = 0.0;
 };

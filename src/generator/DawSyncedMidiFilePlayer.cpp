@@ -70,58 +70,38 @@ void DawSyncedMidiFilePlayer::newTickHasHappened (juce::int64, juce::int64 tickC
 {
     isPlaying = playing;
 
-    const bool plays = tickCount > 0 && playing && ! passStartsAtNextTick;
+    // The pass's first tick plays nothing; from the next one the file plays at the ticks since
+    // then, which follow the host's position.
+    if (passStartsAtNextTick || tickCount < passFirstTick)
+        passFirstTick = tickCount;
+    const auto sincePassStart = tickCount - passFirstTick;
+    const bool plays = playing && sincePassStart > 0;
     passStartsAtNextTick = false;
-
-    if (! plays)
-        transportTicks = 0;
-
-    int pos = position.load();
-    bool loopStart = pos == 0;
 
     const bool newFileArrived = handover.update();
     const auto* track = handover.get();
     const int loop = track != nullptr ? track->loopLength : 0;
 
-    if (newFileArrived)
-    {
-        // Where the file would be had it been there since the transport started.
-        pos = loop > 0 ? (int) (transportTicks % loop) : 0;
-        loopStart = true;
-    }
+    // Where the file plays: a file that arrives plays from where it would had it been there
+    // since the transport started.
+    const int pos = plays && loop > 0 ? (int) ((sincePassStart - 1) % loop) : 0;
 
-    bool flushNow = ! playing || loopStart;
-
-    if (pos >= loop)
-    {
-        pos = 0;
-        flushNow = true;
-    }
-
-    if (flushNow)
+    // What sounds ends where the host stands, where the file starts again, where a new file
+    // arrives and where the position moved.
+    const bool followsLastTick = plays && sincePassStart == lastPlayedTick + 1;
+    if (! plays || pos == 0 || newFileArrived || ! followsLastTick)
         flush (messages);
 
-    if (plays && loop > 0)
-    {
-        if (track->play (pos, heldNotes, messages))
-            pitchBendSent = true;
+    if (plays && loop > 0 && track->play (pos, heldNotes, messages))
+        pitchBendSent = true;
 
-        ++pos;
-    }
-    else
-    {
-        pos = 0;
-    }
-
-    position = pos;
-
-    if (plays)
-        ++transportTicks;
+    lastPlayedTick = plays ? sincePassStart : -1;
+    position = plays && loop > 0 ? pos + 1 : 0;
 }
 
 void DawSyncedMidiFilePlayer::loopRestartHasHappened()
 {
     position = 0;
-    transportTicks = 0;
+    lastPlayedTick = -1;
     passStartsAtNextTick = true;
 }

@@ -17,8 +17,8 @@
 // delete. The held notes live in fixed storage on the audio side. Neither side waits, and
 // the audio thread neither allocates nor frees.
 //
-// Where the loop plays depends only on the host's transport: the ticks it has played since
-// the run started or the host looped back. A file plays on the same ticks whether it was
+// Where the loop plays depends only on the host's transport: the ticks since the run started
+// or the host looped back, which follow its position where it moves a little. A file plays on the same ticks whether it was
 // there before the transport started or arrived at some tick while it ran, and a file that
 // plays exactly as the one playing is not handed over at all, so that the moment a render
 // reaches the message thread is never heard.
@@ -81,8 +81,10 @@ private:
     // Audio thread.
     HeldNoteList heldNotes;
     bool pitchBendSent = false;
-    // Ticks the transport has played since its tick count 1 or the host's last loop restart.
-    juce::int64 transportTicks = 0;
+    // The tick count of the pass's first tick, and the ticks from it to the last tick that
+    // played the file (-1 when the last did not).
+    juce::int64 passFirstTick = 0;
+    juce::int64 lastPlayedTick = -1;
     // The host's loop went back: its next tick starts the pass as the first tick of a run
     // starts it, so that every pass plays as the first.
     bool passStartsAtNextTick = false;

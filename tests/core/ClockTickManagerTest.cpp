@@ -68,10 +68,10 @@ struct ClockFixture
     juce::MidiBuffer processBlock (double ppq, bool playing, int numSamples = -1)
     {
         const int n = numSamples < 0 ? block : numSamples;
-        juce::AudioPlayHead::CurrentPositionInfo info;
-        info.bpm = 120.0;
-        info.ppqPosition = ppq;
-        info.isPlaying = playing;
+        juce::AudioPlayHead::PositionInfo info;
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (playing);
         clock.takeHostPosition (info);
         subscriber.blockStart = sample;
         juce::MidiBuffer out = clock.processBlock (n, input, audio);
@@ -101,17 +101,21 @@ struct ClockFixture
     juce::int64 sample = 0;
 };
 
-// Every tick from `from` on is one more than the one before and, except after tick 0,
-// comes 250 samples later. (Ticks are truncated toward zero, so when a run starts
-// before tick 0, tick 0 lasts two ticks' time.)
+// Every tick from `from` on is one more than the one before and comes 250 samples later.
 void expectConsecutiveTicks (const std::vector<Call>& ticks, size_t from, size_t to)
 {
     for (size_t i = from + 1; i < to && i < ticks.size(); ++i)
     {
         EXPECT_EQ (ticks[i].tick, ticks[i - 1].tick + 1) << "at call " << i;
-        if (ticks[i - 1].tick != 0)
-            EXPECT_NEAR ((double) (ticks[i].sample - ticks[i - 1].sample), 250.0, 1.0) << "at call " << i;
+        EXPECT_NEAR ((double) (ticks[i].sample - ticks[i - 1].sample), 250.0, 1.0) << "at call " << i;
     }
+}
+
+std::vector<Call> playing (const std::vector<Call>& ticks)
+{
+    std::vector<Call> result;
+    std::copy_if (ticks.begin(), ticks.end(), std::back_inserter (result), [] (const Call& c) { return c.isPlaying; });
+    return result;
 }
 } // namespace
 
@@ -123,40 +127,39 @@ TEST (ClockTickManager, TickLengthFollowsSampleRateAndTempo)
     juce::AudioBuffer<float> audio (2, 16);
     juce::MidiBuffer input;
 
-    juce::AudioPlayHead::CurrentPositionInfo info;
-    info.bpm = 120.0;
+    juce::AudioPlayHead::PositionInfo info;
+    info.setBpm (120.0);
     clock.takeHostPosition (info);
     clock.processBlock (16, input, audio);
-    EXPECT_DOUBLE_EQ (clock.transport.samplesPerTick, 250.0);
-    EXPECT_DOUBLE_EQ (clock.transport.quartersPerSample, 1.0 / 24000.0);
+    EXPECT_DOUBLE_EQ (clock.transport.samplesPerTick(), 250.0);
+    EXPECT_DOUBLE_EQ (clock.transport.quartersPerSample(), 1.0 / 24000.0);
 
     clock.prepare (44100.0, 512);
-    info.bpm = 0.0;                       // counts as 120
+    info.setBpm (0.0);                    // counts as 120
     clock.takeHostPosition (info);
     clock.processBlock (16, input, audio);
-    EXPECT_DOUBLE_EQ (clock.transport.effectiveTempo, 120.0);
-    EXPECT_DOUBLE_EQ (clock.transport.samplesPerTick, 229.6875);
+    EXPECT_DOUBLE_EQ (clock.transport.tempo(), 120.0);
+    EXPECT_DOUBLE_EQ (clock.transport.samplesPerTick(), 229.6875);
 
-    info.bpm = 90.0;
-    info.isPlaying = true;
-    clock.takeHostPosition (info, false); // no position: a stopped host at 120 bpm
+    info.setBpm (90.0);
+    info.setIsPlaying (true);
+    clock.takeHostPosition ({});          // no position: a stopped host at 120 bpm
     clock.processBlock (16, input, audio);
-    EXPECT_DOUBLE_EQ (clock.transport.effectiveTempo, 120.0);
-    EXPECT_FALSE (clock.transport.hostPosition.isPlaying);
-    EXPECT_EQ (clock.transport.hostPosition.timeSigNumerator, 4);
-    EXPECT_EQ (clock.transport.startPpq, -1.0);
+    EXPECT_DOUBLE_EQ (clock.transport.tempo(), 120.0);
+    EXPECT_FALSE (clock.transport.hostPlays());
+    EXPECT_EQ (clock.transport.timeSigNumerator(), 4);
+    EXPECT_FALSE (clock.transport.runUnderway());
 }
 
 TEST (ClockTickManager, StartPositionDecidesWhereTickZeroLies)
 {
-    // Tick 0 at startPpq; ticks are truncated toward zero, so when the run starts
-    // before it, tick 0 begins one tick earlier (just after the quarter note).
-    struct Case { double ppq; double startPpq; bool notOnQuarter; juce::int64 tickZeroSample, tickOneSample; };
+    // Tick 0 on the quarter note a run starts on, or one tick after the next one.
+    struct Case { double ppq; bool notOnQuarter; juce::int64 tickZeroSample, tickOneSample; };
     const Case cases[] = {
-        { 2.0, 2.0, false, 0, 250 },
-        { 3.5, 4.0 + 1.0 / 96, true, 12001, 12500 },    // one tick after the next quarter
-        { 3.3, 4.0 + 1.0 / 96, true, 16801, 17300 },
-        { -1.0, 1.0 / 96, true, 24001, 24500 },         // count-in
+        { 2.0, false, 0, 250 },
+        { 3.5, true, 12250, 12500 },    // one tick after the next quarter
+        { 3.3, true, 17050, 17300 },
+        { -1.0, true, 24250, 24500 },   // count-in
     };
 
     for (const auto& c : cases)
@@ -164,9 +167,7 @@ TEST (ClockTickManager, StartPositionDecidesWhereTickZeroLies)
         ClockFixture f;
         f.play (c.ppq, 150);
 
-        EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, c.startPpq) << c.ppq;
-        EXPECT_EQ (f.clock.transport.startNotOnQuarter, c.notOnQuarter) << c.ppq;
-        EXPECT_EQ (f.clock.transport.loopCount, 0) << c.ppq;
+        EXPECT_EQ (f.clock.transport.startsBetweenQuarters(), c.notOnQuarter) << c.ppq;
         EXPECT_EQ (f.subscriber.numRestarts(), 0) << c.ppq;
 
         const auto ticks = f.subscriber.ticks();
@@ -202,30 +203,27 @@ TEST (ClockTickManager, ReaperDeliversTheTicksBeforeTickZero)
     f.play (3.5, 60);
 
     // The run starts between quarter notes; Reaper's ticks before tick 0 are played all the same.
-    EXPECT_TRUE (f.clock.transport.startNotOnQuarter);
-    EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, 4.0 + 1.0 / 96);
+    EXPECT_TRUE (f.clock.transport.startsBetweenQuarters());
 
     const auto ticks = f.subscriber.ticks();
     ASSERT_FALSE (ticks.empty());
-    EXPECT_LE (ticks[0].tick, -48);        // trunc ((3.5 - 4 - 1/96) x 96), at the very first sample
+    EXPECT_EQ (ticks[0].tick, -49);        // floor ((3.5 - 4 - 1/96) x 96), at the very first sample
     EXPECT_EQ (ticks[0].sample, 0);
     expectConsecutiveTicks (ticks, 1, ticks.size());
 
     for (const auto& t : ticks)
         if (t.tick == 0)
-            EXPECT_NEAR ((double) t.sample, 12001.0, 1.0);
+            EXPECT_NEAR ((double) t.sample, 12250.0, 1.0);
 }
 
-TEST (ClockTickManager, LoopRestartIsNoticedAndTickCountGoesOn)
+// A loop the host does not report is a jump back: the pass starts afresh, its tick count too.
+TEST (ClockTickManager, AnUnreportedLoopRestartsTheTicksAndTheirCount)
 {
     ClockFixture f;
     f.play (0.0, 384);                     // bars 1 and 2, up to ppq 8.0
     ASSERT_EQ (f.subscriber.ticks().size(), 768u);
     const auto jumpSample = f.sample;
     f.play (0.0, 100);                     // back to bar 1
-
-    EXPECT_EQ (f.clock.transport.loopCount, 1);
-    EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, 0.0);
 
     // At the jump a tick that does not play ends what sounds, then the restart, then tick 0.
     const auto& calls = f.subscriber.calls;
@@ -237,10 +235,10 @@ TEST (ClockTickManager, LoopRestartIsNoticedAndTickCountGoesOn)
     EXPECT_EQ (calls[768].sample, jumpSample);
     EXPECT_TRUE (calls[769].restart);      // before the first tick of the new pass
     EXPECT_EQ (calls[770].tick, 0);
-    EXPECT_EQ (calls[770].tickCount, 769);
+    EXPECT_EQ (calls[770].tickCount, 0);
     EXPECT_EQ (calls[770].sample, jumpSample);
     EXPECT_EQ (calls[771].tick, 1);
-    EXPECT_EQ (calls[771].tickCount, 770);
+    EXPECT_EQ (calls[771].tickCount, 1);
 }
 
 // A jump back by more than half a quarter note starts the ticks afresh: what sounds ends at
@@ -249,13 +247,11 @@ TEST (ClockTickManager, AJumpBackStartsTheTicksWhereTheHostJumpedTo)
 {
     ClockFixture f;
     f.play (4.5, 168);                     // tick 0 lies at 5 + 1/96
-    ASSERT_DOUBLE_EQ (f.clock.transport.startPpq, 5.0 + 1.0 / 96);
+    ASSERT_TRUE (f.clock.transport.startsBetweenQuarters());
     const auto jumpSample = f.sample;
     const auto before = f.subscriber.calls.size();
     f.play (4.5, 30);
 
-    EXPECT_EQ (f.clock.transport.loopCount, 1);
-    EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, 4.5);
     EXPECT_EQ (f.subscriber.numRestarts(), 1);
 
     // At the jump's first sample a tick that does not play ends what sounds; then the
@@ -268,33 +264,47 @@ TEST (ClockTickManager, AJumpBackStartsTheTicksWhereTheHostJumpedTo)
     EXPECT_TRUE (calls[before + 1].restart);
     EXPECT_EQ (calls[before + 2].tick, 0);
     EXPECT_EQ (calls[before + 2].sample, jumpSample);
+    EXPECT_EQ (calls[before + 3].tick, 1);
+    EXPECT_EQ (calls[before + 3].sample, jumpSample + 250);
 }
 
-// A move back by less than half a quarter note is no jump: the ticks follow the position
-// back at once, with no restart.
-TEST (ClockTickManager, AMoveBackOfLessThanHalfAQuarterIsFollowed)
+// A move of less than half a quarter note is no jump: what sounds ends at the move, and the
+// ticks follow the position at once, back or ahead, with no restart; their count follows it.
+TEST (ClockTickManager, AMoveOfLessThanHalfAQuarterIsFollowed)
 {
-    ClockFixture f;
-    f.play (0.0, 96);                      // ticks 0 to 191, up to ppq 2.0
-    const auto backSample = f.sample;
-    f.play (1.6, 30);                      // back by 0.4 quarters, then on to 2.225
+    struct Case { double to; juce::int64 tick; };
+    for (const auto c : { Case { 1.6, 153 }, Case { 2.4, 230 } })
+    {
+        ClockFixture f;
+        f.play (0.0, 96);                      // ticks 0 to 191, up to ppq 2.0
+        const auto moveSample = f.sample;
+        f.play (c.to, 30);
 
-    EXPECT_EQ (f.clock.transport.loopCount, 0);
-    EXPECT_DOUBLE_EQ (f.clock.transport.startPpq, 0.0);
-    EXPECT_EQ (f.subscriber.numRestarts(), 1);   // the tick went back
+        EXPECT_EQ (f.subscriber.numRestarts(), 0) << c.to;
 
-    const auto ticks = f.subscriber.ticks();
-    auto it = std::find_if (ticks.begin(), ticks.end(), [&] (const Call& c) { return c.sample >= backSample; });
-    ASSERT_NE (it, ticks.end());
-    EXPECT_EQ (it->tick, 153);              // trunc (1.6 x 96)
-    EXPECT_EQ (it->sample, backSample);
-    expectConsecutiveTicks (ticks, (size_t) (it - ticks.begin()) + 1, ticks.size());
+        const auto ticks = f.subscriber.ticks();
+        auto it = std::find_if (ticks.begin(), ticks.end(), [&] (const Call& t) { return t.sample >= moveSample; });
+        ASSERT_NE (it, ticks.end());
+        EXPECT_FALSE (it->isPlaying) << c.to;   // what sounds ends
+        EXPECT_EQ (it->sample, moveSample);
+        ++it;
+        ASSERT_NE (it, ticks.end());
+        EXPECT_EQ (it->tick, c.tick) << c.to;  // floor (c.to x 96)
+        EXPECT_EQ (it->tickCount, c.tick) << c.to;
+        EXPECT_EQ (it->sample, moveSample);
+        // The move lands within a tick: the next one comes where the position reaches it.
+        ASSERT_NE (it + 1, ticks.end());
+        EXPECT_EQ ((it + 1)->tick, c.tick + 1);
+        EXPECT_NEAR ((double) ((it + 1)->sample - moveSample), (double) (c.tick + 1) * 250.0 - c.to * 24000.0, 1.0);
+        expectConsecutiveTicks (ticks, (size_t) (it - ticks.begin()) + 1, ticks.size());
+        for (auto t = it; t != ticks.end(); ++t)
+            EXPECT_EQ (t->tickCount, t->tick);
+    }
 }
 
 // A host that rounds its musical position can begin a block a few samples before the
-// sample at which the last block ended (here every other block is 6 samples late and the
-// next one 6 samples early, as rounding to 1/1920 of a quarter gives at worst). Where a tick
-// begins between the two, the tick is delivered once: no tick twice, no restart, each
+// sample at which the last block ended (rounding to 1/1920 of a quarter note puts it up to
+// 6.25 samples off here). Every tick is delivered once: no tick twice, no restart, each
 // within the rounding of where it lies.
 TEST (ClockTickManager, ABlockThatStartsBeforeTheLastOneEndedGivesNoTickTwice)
 {
@@ -304,10 +314,7 @@ TEST (ClockTickManager, ABlockThatStartsBeforeTheLastOneEndedGivesNoTickTwice)
         ClockFixture f (juce::PluginHostType::UnknownHost, block);
 
         for (int b = 0; b < 24000 * 4 / block; ++b)
-        {
-            const double error = b == 0 ? 0.0 : (b % 2 == 1 ? 6.0 : -6.0);
-            f.processBlock ((b * block + error) / 24000.0, true);
-        }
+            f.processBlock (std::round (b * block / 24000.0 * 1920.0) / 1920.0, true);
 
         EXPECT_EQ (f.subscriber.numRestarts(), 0);
         const auto ticks = f.subscriber.ticks();
@@ -330,15 +337,15 @@ TEST (ClockTickManager, ABlockThatStartsBeforeTheLastOneEndedGivesNoTickTwice)
 // the quarter note: its tick 1 comes two ticks after it.
 TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
 {
-    struct Case { int block; int preroll; bool rounded; juce::int64 tickOneAt; };
+    struct Case { int block; int preroll; bool rounded; juce::int64 tickZeroAt, tickOneAt; };
     const Case cases[] = {
-        { 64, 32, false, 250 },   { 64, 48, true, 250 },    { 128, 80, true, 250 },  { 256, 176, true, 250 },
-        { 512, 368, true, 250 },  { 1024, 752, false, 250 }, { 2048, 1520, true, 250 },
-        { 2048, 2047, true, 250 },
+        { 64, 32, false, 0, 250 },   { 64, 48, true, 0, 250 },    { 128, 80, true, 0, 250 },  { 256, 176, true, 0, 250 },
+        { 512, 368, true, 0, 250 },  { 1024, 752, false, 0, 250 }, { 2048, 1520, true, 0, 250 },
+        { 2048, 2047, true, 0, 250 },
         // a preroll of two calls
-        { 512, 1024, false, 250 }, { 512, 1000, true, 250 },
+        { 512, 1024, false, 0, 250 }, { 512, 1000, true, 0, 250 },
         // further before 0 than any host's preroll: a count-in
-        { 256, 24000, false, 500 },
+        { 256, 24000, false, 250, 500 },
     };
 
     for (const auto& c : cases)
@@ -372,7 +379,7 @@ TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
         EXPECT_EQ (one->tickCount, 1);
         EXPECT_EQ (ticks.front().tick, 0);
         // Where the position reaches 0, within the rounding of the first call's position.
-        EXPECT_NEAR ((double) (ticks.front().sample - zeroSample), 0.0, 7.0);
+        EXPECT_NEAR ((double) (ticks.front().sample - zeroSample), (double) c.tickZeroAt, 7.0);
         expectConsecutiveTicks (ticks, 0, ticks.size());
     }
 }
@@ -403,7 +410,7 @@ TEST (ClockTickManager, PlayingAgainFromAnEarlierPositionIsANewRun)
     const auto restartSample = f.sample;
     f.play (0.0, 4);
 
-    EXPECT_EQ (f.clock.transport.loopCount, 0);
+    EXPECT_TRUE (f.clock.transport.runUnderway());
     EXPECT_EQ (f.subscriber.numRestarts(), 0);
 
     const auto ticks = f.subscriber.ticks();
@@ -438,7 +445,7 @@ TEST (ClockTickManager, StoppedHostTicksFromSamplesAndMessagesLandAtTheTickSampl
     for (juce::int64 k = 0; k < 3; ++k)
     {
         EXPECT_EQ (ticks[(size_t) k].tick, k);
-        EXPECT_EQ (ticks[(size_t) k].tickCount, k);
+        EXPECT_EQ (ticks[(size_t) k].tickCount, 0);   // no run, no count
         EXPECT_EQ (ticks[(size_t) k].sample, 250 * k);
         EXPECT_FALSE (ticks[(size_t) k].isPlaying);
     }
@@ -485,7 +492,7 @@ TEST (ClockTickManager, LogicFollowsThePositionOnlyForTheFirstQuarter)
     for (int b = 0; b < 120; ++b)
         f.processBlock (b * 500 / 24000.0 + (b >= 20 ? leap : 0.0) + (b >= 80 ? leap : 0.0), true);
 
-    const auto ticks = f.subscriber.ticks();
+    const auto ticks = playing (f.subscriber.ticks());
     ASSERT_GT (ticks.size(), 200u);
 
     // First leap: the position is followed, so tick numbers are skipped.
@@ -499,7 +506,7 @@ TEST (ClockTickManager, LogicFollowsThePositionOnlyForTheFirstQuarter)
         std::find_if (ticks.begin(), ticks.end(), [] (const Call& c) { return c.tick > 96; }));
     for (size_t i = firstSampleClocked + 1; i < ticks.size(); ++i)
         ASSERT_EQ (ticks[i].tick, ticks[i - 1].tick + 1) << "at call " << i;
-    EXPECT_EQ (f.clock.transport.loopCount, 0);
+    EXPECT_EQ (f.subscriber.numRestarts(), 0);
 }
 
 TEST (ClockTickManager, LogicSampleClockIsKeptInStepWithTheHost)
@@ -516,7 +523,7 @@ TEST (ClockTickManager, LogicSampleClockIsKeptInStepWithTheHost)
         // 24 ticks behind after the leap ahead, 28.8 ahead after the step back (less than
         // half a quarter: no jump); within a hundred blocks the clock is in step again.
         if (b == 199 || b == 299)
-            EXPECT_NEAR ((double) f.clock.transport.currentTick, (double) hostTickAtEndOf (b), 2.0) << "block " << b;
+            EXPECT_NEAR ((double) f.clock.transport.currentTick(), (double) hostTickAtEndOf (b), 2.0) << "block " << b;
     }
 
     const auto ticks = f.subscriber.ticks();
@@ -525,7 +532,6 @@ TEST (ClockTickManager, LogicSampleClockIsKeptInStepWithTheHost)
     ASSERT_LT (firstSampleClocked, ticks.size());
     for (size_t i = firstSampleClocked + 1; i < ticks.size(); ++i)
         ASSERT_EQ (ticks[i].tick, ticks[i - 1].tick + 1) << "at call " << i;
-    EXPECT_EQ (f.clock.transport.loopCount, 0);
     EXPECT_EQ (f.subscriber.numRestarts(), 0);
 }
 
@@ -544,7 +550,6 @@ TEST (ClockTickManager, LogicStopGivesOneLastTickAndThenStandsStill)
     ASSERT_EQ (ticks.size(), before + 1);
     const auto& last = ticks.back();
     EXPECT_EQ (last.tick, lastTick.tick + 1);
-    EXPECT_EQ (last.tickCount, lastTick.tickCount + 1);
     EXPECT_FALSE (last.isPlaying);
     EXPECT_EQ (last.sample, stopSample);
 

@@ -275,16 +275,15 @@ TEST (PluginModel, TickClockFollowsTheHostAt96TicksPerQuarter)
     BlockDriver driver (model, 512);
 
     driver.run (BlockDriver::playing (4.0));
-    EXPECT_DOUBLE_EQ (model.tickClock.startPpq, 4.0);
-    EXPECT_FALSE (model.tickClock.startNotOnQuarter);
-    EXPECT_DOUBLE_EQ (model.tickClock.samplesPerTick, 229.6875);
+    EXPECT_FALSE (model.tickClock.transport.startsBetweenQuarters());
+    EXPECT_DOUBLE_EQ (model.tickClock.samplesPerTick(), 229.6875);
     // last sample 511: 511 / 229.6875 = 2.22 ticks
-    EXPECT_EQ (model.tickClock.currentTick, 2);
+    EXPECT_EQ (model.tickClock.transport.currentTick(), 2);
 
     driver.run (BlockDriver::playing (4.0 + 512.0 / 22050.0));
     // last sample of the second block: 1023 / 229.6875 = 4.45 ticks
-    EXPECT_EQ (model.tickClock.currentTick, 4);
-    EXPECT_TRUE (model.tickClock.playStarted);
+    EXPECT_EQ (model.tickClock.transport.currentTick(), 4);
+    EXPECT_TRUE (model.tickClock.transport.runUnderway());
 }
 
 TEST (PluginModel, TickLengthFollowsTheHostTempo)
@@ -293,20 +292,22 @@ TEST (PluginModel, TickLengthFollowsTheHostTempo)
     BlockDriver driver (model, 512);
 
     driver.run (BlockDriver::playing (0.0, 90.0));
-    EXPECT_DOUBLE_EQ (model.tickClock.samplesPerTick, 306.25);
-    EXPECT_EQ (model.tickClock.currentTick, 1); // 511 / 306.25
+    EXPECT_DOUBLE_EQ (model.tickClock.samplesPerTick(), 306.25);
+    EXPECT_EQ (model.tickClock.transport.currentTick(), 1); // 511 / 306.25
 
     driver.run (BlockDriver::playing (512.0 * 90.0 / (60.0 * 44100.0), 0.0)); // tempo 0 counts as 120
-    EXPECT_DOUBLE_EQ (model.tickClock.samplesPerTick, 229.6875);
+    EXPECT_DOUBLE_EQ (model.tickClock.samplesPerTick(), 229.6875);
 }
 
 TEST (PluginModel, StartPointRulesTable)
 {
-    struct Case { double ppq; double startPpq; bool notOnQuarter; };
+    // Where tick 0 lies, told by the tick the first block ends in: the host's position at its
+    // last sample (511 samples on) less tick 0's, in ticks.
+    struct Case { double ppq; double tickZero; bool notOnQuarter; };
     const Case cases[] = {
         { 4.0, 4.0, false },
         { 3.5, 4.0 + 1.0 / 96.0, true },
-        { 3.3, 4.0 + 1.0 / 96.0, true },   // already a jump on the first block; same start point
+        { 3.3, 4.0 + 1.0 / 96.0, true },
         { -2.0, 1.0 / 96.0, true },        // count-in
     };
 
@@ -315,9 +316,10 @@ TEST (PluginModel, StartPointRulesTable)
         PluginModel model (plainPlayer);
         BlockDriver driver (model);
         driver.run (BlockDriver::playing (c.ppq));
-        EXPECT_NEAR (model.tickClock.startPpq, c.startPpq, 1e-12) << c.ppq;
-        EXPECT_EQ (model.tickClock.startNotOnQuarter, c.notOnQuarter) << c.ppq;
-        EXPECT_EQ (model.tickClock.loopCount, 0) << c.ppq;
+        const auto expected = (juce::int64) std::floor ((c.ppq + 511.0 / 22050.0 - c.tickZero) * 96.0);
+        EXPECT_EQ (model.tickClock.transport.currentTick(), expected) << c.ppq;
+        EXPECT_EQ (model.tickClock.transport.startsBetweenQuarters(), c.notOnQuarter) << c.ppq;
+        EXPECT_TRUE (model.tickClock.transport.plan().runStarts()) << c.ppq;
     }
 }
 
@@ -325,34 +327,34 @@ TEST (PluginModel, JumpBackRestartsTheClockAndCountsLoopPasses)
 {
     PluginModel model (plainPlayer);
     BlockDriver driver (model, 441); // 441 samples = 0.02 quarter notes at 120 bpm
-    const auto& ticks = model.tickClock; // driven by the host positions below
+    const auto& ticks = model.tickClock.transport; // driven by the host positions below
 
     for (int b = 0; b < 400; ++b) // from 16.0 to 24.0
         driver.run (BlockDriver::playing (16.0 + b * 0.02));
-    ASSERT_GT (ticks.currentTick, 760);
-    EXPECT_EQ (ticks.loopCount, 0);
+    ASSERT_GT (ticks.currentTick(), 760);
 
     driver.run (BlockDriver::playing (8.0));
-    EXPECT_EQ (ticks.loopCount, 1);
-    EXPECT_DOUBLE_EQ (ticks.startPpq, 8.0);
-    EXPECT_LE (ticks.currentTick, 2);
+    EXPECT_TRUE (ticks.plan().jumps());
+    EXPECT_EQ (ticks.currentTick(), 1);   // from 8.0, 440 samples
 
     // moving back by less than half a quarter note is not a jump, but the ticks follow the
-    // position back at once; within the host's rounding they do not
+    // position back at once; within a sample they do not
     for (int b = 1; b < 100; ++b)
         driver.run (BlockDriver::playing (8.0 + b * 0.02));
-    const auto before = ticks.currentTick;
-    driver.run (BlockDriver::playing (8.0 + 100 * 0.02 - 1.0 / 3840.0));
-    EXPECT_GE (ticks.currentTick, before);
+    const auto before = ticks.currentTick();
+    driver.run (BlockDriver::playing (8.0 + 100 * 0.02 - 0.5 / 22050.0));
+    EXPECT_FALSE (ticks.plan().moves());
+    EXPECT_GE (ticks.currentTick(), before);
     driver.run (BlockDriver::playing (8.0 + 101 * 0.02 - 0.4));
-    EXPECT_EQ (ticks.loopCount, 1);
-    EXPECT_LT (ticks.currentTick, before);
-    EXPECT_GE (ticks.currentTick, (juce::int64) ((101 * 0.02 - 0.4) * 96));
+    EXPECT_TRUE (ticks.plan().moves());
+    EXPECT_FALSE (ticks.plan().jumps());
+    EXPECT_LT (ticks.currentTick(), before);
+    EXPECT_EQ (ticks.currentTick(), (juce::int64) ((101 * 0.02 - 0.4 + 440.0 / 22050.0) * 96));
 
-    // a second pass of the loop starting between two quarter notes keeps the host's position
+    // a jump to between two quarter notes puts tick 0 where the host jumped to
     driver.run (BlockDriver::playing (7.5));
-    EXPECT_EQ (ticks.loopCount, 2);
-    EXPECT_DOUBLE_EQ (ticks.startPpq, 7.5);
+    EXPECT_TRUE (ticks.plan().jumps());
+    EXPECT_EQ (ticks.currentTick(), 1);
 }
 
 TEST (PluginModel, HostStopEndsTheRunButTheSampleClockGoesOn)
@@ -362,17 +364,17 @@ TEST (PluginModel, HostStopEndsTheRunButTheSampleClockGoesOn)
 
     driver.run (BlockDriver::playing (0.0));
     driver.run (BlockDriver::playing (512.0 / 22050.0));
-    const auto tickAtStop = model.tickClock.currentTick;
-    ASSERT_TRUE (model.tickClock.playStarted);
+    const auto tickAtStop = model.tickClock.transport.currentTick();
+    ASSERT_TRUE (model.tickClock.transport.runUnderway());
 
     driver.run (BlockDriver::stopped());
-    EXPECT_FALSE (model.tickClock.playStarted);
+    EXPECT_FALSE (model.tickClock.transport.runUnderway());
     // The block ends the recording; the message thread builds its file.
     EXPECT_FALSE (model.midiFileRecorder->isRecording);
     EXPECT_FALSE (model.midiFileRecorder->isFinalized);
     model.midiFileRecorder->finishClosedRun();
     EXPECT_TRUE (model.midiFileRecorder->isFinalized);
-    EXPECT_GT (model.tickClock.currentTick, tickAtStop);
+    EXPECT_GT (model.tickClock.transport.currentTick(), tickAtStop);
 }
 
 TEST (PluginModel, FreeRunningClockStartsWithANoteAndStops1500msAfterTheLast)
@@ -382,8 +384,8 @@ TEST (PluginModel, FreeRunningClockStartsWithANoteAndStops1500msAfterTheLast)
     BlockDriver driver (model, 512);
 
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0 } }));
-    // the run's clock starts at the note: ticks at samples 1, 229 and 459
-    EXPECT_EQ (model.tickClock.currentTick, 2);
+    // the run's clock starts at the note: ticks at samples 0, 229 and 459
+    EXPECT_EQ (model.tickClock.transport.currentTick(), 2);
     EXPECT_TRUE (model.midiFileRecorder->isRecording);
     EXPECT_FALSE (model.midiFileRecorder->followsHost);
 
@@ -391,7 +393,7 @@ TEST (PluginModel, FreeRunningClockStartsWithANoteAndStops1500msAfterTheLast)
     EXPECT_TRUE (testenv::pumpUntil ([&] { return model.isTimerRunning(); }));
 
     driver.run (BlockDriver::stopped());
-    EXPECT_EQ (model.tickClock.currentTick, 4); // 689 and 918
+    EXPECT_EQ (model.tickClock.transport.currentTick(), 4); // 689 and 918
 
     m.now += 300.0;
     driver.run (BlockDriver::stopped(), events ({ { juce::MidiMessage::noteOff (1, 60), 0 } }));

@@ -113,7 +113,7 @@ TEST (RecorderWiring, HostRunIsRecordedEventByEventAsSentToTheHost)
     const auto recorded = notesOf (writtenAndReadBack (model.midiFileRecorder->midiFile), names);
 
     // The host stopped about 40 ticks after the bar line at 1536: the cut is at 1535.
-    const auto expected = recordedFromSent (notesOf (sent, model.tickClock.samplesPerTick), 1535);
+    const auto expected = recordedFromSent (notesOf (sent, model.tickClock.samplesPerTick()), 1535);
     ASSERT_EQ (expected.size(), 64u);
     EXPECT_EQ (recorded, expected);
     EXPECT_EQ (names, juce::StringArray { "Melody" });
@@ -141,7 +141,7 @@ TEST (RecorderWiring, LoopPassesAreLaidEndToEnd)
 
     // the second pass starts 384 ticks after the first, as on the host's timeline; the
     // host stops where the second pass ends, so the cut is at 768
-    EXPECT_EQ (recorded, recordedFromSent (notesOf (sent, model.tickClock.samplesPerTick), 768));
+    EXPECT_EQ (recorded, recordedFromSent (notesOf (sent, model.tickClock.samplesPerTick()), 768));
     EXPECT_TRUE (std::any_of (recorded.begin(), recorded.end(), [] (const NoteEvent& e) { return e.tick >= 384; }));
 }
 

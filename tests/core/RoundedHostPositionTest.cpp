@@ -248,13 +248,13 @@ TEST_P (RoundedHostPosition, ChordsHeldFromTheStartKeepTheirStepsAfterAPreroll)
     }
 }
 
-TEST (RoundedHostPosition, AChordJustAfterATickJoinsItOnlyWithinTheRounding)
+// A chord a sample after the tick of beat 2 (sample 48000), as a host puts input at the
+// sample after a position, joins the tick: its first notes where the chord came, the rest of
+// the pattern as on the beat. One that comes later waits for the next tick.
+TEST (RoundedHostPosition, AChordASampleAfterATickJoinsIt)
 {
-    // Exact positions; the chord comes a few samples after the tick of beat 2 (sample 48000),
-    // in the tick's block up to sample 48005 and in the next one from 48006 on.
     const TimingCase c { 48000.0, 120.0, 254 };
     const auto beat = sampleOfQuarter (2, c);
-    const double rounding = roundingSamples (c) - 1.0;
     // Released between two ticks, the same sample in every row.
     const auto release = sampleOfQuarter (2.5 + 0.5 / 96.0, c);
     auto chordFrom = [&] (juce::int64 start)
@@ -271,15 +271,13 @@ TEST (RoundedHostPosition, AChordJustAfterATickJoinsItOnlyWithinTheRounding)
     const auto nextTick = sampleOfQuarter (2.0 + 1.0 / 96.0, c);
 
     struct Row { juce::int64 late; bool joins; };
-    for (const Row row : { Row { 1, true }, Row { 6, true }, Row { (juce::int64) rounding, true },
-                           Row { (juce::int64) rounding + 2, false }, Row { 70, false } })
+    for (const Row row : { Row { 1, true }, Row { 2, false }, Row { 6, false }, Row { 70, false } })
     {
         const auto events = play (c, false, chordFrom (beat + row.late), 3.0);
         const auto first = firstNoteOnFrom (events, beat);
 
         if (row.joins)
         {
-            // The pattern of the beat, its first notes where the chord came.
             EXPECT_EQ (first, beat + row.late) << row.late << " samples late";
             ASSERT_EQ (events.size(), onTheBeat.size());
             for (size_t k = 3; k < events.size(); ++k)

@@ -71,7 +71,7 @@ TEST (SequencerNotes, StrumSpreadsTheChordOverHalfASecond)
 TEST (SequencerNotes, StrumFollowsTheModelTempo)
 {
     Fixture f;
-    f.model.tickClock.effectiveTempo = 60.0;
+    f.hostPlays (true, 60.0);
     f.setPattern (0, "MODE_FULL_CHORD 0S(10)|-|-|-|-|-|-|-");
     f.start (1, { 60, 64, 67 });
 

@@ -46,8 +46,18 @@ struct Fixture
         page = model.pages[0];
         for (int slot = 0; slot < PageModel::numPatterns; ++slot)
             pattern (slot)->setActive (0, true);
-        model.tickClock.hostPosition.isPlaying = true;   // no start delay unless a test wants one
+        hostPlays (true);   // no start delay unless a test wants one
         output.ensureStorageAllocated (4096);
+    }
+
+    // A call of the host of one sample: the model's clock sees it play or stand, at the tempo.
+    void hostPlays (bool playing, double tempo = 120.0)
+    {
+        juce::AudioPlayHead::PositionInfo position;
+        position.setIsPlaying (playing);
+        position.setBpm (tempo);
+        position.setPpqPosition (0.0);
+        model.tickClock.transport.read (position, 1);
     }
 
     PatternModel* pattern (int slot) { return model.getPatternModelForId (page->patternIds[slot]); }

@@ -106,8 +106,7 @@ TEST (SequencerTiming, StartDelayWaitsForTheRestOfTheChord)
     for (auto c : { Case { 120.0, 12 }, Case { 80.0, 8 } })
     {
         Fixture f;
-        f.model.tickClock.hostPosition.isPlaying = false;
-        f.model.tickClock.effectiveTempo = c.tempo;
+        f.hostPlays (false, c.tempo);
         f.setPattern (0, "0|1|2|3");
         f.start (1, { 60 });
 
@@ -131,7 +130,7 @@ TEST (SequencerTiming, StartDelayWaitsForTheRestOfTheChord)
 TEST (SequencerTiming, StartDelayEndsWhenTheClockJumpsPastIt)
 {
     Fixture f;
-    f.model.tickClock.hostPosition.isPlaying = false;
+    f.hostPlays (false);
     f.setPattern (0, "0|1");
     f.start (1, { 60 });
 
@@ -146,7 +145,7 @@ TEST (SequencerTiming, StartDelayEndsWhenTheClockJumpsPastIt)
 TEST (SequencerTiming, NoStartDelayForSingleNoteSequencers)
 {
     Fixture f;
-    f.model.tickClock.hostPosition.isPlaying = false;
+    f.hostPlays (false);
     f.setPattern (0, "0|1");
     f.start (0, { 64 });
 

@@ -2,8 +2,8 @@
 
 #include "core/TickClock.h"
 
-// A tempo sets the lengths that follow from it: a quarter note lasts a beat's samples
-// in ticks, and quarters per sample is its inverse; the counters stay as they were.
+// A tempo sets the lengths that follow from it: a quarter note lasts a beat's samples in
+// ticks, and quarters per sample is its inverse; the ticks stay where they are.
 TEST (TickClockTest, TempoSetsTheTickLengthsTable)
 {
     struct Case { double sampleRate, tempo; int ticksPerQuarter; };
@@ -11,33 +11,34 @@ TEST (TickClockTest, TempoSetsTheTickLengthsTable)
 
     for (const auto& c : cases)
     {
-        TickClock clock;
-        clock.sampleRate = c.sampleRate;
-        clock.ticksPerQuarter = c.ticksPerQuarter;
-        clock.currentTick = 17;
-        clock.sampleCounter = 1234;
-        clock.setTempo (c.tempo);
+        TransportReader reader (c.ticksPerQuarter);
+        reader.prepare (c.sampleRate);
+        reader.readFree (1000);
+        const auto tick = reader.currentTick();
+        reader.setTempo (c.tempo);
 
         const double beatSamples = c.sampleRate * 60.0 / c.tempo;
-        EXPECT_EQ (clock.effectiveTempo, c.tempo);
-        EXPECT_NEAR (clock.samplesPerTick * c.ticksPerQuarter, beatSamples, 1e-9 * beatSamples) << c.tempo;
-        EXPECT_NEAR (clock.quartersPerSample * beatSamples, 1.0, 1e-12) << c.tempo;
-        EXPECT_EQ (clock.currentTick, 17);
-        EXPECT_EQ (clock.sampleCounter, 1234u);
+        EXPECT_EQ (reader.tempo(), c.tempo);
+        EXPECT_EQ (reader.ticksPerQuarter(), c.ticksPerQuarter);
+        EXPECT_NEAR (reader.samplesPerTick() * c.ticksPerQuarter, beatSamples, 1e-9 * beatSamples) << c.tempo;
+        EXPECT_NEAR (reader.quartersPerSample() * beatSamples, 1.0, 1e-12) << c.tempo;
+        EXPECT_EQ (reader.currentTick(), tick);
     }
 }
 
-// A new clock plays 120 at 44100 with 96 ticks a quarter, stands before its first tick
-// and sees a host that does not play.
+// A new clock plays 120 at 44100 with 96 ticks a quarter, stands before its first tick and
+// sees a host that does not play; a tempo of 0 or none counts as 120.
 TEST (TickClockTest, NewClockStandsBeforeItsFirstTick)
 {
     TickClock clock;
-    const double samplesPerTick = clock.samplesPerTick, quartersPerSample = clock.quartersPerSample;
-    clock.setTempo (120.0);
-
-    EXPECT_EQ (clock.samplesPerTick, samplesPerTick);
-    EXPECT_EQ (clock.quartersPerSample, quartersPerSample);
-    EXPECT_EQ (clock.currentTick, -1);
-    EXPECT_EQ (clock.startPpq, -1.0);
+    EXPECT_DOUBLE_EQ (clock.sampleRate(), 44100.0);
+    EXPECT_DOUBLE_EQ (clock.samplesPerTick(), 229.6875);
+    EXPECT_DOUBLE_EQ (clock.quartersPerSample(), 120.0 / (44100.0 * 60.0));
+    EXPECT_EQ (clock.ticksPerQuarter(), 96);
+    EXPECT_EQ (clock.transport.currentTick(), TransportReader::noTick);
     EXPECT_FALSE (clock.hostIsPlaying());
+    EXPECT_FALSE (clock.transport.runUnderway());
+
+    clock.transport.setTempo (0.0);
+    EXPECT_DOUBLE_EQ (clock.tempo(), 120.0);
 }

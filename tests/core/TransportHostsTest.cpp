@@ -39,20 +39,9 @@ struct Product : testenv::TimedProduct
 
     struct PlayHead : juce::AudioPlayHead
     {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo p;
-            p.setBpm (info.bpm);
-            p.setTimeSignature (TimeSignature { info.timeSigNumerator, info.timeSigDenominator });
-            p.setPpqPosition (info.ppqPosition);
-            p.setIsPlaying (info.isPlaying);
-            p.setIsLooping (info.isLooping);
-            if (info.isLooping)
-                p.setLoopPoints (LoopPoints { info.ppqLoopStart, info.ppqLoopEnd });
-            return p;
-        }
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
 
-        juce::AudioPlayHead::CurrentPositionInfo info;
+        PositionInfo info;
     };
 
     // Plays every call of the script with the input at its host samples (a zero-length call
@@ -136,7 +125,7 @@ TEST_P (RollFromABar, PlaysAsARollFromZeroShifted)
         const bool chords = std::string (flavour) != "2";
         auto rollFrom = [&] (double from)
         {
-            Script s (c.rate, c.bpm, c.block, c.rounds,
+            Script s (c.rate, c.bpm, c.block, c.rounds ? 1920 : 0,
                       c.first == 1 ? Script::ZeroCalls::beforeRolls : Script::ZeroCalls::none);
             s.roll (from, 8.0, c.first == 2 ? c.block + c.block / 2 : 0, 2);
             s.stop ((juce::int64) (c.rate / 2));
@@ -194,7 +183,7 @@ TEST (TransportHosts, AfterAStopTheMainProductPlaysAsANewInstanceRolledFromThere
                       + std::to_string (r.playFrom) + ", blocks of " + std::to_string (r.block) + (r.rounds ? ", rounded" : ""));
         const auto chords = chordEveryHalfBar (20.0);
 
-        Script s (r.rate, r.bpm, r.block, r.rounds);
+        Script s (r.rate, r.bpm, r.block, r.rounds ? 1920 : 0);
         s.roll (0.0, r.stopAt);
         s.stop ((juce::int64) (r.stopSeconds * r.rate));
         const auto restart = s.end();
@@ -210,7 +199,7 @@ TEST (TransportHosts, AfterAStopTheMainProductPlaysAsANewInstanceRolledFromThere
         const auto notes = played.play (s, input);
         EXPECT_TRUE (everyNoteEndsOnce (notes));
 
-        Script fresh (r.rate, r.bpm, r.block, r.rounds);
+        Script fresh (r.rate, r.bpm, r.block, r.rounds ? 1920 : 0);
         fresh.roll (r.playFrom, 6.0);
         fresh.stop ((juce::int64) (r.rate / 2));
         Product newInstance ("1", r.rate, r.block);
@@ -230,7 +219,7 @@ TEST (TransportHosts, AMoveBackWhilePlayingIsFollowedAtOnce)
         for (const int block : { 64, 512 })
         {
             SCOPED_TRACE ("back by " + std::to_string (back) + ", blocks of " + std::to_string (block));
-            Script s (48000.0, 120.0, block, true);
+            Script s (48000.0, 120.0, block, 1920);
             s.roll (0.0, 6.4);
             const auto moved = s.end();
             s.jump (6.4 - back, 2.0);
@@ -280,7 +269,7 @@ TEST (TransportHosts, EveryPassOfAShortOrOddLoopPlaysLikeTheFirst)
                               + (row.changes ? ", a chord change in it" : "") + (rounds ? ", rounded" : ", exact")
                               + ", blocks of " + std::to_string (block));
                 const int passes = 5;
-                Script s (48000.0, 120.0, block, rounds);
+                Script s (48000.0, 120.0, block, rounds ? 1920 : 0);
                 s.loopPasses (0.0, row.length, passes);
                 const auto loopEnd = s.end();
                 s.stop (24000);
@@ -348,7 +337,7 @@ TEST (TransportHosts, ARollFromPastTheLoopsEndPlaysAsAPlainRoll)
             SCOPED_TRACE ("from " + std::to_string (from) + (rounds ? ", rounded" : ", exact"));
             auto play = [&] (bool reportsLoop)
             {
-                Script s (44100.0, 120.0, 512, rounds);
+                Script s (44100.0, 120.0, 512, rounds ? 1920 : 0);
                 s.roll (from, 10.0, 0, 1, 0.0, reportsLoop ? 8.0 : 0.0);
                 s.stop (22050);
                 Product product ("2", 44100.0, 512);
@@ -370,7 +359,7 @@ TEST (TransportHosts, ARelocateLeavesNoNoteSounding)
             {
                 SCOPED_TRACE (std::string ("flavour ") + flavour + ", blocks of " + std::to_string (block)
                               + (stoppedCall ? ", a stopped call" : ", no stopped call"));
-                Script s (48000.0, 120.0, block, true);
+                Script s (48000.0, 120.0, block, 1920);
                 s.roll (4.0, 2.3);
                 std::vector<juce::int64> jumps;
                 auto relocate = [&] (double to, double quarters)

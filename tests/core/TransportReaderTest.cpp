@@ -1,7 +1,9 @@
-// The reading of a host's transport, alone, against hosts of every kind: exact and rounded
-// positions, tempi where a quarter note is no whole number of samples, prerolls over any
-// number of calls, zero-length calls, loops of any length that wrap in a call, end a call on
-// their end or run past it, stops and jumps. Its ticks must lie where a roll started afresh
+// The reading of a host's transport, alone, against hosts of every kind: exact positions and
+// positions rounded to grids of 1/480 to 1/3840 of a quarter note, tempi where a quarter note
+// is no whole number of samples, prerolls over any number of calls, zero-length calls that
+// carry the next call's position, the last one's or a stopped state, loops of any length
+// that wrap in a call, end a call on their end, run past it or are not cut at all (several
+// wraps in a call), stops, moves and jumps. Its ticks must lie where a roll started afresh
 // from each position puts them, and every pass of a loop like the first.
 #include <gtest/gtest.h>
 
@@ -23,61 +25,72 @@ struct Host
     double rate;
     double bpm;
     int block;
-    bool rounds;
+    int grid;   // 0: exact positions
 };
 
 void PrintTo (const Host& h, std::ostream* out)
 {
-    *out << h.rate << " Hz, " << h.bpm << " bpm, blocks of " << h.block << (h.rounds ? ", rounded" : ", exact");
+    *out << h.rate << " Hz, " << h.bpm << " bpm, blocks of " << h.block;
+    if (h.grid > 0)
+        *out << ", rounded to 1/" << h.grid;
+    else
+        *out << ", exact";
 }
 
 struct Delivered
 {
-    std::vector<Script::Tick> ticks;          // while playing, tick 0 on
+    std::vector<Script::Tick> ticks;          // while playing, from each run's or pass's first quarter on
     std::vector<juce::int64> stoppedTicks;    // host samples of the ticks of stopped calls
-    int jumps = 0, wraps = 0, runStarts = 0;
+    std::vector<juce::int64> wrapSamples;     // host samples of the wraps
+    int jumps = 0, runStarts = 0;
+    bool ordered = true;                      // steps in sample order, wraps before ticks at a sample
 };
 
 Delivered play (const Script& script, TransportReader::Rules rules = {})
 {
     TransportReader reader;
     reader.setRules (rules);
-    reader.sampleRate = script.sampleRate;
-    reader.reset();
+    reader.prepare (script.sampleRate);
 
     Delivered d;
     for (const auto& c : script.calls)
     {
-        const auto& call = reader.beginCall (script.positionOf (c), c.length);
-        d.jumps += call.jumps ? 1 : 0;
-        d.wraps += call.wrapAt >= 0 ? 1 : 0;
-        d.runStarts += call.runStarts ? 1 : 0;
+        const auto& plan = reader.read (script.positionOf (c), c.length);
+        d.jumps += plan.jumps() ? 1 : 0;
+        d.runStarts += plan.runStarts() ? 1 : 0;
 
-        for (int i = 0; i < c.length; ++i)
-            if (reader.tickAt (i))
-            {
-                if (! c.playing)
-                    d.stoppedTicks.push_back (c.hostSample + i);
-                else if (reader.currentTick >= 0)
-                    d.ticks.push_back ({ c.hostSample + i, reader.currentTick });
-            }
+        int lastSample = -1;
+        bool lastWasTick = false;
+        for (auto s = plan.steps(); ! s.done(); s.next())
+        {
+            const auto& step = s.step();
+            if (step.sample < lastSample || step.sample >= c.length || (step.sample == lastSample && lastWasTick && step.wrap))
+                d.ordered = false;
+            lastSample = step.sample;
+            lastWasTick = ! step.wrap;
 
-        reader.endCall();
+            if (step.wrap)
+                d.wrapSamples.push_back (c.hostSample + step.sample);
+            else if (! c.playing)
+                d.stoppedTicks.push_back (c.hostSample + step.sample);
+            else if (step.tick >= step.firstPlayedTick)
+                d.ticks.push_back ({ c.hostSample + step.sample, step.tick });
+        }
     }
     return d;
 }
 
-// The ticks delivered are those expected, each within the host's rounding of where it lies.
-// Ticks that count from a position the host gives (a loop's wrap, a jump's target) may be up
-// to one and a half steps of a rounding host's grid off (a call that passes a loop's end by
-// less cannot be told from one that ends on it), and a sample more where the host gives a
-// loop's length in whole samples.
+// The ticks delivered are those expected, each within the host's rounding of where it lies: in
+// a host that rounds, a tick may lie up to half a step of its grid off, and one that begins
+// within the rounding of a call's end begins at the next call, where input that belongs to it
+// may still come. Ticks that count from a position the host gives (a jump's target) may be
+// half a step more off, and a sample more where the host gives a loop's length in whole samples.
 void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPosition = false)
 {
-    // A rounding host gives a position up to half its grid off; a sample more for the ends.
-    const double grid = script.samplesPerQuarter() / 1920.0;
-    const double slack = script.rounds ? (fromRoundedPosition ? grid * 1.5 + 2.0 : grid / 2.0 + 1.0)
-                                       : (fromRoundedPosition ? 2.0 : 1.0);
+    ASSERT_TRUE (d.ordered) << "steps out of order";
+
+    const double step = script.rounds() ? script.samplesPerQuarter() / script.grid : 0.0;
+    const double slack = (fromRoundedPosition ? step / 2.0 : 0.0) + step + 2.0;
     const auto expected = script.expectedTicks (slack);
     ASSERT_FALSE (expected.empty());
 
@@ -106,23 +119,36 @@ struct Scenario
     std::string name;
     std::function<void (Script&)> make;
     Script::ZeroCalls zero = Script::ZeroCalls::none;
-    // Its ticks count from a position the host gives rounded (a jump's, a loop's wrap).
+    Script::ZeroCarries carries = Script::ZeroCarries::next;
+    // Its ticks count from a position the host gives rounded (a jump's).
     bool fromRoundedPosition = false;
 };
 
 // Prerolls as hosts give them: none, one call, two calls (of a block and its rest).
 std::vector<Scenario> scenarios (int block)
 {
+    // A host's preroll is its latency: at most 8192 samples.
     const int pre = block * 3 / 4;
-    const int twoCalls = block + block / 2;
+    const int twoCalls = std::min (block + block / 2, 6144);
+    using Zero = Script::ZeroCalls;
+    using Carries = Script::ZeroCarries;
     return {
         { "a roll from 0", [] (Script& s) { s.roll (0.0, 3.0); } },
         { "a roll from bar 2", [] (Script& s) { s.roll (4.0, 3.0); } },
         { "a roll from bar 3 with a preroll of one call", [=] (Script& s) { s.roll (8.0, 3.0, pre, 1); } },
         { "a roll from bar 2 with a preroll of two calls", [=] (Script& s) { s.roll (4.0, 3.0, twoCalls, 2); } },
         { "a roll from 0 with a preroll of two calls", [=] (Script& s) { s.roll (0.0, 2.0, twoCalls, 2); } },
-        { "a roll from bar 2 after a zero-length call", [] (Script& s) { s.roll (4.0, 2.0); }, Script::ZeroCalls::beforeRolls },
-        { "zero-length calls everywhere, with a preroll", [=] (Script& s) { s.roll (4.0, 2.0, pre, 1); }, Script::ZeroCalls::beforeEveryCall },
+        { "a roll from bar 2 after a zero-length call", [] (Script& s) { s.roll (4.0, 2.0); }, Zero::beforeRolls },
+        { "zero-length calls everywhere, with a preroll", [=] (Script& s) { s.roll (4.0, 2.0, pre, 1); }, Zero::beforeEveryCall },
+        { "zero-length calls everywhere that carry the last call's position", [=] (Script& s) {
+              s.roll (4.0, 2.0, pre, 1);
+              s.stop (s.block * 2);
+              s.roll (6.3, 2.0, pre, 1); }, Zero::beforeEveryCall, Carries::previous },
+        { "zero-length calls everywhere that say the host stands", [=] (Script& s) {
+              s.roll (4.0, 2.0, pre, 1);
+              s.jump (7.2, 1.0);
+              s.stop (s.block * 2);
+              s.roll (9.5, 2.0, pre, 1); }, Zero::beforeEveryCall, Carries::stopped, true },
         { "a roll from between quarters", [] (Script& s) { s.roll (5.37, 3.0); } },
         { "a count-in", [] (Script& s) { s.roll (-2.0, 4.0); } },
         { "stops of 0.05 and 1 s, rolls from where they stopped, between quarters", [=] (Script& s) {
@@ -141,7 +167,17 @@ std::vector<Scenario> scenarios (int block)
               s.jump (6.4, 1.0);
               s.jump (3.4, 1.5);
               s.jump (12.0, 1.0);
-              s.jump (16.3, 1.0); }, Script::ZeroCalls::none, true },
+              s.jump (16.3, 1.0); }, Zero::none, Carries::next, true },
+        { "moves of 0.45 and 0.55 quarters, forward and back", [] (Script& s) {
+              s.roll (8.0, 1.5);
+              s.jump (9.95, 1.0);     // forward by 0.45: followed
+              s.jump (10.5, 1.0);     // back by 0.45
+              s.jump (12.05, 1.0);    // forward by 0.55: afresh
+              s.jump (12.5, 1.0); },  // back by 0.55
+          Zero::none, Carries::next, true },
+        { "a jump to before 0", [] (Script& s) {
+              s.roll (2.0, 2.0);
+              s.jump (-1.5, 3.0); }, Zero::none, Carries::next, true },
         { "a relocate with a stopped call", [=] (Script& s) {
               s.roll (4.0, 2.0);
               s.stop (1);
@@ -154,22 +190,38 @@ std::vector<Scenario> loops (int block)
 {
     std::vector<Scenario> all;
     for (const double length : { 0.25, 0.5, 1.0, 1.5, 2.5, 4.0 })
-        for (const double start : { 0.0, 8.0, 2.25 })
+        for (const double start : { 0.0, 8.0, 2.25, 1.5 })
             // A host runs past by its latency; past by less than its rounding would look
             // like a call that ends on the loop's end.
             for (const int runPast : { 0, block / 2 + 40, block - 1 })
                 for (const int preroll : { 0, block * 3 / 4 })
+                {
+                    // A loop that starts between quarter notes plays from the tick at the next
+                    // quarter: a short one has none.
+                    if (start != std::floor (start) && length < 1.0)
+                        continue;
+
+                    std::ostringstream name;
+                    name << "a loop of " << length << " from " << start << (runPast > 0 ? ", run past by " : ", split at its end")
+                         << runPast << (preroll > 0 ? ", after a preroll" : "");
+                    const int passes = length < 1.0 ? 6 : 3;
+                    all.push_back ({ name.str(), [=] (Script& s) { s.loopPasses (start, start + length, passes, runPast, preroll); } });
+                }
+
+    // Calls not cut at the loop's end: a loop shorter than a call wraps several times in it.
+    // A run from before the loop starts a quarter before it: a run that starts less than a
+    // host's longest preroll before a quarter note and has a call end within the host's
+    // rounding of it is taken for a preroll.
+    for (const double length : { 0.25, 0.5, 1.0, 2.0 })
+        for (const double start : { 0.0, 4.0, 2.25 })
+            for (const double before : { 0.0, 1.0 })
             {
-                // A loop that starts between quarter notes plays from its first tick 0, after
-                // the next quarter: a short one has none.
                 if (start != std::floor (start) && length < 1.0)
                     continue;
-
                 std::ostringstream name;
-                name << "a loop of " << length << " from " << start << (runPast > 0 ? ", run past by " : ", split at its end")
-                     << runPast << (preroll > 0 ? ", after a preroll" : "");
-                const int passes = length < 1.0 ? 6 : 3;
-                all.push_back ({ name.str(), [=] (Script& s) { s.loopPasses (start, start + length, passes, runPast, preroll); } });
+                name << "a loop of " << length << " from " << start << " in calls not cut at its end, from "
+                     << start - before;
+                all.push_back ({ name.str(), [=] (Script& s) { s.loopUncut (start, start + length, start - before, length < 1.0 ? 12 : 4); } });
             }
     return all;
 }
@@ -182,7 +234,7 @@ TEST_P (TransportReaderTest, TicksLieWhereARollFromEachPositionPutsThem)
     for (const auto& scenario : scenarios (h.block))
     {
         SCOPED_TRACE (scenario.name);
-        Script script (h.rate, h.bpm, h.block, h.rounds, scenario.zero);
+        Script script (h.rate, h.bpm, h.block, h.grid, scenario.zero, scenario.carries);
         scenario.make (script);
         const auto d = play (script);
         expectInTime (script, d, scenario.fromRoundedPosition);
@@ -197,10 +249,10 @@ TEST_P (TransportReaderTest, EveryPassOfALoopIsLikeTheFirstAndWrapsOnlyWhereTheH
     for (const auto& scenario : loops (h.block))
     {
         SCOPED_TRACE (scenario.name);
-        Script script (h.rate, h.bpm, h.block, h.rounds, scenario.zero);
+        Script script (h.rate, h.bpm, h.block, h.grid, scenario.zero);
         scenario.make (script);
         const auto d = play (script);
-        expectInTime (script, d, true);
+        expectInTime (script, d);
         EXPECT_EQ (d.jumps, 0);
         if (HasFatalFailure())
             return;
@@ -212,7 +264,7 @@ TEST_P (TransportReaderTest, EveryPassOfALoopIsLikeTheFirstAndWrapsOnlyWhereTheH
 TEST_P (TransportReaderTest, AStopTicksAtItsFirstSampleAndJumpsAreTold)
 {
     const auto h = GetParam();
-    Script script (h.rate, h.bpm, h.block, h.rounds);
+    Script script (h.rate, h.bpm, h.block, h.grid);
     script.roll (4.0, 1.3);
     script.stop (h.block * 3);
     script.roll (2.0, 1.0);
@@ -235,9 +287,9 @@ std::vector<Host> hosts()
     std::vector<Host> all;
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
         for (const double bpm : { 85.0, 110.0, 120.0, 137.0, 174.0 })
-            for (const int block : { 64, 512, 4096 })
-                for (const bool rounds : { false, true })
-                    all.push_back ({ rate, bpm, block, rounds });
+            for (const int block : { 64, 512, 4096, 8192 })
+                for (const int grid : { 0, 480, 960, 1920, 3840 })
+                    all.push_back ({ rate, bpm, block, grid });
     return all;
 }
 

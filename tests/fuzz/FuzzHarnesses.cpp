@@ -37,6 +37,7 @@ const std::vector<FuzzHarness>& fuzzHarnesses()
         { "themePictures", fuzzThemePictures },
         { "hostStateFile", fuzzHostStateFile },
         { "hostTransport", fuzzHostTransport },
+        { "transportReader", fuzzTransportReader },
     };
     return harnesses;
 }

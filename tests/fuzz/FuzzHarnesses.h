@@ -41,6 +41,7 @@ int fuzzLibraryBuildSources (const uint8_t* data, size_t size);
 int fuzzHostTransport (const uint8_t* data, size_t size);
 int fuzzThemePictures (const uint8_t* data, size_t size);
 int fuzzHostStateFile (const uint8_t* data, size_t size);
+int fuzzTransportReader (const uint8_t* data, size_t size);
 
 struct FuzzHarness
 {

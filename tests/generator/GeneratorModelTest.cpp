@@ -178,9 +178,9 @@ TEST_F (GeneratorConstruction, TheTimingFollowsTheGeneratorTempo)
     gen().bpm = 60.0;
     plugin->recomputeTimingValues();
 
-    EXPECT_DOUBLE_EQ (plugin->tickClock.effectiveTempo, 60.0);
-    EXPECT_DOUBLE_EQ (plugin->tickClock.samplesPerGeneratorTick, plugin->tickClock.sampleRate / 96.0);
-    EXPECT_DOUBLE_EQ (plugin->tickClock.samplesPerTick, plugin->tickClock.sampleRate / 96.0);
+    EXPECT_DOUBLE_EQ (plugin->tickClock.tempo(), 60.0);
+    EXPECT_DOUBLE_EQ (plugin->tickClock.samplesPerGeneratorTick, plugin->tickClock.sampleRate() / 96.0);
+    EXPECT_DOUBLE_EQ (plugin->tickClock.samplesPerTick(), plugin->tickClock.sampleRate() / 96.0);
 }
 
 TEST_F (GeneratorConstruction, ThePluginModelLoadsChordTextsIntoTheGenerator)

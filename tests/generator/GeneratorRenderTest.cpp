@@ -257,10 +257,10 @@ TEST_F (GeneratorRender, NotesLandOnTheirTicksAtEveryTempo)
         const double tempo = bpm > 0.0 ? bpm : 120.0;   // no tempo plays at 120
         EXPECT_EQ (describe (notesOf (render (BuiltInPages::chords(), chords)->midiFile)), reference) << bpm;
         auto& rendered = renderModel();
-        EXPECT_DOUBLE_EQ (rendered.tickClock.effectiveTempo, tempo);
-        EXPECT_DOUBLE_EQ (rendered.tickClock.samplesPerTick, rendered.tickClock.sampleRate * 60.0 / tempo / 96.0);
-        EXPECT_DOUBLE_EQ (rendered.tickClock.samplesPerGeneratorTick, rendered.tickClock.samplesPerTick);
-        EXPECT_DOUBLE_EQ (rendered.tickClock.quartersPerSample, tempo / (rendered.tickClock.sampleRate * 60.0));
+        EXPECT_DOUBLE_EQ (rendered.tickClock.tempo(), tempo);
+        EXPECT_DOUBLE_EQ (rendered.tickClock.samplesPerTick(), rendered.tickClock.sampleRate() * 60.0 / tempo / 96.0);
+        EXPECT_DOUBLE_EQ (rendered.tickClock.samplesPerGeneratorTick, rendered.tickClock.samplesPerTick());
+        EXPECT_DOUBLE_EQ (rendered.tickClock.quartersPerSample(), tempo / (rendered.tickClock.sampleRate() * 60.0));
     }
 }
 

@@ -478,10 +478,10 @@ TEST_F (RenderContextTest, OfflineBlockDoesNotFillItsOutput)
     input.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
     input.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
     input.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 10);
-    input.addEvent (juce::MidiMessage::noteOff (1, 48), (int) (m.tickClock.samplesPerTick * 300));
+    input.addEvent (juce::MidiMessage::noteOff (1, 48), (int) (m.tickClock.samplesPerTick() * 300));
     m.offlineRendering = true;
     m.resetClock();
-    const auto& out = m.processBlock ((int) (m.tickClock.samplesPerTick * 384), input, nullptr, preset.get());
+    const auto& out = m.processBlock ((int) (m.tickClock.samplesPerTick() * 384), input, nullptr, preset.get());
     const int outEvents = out.getNumEvents();
     const int recorded = m.midiFileRecorder->events().getNumEvents();
     m.hostStopsPlaying();

@@ -257,33 +257,32 @@ TEST (PageModel, TriggerTypeTwoRestartsTheClock)
     ModelFixture f;
     auto& page = *f.model.pages[0];
 
-    f.model.tickClock.currentTick = 500;
+    // The sample clock of a host that stands has ticked for a while.
+    BlockDriver driver (f.model);
+    for (int b = 0; b < 20; ++b)
+        driver.run (BlockDriver::stopped());
+    ASSERT_GT (f.model.tickClock.transport.currentTick(), 20);
     f.model.tickClock.ticksSinceNoteOn = 2;
-    f.model.tickClock.sampleCounter = 12345;
-    f.model.tickClock.nextTickSample = 999.0;
-    f.model.tickClock.startPpq = 4.0;
-    f.model.tickClock.loopCount = 3;
     f.model.heldNotes.hold (60, 100);
 
     page.setPatternTriggerType (2);
 
     EXPECT_EQ (page.patternTriggerType, 2);
-    EXPECT_EQ (f.model.tickClock.currentTick, -1);
+    EXPECT_EQ (f.model.tickClock.transport.currentTick(), TransportReader::noTick);
     EXPECT_EQ (f.model.tickClock.ticksSinceNoteOn, -1);
-    EXPECT_EQ (f.model.tickClock.sampleCounter, 0u);
-    EXPECT_DOUBLE_EQ (f.model.tickClock.nextTickSample, 0.0);
-    EXPECT_DOUBLE_EQ (f.model.tickClock.startPpq, -1.0);
-    EXPECT_EQ (f.model.tickClock.loopCount, 0);
     EXPECT_EQ (f.model.heldNotes.count(), 0);
 
+    // The clock starts again from the next block's first sample.
+    driver.run (BlockDriver::stopped());
+    EXPECT_EQ (f.model.tickClock.transport.currentTick(), 2);   // at 0, 229 and 459
+
     // Setting the current value again does nothing.
-    f.model.tickClock.currentTick = 77;
     page.setPatternTriggerType (2);
-    EXPECT_EQ (f.model.tickClock.currentTick, 77);
+    EXPECT_EQ (f.model.tickClock.transport.currentTick(), 2);
 
     // Other trigger types leave the clock alone.
     page.setPatternTriggerType (1);
-    EXPECT_EQ (f.model.tickClock.currentTick, 77);
+    EXPECT_EQ (f.model.tickClock.transport.currentTick(), 2);
 }
 
 TEST (PageModel, InitKeepsOrResetsTheSettings)

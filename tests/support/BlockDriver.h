@@ -15,26 +15,30 @@ struct BlockDriver
     }
 
     // A playing host at the given position.
-    static juce::AudioPlayHead::CurrentPositionInfo playing (double ppq, double bpm = 120.0)
+    static juce::AudioPlayHead::PositionInfo playing (double ppq, double bpm = 120.0)
     {
-        auto info = PluginModel::defaultHostPosition();
-        info.isPlaying = true;
-        info.ppqPosition = ppq;
-        info.bpm = bpm;
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (true);
+        info.setPpqPosition (ppq);
+        info.setBpm (bpm);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature {});
         return info;
     }
 
-    static juce::AudioPlayHead::CurrentPositionInfo stopped()
+    // A host that stands at 0, at 120 bpm.
+    static juce::AudioPlayHead::PositionInfo stopped()
     {
-        return PluginModel::defaultHostPosition();
+        auto info = playing (0.0);
+        info.setIsPlaying (false);
+        return info;
     }
 
     // Runs one block and returns a copy of its output.
-    juce::MidiBuffer run (const juce::AudioPlayHead::CurrentPositionInfo& info, juce::MidiBuffer input = {},
+    juce::MidiBuffer run (const juce::AudioPlayHead::PositionInfo& info, juce::MidiBuffer input = {},
                           bool withAudio = false)
     {
         const juce::ScopedLock sl (model.getCallbackLock());
-        model.updateTimingFromHost (true, info);
+        model.updateTimingFromHost (info);
         juce::AudioBuffer<float> audio (2, block);
         audio.clear();
         auto& out = model.processBlock (block, input, withAudio ? &audio : nullptr);

@@ -14,7 +14,7 @@ namespace testenv
 //
 // The transport counts whole samples: a roll from quarter q starts at the sample nearest to
 // q, so where a quarter is no whole number of samples its position is a hair off q. A host
-// that rounds gives every position to the nearest 1/1920 of a quarter note.
+// that rounds gives every position to the nearest step of its grid (1/grid of a quarter note).
 class HostCallScript
 {
 public:
@@ -40,13 +40,18 @@ public:
 
     // Zero-length calls: none, one before each roll's first call, one before every call.
     enum class ZeroCalls { none, beforeRolls, beforeEveryCall };
+    // What a zero-length call gives: the position and state of the call after it, of the call
+    // before it, or a host that stands there.
+    enum class ZeroCarries { next, previous, stopped };
 
-    HostCallScript (double rate, double tempo, int blockSize, bool roundsPositions, ZeroCalls zero = ZeroCalls::none)
-        : sampleRate (rate), bpm (tempo), block (blockSize), rounds (roundsPositions), zeroCalls (zero) {}
+    HostCallScript (double rate, double tempo, int blockSize, int roundingGrid, ZeroCalls zero = ZeroCalls::none,
+                    ZeroCarries carries = ZeroCarries::next)
+        : sampleRate (rate), bpm (tempo), block (blockSize), grid (roundingGrid), zeroCalls (zero), zeroCarries (carries) {}
 
     double samplesPerQuarter() const { return sampleRate * 60.0 / bpm; }
-    // Within this a position is on a quarter note: a sample, or the rounding of a host that rounds.
-    double tolerance() const { return (rounds ? std::max (1.0 / 1920.0, 1.0 / samplesPerQuarter()) : 1.0 / samplesPerQuarter()) + 1.0e-9; }
+    bool rounds() const { return grid > 0; }
+    // Within this a position is on a quarter note: a sample, or half a step of a host that rounds.
+    double tolerance() const { return (rounds() ? 0.5 / grid : 0.0) + 1.0 / samplesPerQuarter() + 1.0e-9; }
 
     // A roll from q for `quarters`, after a preroll of `preroll` samples in `prerollCalls`
     // calls (the last one ending where the roll starts), then the rest of a block, then
@@ -128,8 +133,7 @@ public:
                 {
                     // A host that rounds may be taken to pass the end in the last call: the
                     // next pass's tick 0 there is no fault.
-                    segments.push_back ({ endAt, endAt, (double) ts / samplesPerQuarter(),
-                                          startOf ((double) ts / samplesPerQuarter()), true });
+                    addOptionalPassStart (endAt, ts);
                     break;
                 }
 
@@ -150,6 +154,62 @@ public:
         }
 
         transport = te;
+        loop = {};
+    }
+
+    // A loop [start, end) played for `passes` passes from `from` (at or before its end) in calls
+    // of whole blocks that are not cut where the loop wraps: a call gives the position of its
+    // first sample, within the loop, and runs on past the loop's end, several times when the
+    // loop is shorter than a call.
+    void loopUncut (double start, double end, double from, int passes)
+    {
+        loop = { start, end };
+        const double spq = samplesPerQuarter();
+        zeroBeforeNext = zeroCalls != ZeroCalls::none;
+
+        // The unwrapped position runs on; each pass begins at the first sample at or past the end.
+        auto positionOf = [&] (double unwrapped)
+        {
+            const double length = end - start;
+            return unwrapped < end ? unwrapped : start + std::fmod (unwrapped - end, length);
+        };
+
+        const auto firstSample = (juce::int64) std::llround (from * spq);
+        const double x0 = (double) firstSample / spq;
+        beginSegment (firstSample, true);
+        const auto segmentStart = hostSample;
+        const double length = end - start;
+
+        // The host samples where the passes begin.
+        std::vector<juce::int64> wraps;
+        for (int p = 1; p <= passes; ++p)
+            wraps.push_back (segmentStart + (juce::int64) std::ceil ((end + (p - 1) * length - x0) * spq - 1.0e-6));
+
+        const auto stop = wraps.back();
+        for (juce::int64 h = segmentStart; h < stop;)
+        {
+            const int n = (int) std::min<juce::int64> (block, stop - h);
+            const double unwrapped = x0 + (double) (h - segmentStart) / spq;
+            addCallAt (h, n, positionOf (unwrapped), true);
+            h += n;
+        }
+
+        for (size_t p = 0; p < wraps.size(); ++p)
+        {
+            finishSegmentAt (wraps[p]);
+            if (p + 1 == wraps.size())
+            {
+                addOptionalPassStart (wraps[p], (juce::int64) std::llround (start * spq));
+                break;
+            }
+            Segment s { wraps[p], -1, start + ((double) (wraps[p] - segmentStart) / spq + x0 - end - p * length), startOf (start), true };
+            s.whole = std::abs (s.start - std::round (s.start)) < 1.0e-9;
+            lastStart = s.start;
+            lastWhole = s.whole;
+            segments.push_back (s);
+        }
+
+        transport = (juce::int64) std::llround (end * spq);
         loop = {};
     }
 
@@ -179,8 +239,9 @@ public:
         if (afresh)
         {
             const double x = (double) transport / samplesPerQuarter();
-            const double start = startOf (x);
-            segments.back().start = lastStart = std::abs (start - std::round (start)) < 1.0e-9 ? start : x;
+            const double quarter = std::round (x);
+            const bool onQuarter = quarter >= 0.0 && std::abs (x - quarter) <= tolerance();
+            segments.back().start = lastStart = onQuarter ? quarter : x;
             segments.back().whole = lastWhole = true;
         }
         const auto end = transport + (juce::int64) std::llround (quarters * samplesPerQuarter());
@@ -219,62 +280,56 @@ public:
     // Where the calls end on the time line.
     juce::int64 end() const { return hostSample; }
 
-    // The position a host gives for transport sample t.
-    double reported (juce::int64 t) const
+    // The position a host gives for an exact position.
+    double reported (double exact) const
     {
-        const double exact = (double) t / samplesPerQuarter();
-        return rounds ? std::round (exact * 1920.0) / 1920.0 : exact;
+        return rounds() ? std::round (exact * grid) / grid : exact;
     }
 
-    juce::AudioPlayHead::CurrentPositionInfo positionOf (const Call& c) const
+    juce::AudioPlayHead::PositionInfo positionOf (const Call& c) const
     {
-        juce::AudioPlayHead::CurrentPositionInfo info;
-        info.bpm = bpm;
-        info.timeSigNumerator = 4;
-        info.timeSigDenominator = 4;
-        info.ppqPosition = rounds ? std::round (c.ppq * 1920.0) / 1920.0 : c.ppq;
-        info.isPlaying = c.playing;
-        info.isLooping = c.looping;
-        info.ppqLoopStart = c.loopStart;
-        info.ppqLoopEnd = c.loopEnd;
+        juce::AudioPlayHead::PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        info.setPpqPosition (reported (c.ppq));
+        info.setTimeInSamples (std::max<juce::int64> (0, (juce::int64) std::llround (c.ppq * samplesPerQuarter())));
+        info.setIsPlaying (c.playing);
+        info.setIsLooping (c.looping);
+        if (c.looping)
+            info.setLoopPoints (juce::AudioPlayHead::LoopPoints { c.loopStart, c.loopEnd });
         return info;
     }
 
-    // The ticks of tick 0 on where a clock in time puts them.
+    // The ticks from each run's or pass's first quarter note on (tick 0 there, or tick -1
+    // where tick 0 lies one tick after it) where a clock in time puts them.
     std::vector<Tick> expectedTicks (double slack = 0.0) const
     {
         std::vector<Tick> ticks;
-        juce::int64 last = -1;
+        juce::int64 last = -2;
         for (const auto& s : segments)
         {
             if (s.afresh)
-                last = -1;
+                last = -2;
             const double spq = samplesPerQuarter();
             const double oneTick = 1.0 / 96.0;
-            // Ticks come from the quarter note at or before tick 0 on.
-            const double firstAt = s.whole ? s.start : s.start - oneTick;
+            const juce::int64 first = s.whole ? 0 : -1;
             auto sampleOf = [&] (double x) { return s.from + (juce::int64) std::ceil ((x - s.x) * spq - 1.0e-6); };
 
-            const auto at = std::max (s.from, sampleOf (firstAt));
-            if (at >= s.to && s.to > s.from)
-                continue;
-            const double xAt = s.x + (double) (at - s.from) / spq;
-            auto t = (juce::int64) ((xAt - s.start) / oneTick);
-            if (t >= 0 && t != last)
+            // The tick at the segment's first sample, or the first one after it.
+            auto t = std::max (first, (juce::int64) std::floor ((s.x - s.start) * 96.0 + 1.0e-6));
+            for (;; ++t)
             {
-                ticks.push_back ({ at, t, ! s.afresh || (double) at >= (double) s.to - slack });
-                last = t;
-            }
-            for (auto k = std::max<juce::int64> (t + 1, 0);; ++k)
-            {
-                // Ticks are truncated toward zero: tick 0 of a start between quarter notes
-                // begins just after the quarter.
-                const double x = k == 0 && ! s.whole ? firstAt : s.start + (double) k * oneTick;
-                const auto h = std::max (at, sampleOf (x));
-                if ((double) h >= (double) s.to + slack)
+                const auto h = std::max (s.from, sampleOf (s.start + (double) t * oneTick));
+                if ((double) h >= (double) s.to + slack || (s.to <= s.from && h > s.from))
                     break;
-                ticks.push_back ({ h, k, std::abs ((double) (h - s.to)) <= slack || h >= s.to });
-                last = k;
+                if (t == last)
+                    continue;
+                // The first tick after a small move may be the last one again; ticks at a
+                // segment's ends may fall on either side of them.
+                const bool optional = (! s.afresh && h == s.from) || std::abs ((double) (h - s.to)) <= slack || h >= s.to
+                                      || (s.afresh && s.optionalStart && h == s.from);
+                ticks.push_back ({ h, t, optional });
+                last = t;
             }
         }
         return ticks;
@@ -282,8 +337,9 @@ public:
 
     const double sampleRate, bpm;
     const int block;
-    const bool rounds;
+    const int grid;
     const ZeroCalls zeroCalls;
+    const ZeroCarries zeroCarries;
     std::vector<Call> calls;
     // The first host sample of each run of stopped calls' calls.
     std::vector<juce::int64> stops;
@@ -296,6 +352,7 @@ private:
         double start;           // tick 0's position
         bool afresh;            // the ticks start afresh (else they go on from the last)
         bool whole = true;
+        bool optionalStart = false;
     };
 
     struct Loop
@@ -327,6 +384,16 @@ private:
         segmentTransport = t;
     }
 
+    // A pass that may start where the calls end (its first ticks only).
+    void addOptionalPassStart (juce::int64 at, juce::int64 loopStartSample)
+    {
+        const double x = (double) loopStartSample / samplesPerQuarter();
+        Segment s { at, at, x, startOf (x), true };
+        s.whole = std::abs (s.start - std::round (s.start)) < 1.0e-9;
+        s.optionalStart = true;
+        segments.push_back (s);
+    }
+
     void finishSegmentAt (juce::int64 h)
     {
         if (! segments.empty() && segments.back().to < 0)
@@ -337,13 +404,26 @@ private:
 
     void addCall (juce::int64 t, int length, bool playing)
     {
+        addCallAt (hostSample, length, (double) t / samplesPerQuarter(), playing);
+    }
+
+    void addCallAt (juce::int64 at, int length, double ppq, bool playing)
+    {
         const bool looping = loop.end > loop.start;
         if (zeroBeforeNext || zeroCalls == ZeroCalls::beforeEveryCall)
-            calls.push_back ({ hostSample, 0, (double) t / samplesPerQuarter(), playing, looping, loop.start, loop.end });
+        {
+            Call zero { at, 0, ppq, playing, looping, loop.start, loop.end };
+            if (zeroCarries == ZeroCarries::previous && ! calls.empty())
+                zero = { at, 0, calls.back().ppq + (double) calls.back().length / samplesPerQuarter(), calls.back().playing,
+                         calls.back().looping, calls.back().loopStart, calls.back().loopEnd };
+            else if (zeroCarries == ZeroCarries::stopped)
+                zero.playing = false;
+            calls.push_back (zero);
+        }
         zeroBeforeNext = false;
 
-        calls.push_back ({ hostSample, length, (double) t / samplesPerQuarter(), playing, looping, loop.start, loop.end });
-        hostSample += length;
+        calls.push_back ({ at, length, ppq, playing, looping, loop.start, loop.end });
+        hostSample = at + length;
     }
 
     juce::int64 hostSample = 0;
