@@ -167,7 +167,14 @@ bool TransportReader::Cursor::nextInSegment() noexcept
         while (beginOf (k) > passFrom)
             --k;
 
-        if (lastTick == noTick || (followsMove ? k != lastTick : k > lastTick))
+        if (lastTick == noTick && k < 0 && firstPlayed == 0)
+        {
+            // A run or pass on a quarter note whose position lies a hair before it: its ticks
+            // begin where the position reaches it.
+            k = 0;
+            tickAt = beginOf (0);
+        }
+        else if (lastTick == noTick || (followsMove ? k != lastTick : k > lastTick))
         {
             tickAt = passFrom;
         }
@@ -215,9 +222,12 @@ bool TransportReader::Cursor::nextInSegment() noexcept
         return false;
 
     // A tick that begins so near the call's end that input which belongs to it may come in the
-    // next call (within the host's rounding) begins at the next call's start.
-    if (tickAt > passFrom && tickAt + plan->join >= s.to && nextWrap < 0 && s.defersLateTicks)
+    // next call (within the host's rounding) begins at the next call's start, once.
+    if (tickAt + plan->join >= s.to && nextWrap < 0 && s.defersLateTicks && (tickAt > 0 || ! s.tickDeferredHere))
+    {
+        deferred = true;
         return false;
+    }
 
     tickPending = false;
     lastTick = k;
@@ -266,27 +276,26 @@ double TransportReader::estimateError() const noexcept
     return (high - low) / 2.0;
 }
 
-void TransportReader::pinTo (double position) noexcept
+
+
+double TransportReader::observationError (double hostPosition) const noexcept
 {
-    // A run (or a jump) on a whole quarter note, or a pass from the loop's start, starts there:
-    // within half a sample of it, and where the host gives its position as it is, there.
-    const double from = juce::jmax (low, position - qps / 2.0), to = juce::jmin (high, position + qps / 2.0);
-    if (from <= to)
-        low = from, high = to;
+    // A host that rounds its position counts whole samples too.
+    const double rounding = roundingOf (hostPosition);
+    return rounding > 0.0 ? rounding + qps / 2.0 : 0.0;
 }
 
 void TransportReader::anchorAt (double hostPosition) noexcept
 {
-    const double r = roundingOf (hostPosition);
-    low = hostPosition - r;
-    high = hostPosition + r;
+    low = hostPosition - observationError (hostPosition);
+    high = hostPosition + observationError (hostPosition);
 }
 
 int TransportReader::joinWindow() const noexcept
 {
-    // A host places input at the sample its position reaches, or the one after; where it has
-    // shown that it rounds, the ticks may lie as far off as the carried position's error.
-    return 1 + (hostGrid() > 0 ? juce::jmax (0, ceilSamples (estimateError() / qps)) : 0);
+    // A host places input at the sample its position reaches, or the one after; the ticks may
+    // lie as far off as the carried position's error.
+    return 1 + juce::jmax (0, ceilSamples (estimateError() / qps));
 }
 
 double TransportReader::tolerance (double hostPosition, double otherError) const noexcept
@@ -303,14 +312,19 @@ bool TransportReader::loopIsPlayed (const Reading& r) const noexcept
 
 void TransportReader::reset() noexcept
 {
+    startTicksAfresh();
+    hasExpected = false;
+    restartWanted = running;
+}
+
+void TransportReader::startTicksAfresh() noexcept
+{
     sampleCount = 0;
     nextTickSample = 0.0;
     tick = noTick;
     tickSample = 0;
-    hasExpected = false;
     pastLoopEnd = false;
     pendingToQuarter = pendingToLoop = false;
-    restartWanted = running;
 }
 
 void TransportReader::endRun() noexcept
@@ -541,6 +555,7 @@ void TransportReader::planPlaying (const Reading& given, int n) noexcept
         exactHost = true;   // a position off every grid is given as it is
     }
 
+
     double x = r.ppq;
     bool wrapAtStart = false;
 
@@ -568,18 +583,11 @@ void TransportReader::startRun (const Reading& r) noexcept
 {
     // Every run starts as in a new instance rolled from its position, however short the stop.
     const double ppq = r.ppq;
-    sampleCount = 0;
-    nextTickSample = 0.0;
-    tick = noTick;
-    tickSample = 0;
+    startTicksAfresh();
     restartedInRun = false;
-    pastLoopEnd = false;
-    pendingToQuarter = pendingToLoop = false;
     anchorAt (ppq);
     passStart = ppq;
     setStart (ppq, false);
-    if (! betweenQuarters)
-        pinTo (origin);
 
     // A start before a quarter note, or before the loop's start, may be a host's preroll:
     // wait for the call that reaches it.
@@ -649,19 +657,18 @@ bool TransportReader::follow (const Reading& r, double& x) noexcept
 
     const double moved = p - e;
     const bool wasPast = pastLoopEnd;
-    const double rounding = roundingOf (x);
 
     if (std::abs (moved) <= tolerance (x, error))
     {
-        // Carried on. Where the host's position narrows where the exact one lies, it is taken;
-        // one that the carried position no longer meets (a tempo that changed within the last
-        // call, a loop of a fraction of a sample more) is followed as it is.
+        // Carried on. Where the host's position (within its rounding) narrows where the exact
+        // one lies, it is taken; one that the carried position no longer meets (a tempo that
+        // changed within the last call, a host that has just shown that it rounds) is followed.
         learnRounding (x, e + passes * length);
-        const double from = juce::jmax (low, p - roundingOf (x)), to = juce::jmin (high, p + roundingOf (x));
+        const double from = juce::jmax (low, p - observationError (x)), to = juce::jmin (high, p + observationError (x));
         if (from <= to)
             low = from, high = to;
         else
-            low = p - rounding, high = p + rounding;
+            anchorAt (p);
 
         current.resumes = wasPast && passes == 0;
         pastLoopEnd = passes > 0;
@@ -680,8 +687,6 @@ bool TransportReader::follow (const Reading& r, double& x) noexcept
         setStart (r.loopStart, false);
         passStart = r.loopStart;
         anchorAt (x);
-        if (std::abs (x - r.loopStart) <= tolerance (x))
-            pinTo (r.loopStart);
         nextTickSample = (double) sampleCount;
         tick = noTick;
         return true;
@@ -701,16 +706,13 @@ bool TransportReader::follow (const Reading& r, double& x) noexcept
         passStart = x;
         anchorAt (x);
         setStart (x, true);
-        if (! betweenQuarters)
-            pinTo (origin);
         return false;
     }
 
     // A small move: the ticks follow the position, a lower one too.
     current.moved = true;
     current.resumes = wasPast && passes == 0;
-    low = p - rounding;
-    high = p + rounding;
+    anchorAt (p);
     x = p;
     return false;
 }
@@ -721,7 +723,10 @@ void TransportReader::learnRounding (double ppq, double carried) noexcept
         return;
 
     // A host rounds to a grid when a position lies on it where the exact continuation does
-    // not, within half its step: the finest grid so shown is the one it rounds to.
+    // not, within half its step: the finest grid so shown is the one it rounds to. A position
+    // on a sixteenth note lies on every grid and shows none.
+    if (onGrid (ppq, 16))
+        return;
     const int steps = coarsestGridOf (ppq);
     const double d = std::abs (ppq - carried);
     if (steps > 0 && d > noise && d <= 0.5 / steps + estimateError() + qps + noise)
@@ -732,7 +737,6 @@ void TransportReader::planPositions (const Reading& r, double x, int n, bool wra
 {
     const bool fresh = tick == noTick;
     int from = 0;
-    pinEnd = false;
     callStart = x;
     callEnd = x + n * qps;
 
@@ -746,12 +750,11 @@ void TransportReader::planPositions (const Reading& r, double x, int n, bool wra
         {
             // The call ends on the quarter or the loop's start: this call and any before it
             // were the host's preroll, and the run starts there.
-            pinnedStart = endsOnLoop ? pendingLoopStart : pendingQuarter;
-            passStart = pinnedStart;
-            setStart (pinnedStart, false);
+            const double rollStart = endsOnLoop ? pendingLoopStart : pendingQuarter;
+            passStart = rollStart;
+            setStart (rollStart, false);
             pendingToQuarter = pendingToLoop = false;
             from = n;
-            pinEnd = true;
         }
         else if (pendingToLoop ? callEnd < pendingLoopStart - tol : callEnd < pendingQuarter - tol)
         {
@@ -764,11 +767,6 @@ void TransportReader::planPositions (const Reading& r, double x, int n, bool wra
             pendingToQuarter = pendingToLoop = false;
             from = juce::jlimit (0, n, ceilSamples ((origin - 1.0 / tpq - x) / qps));
         }
-    }
-    else if (fresh && ! wrapAtStart && ! current.moved && ! betweenQuarters && x < origin)
-    {
-        // A start a hair before a quarter note: its ticks begin where the position reaches it.
-        from = juce::jlimit (0, n, ceilSamples ((origin - x) / qps));
     }
 
     const bool logic = rules.samplesAfterFirstQuarter && ! wrapAtStart
@@ -796,9 +794,11 @@ void TransportReader::planPositions (const Reading& r, double x, int n, bool wra
     s.origin = origin;
     s.firstPlayed = firstPlayed;
     s.lastTick = fresh ? noTick : tick;
-    s.followsMove = current.moved;
+    // A move's first tick may be lower than the last one, also where it waited for this call.
+    s.followsMove = current.moved || (followPending && ! fresh);
     s.wrapAtFrom = wrapAtStart;
-    s.defersLateTicks = true;
+    s.defersLateTicks = hostGrid() > 0;
+    s.tickDeferredHere = tickDeferred && ! fresh;
 
     if (loopIsPlayed (r))
     {
@@ -860,6 +860,7 @@ void TransportReader::finishCall() noexcept
 
     // Walk the plan: where the ticks, the passes and the sample clock stand at its end.
     bool wrapsAtStart = false;
+    int wraps = 0, ticksWalked = 0;
     Cursor c (current);
     for (; ! c.done(); c.next())
     {
@@ -868,6 +869,7 @@ void TransportReader::finishCall() noexcept
 
         if (step.wrap)
         {
+            ++wraps;
             wrapsAtStart = wrapsAtStart || step.sample == 0;
             restartedInRun = true;
             pastLoopEnd = step.runsPast;
@@ -882,9 +884,14 @@ void TransportReader::finishCall() noexcept
 
         tick = step.tick;
         tickSample = start + step.sample;
+        ++ticksWalked;
         if (! s.fromPositions)
             nextTickSample += spt;
     }
+
+    tickDeferred = c.deferred;
+    if (current.moved || followPending)
+        followPending = ticksWalked == 0 && current.isPlaying;
 
     if (current.isPlaying)
     {
@@ -903,19 +910,10 @@ void TransportReader::finishCall() noexcept
         if (current.numSegments > 0 && current.segments[current.numSegments - 1].fromPositions)
             end = c.passX + (n - c.passFrom) * qps;   // the cursor holds the last segment's last pass
 
-        if (pinEnd)
-        {
-            // The roll starts where its preroll ended, a whole sample from there at most.
-            low = pinnedStart - qps / 2.0;
-            high = pinnedStart + qps / 2.0;
-        }
-        else
-        {
-            // Half a sample more each way: a host counts whole samples, which may put its
-            // position that much off the exact continuation (a loop's length, a new pass).
-            low += end - callStart - qps / 2.0;
-            high += end - callStart + qps / 2.0;
-        }
+        // A sample more each way at a wrap: a host counts whole samples, so the loop it plays
+        // may be a sample longer or shorter than the exact one.
+        low += end - callStart - wraps * qps;
+        high += end - callStart + wraps * qps;
         hasExpected = true;
 
         // The sample clock keeps in phase with the ticks while the host plays.

@@ -85,6 +85,7 @@ public:
         int nextWrap = -1;
         bool wrapAtFromPending = false;
         bool tickPending = false;   // the first tick of a pass or segment is still to come
+        bool deferred = false;      // a tick waits for the next call
         // Within a segment of the sample clock.
         double nextTickSample = 0.0;
         int lastSample = -1;
@@ -151,8 +152,10 @@ public:
             bool passBetween = false;
             // A segment whose end lies within this of the loop's end does not pass it.
             double endTolerance = 0.0;
-            // A tick that begins within the join window of the call's end waits for the next call.
+            // A tick that begins within the join window of the call's end waits for the next
+            // call; one that waited for this call does not wait again.
             bool defersLateTicks = false;
+            bool tickDeferredHere = false;
             // Sample clock: its next tick, in samples from the call's start, and the tick before.
             double nextTickSample = 0.0;
             juce::int64 tick = 0;
@@ -247,6 +250,8 @@ private:
     void planStopped (int numSamples) noexcept;
     void planPlaying (const Reading& r, int numSamples) noexcept;
     void startRun (const Reading& r) noexcept;
+    // The sample clock from 0 and no tick yet, no preroll awaited, no pass run past its end.
+    void startTicksAfresh() noexcept;
     void setStart (double ppq, bool atJump) noexcept;
     bool follow (const Reading& r, double& x) noexcept;
     void learnRounding (double ppq, double carried) noexcept;
@@ -255,13 +260,14 @@ private:
     void finishCall() noexcept;
 
     double roundingOf (double ppq) const noexcept;
+    // How far the carried position may lie from the exact one.
     double estimateError() const noexcept;
-    // Input this many samples after a tick belongs to it: a sample, and the carried position's
-    // error in a host that has shown that it rounds.
+    // Input this many samples after a tick belongs to it: a sample, and the carried position's error.
     int joinWindow() const noexcept;
-    // The carried position starts from a host's position, within its rounding of it.
+    // How far a host's position may lie from the exact one.
+    double observationError (double hostPosition) const noexcept;
+    // The carried position starts from a host's position, within that error of it.
     void anchorAt (double hostPosition) noexcept;
-    void pinTo (double position) noexcept;
     bool loopIsPlayed (const Reading& r) const noexcept;
 
     Rules rules;
@@ -310,9 +316,10 @@ private:
     juce::int64 sampleCount = 0;
     double nextTickSample = 0.0;
 
-    // Where the call being planned starts and ends, as carried on; whether the next call starts
-    // where a preroll ended.
+    // Where the call being planned starts and ends, as carried on; whether its last tick waits
+    // for the next call.
     double callStart = 0.0, callEnd = 0.0;
-    bool pinEnd = false;
-    double pinnedStart = 0.0;
+    bool tickDeferred = false;
+    // The position moved and no tick has followed it yet.
+    bool followPending = false;
 };

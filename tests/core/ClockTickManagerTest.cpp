@@ -305,7 +305,8 @@ TEST (ClockTickManager, AMoveOfLessThanHalfAQuarterIsFollowed)
 // A host that rounds its musical position can begin a block a few samples before the
 // sample at which the last block ended (rounding to 1/1920 of a quarter note puts it up to
 // 6.25 samples off here). Every tick is delivered once: no tick twice, no restart, each
-// within the rounding of where it lies.
+// within the rounding of where it lies, or at the first sample of the block after it where
+// it begins within the rounding of its block's end.
 TEST (ClockTickManager, ABlockThatStartsBeforeTheLastOneEndedGivesNoTickTwice)
 {
     for (const int block : { 64, 100, 125, 256, 512 })
@@ -324,7 +325,9 @@ TEST (ClockTickManager, ABlockThatStartsBeforeTheLastOneEndedGivesNoTickTwice)
         {
             ASSERT_EQ (ticks[i].tick, (juce::int64) i);
             ASSERT_EQ (ticks[i].tickCount, (juce::int64) i);
-            ASSERT_NEAR ((double) ticks[i].sample, 250.0 * (double) i, 7.0) << "tick " << i;
+            const auto late = (double) ticks[i].sample - 250.0 * (double) i;
+            const bool atBlockStart = ticks[i].sample % block == 0 && late > 0.0 && late <= 14.0;
+            ASSERT_TRUE (std::abs (late) <= 7.0 || atBlockStart) << "tick " << i << " at sample " << ticks[i].sample;
         }
     }
 }
@@ -353,13 +356,17 @@ TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
         SCOPED_TRACE ("blocks of " + std::to_string (c.block) + ", " + std::to_string (c.preroll) + " samples before 0");
         ClockFixture f (juce::PluginHostType::UnknownHost, c.block);
 
-        // Calls before 0, the last of them ending at 0 (a host that rounds gives their
-        // positions to the nearest 1/1920 of a quarter note).
+        // Calls before 0, the last of them ending at 0 (a host that rounds gives every
+        // position to the nearest 1/1920 of a quarter note).
+        const auto hostPosition = [&c] (juce::int64 position)
+        {
+            const double ppq = (double) position / 24000.0;
+            return c.rounded ? std::round (ppq * 1920.0) / 1920.0 : ppq;
+        };
         for (juce::int64 position = -c.preroll; position < 0;)
         {
             const int n = (int) std::min<juce::int64> (-position, c.block);
-            const double ppq = (double) position / 24000.0;
-            f.processBlock (c.rounded ? std::round (ppq * 1920.0) / 1920.0 : ppq, true, n);
+            f.processBlock (hostPosition (position), true, n);
             position += n;
         }
 
@@ -367,7 +374,7 @@ TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
         if (const int rest = (c.block - c.preroll % c.block) % c.block; rest > 0)
             f.processBlock (0.0, true, rest);   // the rest of the block, from 0
         while (f.sample < zeroSample + 24000 * 2)
-            f.processBlock ((double) (f.sample - zeroSample) / 24000.0, true);
+            f.processBlock (hostPosition (f.sample - zeroSample), true);
 
         EXPECT_EQ (f.subscriber.numRestarts(), 0);
         const auto ticks = f.subscriber.ticks();
@@ -375,12 +382,21 @@ TEST (ClockTickManager, APrerollThatEndsInTheFirstCallStartsTheRunAtZero)
 
         auto one = std::find_if (ticks.begin(), ticks.end(), [] (const Call& t) { return t.tick == 1; });
         ASSERT_NE (one, ticks.end());
-        EXPECT_NEAR ((double) (one->sample - zeroSample), (double) c.tickOneAt, 1.0);
+        // A host that rounds tells where it is to half its grid: 6.25 samples here.
+        const double placement = c.rounded ? 7.0 : 1.0;
+        EXPECT_NEAR ((double) (one->sample - zeroSample), (double) c.tickOneAt, placement);
         EXPECT_EQ (one->tickCount, 1);
         EXPECT_EQ (ticks.front().tick, 0);
-        // Where the position reaches 0, within the rounding of the first call's position.
-        EXPECT_NEAR ((double) (ticks.front().sample - zeroSample), (double) c.tickZeroAt, 7.0);
-        expectConsecutiveTicks (ticks, 0, ticks.size());
+        EXPECT_NEAR ((double) (ticks.front().sample - zeroSample), (double) c.tickZeroAt, placement);
+        if (! c.rounded)
+            expectConsecutiveTicks (ticks, 0, ticks.size());
+
+        // Every tick lies where it belongs, to the host's rounding.
+        for (size_t i = 0; i < ticks.size(); ++i)
+        {
+            ASSERT_EQ (ticks[i].tick, (int) i);
+            ASSERT_NEAR ((double) (ticks[i].sample - zeroSample), (double) c.tickZeroAt + 250.0 * (double) i, placement) << "tick " << i;
+        }
     }
 }
 

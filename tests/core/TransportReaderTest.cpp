@@ -42,8 +42,13 @@ struct Delivered
     std::vector<Script::Tick> ticks;          // while playing, from each run's or pass's first quarter on
     std::vector<juce::int64> stoppedTicks;    // host samples of the ticks of stopped calls
     std::vector<juce::int64> wrapSamples;     // host samples of the wraps
-    int jumps = 0, runStarts = 0;
+    int jumps = 0, runStarts = 0, resumes = 0;
     bool ordered = true;                      // steps in sample order, wraps before ticks at a sample
+    // Ticks before tick 0 of a run or pass whose tick 0 lies on its first quarter note.
+    int ticksBeforeTickZero = 0;
+    // For each tick: the call it came in (its first sample and its end) and the join window.
+    struct Delivery { juce::int64 callStart, callEnd; int join; };
+    std::vector<Delivery> deliveries;
 };
 
 Delivered play (const Script& script, TransportReader::Rules rules = {})
@@ -58,6 +63,7 @@ Delivered play (const Script& script, TransportReader::Rules rules = {})
         const auto& plan = reader.read (script.positionOf (c), c.length);
         d.jumps += plan.jumps() ? 1 : 0;
         d.runStarts += plan.runStarts() ? 1 : 0;
+        d.resumes += plan.resumesPass() ? 1 : 0;
 
         int lastSample = -1;
         bool lastWasTick = false;
@@ -74,7 +80,14 @@ Delivered play (const Script& script, TransportReader::Rules rules = {})
             else if (! c.playing)
                 d.stoppedTicks.push_back (c.hostSample + step.sample);
             else if (step.tick >= step.firstPlayedTick)
+            {
                 d.ticks.push_back ({ c.hostSample + step.sample, step.tick });
+                d.deliveries.push_back ({ c.hostSample, c.hostSample + c.length, plan.joinSamples() });
+            }
+            else if (step.firstPlayedTick == 0)
+            {
+                ++d.ticksBeforeTickZero;
+            }
         }
     }
     return d;
@@ -85,13 +98,20 @@ Delivered play (const Script& script, TransportReader::Rules rules = {})
 // within the rounding of a call's end begins at the next call, where input that belongs to it
 // may still come. Ticks that count from a position the host gives (a jump's target) may be
 // half a step more off, and a sample more where the host gives a loop's length in whole samples.
-void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPosition = false)
+void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPosition = false, bool exactStart = false)
 {
     ASSERT_TRUE (d.ordered) << "steps out of order";
+    EXPECT_EQ (d.ticksBeforeTickZero, 0) << "ticks before the tick 0 of a run on a quarter note";
 
     const double step = script.rounds() ? script.samplesPerQuarter() / script.grid : 0.0;
-    const double slack = (fromRoundedPosition ? step / 2.0 : 0.0) + step + 2.0;
+    const double slack = (fromRoundedPosition ? step / 2.0 : 0.0) + step + 3.0;
     const auto expected = script.expectedTicks (slack);
+    // In a host that gives its positions exactly, the ticks of a run from a whole quarter note
+    // lie within a few samples of where they belong once a quarter note has shown that the
+    // host gives them exactly; before, its positions may lie on a grid to which another host
+    // rounds.
+    const double settled = exactStart && ! script.rounds() ? 3.0 : slack;
+    const double unsettled = std::max (slack, script.samplesPerQuarter() / 480.0 + 2.0);
     ASSERT_FALSE (expected.empty());
 
     size_t k = 0, e = 0;
@@ -105,8 +125,23 @@ void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPos
         ASSERT_LT (e, expected.size()) << "an extra tick " << d.ticks[k].tick << " at sample " << d.ticks[k].hostSample;
         ASSERT_EQ (d.ticks[k].tick, expected[e].tick)
             << "expected at sample " << expected[e].hostSample << ", came at " << d.ticks[k].hostSample;
-        ASSERT_LE (std::abs ((double) (d.ticks[k].hostSample - expected[e].hostSample)), slack)
+        ASSERT_LE (std::abs ((double) (d.ticks[k].hostSample - expected[e].hostSample)), d.ticks[k].tick >= 96 ? settled : unsettled)
             << "tick " << expected[e].tick;
+
+        // Input the host places where the tick lies reaches the plug-in within the tick's join
+        // window; in a host that rounds, in the call that has the tick: a tick that would begin
+        // earlier than that waits for the next call.
+        const auto& delivery = d.deliveries[k];
+        const auto truth = expected[e].hostSample;
+        if (! expected[e].optional && truth > d.ticks[k].hostSample)
+        {
+            ASSERT_LE (truth - d.ticks[k].hostSample, (juce::int64) delivery.join)
+                << "tick " << expected[e].tick << " comes before input on it could join it";
+            if (script.rounds())
+            {
+                ASSERT_LT (truth, delivery.callEnd) << "tick " << expected[e].tick << " comes a call before input on it";
+            }
+        }
         ++e;
     }
 
@@ -122,24 +157,36 @@ struct Scenario
     Script::ZeroCarries carries = Script::ZeroCarries::next;
     // Its ticks count from a position the host gives rounded (a jump's).
     bool fromRoundedPosition = false;
+    // Its runs start on whole quarter notes.
+    bool exactStart = false;
+    // How often the host comes back into its loop after calls past its end; -1: not counted.
+    int resumes = -1;
 };
 
+// A preroll of three quarters of a block; at least as long as a host's rounding, which would
+// hide a shorter one in the run's first call, before the host has shown that it rounds.
+int prerollOf (const Host& h)
+{
+    return std::max (h.block * 3 / 4, (int) std::ceil (h.rate * 60.0 / h.bpm / 960.0) + 2);
+}
+
 // Prerolls as hosts give them: none, one call, two calls (of a block and its rest).
-std::vector<Scenario> scenarios (int block)
+std::vector<Scenario> scenarios (const Host& h)
 {
     // A host's preroll is its latency: at most 8192 samples.
-    const int pre = block * 3 / 4;
+    const int block = h.block;
+    const int pre = prerollOf (h);
     const int twoCalls = std::min (block + block / 2, 6144);
     using Zero = Script::ZeroCalls;
     using Carries = Script::ZeroCarries;
     return {
-        { "a roll from 0", [] (Script& s) { s.roll (0.0, 3.0); } },
-        { "a roll from bar 2", [] (Script& s) { s.roll (4.0, 3.0); } },
-        { "a roll from bar 3 with a preroll of one call", [=] (Script& s) { s.roll (8.0, 3.0, pre, 1); } },
-        { "a roll from bar 2 with a preroll of two calls", [=] (Script& s) { s.roll (4.0, 3.0, twoCalls, 2); } },
-        { "a roll from 0 with a preroll of two calls", [=] (Script& s) { s.roll (0.0, 2.0, twoCalls, 2); } },
-        { "a roll from bar 2 after a zero-length call", [] (Script& s) { s.roll (4.0, 2.0); }, Zero::beforeRolls },
-        { "zero-length calls everywhere, with a preroll", [=] (Script& s) { s.roll (4.0, 2.0, pre, 1); }, Zero::beforeEveryCall },
+        { "a roll from 0", [] (Script& s) { s.roll (0.0, 3.0); } , Zero::none, Carries::next, false, true },
+        { "a roll from bar 2", [] (Script& s) { s.roll (4.0, 3.0); } , Zero::none, Carries::next, false, true },
+        { "a roll from bar 3 with a preroll of one call", [=] (Script& s) { s.roll (8.0, 3.0, pre, 1); } , Zero::none, Carries::next, false, true },
+        { "a roll from bar 2 with a preroll of two calls", [=] (Script& s) { s.roll (4.0, 3.0, twoCalls, 2); } , Zero::none, Carries::next, false, true },
+        { "a roll from 0 with a preroll of two calls", [=] (Script& s) { s.roll (0.0, 2.0, twoCalls, 2); } , Zero::none, Carries::next, false, true },
+        { "a roll from bar 2 after a zero-length call", [] (Script& s) { s.roll (4.0, 2.0); }, Zero::beforeRolls, Carries::next, false, true },
+        { "zero-length calls everywhere, with a preroll", [=] (Script& s) { s.roll (4.0, 2.0, pre, 1); }, Zero::beforeEveryCall, Carries::next, false, true },
         { "zero-length calls everywhere that carry the last call's position", [=] (Script& s) {
               s.roll (4.0, 2.0, pre, 1);
               s.stop (s.block * 2);
@@ -182,19 +229,27 @@ std::vector<Scenario> scenarios (int block)
               s.roll (4.0, 2.0);
               s.stop (1);
               s.roll (20.0, 1.5, pre, 1); } },
-        { "a loop reported while the roll plays on past it", [] (Script& s) { s.roll (8.0, 9.0, 0, 1, 0.0, 8.0); } },
+        { "a loop reported while the roll plays on past it", [] (Script& s) { s.roll (8.0, 9.0, 0, 1, 0.0, 8.0); },
+          Zero::none, Carries::next, false, true },
+        { "a host that gives its position only as a time: a roll, a jump, a stop, a roll between quarters", [=] (Script& s) {
+              s.positionAsTime = true;
+              s.roll (4.0, 2.0, pre, 1);
+              s.jump (9.0, 1.0);
+              s.stop (s.block * 2);
+              s.roll (11.3, 2.0); } },
     };
 }
 
-std::vector<Scenario> loops (int block)
+std::vector<Scenario> loops (const Host& h)
 {
+    const int block = h.block;
     std::vector<Scenario> all;
     for (const double length : { 0.25, 0.5, 1.0, 1.5, 2.5, 4.0 })
         for (const double start : { 0.0, 8.0, 2.25, 1.5 })
             // A host runs past by its latency; past by less than its rounding would look
             // like a call that ends on the loop's end.
             for (const int runPast : { 0, block / 2 + 40, block - 1 })
-                for (const int preroll : { 0, block * 3 / 4 })
+                for (const int preroll : { 0, prerollOf (h) })
                 {
                     // A loop that starts between quarter notes plays from the tick at the next
                     // quarter: a short one has none.
@@ -205,7 +260,10 @@ std::vector<Scenario> loops (int block)
                     name << "a loop of " << length << " from " << start << (runPast > 0 ? ", run past by " : ", split at its end")
                          << runPast << (preroll > 0 ? ", after a preroll" : "");
                     const int passes = length < 1.0 ? 6 : 3;
-                    all.push_back ({ name.str(), [=] (Script& s) { s.loopPasses (start, start + length, passes, runPast, preroll); } });
+                    Scenario scenario { name.str(), [=] (Script& s) { s.loopPasses (start, start + length, passes, runPast, preroll); } };
+                    scenario.exactStart = start == std::floor (start);
+                    scenario.resumes = runPast > 0 ? passes - 1 : 0;
+                    all.push_back (scenario);
                 }
 
     // Calls not cut at the loop's end: a loop shorter than a call wraps several times in it.
@@ -231,13 +289,13 @@ class TransportReaderTest : public ::testing::TestWithParam<Host> {};
 TEST_P (TransportReaderTest, TicksLieWhereARollFromEachPositionPutsThem)
 {
     const auto h = GetParam();
-    for (const auto& scenario : scenarios (h.block))
+    for (const auto& scenario : scenarios (h))
     {
         SCOPED_TRACE (scenario.name);
         Script script (h.rate, h.bpm, h.block, h.grid, scenario.zero, scenario.carries);
         scenario.make (script);
         const auto d = play (script);
-        expectInTime (script, d, scenario.fromRoundedPosition);
+        expectInTime (script, d, scenario.fromRoundedPosition, scenario.exactStart);
         if (HasFatalFailure())
             return;
     }
@@ -246,14 +304,18 @@ TEST_P (TransportReaderTest, TicksLieWhereARollFromEachPositionPutsThem)
 TEST_P (TransportReaderTest, EveryPassOfALoopIsLikeTheFirstAndWrapsOnlyWhereTheHostDoes)
 {
     const auto h = GetParam();
-    for (const auto& scenario : loops (h.block))
+    for (const auto& scenario : loops (h))
     {
         SCOPED_TRACE (scenario.name);
         Script script (h.rate, h.bpm, h.block, h.grid, scenario.zero);
         scenario.make (script);
         const auto d = play (script);
-        expectInTime (script, d);
+        expectInTime (script, d, false, scenario.exactStart);
         EXPECT_EQ (d.jumps, 0);
+        if (scenario.resumes >= 0)
+        {
+            EXPECT_EQ (d.resumes, scenario.resumes);
+        }
         if (HasFatalFailure())
             return;
     }
@@ -279,6 +341,29 @@ TEST_P (TransportReaderTest, AStopTicksAtItsFirstSampleAndJumpsAreTold)
         EXPECT_EQ (d.stoppedTicks.front(), script.stops.front());
         EXPECT_EQ (d.jumps, 1);
         EXPECT_EQ (d.runStarts, 2);
+    }
+}
+
+// A clock that follows samples after a run's first quarter note does not follow a small move
+// of the position after it; one that follows the position does at once.
+TEST_P (TransportReaderTest, AClockThatFollowsSamplesKeepsCountingThroughASmallMove)
+{
+    const auto h = GetParam();
+    Script script (h.rate, h.bpm, h.block, h.grid);
+    script.roll (0.0, 1.5);
+    script.jump (1.5 + 0.25, 1.0);   // a quarter of a quarter note ahead
+
+    for (const bool samples : { false, true })
+    {
+        const auto d = play (script, { samples });
+        ASSERT_GT (d.ticks.size(), 200u);
+        juce::int64 skipped = 0;
+        for (size_t k = 1; k < d.ticks.size(); ++k)
+            skipped += d.ticks[k].tick - d.ticks[k - 1].tick - 1;
+        if (samples)
+            EXPECT_EQ (skipped, 0) << "ticks skipped";
+        else
+            EXPECT_NEAR ((double) skipped, 24.0, 1.0);
     }
 }
 

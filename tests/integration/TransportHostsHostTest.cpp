@@ -95,14 +95,8 @@ TEST_P (JumpHost, WhatSoundsEndsAtTheJumpAndTheTicksGoOnFromItsTarget)
 
     // The call that reaches `at` ends there: the jump lies on the tick of that sample.
     const auto jump = (juce::int64) std::llround (runs.ticksAt (runs.sampleAt (c.at)));
-    std::bitset<128> sounding;
-    for (const auto& e : notes)
-        if (e.tick < jump)
-            sounding.set ((size_t) e.bytes[1], isOn (e));
-    ASSERT_TRUE (sounding.any()) << "nothing sounds at the jump";
-    for (const auto& e : notes)
-        if (e.tick == jump && ! isOn (e))
-            sounding.reset ((size_t) e.bytes[1]);
+    ASSERT_TRUE (soundingBefore (notes, (double) jump).any()) << "nothing sounds at the jump";
+    const auto sounding = soundingPast (notes, (double) jump);
     EXPECT_FALSE (sounding.any()) << sounding.count() << " note(s) sound on past the jump at tick " << jump;
 
     const double after = (runQuarters - c.to) * 96.0;

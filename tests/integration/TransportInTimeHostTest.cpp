@@ -276,10 +276,8 @@ TEST_P (GeneratorMoveHost, GoesOnFromWhereThePositionMovedTo)
 
     // What sounds at the move ends at the call after it.
     const auto move = (juce::int64) std::llround (runs.ticksAt (runs.sampleAt (c.at)));
-    std::bitset<128> sounding;
-    for (const auto& e : notes)
-        if (e.tick < move || (e.tick == move && ! isOn (e)))
-            sounding.set ((size_t) e.bytes[1], isOn (e));
+    ASSERT_TRUE (soundingBefore (notes, (double) move).any()) << "nothing sounds at the move";
+    const auto sounding = soundingPast (notes, (double) move);
     EXPECT_FALSE (sounding.any()) << sounding.count() << " note(s) sound on past the move at tick " << move;
 
     // From the tick after the move on, the notes of a roll at the same positions.

@@ -48,6 +48,9 @@ public:
                     ZeroCarries carries = ZeroCarries::next)
         : sampleRate (rate), bpm (tempo), block (blockSize), grid (roundingGrid), zeroCalls (zero), zeroCarries (carries) {}
 
+    // The host gives its position only as a time in samples, no musical position.
+    bool positionAsTime = false;
+
     double samplesPerQuarter() const { return sampleRate * 60.0 / bpm; }
     bool rounds() const { return grid > 0; }
     // Within this a position is on a quarter note: a sample, or half a step of a host that rounds.
@@ -291,8 +294,9 @@ public:
         juce::AudioPlayHead::PositionInfo info;
         info.setBpm (bpm);
         info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
-        info.setPpqPosition (reported (c.ppq));
-        info.setTimeInSamples (std::max<juce::int64> (0, (juce::int64) std::llround (c.ppq * samplesPerQuarter())));
+        if (! positionAsTime)
+            info.setPpqPosition (reported (c.ppq));
+        info.setTimeInSamples ((juce::int64) std::llround (c.ppq * samplesPerQuarter()));
         info.setIsPlaying (c.playing);
         info.setIsLooping (c.looping);
         if (c.looping)

@@ -8,6 +8,7 @@
 #include "support/HostRunner.h"
 
 #include <algorithm>
+#include <bitset>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -57,6 +58,26 @@ inline std::vector<On> noteOns (const std::vector<Event>& notes, double from, do
             ons.push_back ({ (juce::int64) std::llround (e.tick + shift), e.bytes[1] });
     std::sort (ons.begin(), ons.end());
     return ons;
+}
+
+// The notes struck before tick `at`; and those of them that no note-off at `at` ends: they
+// sound on past it.
+inline std::bitset<128> soundingBefore (const std::vector<Event>& notes, double at)
+{
+    std::bitset<128> sounding;
+    for (const auto& e : notes)
+        if (e.tick < at)
+            sounding.set ((size_t) e.bytes[1], isOn (e));
+    return sounding;
+}
+
+inline std::bitset<128> soundingPast (const std::vector<Event>& notes, double at)
+{
+    auto sounding = soundingBefore (notes, at);
+    for (const auto& e : notes)
+        if (e.tick == at && ! isOn (e))
+            sounding.reset ((size_t) e.bytes[1]);
+    return sounding;
 }
 
 // Runs of one product through the host, each in the test's own folder.
