@@ -130,14 +130,15 @@ void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPos
 
         // Input the host places where the tick lies reaches the plug-in within the tick's join
         // window; in a host that rounds, in the call that has the tick: a tick that would begin
-        // earlier than that waits for the next call.
+        // earlier than that waits for the next call (once: calls no longer than the window
+        // would hold it back for good).
         const auto& delivery = d.deliveries[k];
         const auto truth = expected[e].hostSample;
         if (! expected[e].optional && truth > d.ticks[k].hostSample)
         {
             ASSERT_LE (truth - d.ticks[k].hostSample, (juce::int64) delivery.join)
                 << "tick " << expected[e].tick << " comes before input on it could join it";
-            if (script.rounds())
+            if (script.rounds() && delivery.callEnd - delivery.callStart > delivery.join)
             {
                 ASSERT_LT (truth, delivery.callEnd) << "tick " << expected[e].tick << " comes a call before input on it";
             }
@@ -197,6 +198,11 @@ std::vector<Scenario> scenarios (const Host& h)
               s.stop (s.block * 2);
               s.roll (9.5, 2.0, pre, 1); }, Zero::beforeEveryCall, Carries::stopped, true },
         { "a roll from between quarters", [] (Script& s) { s.roll (5.37, 3.0); } },
+        // A host that splits its calls at events may give calls of a sample for a while.
+        { "a roll from bar 2 in calls of one sample", [] (Script& s) {
+              s.rollCalls = 1;
+              s.roll (4.0, 0.1); },
+          Zero::none, Carries::next, false, true },
         { "a count-in", [] (Script& s) { s.roll (-2.0, 4.0); } },
         { "stops of 0.05 and 1 s, rolls from where they stopped, between quarters", [=] (Script& s) {
               s.roll (4.0, 2.2, pre, 1);
@@ -265,6 +271,17 @@ std::vector<Scenario> loops (const Host& h)
                     scenario.resumes = runPast > 0 ? passes - 1 : 0;
                     all.push_back (scenario);
                 }
+
+    // A roll from the start of a loop that starts between quarter notes is no preroll, though
+    // its first call ends on the quarter after it.
+    for (const double start : { 2.25, 1.5 })
+    {
+        std::ostringstream name;
+        name << "a loop of 2 from " << start << " rolled from its start, its first call ending on the next quarter";
+        const int firstCall = (int) std::llround ((std::ceil (start) - start) * h.rate * 60.0 / h.bpm);
+        all.push_back ({ name.str(), [=] (Script& s) { s.loopPasses (start, start + 2.0, 3, 0, 0, firstCall); } });
+        all.back().resumes = 0;
+    }
 
     // Calls not cut at the loop's end: a loop shorter than a call wraps several times in it.
     // A run from before the loop starts a quarter before it: a run that starts less than a

@@ -50,6 +50,8 @@ public:
 
     // The host gives its position only as a time in samples, no musical position.
     bool positionAsTime = false;
+    // A roll's calls have this many samples, not a block's (if above 0).
+    int rollCalls = 0;
 
     double samplesPerQuarter() const { return sampleRate * 60.0 / bpm; }
     bool rounds() const { return grid > 0; }
@@ -88,13 +90,14 @@ public:
         if (preroll == 0 || whole)
             beginSegment (transport, true);
         const auto end = transport + (juce::int64) std::llround (quarters * samplesPerQuarter());
-        int length = block - preroll % block;
+        const int calls = rollCalls > 0 ? rollCalls : block;
+        int length = calls - preroll % calls;
         while (transport < end)
         {
             length = (int) std::min<juce::int64> (length, end - transport);
             addCall (transport, length, true);
             transport += length;
-            length = block;
+            length = calls;
         }
         endSegment();
     }
@@ -103,7 +106,8 @@ public:
     // pass's last call on the loop's end; above 0: it runs that call as far past the end
     // and resumes as far after the start (a host that compensates its latency so), at
     // most half the loop.
-    void loopPasses (double start, double end, int passes, int runPast = 0, int preroll = 0)
+    // `firstCall`: the length of the first call of a roll without a preroll (a block if 0).
+    void loopPasses (double start, double end, int passes, int runPast = 0, int preroll = 0, int firstCall = 0)
     {
         loop = { start, end };
         const auto ts = (juce::int64) std::llround (start * samplesPerQuarter());
@@ -116,7 +120,7 @@ public:
         if (preroll > 0)
             addCall (ts - preroll, preroll, true);
 
-        int length = block - preroll % block;
+        int length = preroll == 0 && firstCall > 0 ? firstCall : block - preroll % block;
         beginSegment (ts, true);
 
         for (int pass = 0; pass < passes;)
