@@ -331,6 +331,11 @@ void TransportReader::endRun() noexcept
 {
     running = false;
     freeRun = false;
+    forgetRun();
+}
+
+void TransportReader::forgetRun() noexcept
+{
     restartWanted = false;
     restartedInRun = false;
     betweenQuarters = false;
@@ -510,12 +515,7 @@ void TransportReader::planStopped (int n) noexcept
         nextTickSample = (double) sampleCount;
     }
 
-    restartWanted = false;
-    restartedInRun = false;
-    betweenQuarters = false;
-    hasExpected = false;
-    pastLoopEnd = false;
-    pendingToQuarter = pendingToLoop = false;
+    forgetRun();
 
     // A clock that follows samples after the first quarter stands while the host does.
     if (! rules.samplesAfterFirstQuarter)

@@ -248,6 +248,8 @@ private:
 
     Reading readPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     void planStopped (int numSamples) noexcept;
+    // Nothing of the run that ended is kept for the next one.
+    void forgetRun() noexcept;
     void planPlaying (const Reading& r, int numSamples) noexcept;
     void startRun (const Reading& r) noexcept;
     // The sample clock from 0 and no tick yet, no preroll awaited, no pass run past its end.

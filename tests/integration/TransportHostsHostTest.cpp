@@ -116,11 +116,22 @@ TEST_P (JumpHost, WhatSoundsEndsAtTheJumpAndTheTicksGoOnFromItsTarget)
     else if (! runs.generator())
     {
         // The position moved back a little: the input's notes from the target on play at their
-        // positions (the generator's are TransportInTimeHostTest's).
+        // positions.
         const double target = c.to * 96.0;
         const auto expected = noteOns (runs.play (rounding), target, runQuarters * 96.0, -target);
         ASSERT_GT (expected.size(), 6u);
         EXPECT_EQ (played, expected);
+    }
+    else
+    {
+        // The generator goes on from where the position moved to, as a roll plays its preset
+        // there: from the tick after the move on, the notes of a roll at the same positions.
+        const double shift = (c.to - c.at) * 96.0;
+        const double end = runQuarters * 96.0 - std::max (0.0, shift);
+        const auto expected = noteOns (runs.play (rounding), c.to * 96.0 + 1.0, end + shift);
+        const auto moved = noteOns (notes, (double) jump + 1.0, end, shift);
+        ASSERT_GT (expected.size(), 8u);
+        EXPECT_EQ (moved, expected);
     }
 }
 
@@ -137,6 +148,12 @@ std::vector<JumpCase> jumpCases()
         all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 10.25, 6.0, true });
         all.push_back ({ { flavour, 110.0, 44100.0, 2048 }, 5.25, 9.0, false });
     }
+
+    // The generator under small moves, back and ahead: its preset goes on from the target.
+    all.push_back ({ { "2", 110.0, 48000.0, 64 }, 10.3, 10.2, true });
+    all.push_back ({ { "2", 110.0, 48000.0, 64 }, 10.3, 10.4, true });
+    all.push_back ({ { "2", 137.0, 44100.0, 512 }, 8.125, 7.7, false });
+    all.push_back ({ { "2", 85.0, 48000.0, 256 }, 6.0, 6.45, false });
     return all;
 }
 

@@ -1,7 +1,6 @@
 // The products in time through tonalyx-host wherever a run starts, in hosts that round their
-// position to grids of 1/480 to 1/3840 of a quarter note, with calls of no samples, under small
-// moves of the position and in loops between quarter notes, loops that run past their end and
-// loops shorter than a call.
+// position to grids of 1/480 to 1/3840 of a quarter note, with calls of no samples, and in loops
+// between quarter notes, loops that run past their end and loops shorter than a call.
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -241,60 +240,6 @@ std::vector<GridCase> gridCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (Products, RoundingGridsHost, ::testing::ValuesIn (gridCases()),
-                          [] (const auto& info) { return "Row" + std::to_string (info.index); });
-
-//==============================================================================
-// The generator under small moves of the position, back or ahead, in a host that rounds and
-// in one that does not: the preset goes on from where the position moved to, as a roll plays
-// it there, and what sounds at the move ends there.
-struct MoveCase
-{
-    Setting setting;
-    double at, to;
-    bool rounds;
-};
-
-void PrintTo (const MoveCase& c, std::ostream* out)
-{
-    *out << describe (c.setting) << ", a move from " << c.at << " to " << c.to << (c.rounds ? ", rounded" : "");
-}
-
-class GeneratorMoveHost : public ::testing::TestWithParam<MoveCase> {};
-
-TEST_P (GeneratorMoveHost, GoesOnFromWhereThePositionMovedTo)
-{
-    const auto c = GetParam();
-    Runs runs (c.setting);
-    juce::StringArray rounding;
-    if (c.rounds)
-        rounding.addArray ({ "--round-ppq", "1920" });
-
-    auto args = rounding;
-    args.addArray ({ "--jump", juce::String (c.at) + ":" + juce::String (c.to) });
-    const auto notes = runs.play (args);
-    expectEveryNoteEndsOnce (notes);
-
-    // What sounds at the move ends at the call after it.
-    const auto move = (juce::int64) std::llround (runs.ticksAt (runs.sampleAt (c.at)));
-    ASSERT_TRUE (soundingBefore (notes, (double) move).any()) << "nothing sounds at the move";
-    const auto sounding = soundingPast (notes, (double) move);
-    EXPECT_FALSE (sounding.any()) << sounding.count() << " note(s) sound on past the move at tick " << move;
-
-    // From the tick after the move on, the notes of a roll at the same positions.
-    const double shift = (c.to - c.at) * 96.0;
-    const auto plain = runs.play (rounding);
-    const double end = 16.0 * 96.0 - std::max (0.0, shift);
-    const auto expected = noteOns (plain, c.to * 96.0 + 1.0, end + shift, 0.0);
-    const auto played = noteOns (notes, (double) move + 1.0, end, shift);
-    ASSERT_GT (expected.size(), 8u);
-    EXPECT_EQ (played, expected);
-}
-
-INSTANTIATE_TEST_SUITE_P (Generator, GeneratorMoveHost,
-                          ::testing::Values (MoveCase { { "2", 110.0, 48000.0, 64 }, 10.3, 10.2, true },
-                                             MoveCase { { "2", 110.0, 48000.0, 64 }, 10.3, 10.4, true },
-                                             MoveCase { { "2", 137.0, 44100.0, 512 }, 8.125, 7.7, false },
-                                             MoveCase { { "2", 85.0, 48000.0, 256 }, 6.0, 6.45, false }),
                           [] (const auto& info) { return "Row" + std::to_string (info.index); });
 
 //==============================================================================
