@@ -277,7 +277,8 @@ public:
     // that closes before that leaves the work to the next one.
     void scheduleFirstOpenWork();
     bool firstOpenWorkDue = false;
-    // Time after createEditor before that work starts: the host shows the editor first.
+    // Time after createEditor before that work starts: the host shows the editor first (in a
+    // VST3 host the work waits until it has).
     static constexpr int firstOpenDelayMs = 100;
     // Scans the preset database under a progress window (a request while one runs scans
     // again after it), then sends the database's rescanPackageBrowserMessage.

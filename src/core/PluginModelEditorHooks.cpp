@@ -220,6 +220,15 @@ void PluginModel::startFirstOpenWork()
     if (! firstOpenWorkDue || editorHooks.editor == nullptr)
         return;
 
+    // A VST3 host builds the editor when it creates the view, and may create one only to learn
+    // that there is one and delete it unseen: no window appears for an editor that is not on
+    // screen. Until the host has put it in its window, look again later.
+    if (isVst3Wrapper && editorHooks.editor->getPeer() == nullptr)
+    {
+        scheduleFirstOpenWork();
+        return;
+    }
+
     firstOpenWorkDue = false;
 
     if (! versionManager->shouldWork (false))
