@@ -252,6 +252,18 @@ INSTANTIATE_TEST_SUITE_P (Rows, HostLoopTimeLineTest, ::testing::Values (
     TimeLineCase { "StopAtTheLoopsEnd", { "--loop", "2.25:4.25", "--stop-play", "4.25:100" },
                    "bad value for --stop-play: '4.25:100' (4.25 lies at or past the loop's end at 4.25 quarter notes, which"
                    " the position never reaches)" },
+    TimeLineCase { "JumpThatDoesNotMove", { "--jump", "4:4" },
+                   "bad value for --jump: '4:4' (the jump's target lies at the sample it jumps from: the transport would"
+                   " not move)" },
+    TimeLineCase { "JumpWithinASample", { "--jump", "4:4.00001" },
+                   "bad value for --jump: '4:4.00001' (the jump's target lies at the sample it jumps from: the transport"
+                   " would not move)" },
+    // A position shown to three decimals that rounds to a whole quarter shows no point.
+    TimeLineCase { "JumpPastTheRunsEndByAHair", { "--jump", "3:16.0001" },
+                   "bad value for --jump: '3:16.0001' (the jump's target 16 lies at or past the end of the run at 16"
+                   " quarter notes)" },
+    TimeLineCase { "JumpOfTwoSamples", { "--jump", "4:4.0001" }, "" },
+    TimeLineCase { "RelocateToWhereItStops", { "--relocate", "4:4" }, "" },
     TimeLineCase { "JumpPastTheLoopsEnd", { "--loop", "2.25:4.25", "--jump", "3:5" },
                    "bad value for --jump: '3:5' (the jump's target 5 lies at or past the loop's end at 4.25 quarter notes,"
                    " which the position never reaches)" },

@@ -14,7 +14,7 @@ juce::String quartersText (double quarters)
     auto text = juce::String (quarters, 3);
     while (text.endsWithChar ('0'))
         text = text.dropLastCharacters (1);
-    return text;
+    return text.endsWithChar ('.') ? text.dropLastCharacters (1) : text;
 }
 
 // given: an option and its value as typed, "--relocate 8:2".
@@ -131,6 +131,10 @@ juce::String TransportPlan::refusalOfPositions (const TransportSettings& setting
         if (change.moves())
             if (const auto reason = outside (change.to); reason.isNotEmpty())
                 return badValue (change, target (change) + reason);
+
+        // A jump goes on rolling from its target: one to the sample it leaves does nothing.
+        if (change.jumps() && timeline.sampleAt (change.to) == timeline.sampleAt (change.at))
+            return badValue (change, target (change) + "lies at the sample it jumps from: the transport would not move");
     }
 
     // Rolling past the loop's end, the transport stays past it.
