@@ -475,6 +475,13 @@ OutputFile::OutputFile (const juce::File& file, Fifo fifoRule)
 {
 }
 
+void OutputFile::refuseBecause (const juce::String& why)
+{
+    target.kind = Kind::refused;
+    target.refusal = why;
+    error = why;
+}
+
 OutputFile::~OutputFile()
 {
     removeTemporaryFile();

@@ -43,6 +43,10 @@ public:
     // Empty while nothing failed; else why the output cannot be written.
     const juce::String& getError() const { return error; }
 
+    // Refuses the output for this reason rather than its own: the caller that was to make
+    // its folder knows better why there is none.
+    void refuseBecause (const juce::String& why);
+
     // A stream for the whole output (a writer that seeks, such as a WAV writer, may own
     // it); null when refused. Delete it before commit().
     std::unique_ptr<juce::FileOutputStream> createStream();

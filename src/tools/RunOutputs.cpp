@@ -16,11 +16,15 @@ OutputFile& RunOutputs::add (const juce::File& file, OutputFile::Fifo fifo, cons
     Output output;
     output.folder = std::make_unique<MadeOutputFolder>();
 
-    // A folder that cannot be made shows as the file's own failure, with its reason.
+    // A folder that cannot be made shows as the file's own failure, with the folder's
+    // reason (the file's own would only say that there is no folder).
+    juce::String folderError;
     if (file != juce::File())
-        output.folder->make (file.getParentDirectory());
+        folderError = output.folder->make (file.getParentDirectory());
 
     output.file = std::make_unique<OutputFile> (file, fifo);
+    if (folderError.isNotEmpty())
+        output.file->refuseBecause (folderError);
     output.what = what;
     outputs.push_back (std::move (output));
     return *outputs.back().file;

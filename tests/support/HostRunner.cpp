@@ -233,7 +233,16 @@ juce::String asUserNotRoot()
 
 void runEachUserOutputCase (const juce::String& program, const juce::StringArray& args)
 {
-    for (const auto& row : testenv::userOutputCases())
+    // The programs make the folders an output needs: where they cannot, the reason is why.
+    auto rows = testenv::userOutputCases();
+    rows.push_back ({ "a new folder in a folder the user may not write", [] (const juce::File& f)
+                      {
+                          f.getChildFile ("ro").createDirectory();
+                          ::chmod (f.getChildFile ("ro").getFullPathName().toRawUTF8(), 0555);
+                          return juce::String ("ro/new/out.mid");
+                      }, "", "Permission denied", {} });
+
+    for (const auto& row : rows)
     {
         const auto dir = workFolder();
         const auto out = dir.getChildFile ("out");
