@@ -33,6 +33,7 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         const char* environment = nullptr;       // "NAME=VALUE", "WORK" standing for the work folder
         const char* readOnly = nullptr;          // a folder below the work folder that the user made read-only
         const char* warning = nullptr;           // what an accepted run says; "HIDDEN" stands for the hidden folder left
+        bool freshHome = false;                  // with fileSizeLimit: a home the factory content is still to go into
     };
 
     const auto earlierDump = [] (const juce::File& w)
@@ -73,6 +74,11 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         // Flavour 0 fits whole, the fresh state of flavour 1 does not.
         { "a disk that fills up in the next flavour", earlierDump, ".", "dumps",
           "cannot write WORK/dumps/1/state-fresh.bin: File too large", true, 30000 },
+        // The factory content does not fit: no dump without it, the earlier one stays.
+        { "a first start whose factory content does not fit", {}, ".", "dumps",
+          "tonalyx dump: cannot install the factory content: cannot write ", false, 40 * 1024, {}, 1, nullptr, nullptr, nullptr, true },
+        { "a first start whose factory content does not fit, over an earlier dump", earlierDump, ".", "dumps",
+          "tonalyx dump: cannot install the factory content: cannot write ", false, 40 * 1024, {}, 1, nullptr, nullptr, nullptr, true },
         // Run as a user who is not root, for whom a folder's mode counts.
         { "an earlier dump whose pages the user made read-only", earlierDump, ".", "dumps", nullptr, false, 0, {}, 1, nullptr,
           "dumps/0/pages", "tonalyx dump: warning: the earlier contents of WORK/dumps/0 could not be removed; they are left in HIDDEN" },
@@ -115,7 +121,7 @@ TEST (DumpCommand, EmptiesOnlyAFolderThatHoldsNothingButAnEarlierDump)
         if (! row.allFlavours)
             args.addArray ({ "--flavour", "0" });
 
-        const bool installedHomes = row.fileSizeLimit > 0 || row.readOnly != nullptr;
+        const bool installedHomes = (row.fileSizeLimit > 0 && ! row.freshHome) || row.readOnly != nullptr;
 
         if (installedHomes)
             args.addArray ({ "--home", (row.allFlavours ? homes : homes.getChildFile ("flavour-0")).getFullPathName() });

@@ -411,10 +411,15 @@ int DumpCommand::runFlavour() const
     juce::MemoryBlock freshState;
     processor.getStateInformation (freshState);
 
-    // Flavour "0" leaves the factory content to its editor's first opening.
+    // Flavour "0" leaves the factory content to its editor's first opening. A dump without
+    // it would lack the presets: the run fails before the output is touched.
     if (model.versionManager->shouldWork (false))
     {
         model.versionManager->copyFiles (nullptr);
+
+        if (const auto& why = model.versionManager->getWriteError(); why.isNotEmpty())
+            return fail ("cannot install the factory content: " + why);
+
         model.factoryContentWasInstalled();
     }
 
