@@ -4,13 +4,12 @@
 
 #include "sound/SynthAudioSource.h"
 
-ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm, int numerator, int denominator,
-                                    int ticksPerQuarterToUse, SynthAudioSource* synthToUse, int hostTypeToUse)
+ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm, int ticksPerQuarterToUse,
+                                    SynthAudioSource* synthToUse, int hostTypeToUse)
     : transport (ticksPerQuarterToUse),
       synth (synthToUse),
       hostType (hostTypeToUse)
 {
-    juce::ignoreUnused (numerator, denominator);
     transport.prepare (initialSampleRate);
     transport.setTempo (initialBpm);
     transport.setRules ({ isLogic() });

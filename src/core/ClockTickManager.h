@@ -40,8 +40,7 @@ public:
 class ClockTickManager
 {
 public:
-    ClockTickManager (double sampleRate, double bpm, int numerator, int denominator, int ticksPerQuarter,
-                      SynthAudioSource* synth, int hostType);
+    ClockTickManager (double sampleRate, double bpm, int ticksPerQuarter, SynthAudioSource* synth, int hostType);
 
     void addClockTickSubscriber (ClockTickSubscriber* subscriber);
     void prepare (double newSampleRate, int samplesPerBlock);

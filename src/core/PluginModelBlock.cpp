@@ -195,7 +195,13 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
 
         bool inputChanged = false;
         bool restarted = false;
-        while (! offline && eventIt != eventEnd && (*eventIt).samplePosition <= inputEnd)
+
+        // Offline the input is seen only where a tick is looked for (inputEnd is pos there).
+        if (offline)
+            while (eventIt != eventEnd && (*eventIt).samplePosition < pos)
+                ++eventIt;
+
+        while (eventIt != eventEnd && (*eventIt).samplePosition <= inputEnd)
         {
             const int at = (*eventIt).samplePosition;
             auto groupEnd = eventIt;
@@ -203,19 +209,6 @@ juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce
                 ++groupEnd;
 
             inputChanged = takeInput (eventIt, groupEnd, atResume && at == pos, hostPlays, restarted) || inputChanged;
-            eventIt = groupEnd;
-        }
-
-        if (offline)
-        {
-            // Offline the input is seen only where a tick is looked for.
-            while (eventIt != eventEnd && (*eventIt).samplePosition < pos)
-                ++eventIt;
-            auto groupEnd = eventIt;
-            while (groupEnd != eventEnd && (*groupEnd).samplePosition == pos)
-                ++groupEnd;
-            if (eventIt != groupEnd)
-                inputChanged = takeInput (eventIt, groupEnd, false, hostPlays, restarted);
             eventIt = groupEnd;
         }
 

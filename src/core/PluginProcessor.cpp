@@ -50,7 +50,7 @@ ArdentixAudioProcessor::ArdentixAudioProcessor (const BuildConfig& config)
 
     if (! usesPluginModel)
     {
-        clockTickManager = std::make_unique<ClockTickManager> (44100.0, 120.0, 4, 4, 96,
+        clockTickManager = std::make_unique<ClockTickManager> (44100.0, 120.0, 96,
                                                                pluginModel.synthAudioSource.get(),
                                                                pluginModel.hostType);
         if (pluginModel.generatorModel != nullptr)

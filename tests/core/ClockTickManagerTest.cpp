@@ -58,7 +58,7 @@ struct TestSubscriber : ClockTickSubscriber
 struct ClockFixture
 {
     explicit ClockFixture (int hostType = juce::PluginHostType::UnknownHost, int blockSize = 500)
-        : clock (44100.0, 120.0, 4, 4, 96, nullptr, hostType), block (blockSize), audio (2, blockSize)
+        : clock (44100.0, 120.0, 96, nullptr, hostType), block (blockSize), audio (2, blockSize)
     {
         clock.addClockTickSubscriber (&subscriber);
         clock.prepare (48000.0, block);
@@ -122,7 +122,7 @@ std::vector<Call> playing (const std::vector<Call>& ticks)
 //==============================================================================
 TEST (ClockTickManager, TickLengthFollowsSampleRateAndTempo)
 {
-    ClockTickManager clock (44100.0, 120.0, 4, 4, 96, nullptr, 0);
+    ClockTickManager clock (44100.0, 120.0, 96, nullptr, 0);
     clock.prepare (48000.0, 512);
     juce::AudioBuffer<float> audio (2, 16);
     juce::MidiBuffer input;
