@@ -15,6 +15,8 @@ constexpr double longestPrerollSamples = 8192.0;
 // no host's: such a position counts as none.
 constexpr double farthestQuarters = 1.0e9;
 constexpr double highestTempo = 100000.0;
+// Below this a tick would outlast any run: a tempo given lower is taken as this.
+constexpr double lowestTempo = 1.0;
 // The grids a host may round its positions to, in steps per quarter note, coarsest first.
 constexpr int roundingGrids[] = { 480, 960, 1920, 3840 };
 
@@ -254,7 +256,7 @@ void TransportReader::prepare (double newSampleRate) noexcept
 
 void TransportReader::setTempo (double quartersPerMinute) noexcept
 {
-    bpm = quartersPerMinute > 0.0 && std::isfinite (quartersPerMinute) ? juce::jmin (quartersPerMinute, highestTempo) : 120.0;
+    bpm = quartersPerMinute > 0.0 && std::isfinite (quartersPerMinute) ? juce::jlimit (lowestTempo, highestTempo, quartersPerMinute) : 120.0;
     spt = rate * 60.0 / bpm / tpq;
     qps = bpm / (rate * 60.0);
 }

@@ -397,3 +397,32 @@ std::vector<Host> hosts()
 
 INSTANTIATE_TEST_SUITE_P (Hosts, TransportReaderTest, ::testing::ValuesIn (hosts()));
 } // namespace
+
+// A host's tempo outside what a run can play is held to the range: a tempo near 0 would make
+// a tick outlast any run and the sample clock count past every number.
+TEST (TransportReaderTempo, ATempoOutsideTheRangeIsHeldToIt)
+{
+    struct Case { double given, taken; };
+    const Case cases[] = { { 1.0e-80, 1.0 }, { 0.5, 1.0 }, { 1.0e300, 100000.0 }, { -5.0, 120.0 },
+                           { std::numeric_limits<double>::quiet_NaN(), 120.0 }, { 137.0, 137.0 } };
+
+    for (const auto& c : cases)
+    {
+        TransportReader reader;
+        reader.prepare (48000.0);
+        juce::AudioPlayHead::PositionInfo info;
+        info.setBpm (c.given);
+        info.setIsPlaying (true);
+
+        for (int call = 0; call < 4; ++call)
+        {
+            info.setPpqPosition (call * 0.01);
+            const auto& plan = reader.read (juce::Optional<juce::AudioPlayHead::PositionInfo> (info), 480);
+            for (auto s = plan.steps(); ! s.done(); s.next())
+                ASSERT_LT (s.step().sample, 480);
+        }
+
+        EXPECT_DOUBLE_EQ (reader.tempo(), c.taken) << c.given;
+        EXPECT_TRUE (std::isfinite (reader.samplesPerTick())) << c.given;
+    }
+}
