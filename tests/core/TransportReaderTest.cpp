@@ -402,24 +402,34 @@ INSTANTIATE_TEST_SUITE_P (Hosts, TransportReaderTest, ::testing::ValuesIn (hosts
 // a tick outlast any run and the sample clock count past every number.
 TEST (TransportReaderTempo, ATempoOutsideTheRangeIsHeldToIt)
 {
-    struct Case { double given, taken; };
-    const Case cases[] = { { 1.0e-80, 1.0 }, { 0.5, 1.0 }, { 1.0e300, 100000.0 }, { -5.0, 120.0 },
-                           { std::numeric_limits<double>::quiet_NaN(), 120.0 }, { 137.0, 137.0 } };
+    // Above the range, a tick is held to one sample: 30000 bpm at 48 kHz, 5000 at 8 kHz.
+    struct Case { double rate, given, taken; };
+    const Case cases[] = { { 48000.0, 1.0e-80, 1.0 }, { 48000.0, 0.5, 1.0 }, { 48000.0, 1.0e300, 30000.0 },
+                           { 8000.0, 2.3e236, 5000.0 }, { 8000.0, 20000.0, 5000.0 }, { 192000.0, 1.0e6, 100000.0 },
+                           { 48000.0, -5.0, 120.0 }, { 48000.0, std::numeric_limits<double>::quiet_NaN(), 120.0 },
+                           { 48000.0, 137.0, 137.0 }, { 8000.0, 999.0, 999.0 } };
 
     for (const auto& c : cases)
     {
         TransportReader reader;
-        reader.prepare (48000.0);
+        reader.prepare (c.rate);
         juce::AudioPlayHead::PositionInfo info;
         info.setBpm (c.given);
         info.setIsPlaying (true);
 
+        double ppq = 0.0;
         for (int call = 0; call < 4; ++call)
         {
-            info.setPpqPosition (call * 0.01);
+            info.setPpqPosition (ppq);
             const auto& plan = reader.read (juce::Optional<juce::AudioPlayHead::PositionInfo> (info), 480);
+            int lastSample = -1;
             for (auto s = plan.steps(); ! s.done(); s.next())
-                ASSERT_LT (s.step().sample, 480);
+            {
+                ASSERT_LT (s.step().sample, 480) << c.given;
+                ASSERT_GT (s.step().sample, lastSample) << c.given << ": two ticks at one sample";
+                lastSample = s.step().sample;
+            }
+            ppq += 480 * reader.tempo() / (60.0 * c.rate);
         }
 
         EXPECT_DOUBLE_EQ (reader.tempo(), c.taken) << c.given;

@@ -22,14 +22,15 @@ juce::File corpusFolder()
     return juce::File (TONALYX_SOURCE_DIR).getChildFile ("tests/fuzz/corpus");
 }
 
-// "<harness>/<file>" lines; blank lines and "#" comments are ignored.
+// "<harness>/<file>" lines, each maybe followed by what the file finds; blank lines and "#"
+// comments are ignored.
 juce::StringArray pendingFiles()
 {
     juce::StringArray pending;
 
     for (auto line : juce::StringArray::fromLines (corpusFolder().getChildFile ("PENDING").loadFileAsString()))
     {
-        line = line.upToFirstOccurrenceOf ("#", false, false).trim();
+        line = line.upToFirstOccurrenceOf ("#", false, false).trim().initialSectionNotContaining (" \t");
 
         if (line.isNotEmpty())
             pending.add (line);
