@@ -6,6 +6,18 @@
 namespace
 {
 constexpr int playingChannel = 1; // FluidSynth counts from 0: the second MIDI channel, melodic
+
+// Its reverb and chorus must not make a team on the audio thread in every block; when they
+// would, it is said once.
+void bindRegionsInPlace()
+{
+    static std::atomic<bool> said { false };
+    const auto binding = OneThreadRegions::bindInPlace();
+
+    if (binding == OneThreadRegions::Binding::unavailable && ! said.exchange (true))
+        juce::Logger::writeToLog (juce::String ("Preview synthesiser: ") + OneThreadRegions::describe (binding)
+                                  + "; its reverb and chorus make heap calls on the audio thread");
+}
 }
 
 SoundfontAudioSource::SoundfontAudioSource()
@@ -233,8 +245,7 @@ void SoundfontAudioSource::installFontFile (const juce::File& file)
 
     if (next == nullptr)
     {
-        // Its reverb and chorus must not make a team on the audio thread in every block.
-        OneThreadRegions::bindInPlace();
+        bindRegionsInPlace();
 
         // Load outside the lock: the audio thread keeps playing what it has meanwhile.
         Entry entry;

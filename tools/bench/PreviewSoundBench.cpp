@@ -140,6 +140,9 @@ void runHeapCalls (const ReportTable& table)
     constexpr int numBlocks = 1000;
     table.printNote ("   heap calls in %d blocks of the piano preview on a new thread, from its first block:", numBlocks);
 
+    // The bindings asked for here that could not be made (said once on stderr by the preview).
+    int binds = 0, unbound = 0;
+
     for (const char* flavour : { "1", "2" })
     {
         auto processor = benchprocessor::create (flavour);
@@ -163,7 +166,10 @@ void runHeapCalls (const ReportTable& table)
             if (inPlace == 0)
                 OneThreadRegions::useRuntimeEntry();
             else
-                OneThreadRegions::bindInPlace();
+            {
+                ++binds;
+                unbound += OneThreadRegions::bindInPlace() == OneThreadRegions::Binding::unavailable ? 1 : 0;
+            }
 
             ProcessorDriver driver (*processor, benchprocessor::addHeldChord);
             figures[inPlace] = driver.run (numBlocks, {}, 0).figures;
@@ -178,6 +184,9 @@ void runHeapCalls (const ReportTable& table)
     }
 
     const auto binding = OneThreadRegions::bindInPlace();
-    table.printNote ("   (FluidSynth's regions: %s; no block is set aside for set-up)", OneThreadRegions::describe (binding));
+    ++binds;
+    unbound += binding == OneThreadRegions::Binding::unavailable ? 1 : 0;
+    table.printNote ("   (FluidSynth's regions: %s; bindings not made: %d of %d; no block is set aside for set-up)",
+                     OneThreadRegions::describe (binding), unbound, binds);
 }
 }
