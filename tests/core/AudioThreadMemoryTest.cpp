@@ -12,6 +12,9 @@
 #include "harmony/ScaleModel.h"
 #include "model/PageModel.h"
 #include "model/PatternModel.h"
+#include "sound/BindingRace.h"
+#include "sound/OneThreadRegions.h"
+#include "sound/RegionsCopies.h"
 #include "sound/SoundTestFixture.h"
 #include "sound/SynthAudioSource.h"
 #include "support/AudioThreadStandIn.h"
@@ -248,6 +251,46 @@ const PreviewSound previewSounds[] = {
     { "sine sound font", 3, "Sine.sf2", false },
     { "piano sound font", 3, "Grand Piano.sf2", true },
 };
+
+// The sound's font, if it has one, in the user's sounds folder.
+bool writeFont (const PreviewSound& sound, const soundtest::TempBaseFolders& base)
+{
+    if (sound.fontFile == nullptr)
+        return true;
+
+    const auto file = base.userSounds().getChildFile (sound.fontFile);
+    return sound.pianoFont ? soundtest::systemPianoFont().copyFileTo (file) : (soundtest::writeSineFont (file), true);
+}
+
+void selectSound (SynthAudioSource& synth, const PreviewSound& sound)
+{
+    synth.prepareToPlay (blockSize, sampleRate);
+    synth.soundName = juce::String (sound.fontFile).upToLastOccurrenceOf (".", false, false);
+    synth.setSoundNumber (sound.soundNumber);
+}
+
+// Blocks from firstBlock on, a chord struck every 43 blocks and released 20 later: the
+// loudest sample.
+float playChords (SynthAudioSource& synth, juce::AudioBuffer<float>& buffer, int firstBlock, int numBlocks)
+{
+    float loudest = 0.0f;
+
+    for (int b = firstBlock; b < firstBlock + numBlocks; ++b)
+    {
+        if (b % 43 == 0)
+            for (int note : { 57, 60, 64, 69 })
+                soundtest::queue (synth, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+
+        if (b % 43 == 20)
+            for (int note : { 57, 60, 64, 69 })
+                soundtest::queue (synth, juce::MidiMessage::noteOff (1, note));
+
+        synth.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, blockSize));
+        loudest = juce::jmax (loudest, buffer.getMagnitude (0, blockSize));
+    }
+
+    return loudest;
+}
 }
 
 // Every sound of the preview, with FluidSynth's reverb and chorus as the fonts have them,
@@ -262,38 +305,66 @@ TEST (AudioThreadMemory, EverySoundPlaysWithoutHeapCallsFromANewThreadsFirstBloc
     {
         SCOPED_TRACE (sound.name);
         soundtest::TempBaseFolders base;
-
-        if (sound.fontFile != nullptr)
-        {
-            const auto file = base.userSounds().getChildFile (sound.fontFile);
-            ASSERT_TRUE (sound.pianoFont ? soundtest::systemPianoFont().copyFileTo (file) : (soundtest::writeSineFont (file), true));
-        }
+        ASSERT_TRUE (writeFont (sound, base));
 
         SynthAudioSource synth (base.folders());
-        synth.prepareToPlay (blockSize, sampleRate);
-        synth.soundName = juce::String (sound.fontFile).upToLastOccurrenceOf (".", false, false);
-        synth.setSoundNumber (sound.soundNumber);
+        selectSound (synth, sound);
         ASSERT_EQ (synth.soundMode.load(), sound.soundNumber);
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         float loudest = 0.0f;
         testenv::AudioThreadStandIn audioThread;
-        const auto calls = HeapCalls::countOn (audioThread, [&]
+        const auto calls = HeapCalls::countOn (audioThread, [&] { loudest = playChords (synth, buffer, 0, 1000); });
+
+        EXPECT_GT (loudest, 0.0f) << "it sounds";
+        EXPECT_EQ (calls.allocations, 0u) << "allocations in 1000 blocks";
+        EXPECT_EQ (calls.frees, 0u) << "frees in 1000 blocks";
+    }
+}
+
+// Two other bundles in the process bind FluidSynth's regions and give them back, each from
+// a thread of its own, while the preview's sound fonts play on the audio thread: once they
+// stop, this program sees the binding and every font plays without a heap call.
+TEST (AudioThreadMemory, TheSoundFontsPlayWithoutHeapCallsAfterTwoBundlesBoundFromTwoThreads)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    ASSERT_TRUE (soundtest::bundleA().isLoaded() && soundtest::bundleB().isLoaded());
+
+    for (const auto& sound : previewSounds)
+    {
+        if (sound.fontFile == nullptr)
+            continue;
+
+        SCOPED_TRACE (sound.name);
+        soundtest::TempBaseFolders base;
+        ASSERT_TRUE (writeFont (sound, base));
+
+        SynthAudioSource synth (base.folders());
+        selectSound (synth, sound);
+        ASSERT_EQ (synth.soundMode.load(), sound.soundNumber);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        testenv::AudioThreadStandIn audioThread;
+        int blocksPlayed = 0;
+        int failedBinds = -1;
         {
-            for (int b = 0; b < 1000; ++b)
+            soundtest::BindingRace race (soundtest::bundleA(), soundtest::bundleB(), 2000);
+            audioThread.run ([&]
             {
-                if (b % 43 == 0)
-                    for (int note : { 57, 60, 64, 69 })
-                        soundtest::queue (synth, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+                while (race.isRunning())
+                    playChords (synth, buffer, blocksPlayed++, 1);
+            });
+            race.join();
+            failedBinds = race.failedBinds();
+        }
 
-                if (b % 43 == 20)
-                    for (int note : { 57, 60, 64, 69 })
-                        soundtest::queue (synth, juce::MidiMessage::noteOff (1, note));
+        EXPECT_EQ (failedBinds, 0);
+        EXPECT_TRUE (OneThreadRegions::isBoundInPlace());
 
-                synth.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, blockSize));
-                loudest = juce::jmax (loudest, buffer.getMagnitude (0, blockSize));
-            }
-        });
+        float loudest = 0.0f;
+        const auto calls = HeapCalls::countOn (audioThread, [&] { loudest = playChords (synth, buffer, blocksPlayed, 1000); });
 
         EXPECT_GT (loudest, 0.0f) << "it sounds";
         EXPECT_EQ (calls.allocations, 0u) << "allocations in 1000 blocks";
