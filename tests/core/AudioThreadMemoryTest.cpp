@@ -17,11 +17,13 @@
 #include "support/AudioThreadStandIn.h"
 #include "support/EveryPatternPlaying.h"
 #include "support/HostBuffers.h"
+#include "support/HostRunner.h"
 #include "support/ManualPlayHead.h"
 #include "tools/Tools.h"
 
 #include <malloc.h>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -667,4 +669,87 @@ TEST (AudioThreadMemory, TransformingChordsOfEverySizeMakesNoHeapCall)
             EXPECT_EQ (calls.allocations, 0u) << "allocations over " << chords.size() << " chords";
             EXPECT_EQ (calls.frees, 0u) << "frees over " << chords.size() << " chords";
         }
+}
+
+namespace
+{
+// How a host spreads its calls over threads: every Nth on a thread made for it.
+struct CallThreads
+{
+    const char* flavour;
+    int newThreadEvery;
+};
+
+const CallThreads callThreads[] = { { "0", 1 }, { "1", 1 }, { "2", 3 }, { "3", 1 }, { "1", 37 } };
+}
+
+// A bundle loaded as a host loads it, its code in a shared object of its own: calls on
+// threads that never called it before (and one made before it was loaded) make no heap
+// call in the plug-in, the first call of each thread included.
+TEST (AudioThreadMemory, ABundleMakesNoHeapCallOnAThreadsFirstCall)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    for (const auto& run : callThreads)
+    {
+        SCOPED_TRACE (juce::String ("flavour ") + run.flavour + ", a new thread every " + juce::String (run.newThreadEvery)
+                      + " calls");
+        testenv::AudioThreadStandIn olderThread;   // exists before the bundle is loaded
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, hosttest::bundle (run.flavour).getFullPathName());
+        ASSERT_FALSE (types.isEmpty()) << hosttest::bundle (run.flavour).getFullPathName();
+        juce::String error;
+        auto plugin = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+        ASSERT_NE (plugin, nullptr) << error;
+
+        testenv::ManualPlayHead playHead;
+        plugin->setPlayHead (&playHead);
+        plugin->prepareToPlay (sampleRate, blockSize);
+        juce::AudioBuffer<float> audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+        testenv::prepareHostBuffers (midi, audio);
+
+        auto call = [&] (int index)
+        {
+            midi.clear();
+            for (int note : { 57, 60, 64, 69 })
+                if (index % 80 == 0 || index % 80 == 40)
+                    midi.addEvent (index % 80 == 0 ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100)
+                                                   : juce::MidiMessage::noteOff (1, note), 0);
+            plugin->processBlock (audio, midi);
+            playHead.ppq += HostedInstance::blockQuarters;
+        };
+
+        // The instance's first calls on the thread that plays longest.
+        testenv::AudioThreadStandIn audioThread;
+        audioThread.run ([&] { for (int i = 0; i < 400; ++i) call (i); });
+
+        HeapCalls calls;
+        auto counted = [&] (int index)
+        {
+            allocations::startCounting();
+            call (index);
+            calls.allocations += allocations::stopCounting();
+            calls.frees += allocations::countedFrees();
+        };
+
+        olderThread.run ([&] { counted (400); });
+        for (int i = 401; i < 640; ++i)
+        {
+            if (i % run.newThreadEvery != 0)
+            {
+                audioThread.run ([&] { counted (i); });
+                continue;
+            }
+
+            std::thread fresh ([&] { counted (i); });
+            fresh.join();
+        }
+
+        EXPECT_EQ (calls.allocations, 0u) << "allocations in 240 calls";
+        EXPECT_EQ (calls.frees, 0u) << "frees in 240 calls";
+        plugin->releaseResources();
+    }
 }
