@@ -143,6 +143,9 @@ public:
                                     PatchModel* preset = nullptr,
                                     juce::Array<ChordChangeInfo*>* chordChanges = nullptr);
     void prepare (double newSampleRate, int samplesPerBlock);
+    // Room for a block's output: what the page player writes (BlockMidiRoom) and the host's
+    // events that pass through.
+    static int outputBytesPerBlock (int samplesPerBlock, double sampleRate) noexcept;
     // Flavour "2", audio thread, called by the generator clock in every block: an
     // all-notes-off (controller 123) in the input stops the tile preview; then the tile
     // preview advances once per tick of the generator's tempo, its messages going to the
