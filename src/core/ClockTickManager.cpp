@@ -15,7 +15,7 @@ ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm,
     transport.setRules ({ isLogic() });
 
     // Room for the block's output, so that processBlock does not allocate.
-    outputBuffer.ensureSize (32768);
+    outputBuffer.ensureSize (outputBytes);
     tickMessages.ensureStorageAllocated (maxMessagesPerTick);
 }
 

@@ -79,6 +79,8 @@ public:
 
     // Room for the messages of one tick; a subscriber leaves out what would not fit.
     static constexpr int maxMessagesPerTick = 2048;
+    // Room for a block's output, in bytes.
+    static constexpr int outputBytes = 32768;
 
 private:
     void deliverTick (const TransportReader::Step& step, bool isPlaying, juce::MidiBuffer& output);

@@ -143,15 +143,19 @@ public:
                                     PatchModel* preset = nullptr,
                                     juce::Array<ChordChangeInfo*>* chordChanges = nullptr);
     void prepare (double newSampleRate, int samplesPerBlock);
+    // Room for a block's output: what the page player writes (BlockMidiRoom) and the host's
+    // events that pass through.
+    static int outputBytesPerBlock (int samplesPerBlock, double sampleRate) noexcept;
     // Flavour "2", audio thread, called by the generator clock in every block: an
     // all-notes-off (controller 123) in the input stops the tile preview; then the tile
     // preview advances once per tick of the generator's tempo, its messages going to the
     // output at the tick's sample and to the preview synthesiser.
     void processBlockOutput (ClockTickManager& clock, int numSamples, const juce::MidiBuffer& input,
                              juce::MidiBuffer& output) override;
-    // True on a thread that is inside processBlock (the audio thread, or a render thread):
-    // work that must not run there (page generation) is handed to the message thread.
-    static bool isInsideBlockProcessing() noexcept;
+    // True on the thread that is inside this model's processBlock (the audio thread, or a
+    // render thread): work that must not run there (page generation) is handed to the
+    // message thread.
+    bool isInsideBlockProcessing() const noexcept;
     // The host's position for the next block (none: the host gave none).
     void updateTimingFromHost (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     // Tempo in use (the generator's bpm while a generator exists, else 120), samples per
@@ -482,6 +486,10 @@ private:
     const juce::CriticalSection* callbackLock;
     juce::MidiBuffer outBuffer;
     juce::MidiBuffer offlineScratch;   // takes what an offline tick would send out
+    // The thread inside processBlock, null when none. Kept here rather than in a thread-local:
+    // a plug-in's thread-local storage is allocated on a thread's first use of it, and a
+    // host may call each block from a thread that never ran one before.
+    std::atomic<juce::Thread::ThreadID> blockThread { nullptr };
 
     class MessagePump;
     std::unique_ptr<MessagePump> messagePump;

@@ -20,12 +20,20 @@
 
 namespace
 {
-thread_local int blockProcessingDepth = 0;
-
-struct BlockProcessingScope
+// Marks the calling thread as the one inside the block until the scope ends.
+class BlockProcessingScope
 {
-    BlockProcessingScope() noexcept { ++blockProcessingDepth; }
-    ~BlockProcessingScope() noexcept { --blockProcessingDepth; }
+public:
+    explicit BlockProcessingScope (std::atomic<juce::Thread::ThreadID>& t) noexcept
+        : thread (t), outer (t.exchange (juce::Thread::getCurrentThreadId()))
+    {
+    }
+
+    ~BlockProcessingScope() noexcept { thread.store (outer); }
+
+private:
+    std::atomic<juce::Thread::ThreadID>& thread;
+    const juce::Thread::ThreadID outer;
 };
 
 bool isNoteOn (const juce::MidiMessage& m) noexcept  { return m.isNoteOn (false); }
@@ -69,15 +77,15 @@ void PluginModel::removeNoteFromPlayingNotes (int channel, int note)
     entry.owner = {};
 }
 
-bool PluginModel::isInsideBlockProcessing() noexcept
+bool PluginModel::isInsideBlockProcessing() const noexcept
 {
-    return blockProcessingDepth > 0;
+    return blockThread.load() == juce::Thread::getCurrentThreadId();
 }
 
 juce::MidiBuffer& PluginModel::processBlock (int n, juce::MidiBuffer& midi, juce::AudioBuffer<float>* audio,
                                              PatchModel* preset, juce::Array<ChordChangeInfo*>*)
 {
-    const BlockProcessingScope insideBlock;
+    const BlockProcessingScope insideBlock (blockThread);
     const bool offline = offlineRendering.load();
 
     // An offline render runs on the message thread for the whole length at once; holding

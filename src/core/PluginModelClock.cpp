@@ -1,5 +1,6 @@
 // The tick clock: its reset, the host's position and tempo, and the stops of playing.
 #include "core/PluginModel.h"
+#include "core/BlockMidiRoom.h"
 #include "core/CcTickManager.h"
 #include "core/MidiFileRecorder.h"
 #include "core/PluginModelInternals.h"
@@ -63,18 +64,26 @@ void PluginModel::prepare (double newSampleRate, int samplesPerBlock)
     const juce::ScopedLock sl (getCallbackLock());
     tickClock.transport.prepare (newSampleRate);
     if (synthAudioSource != nullptr)
+    {
+        synthAudioSource->midiBytesPerBlock = BlockMidiRoom::bytesPerBlock (samplesPerBlock, newSampleRate);
         synthAudioSource->prepareToPlay (samplesPerBlock, tickClock.sampleRate());
+    }
     clockReset();
 
     // Everything the blocks write is made resident here, on the caller's thread: fresh
     // memory would fault page by page on the audio thread as it is first written.
-    ResidentMemory::reserve (outBuffer, juce::jmax (8192, samplesPerBlock * 16));
+    ResidentMemory::reserve (outBuffer, outputBytesPerBlock (samplesPerBlock, newSampleRate));
     ResidentMemory::reserve (tickMessages, 4096);
     ResidentMemory::reserve (deferredNoteOnKeys, 16 * 128);
     ResidentMemory::reserve (sequencers, SequencerPool::capacity);
     sequencerPool->makeStorageResident();
     ccTickManager->makeStorageResident();
     midiFileRecorder->makeStorageResident();
+}
+
+int PluginModel::outputBytesPerBlock (int samplesPerBlock, double sampleRate) noexcept
+{
+    return BlockMidiRoom::bytesPerBlock (samplesPerBlock, sampleRate) + juce::jmax (8192, samplesPerBlock * 16);
 }
 
 void PluginModel::updateTimingFromHost (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)

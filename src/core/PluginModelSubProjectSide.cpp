@@ -20,7 +20,7 @@ public:
 
     const juce::String& productIdentity() const override { return model.productIdentity(); }
     const juce::CriticalSection& getCallbackLock() const noexcept override { return model.getCallbackLock(); }
-    bool isInsideBlockProcessing() const noexcept override { return PluginModel::isInsideBlockProcessing(); }
+    bool isInsideBlockProcessing() const noexcept override { return model.isInsideBlockProcessing(); }
 
     PageModel* getCurrentPageIfAny() const override
     {

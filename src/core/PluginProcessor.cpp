@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/BlockMidiRoom.h"
 #include "core/ClockTickManager.h"
 #include "generator/GeneratorModel.h"
 #include "model/PageModel.h"
@@ -90,10 +91,12 @@ void ArdentixAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     if (clockTickManager != nullptr)
     {
         clockTickManager->prepare (sampleRate, samplesPerBlock);
+        hostOutput.prepare (ClockTickManager::outputBytes);
         return;
     }
 
     pluginModel.prepare (sampleRate, samplesPerBlock);
+    hostOutput.prepare (PluginModel::outputBytesPerBlock (samplesPerBlock, sampleRate));
 }
 
 void ArdentixAudioProcessor::releaseResources()
@@ -126,9 +129,9 @@ void ArdentixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         buffer.clear (ch, 0, n);
 
     if (usesPluginModel)
-        midi.swapWith (pluginModel.processBlock (n, midi, &buffer));
+        hostOutput.deliver (pluginModel.processBlock (n, midi, &buffer), midi);
     else
-        midi.swapWith (clockTickManager->processBlock (n, midi, buffer));
+        hostOutput.deliver (clockTickManager->processBlock (n, midi, buffer), midi);
 }
 
 void ArdentixAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

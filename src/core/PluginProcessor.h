@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
+#include "core/HostMidiOutput.h"
 #include "core/PluginModel.h"
 #include "tools/UserInteraction.h"
 
@@ -75,6 +76,7 @@ private:
     void showRestoredCounterToHost (int counter);
 
     static std::atomic<EditorFactory> editorFactory;
+    HostMidiOutput hostOutput;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArdentixAudioProcessor)
 };

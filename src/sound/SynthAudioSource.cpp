@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -61,21 +62,25 @@ double readGainFile (const juce::File& gainFile)
     return std::isfinite (gain) ? gain : 0.0;
 }
 
-// Room for the MIDI of a busy block, in the preview's own buffers.
-constexpr int midiBytesPerBlock = 8192;
-
 // The collector's queue keeps its storage once grown, but starts with none: filled once
 // here (and emptied by the reset that follows), it neither grows nor faults on the audio
-// thread. Its storage is private, so it is written through events.
-void growCollectorQueue (juce::MidiMessageCollector& collector, double sampleRate)
+// thread. Its storage is private, so it is written through events: long system-exclusive
+// ones, so that a large room takes few of them.
+void growCollectorQueue (juce::MidiMessageCollector& collector, double sampleRate, int numBytes)
 {
-    constexpr int bytesPerEvent = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
+    constexpr int eventHeader = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 2;
+    constexpr int longestData = 60000;
     collector.reset (sampleRate);
-    collector.ensureStorageAllocated ((size_t) midiBytesPerBlock);
-    const auto now = juce::MidiMessage::noteOff (16, 0).withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    collector.ensureStorageAllocated ((size_t) numBytes);
+    const std::vector<juce::uint8> zeros ((size_t) longestData, 0);
+    const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
 
-    for (int i = 0; i < midiBytesPerBlock / bytesPerEvent; ++i)
-        collector.addMessageToQueue (now);
+    for (int left = numBytes; left > eventHeader;)
+    {
+        const int size = juce::jmin (longestData, left - eventHeader);
+        collector.addMessageToQueue (juce::MidiMessage::createSysExMessage (zeros.data(), size).withTimeStamp (now));
+        left -= size + eventHeader;
+    }
 }
 }
 
@@ -250,7 +255,7 @@ void SynthAudioSource::updateHighPassCoefficients()
 void SynthAudioSource::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 {
     currentSampleRate = sampleRate;
-    growCollectorQueue (midiCollector, sampleRate);
+    growCollectorQueue (midiCollector, sampleRate, midiBytesPerBlock);
     midiCollector.reset (sampleRate);
     ResidentMemory::reserve (blockMidi, midiBytesPerBlock);
 

@@ -74,6 +74,9 @@ public:
     double getSampleRate() const noexcept { return currentSampleRate.load(); }
 
     juce::MidiMessageCollector midiCollector;
+    // Room for a block's MIDI in the collector and the block's own buffer, in bytes; set
+    // before prepareToPlay.
+    int midiBytesPerBlock = 8192;
     juce::StringArray soundFontNames;
     juce::String soundName { "Grand Piano" };
     double soundFontGain = 1.0;

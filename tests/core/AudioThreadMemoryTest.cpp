@@ -20,11 +20,13 @@
 #include "support/AudioThreadStandIn.h"
 #include "support/EveryPatternPlaying.h"
 #include "support/HostBuffers.h"
+#include "support/HostRunner.h"
 #include "support/ManualPlayHead.h"
 #include "tools/Tools.h"
 
 #include <malloc.h>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -738,4 +740,180 @@ TEST (AudioThreadMemory, TransformingChordsOfEverySizeMakesNoHeapCall)
             EXPECT_EQ (calls.allocations, 0u) << "allocations over " << chords.size() << " chords";
             EXPECT_EQ (calls.frees, 0u) << "frees over " << chords.size() << " chords";
         }
+}
+
+namespace
+{
+// A page in single-note mode whose first `patterns` patterns play as one group, each on a
+// channel of its own (past 16 they share), over a triad and then a chord of ten notes:
+// every step of the chord writes a note-off and a note-on for each pattern and note.
+struct BusyPage
+{
+    const char* name;
+    int patterns;
+    std::vector<int> secondChord;
+};
+
+const BusyPage busyPages[] = {
+    { "twenty patterns, a chord of ten", 20, { 48, 50, 52, 53, 55, 57, 59, 60, 62, 64 } },
+    { "every pattern, a chord of twelve", PageModel::numPatterns, { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 } },
+};
+
+void playBusyPage (PluginModel& model, int patterns)
+{
+    for (auto* page : model.pages)
+    {
+        page->setPatternTriggerType (0);
+
+        for (int slot = 0; slot < PageModel::numPatterns; ++slot)
+        {
+            auto* pattern = model.getPatternModelForId (page->patternIds[slot]);
+            pattern->setActive (slot < patterns ? 1 : 0, true);
+            pattern->setInputSource (slot == 0 ? 0 : -1);
+        }
+    }
+}
+
+juce::MidiMessageSequence triadThenChord (const std::vector<int>& chord)
+{
+    juce::MidiMessageSequence sequence;
+
+    for (int note : { 60, 64, 67 })
+    {
+        sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
+        sequence.addEvent (juce::MidiMessage::noteOff (1, note), 2.0);
+    }
+
+    for (int note : chord)
+    {
+        sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 2.0);
+        sequence.addEvent (juce::MidiMessage::noteOff (1, note), 6.0);
+    }
+
+    sequence.sort();
+    return sequence;
+}
+}
+
+// Blocks of hundreds of events, handed to a host's buffer that has the room a VST3 wrapper
+// gives it (2048 bytes, about 200 events) and that the host keeps from block to block: no
+// block allocates or frees, neither in the output nor in the preview's queue.
+TEST (AudioThreadMemory, BlocksOfHundredsOfEventsMakeNoHeapCallsInAHostsOwnBuffer)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    for (const auto& busy : busyPages)
+    {
+        SCOPED_TRACE (busy.name);
+        HostedInstance instance (BuildConfig { BuildConfig::current().productIdentity, "0" });
+        auto& model = instance.processor->pluginModel;
+        model.synthAudioSource->setSoundNumber (2);
+        playBusyPage (model, busy.patterns);
+
+        instance.midi = juce::MidiBuffer();
+        instance.midi.ensureSize (2048);
+        instance.prepare();
+        const auto input = triadThenChord (busy.secondChord);
+        instance.input = &input;
+        const int numBlocks = (int) (input.getEndTime() / HostedInstance::blockQuarters) + 50;
+
+        int mostEvents = 0;
+        testenv::AudioThreadStandIn audioThread;
+        const auto calls = HeapCalls::countOn (audioThread, [&]
+        {
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                instance.runBlocks (1);
+                mostEvents = juce::jmax (mostEvents, instance.midi.getNumEvents());
+            }
+        });
+
+        EXPECT_GT (mostEvents, 2048 / 9) << "blocks of more events than the host's buffer held";
+        EXPECT_EQ (calls.allocations, 0u) << "allocations in " << numBlocks << " blocks";
+        EXPECT_EQ (calls.frees, 0u) << "frees in " << numBlocks << " blocks";
+    }
+}
+
+namespace
+{
+// How a host spreads its calls over threads: every Nth on a thread made for it.
+struct CallThreads
+{
+    const char* flavour;
+    int newThreadEvery;
+};
+
+const CallThreads callThreads[] = { { "0", 1 }, { "1", 1 }, { "2", 3 }, { "3", 1 }, { "1", 37 } };
+}
+
+// A bundle loaded as a host loads it, its code in a shared object of its own: calls on
+// threads that never called it before (and one made before it was loaded) make no heap
+// call in the plug-in, the first call of each thread included.
+TEST (AudioThreadMemory, ABundleMakesNoHeapCallOnAThreadsFirstCall)
+{
+    if (! allocations::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
+
+    for (const auto& run : callThreads)
+    {
+        SCOPED_TRACE (juce::String ("flavour ") + run.flavour + ", a new thread every " + juce::String (run.newThreadEvery)
+                      + " calls");
+        testenv::AudioThreadStandIn olderThread;   // exists before the bundle is loaded
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, hosttest::bundle (run.flavour).getFullPathName());
+        ASSERT_FALSE (types.isEmpty()) << hosttest::bundle (run.flavour).getFullPathName();
+        juce::String error;
+        auto plugin = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+        ASSERT_NE (plugin, nullptr) << error;
+
+        testenv::ManualPlayHead playHead;
+        plugin->setPlayHead (&playHead);
+        plugin->prepareToPlay (sampleRate, blockSize);
+        juce::AudioBuffer<float> audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+        testenv::prepareHostBuffers (midi, audio);
+
+        auto call = [&] (int index)
+        {
+            midi.clear();
+            for (int note : { 57, 60, 64, 69 })
+                if (index % 80 == 0 || index % 80 == 40)
+                    midi.addEvent (index % 80 == 0 ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100)
+                                                   : juce::MidiMessage::noteOff (1, note), 0);
+            plugin->processBlock (audio, midi);
+            playHead.ppq += HostedInstance::blockQuarters;
+        };
+
+        // The instance's first calls on the thread that plays longest.
+        testenv::AudioThreadStandIn audioThread;
+        audioThread.run ([&] { for (int i = 0; i < 400; ++i) call (i); });
+
+        HeapCalls calls;
+        auto counted = [&] (int index)
+        {
+            allocations::startCounting();
+            call (index);
+            calls.allocations += allocations::stopCounting();
+            calls.frees += allocations::countedFrees();
+        };
+
+        olderThread.run ([&] { counted (400); });
+        for (int i = 401; i < 640; ++i)
+        {
+            if (i % run.newThreadEvery != 0)
+            {
+                audioThread.run ([&] { counted (i); });
+                continue;
+            }
+
+            std::thread fresh ([&] { counted (i); });
+            fresh.join();
+        }
+
+        EXPECT_EQ (calls.allocations, 0u) << "allocations in 240 calls";
+        EXPECT_EQ (calls.frees, 0u) << "frees in 240 calls";
+        plugin->releaseResources();
+    }
 }

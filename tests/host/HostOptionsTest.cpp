@@ -43,6 +43,7 @@ struct OptionsCase
     bool zeroCallAtStarts = false;
     int zeroCallEvery = 0;
     LoopRead loop {};
+    int newThreadEvery = 0;
 };
 
 void PrintTo (const OptionsCase& c, std::ostream* out) { *out << c.name; }
@@ -83,6 +84,7 @@ TEST_P (HostTransportOptionsTest, AreReadOrRefusedWithTheReason)
     EXPECT_EQ (options.loopTo, c.loop.to);
     EXPECT_EQ (options.loopRunPast, c.loop.runPast);
     EXPECT_EQ (options.loopUncut, c.loop.uncut);
+    EXPECT_EQ (options.newThreadEvery, c.newThreadEvery);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, HostTransportOptionsTest, ::testing::Values (
@@ -190,7 +192,14 @@ INSTANTIATE_TEST_SUITE_P (Rows, HostTransportOptionsTest, ::testing::Values (
                   "bad value for --loop-run-past: '0' (with --loop-uncut no call is cut at the loop's end, so none runs a"
                   " number of samples past it)" },
     OptionsCase { "LoopUncutWithoutALoop", { "--loop-uncut", "--preroll", "256" },
-                  "--loop-uncut is for a loop: give --loop or --loop-bars" }),
+                  "--loop-uncut is for a loop: give --loop or --loop-bars" },
+    OptionsCase { "NewThreadEveryThirtySeventhCall", { "--new-thread-every", "37" }, "", 0.0, {}, 0, false, 0, {}, 37 },
+    OptionsCase { "NewThreadForEveryCall", { "--zero-length-calls", "1", "--new-thread-every", "1" }, "", 0.0, {}, 0, false, 1,
+                  {}, 1 },
+    OptionsCase { "NewThreadEveryOfNone", { "--new-thread-every", "0" },
+                  "bad value for --new-thread-every: '0' (expected a whole number from 1 to 65536)" },
+    OptionsCase { "NewThreadEveryPastTheMost", { "--new-thread-every", "65537" },
+                  "bad value for --new-thread-every: '65537' (expected a whole number from 1 to 65536)" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 namespace

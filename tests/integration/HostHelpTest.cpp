@@ -26,6 +26,7 @@ TEST (HostHelp, DescribesItsOptionsHereAndInTheReadme)
         { "--loop FROM:TO", "  --loop FROM:TO " },
         { "--loop-run-past", "  --loop-run-past N " },
         { "--loop-uncut", "  --loop-uncut " },
+        { "--new-thread-every", "  --new-thread-every N " },
         { "--open-editor-ms", "  --open-editor-ms MS " },
         { "--preroll", "  --preroll N " },
         { "--relocate", "  --relocate AT:TO " },

@@ -174,7 +174,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     plugin.prepareToPlay (options.sampleRate, options.blockSize);
 
     auto& result = report.result;
-    result = render (plugin, playHead, schedule, plan, *wav);
+    result = render (plugin, playHead, schedule, plan, *wav, options.newThreadEvery);
 
     plugin.releaseResources();
     plugin.setPlayHead (nullptr);

@@ -34,6 +34,7 @@ juce::File loadedBinaryOf (const juce::File& bundle)
 // The longest preroll, in samples: over a second at the highest rates.
 constexpr int maxPreroll = 65536;
 constexpr int maxZeroCallEvery = 65536;
+constexpr int maxNewThreadEvery = 65536;
 
 bool isNumber (const juce::String& text)
 {
@@ -113,7 +114,7 @@ juce::String hostUsage()
            "           [--loop FROM:TO] [--loop-run-past N] [--loop-uncut]\n"
            "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--preroll N]\n"
            "           [--start-at Q] [--stop-play AT:MS]... [--relocate AT:TO]... [--jump AT:TO]...\n"
-           "           [--zero-length-calls start|N] [--stop-at-block-end]\n"
+           "           [--zero-length-calls start|N] [--stop-at-block-end] [--new-thread-every N]\n"
            "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
            "           [--open-editor-ms MS]\n"
            "       tonalyx-host --plugin BUNDLE.vst3 --out-wav OUT.wav --bars N [--out-midi OUT.mid] [options as above]\n"
@@ -212,6 +213,10 @@ juce::String hostUsage()
            "                       every start (the first roll's or its preroll's, and each after a stop\n"
            "                       or relocate), N before the run's first call and every Nth call after\n"
            "                       it (1: before every call); they take no time on the time line\n"
+           "  --new-thread-every N every Nth call of the plug-in (1 to 65536; counting every call, those\n"
+           "                       of 0 samples too) runs on a thread made for it, joined before the\n"
+           "                       next call, as a host that calls from a pool of threads does (1: each\n"
+           "                       call on a new thread); the others run on the run's own thread\n"
            "\n"
            "  The WAV and the output MIDI run along the host's time line: sample 0 is where the first\n"
            "  roll starts (what the plug-in sends in the first preroll goes out at 0), a stop takes its\n"
@@ -333,6 +338,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
                 error = "bad value for --zero-length-calls: '" + value + "' (expected start, or a whole number of calls from 1 to "
                         + juce::String (maxZeroCallEvery) + ")";
         }
+        else if (name == "--new-thread-every") error = integer (1, maxNewThreadEvery, options.newThreadEvery);
         else if (name == "--bits")
         {
             if (value != "16" && value != "24")

@@ -37,6 +37,7 @@ struct HostOptions
     std::vector<TransportChange> changes; // --stop-play, --relocate and --jump, in the order given
     bool zeroCallAtStarts = false; // --zero-length-calls start
     int zeroCallEvery = 0;  // --zero-length-calls N; 0: none
+    int newThreadEvery = 0; // every Nth process call on a new thread; 0: all on the run's thread
     bool stopped = false;
     bool stopAtBlockEnd = false; // a --bars run stops at the end of its last block, not within it
     bool info = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -46,13 +47,29 @@ void cutBlock (const TransportPlan& plan, const TransportPlan::Input& next, size
     cuts.erase (std::unique (cuts.begin(), cuts.end()), cuts.end());
     cuts.push_back (end);
 }
+
+// One process call; every newThreadEvery-th of the run (counting from 1) on a thread made
+// for it and joined before the next, as a host with a pool of threads may call.
+void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
+              int newThreadEvery, juce::int64& callsMade)
+{
+    if (newThreadEvery > 0 && ++callsMade % newThreadEvery == 0)
+    {
+        std::thread call ([&] { plugin.processBlock (audio, midi); });
+        call.join();
+        return;
+    }
+
+    plugin.processBlock (audio, midi);
+}
 }
 
 RenderResult render (juce::AudioPluginInstance& plugin,
                      TransportPlayHead& playHead,
                      const InputSchedule& input,
                      const TransportPlan& plan,
-                     juce::AudioFormatWriter& wav)
+                     juce::AudioFormatWriter& wav,
+                     int newThreadEvery)
 {
     RenderResult result;
     const auto& spans = plan.spans();
@@ -68,6 +85,7 @@ RenderResult render (juce::AudioPluginInstance& plugin,
     double sumOfSquares = 0.0;
     int blockIndex = 0;
     juce::int64 calls = 0;     // those of 0 samples not counted
+    juce::int64 callsMade = 0; // every process call
 
     // Blocks from the first preroll's start (before 0) on; only host samples from 0 on are written.
     for (auto start = spans.empty() ? total : spans.front().start, end = start; start < total; start = end, ++blockIndex)
@@ -95,7 +113,7 @@ RenderResult render (juce::AudioPluginInstance& plugin,
             {
                 midi.clear();
                 juce::AudioBuffer<float> none (buffer.getArrayOfWritePointers(), numChannels, (int) (partStart - start), 0);
-                plugin.processBlock (none, midi);
+                process (plugin, none, midi, newThreadEvery, callsMade);
 
                 for (const auto metadata : midi)
                     result.output.push_back ({ std::max<juce::int64> (0, partStart + metadata.samplePosition), metadata.getMessage() });
@@ -112,7 +130,7 @@ RenderResult render (juce::AudioPluginInstance& plugin,
 
             juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels,
                                            (int) (partStart - start), (int) (partEnd - partStart));
-            plugin.processBlock (part, midi);
+            process (plugin, part, midi, newThreadEvery, callsMade);
 
             // What the plug-in sends before 0 (in the first preroll) goes out where the transport starts.
             for (const auto metadata : midi)

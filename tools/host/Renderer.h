@@ -21,10 +21,12 @@ struct RenderResult
 // Plays the scheduled input through a prepared plug-in along the plan's time line, call by
 // call (with the calls of 0 samples that the plan asks for), and writes its audio to wav from host sample 0 on (the first preroll lies before it:
 // what the plug-in sends there goes out at 0). The plug-in's play head must already be the
-// given play head; the plan must be playable (no refusal).
+// given play head; the plan must be playable (no refusal). With newThreadEvery above 0,
+// every newThreadEvery-th call runs on a new thread.
 class TransportPlayHead;
 RenderResult render (juce::AudioPluginInstance& plugin,
                      TransportPlayHead& playHead,
                      const InputSchedule& input,
                      const TransportPlan& plan,
-                     juce::AudioFormatWriter& wav);
+                     juce::AudioFormatWriter& wav,
+                     int newThreadEvery = 0);
