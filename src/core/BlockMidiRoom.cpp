@@ -4,7 +4,7 @@
 
 int BlockMidiRoom::stepsPerBlock (int samplesPerBlock, double sampleRate) noexcept
 {
-    const double samplesPerTick = juce::jmax (1.0, sampleRate * 60.0 / (fastestBpm * ticksPerQuarter));
+    const double samplesPerTick = juce::jmax (1.0, sampleRate * 60.0 / (TransportReader::highestTempo * ticksPerQuarter));
     return (int) std::ceil (juce::jmax (1, samplesPerBlock) / samplesPerTick) + 1;
 }
 

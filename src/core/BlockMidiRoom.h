@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CcTickManager.h"
+#include "core/TransportReader.h"
 
 // Room for the MIDI one block of the page player can write, by the limits of what it plays.
 //
@@ -11,12 +12,11 @@
 // each pitch-bend job bends once a tick and each of their channels is recentred once. A
 // block of S steps writes at most 2,048 x (2S + 1) notes and 32 x (S + 1) bends: 6,208
 // events in a block of one step. The steps of a block are its ticks at the fastest tempo
-// a host sets (999 bpm, 96 ticks a quarter) and one more step.
+// the reader takes (1000 bpm, 96 ticks a quarter) and one more step.
 class BlockMidiRoom
 {
 public:
     static constexpr int keys = 16 * 128;
-    static constexpr int fastestBpm = 999;
     static constexpr int ticksPerQuarter = 96;
     // A channel message of three bytes with the buffer's position (4) and size (2).
     static constexpr int bytesPerEvent = 9;

@@ -14,10 +14,6 @@ constexpr double longestPrerollSamples = 8192.0;
 // Positions further from 0 than this (some 15 years at 120 bpm) are no host's: such a
 // position counts as none.
 constexpr double farthestQuarters = 1.0e9;
-// No host's tempo is higher. A tick also never lasts less than a sample (ticks closer than
-// that could not be told apart in time and would pile up in a call): a tempo given higher
-// is taken as the highest the sample rate allows.
-constexpr double highestTempo = 100000.0;
 // Below this a tick would outlast any run: a tempo given lower is taken as this.
 constexpr double lowestTempo = 1.0;
 // The grids a host may round its positions to, in steps per quarter note, coarsest first.
@@ -259,6 +255,8 @@ void TransportReader::prepare (double newSampleRate) noexcept
 
 void TransportReader::setTempo (double quartersPerMinute) noexcept
 {
+    // A tick never lasts less than a sample either (ticks closer than that could not be told
+    // apart in time and would pile up in a call): at a low sample rate, less than the highest.
     const auto highest = juce::jmin (highestTempo, rate * 60.0 / tpq);
     bpm = quartersPerMinute > 0.0 && std::isfinite (quartersPerMinute) ? juce::jlimit (lowestTempo, highest, quartersPerMinute) : 120.0;
     spt = rate * 60.0 / bpm / tpq;

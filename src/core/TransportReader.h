@@ -21,6 +21,10 @@
 class TransportReader
 {
 public:
+    // The fastest tempo a host sets (hosts stop below it); a tempo given higher is taken as it,
+    // and the room the output of a block gets is made for it.
+    static constexpr double highestTempo = 1000.0;
+
     // No tick has begun.
     static constexpr juce::int64 noTick = std::numeric_limits<juce::int64>::min();
 

@@ -402,10 +402,11 @@ INSTANTIATE_TEST_SUITE_P (Hosts, TransportReaderTest, ::testing::ValuesIn (hosts
 // a tick outlast any run and the sample clock count past every number.
 TEST (TransportReaderTempo, ATempoOutsideTheRangeIsHeldToIt)
 {
-    // Above the range, a tick is held to one sample: 30000 bpm at 48 kHz, 5000 at 8 kHz.
+    // Above the range, 1000 bpm; and a tick is never shorter than a sample: at 1 kHz, 625 bpm.
     struct Case { double rate, given, taken; };
-    const Case cases[] = { { 48000.0, 1.0e-80, 1.0 }, { 48000.0, 0.5, 1.0 }, { 48000.0, 1.0e300, 30000.0 },
-                           { 8000.0, 2.3e236, 5000.0 }, { 8000.0, 20000.0, 5000.0 }, { 192000.0, 1.0e6, 100000.0 },
+    const Case cases[] = { { 48000.0, 1.0e-80, 1.0 }, { 48000.0, 0.5, 1.0 }, { 48000.0, 1.0e300, 1000.0 },
+                           { 8000.0, 2.3e236, 1000.0 }, { 1000.0, 20000.0, 625.0 }, { 192000.0, 1.0e6, 1000.0 },
+                           { 44100.0, 999.99, 999.99 },
                            { 48000.0, -5.0, 120.0 }, { 48000.0, std::numeric_limits<double>::quiet_NaN(), 120.0 },
                            { 48000.0, 137.0, 137.0 }, { 8000.0, 999.0, 999.0 } };
 
