@@ -11,6 +11,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -25,9 +26,13 @@ constexpr int stoppingSignals[] = { SIGINT, SIGTERM, SIGHUP };
 
 struct Entry
 {
-    enum class Kind { file, folder, emptyFolder, child } kind;
+    enum class Kind { file, folder, emptyFolder, child, heldFile, heldFolder } kind;
     std::string path;
     pid_t pid = 0;
+    int parentFd = -1;
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 std::atomic<bool> installed { false };
@@ -222,6 +227,23 @@ int addPath (const char* path, Entry::Kind kind)
     return add ({ kind, path, 0 });
 }
 
+// Whether name in the folder open at parentFd still is the item the run made.
+bool stillNames (const Entry& entry)
+{
+    struct stat info {};
+    return ::fstatat (entry.parentFd, entry.path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && info.st_dev == entry.device && info.st_ino == entry.inode;
+}
+
+void removeHeld (const Entry& entry)
+{
+    if (entry.kind == Entry::Kind::heldFolder)
+        TreeRemoval::empty (entry.fd);
+
+    if (stillNames (entry))
+        ::unlinkat (entry.parentFd, entry.path.c_str(), entry.kind == Entry::Kind::heldFolder ? AT_REMOVEDIR : 0);
+}
+
 [[noreturn]] void stop (int signal)
 {
     auto& r = registry();
@@ -254,6 +276,8 @@ int addPath (const char* path, Entry::Kind kind)
             ::unlink (entry.path.c_str());
         else if (entry.kind == Entry::Kind::folder)
             TreeRemoval::remove (entry.path.c_str());
+        else if (entry.kind == Entry::Kind::heldFile || entry.kind == Entry::Kind::heldFolder)
+            removeHeld (entry);
     }
 
     // The last made first: a folder made inside another goes before it.
@@ -326,6 +350,22 @@ int CleanupOnSignal::addFile (const char* path) { return addPath (path, Entry::K
 int CleanupOnSignal::addFolder (const char* path) { return addPath (path, Entry::Kind::folder); }
 int CleanupOnSignal::addFolderIfEmpty (const char* path) { return addPath (path, Entry::Kind::emptyFolder); }
 int CleanupOnSignal::addChild (pid_t pid) { return pid > 0 && installed.load() ? add ({ Entry::Kind::child, {}, pid }) : -1; }
+
+int CleanupOnSignal::addHeldFile (int parentFd, const char* name, dev_t device, ino_t inode)
+{
+    if (parentFd < 0 || name == nullptr || *name == 0 || ! installed.load())
+        return -1;
+
+    return add ({ Entry::Kind::heldFile, name, 0, parentFd, -1, device, inode });
+}
+
+int CleanupOnSignal::addHeldFolder (int parentFd, const char* name, int fd, dev_t device, ino_t inode)
+{
+    if (parentFd < 0 || fd < 0 || name == nullptr || *name == 0 || ! installed.load())
+        return -1;
+
+    return add ({ Entry::Kind::heldFolder, name, 0, parentFd, fd, device, inode });
+}
 
 void CleanupOnSignal::forgetFile (const char* path)
 {

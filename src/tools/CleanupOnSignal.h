@@ -28,6 +28,14 @@ public:
     static int addFolder (const char* path);
     static int addChild (pid_t pid);
 
+    // A file or a folder the run made and holds: name in the folder open at parentFd, the
+    // folder itself open at fd. A stop empties the folder through fd, and removes the name
+    // only while it still is what the run made (device and inode): a name another user
+    // swapped meanwhile is left, and nothing is reached through it. The descriptors stay
+    // open until the slot is forgotten.
+    static int addHeldFile (int parentFd, const char* name, dev_t device, ino_t inode);
+    static int addHeldFolder (int parentFd, const char* name, int fd, dev_t device, ino_t inode);
+
     // A folder that others may share: removed after the files and folders, and only when
     // nothing is left in it; such folders go in the reverse order of their registration.
     static int addFolderIfEmpty (const char* path);

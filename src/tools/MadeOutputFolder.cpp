@@ -1,12 +1,13 @@
 #include "MadeOutputFolder.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <vector>
 
 #include "CleanupOnSignal.h"
-#include "TreeRemoval.h"
 
 MadeOutputFolder::~MadeOutputFolder()
 {
@@ -15,18 +16,52 @@ MadeOutputFolder::~MadeOutputFolder()
 
 void MadeOutputFolder::keep()
 {
-    CleanupOnSignal::forget (cleanupSlot);
-    cleanupSlot = -1;
-    outermostMade.clear();
+    outermost.release();
 }
 
 void MadeOutputFolder::discard()
 {
-    // Still registered while it goes: a stop meanwhile removes what is left.
-    if (outermostMade.isNotEmpty())
-        TreeRemoval::remove (outermostMade.toRawUTF8());
+    // Through the descriptor held since it was made; still registered while it goes, so a
+    // stop meanwhile removes what is left. A name swapped meanwhile is left as it is.
+    (void) outermost.remove();
 
     keep();
+}
+
+namespace
+{
+// Makes each of the names below the folder open at fd, one inside the other, each reached
+// through the descriptor of the one before. Returns the error, empty on success.
+juce::String makeInside (int fd, const std::vector<juce::String>& names)
+{
+    int at = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
+    juce::String why = at < 0 ? juce::String::fromUTF8 (std::strerror (errno)) : juce::String();
+
+    for (const auto& name : names)
+    {
+        if (why.isNotEmpty())
+            break;
+
+        if (::mkdirat (at, name.toRawUTF8(), 0777) != 0 && errno != EEXIST)
+        {
+            why = juce::String::fromUTF8 (std::strerror (errno));
+            break;
+        }
+
+        const int next = ::openat (at, name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+        if (next < 0)
+            why = juce::String::fromUTF8 (std::strerror (errno));
+
+        ::close (at);
+        at = next;
+    }
+
+    if (at >= 0)
+        ::close (at);
+
+    return why;
+}
 }
 
 juce::String MadeOutputFolder::make (const juce::File& folder)
@@ -56,37 +91,30 @@ juce::String MadeOutputFolder::make (const juce::File& folder)
     if (! juce::File (place).isDirectory())
         return place.getFullPathName() + " is a file";
 
-    // Made and registered at once: a signal finds the outermost registered or not made.
-    CleanupOnSignal::Guard guard;
-    juce::String outermost;
+    // The outermost is made and held at once (a signal finds it registered or not made);
+    // the others are made inside it through its descriptor.
+    keep();
+    const juce::File first (missing.back());
 
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (const int made = outermost.make (first.getParentDirectory(), first.getFileName(), 0777, true); made != 0)
     {
-        if (::mkdir (it->toRawUTF8(), 0777) == 0)
-        {
-            if (outermost.isEmpty())
-                outermost = *it;
-
-            continue;
-        }
-
         // Made by another process meanwhile: it is not this run's to remove.
-        if (errno == EEXIST && juce::File (*it).isDirectory())
-            continue;
+        if (made == EEXIST && first.isDirectory())
+            return make (folder);
 
-        const auto why = juce::String::fromUTF8 (std::strerror (errno));
+        return juce::String::fromUTF8 (std::strerror (made));
+    }
 
-        if (outermost.isNotEmpty())
-            TreeRemoval::remove (outermost.toRawUTF8());
+    std::vector<juce::String> names;
 
+    for (auto it = missing.rbegin() + 1; it != missing.rend(); ++it)
+        names.push_back (juce::File (*it).getFileName());
+
+    if (const auto why = makeInside (outermost.descriptor(), names); why.isNotEmpty())
+    {
+        discard();
         return why;
     }
 
-    if (outermost.isEmpty())
-        return {};
-
-    CleanupOnSignal::forget (cleanupSlot);
-    cleanupSlot = CleanupOnSignal::addFolder (outermost.toRawUTF8());
-    outermostMade = outermost;
     return {};
 }

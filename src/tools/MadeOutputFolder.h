@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-// The folder an output of a run goes into, made with its missing parents. While this
+#include "HeldFolder.h"
+
+// The folder an output of a run goes into, made with its missing parents (the outermost
+// held from the moment it is made, the others made through it: HeldFolder). While this
 // lives, a program stopped by a signal removes the outermost folder it made, with all that
 // was put into it; a folder that was there before stays, with the files the run finished
 // in it (each written whole by OutputFile). Once it goes, what it made stays, unless
@@ -23,8 +26,7 @@ public:
     void discard();
 
 private:
-    int cleanupSlot = -1;
-    juce::String outermostMade;
+    HeldFolder outermost;    // the outermost folder made, held from the moment it was made
 
     JUCE_DECLARE_NON_COPYABLE (MadeOutputFolder)
 };

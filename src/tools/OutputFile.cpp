@@ -1,6 +1,7 @@
 #include "tools/OutputFile.h"
 
 #include "tools/CleanupOnSignal.h"
+#include "tools/NameSwapHook.h"
 #include "tools/TemporaryFolder.h"
 
 #include <cerrno>
@@ -59,20 +60,20 @@ juce::String temporaryName (juce::Random& random, int length)
     return name;
 }
 
-// A new, empty file in folder that no one else has opened (O_EXCL); -1 when none could be
-// made. Its name is no longer than the target's: a target whose path just fits the
-// system's limit still can be written. It is made as the shell makes a file (0666 less the
-// umask, or as the folder's default ACL says), which newMode tells, and is private to its
-// owner while it is written.
-int createTemporary (const juce::String& folder, int nameLength, juce::String& path, mode_t& newMode)
+// A new, empty file in the folder open at folderFd that no one else has opened (O_EXCL),
+// open for reading and writing; -1 when none could be made. Its name is no longer than the
+// target's: a target whose path just fits the system's limit still can be written. It is
+// made as the shell makes a file (0666 less the umask, or as the folder's default ACL
+// says), which newMode tells, and is private to its owner while it is written.
+int createTemporary (int folderFd, int nameLength, juce::String& name, mode_t& newMode)
 {
     juce::Random random;
     int lastError = EEXIST;
 
     for (int attempt = 0; attempt < 100 && lastError == EEXIST; ++attempt)
     {
-        path = juce::File::addTrailingSeparator (folder) + temporaryName (random, juce::jlimit (1, 9, nameLength));
-        const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        name = temporaryName (random, juce::jlimit (1, 9, nameLength));
+        const int fd = ::openat (folderFd, name.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         struct stat info {};
 
         if (fd >= 0 && ::fstat (fd, &info) == 0)
@@ -87,9 +88,15 @@ int createTemporary (const juce::String& folder, int nameLength, juce::String& p
         lastError = errno;
     }
 
-    path.clear();
+    name.clear();
     errno = lastError;
     return -1;
+}
+
+// The name by which the process reopens what it holds open at fd, whatever its name is.
+juce::String descriptorPath (int fd)
+{
+    return "/proc/self/fd/" + juce::String (fd);
 }
 
 // The descriptor of this process that path names: "/dev/stdout", "/dev/fd/3",
@@ -249,9 +256,9 @@ juce::String copyAll (int from, off_t size, int to, int limitSeconds)
 }
 
 // Opens the finished output for reading; -1 when it cannot be read, size set otherwise.
-int openFinished (const juce::String& path, off_t& size)
+int openFinished (int held, off_t& size)
 {
-    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = held < 0 ? -1 : ::fcntl (held, F_DUPFD_CLOEXEC, 0);
     struct stat info {};
 
     if (fd >= 0 && ::fstat (fd, &info) == 0)
@@ -271,7 +278,10 @@ int openFinished (const juce::String& path, off_t& size)
 // Empty when they could be written after all.
 juce::String reasonForShortWrite (const juce::File& file)
 {
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    // A temporary file is named by the descriptor that holds it (a link of the system's).
+    const auto path = file.getFullPathName();
+    const int follow = path.startsWith ("/proc/self/fd/") ? 0 : O_NOFOLLOW;
+    const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC | follow);
 
     if (fd < 0)
         return systemError (errno);
@@ -484,19 +494,46 @@ void OutputFile::refuseBecause (const juce::String& why)
 
 OutputFile::~OutputFile()
 {
+    releaseRoomInTarget();
     removeTemporaryFile();
+}
+
+bool OutputFile::temporaryStillNamed() const
+{
+    struct stat held {}, named {};
+    return temporaryFd >= 0 && ::fstat (temporaryFd, &held) == 0
+        && ::fstatat (folderFd, temporaryName.toRawUTF8(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 void OutputFile::removeTemporaryFile()
 {
-    if (temporaryPath.isEmpty())
+    if (temporaryFd < 0)
         return;
 
+    // Only while its name is still the file made: a name swapped meanwhile is not the run's.
     CleanupOnSignal::Guard guard;
-    ::unlink (temporaryPath.toRawUTF8());
+
+    if (temporaryStillNamed())
+        ::unlinkat (folderFd, temporaryName.toRawUTF8(), 0);
+
+    closeTemporaryFile();
+}
+
+void OutputFile::closeTemporaryFile()
+{
     CleanupOnSignal::forget (cleanupSlot);
-    temporaryPath.clear();
     cleanupSlot = -1;
+
+    if (temporaryFd >= 0)
+        ::close (temporaryFd);
+
+    if (folderFd >= 0)
+        ::close (folderFd);
+
+    temporaryFd = folderFd = -1;
+    temporaryPath.clear();
+    temporaryName.clear();
 }
 
 juce::String OutputFile::fail (const juce::String& why)
@@ -507,39 +544,64 @@ juce::String OutputFile::fail (const juce::String& why)
     return error;
 }
 
+int OutputFile::createTemporaryIn (const juce::String& folder, int nameLength)
+{
+    folderFd = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (folderFd < 0)
+        return -1;
+
+    const int fd = createTemporary (folderFd, nameLength, temporaryName, newFileMode);
+
+    if (fd < 0)
+    {
+        const int why = errno;
+        ::close (folderFd);
+        folderFd = -1;
+        errno = why;
+        return -1;
+    }
+
+    temporaryPath = juce::File::addTrailingSeparator (folder) + temporaryName;
+    return fd;
+}
+
 int OutputFile::createTemporaryFile()
 {
-    if (error.isNotEmpty() || temporaryPath.isNotEmpty())
+    if (error.isNotEmpty() || temporaryFd >= 0)
         return -1;
 
     // Beside the target, so that the rename stays on its file system; what goes through
     // a device, and what goes into a file in a folder the user may not write, waits in
     // the temporary folder. Made and registered at once: a signal never leaves it behind.
+    // From here on the run reaches it through what it holds: the folder's descriptor and
+    // the file's.
     CleanupOnSignal::Guard guard;
     const bool through = target.kind == Kind::throughDevice;
     const auto elsewhere = TemporaryFolder::get().getFullPathName();
     bool inElsewhere = through;
-    int fd = createTemporary (through ? elsewhere : juce::File (target.path).getParentDirectory().getFullPathName(),
-                              through ? 9 : (int) juce::File (target.path).getFileName().getNumBytesAsUTF8(),
-                              temporaryPath, newFileMode);
+    int fd = createTemporaryIn (through ? elsewhere : juce::File (target.path).getParentDirectory().getFullPathName(),
+                                through ? 9 : (int) juce::File (target.path).getFileName().getNumBytesAsUTF8());
 
     if (fd < 0 && target.kind == Kind::regularFile && (errno == EACCES || errno == EPERM))
     {
-        fd = createTemporary (elsewhere, 9, temporaryPath, newFileMode);
+        fd = createTemporaryIn (elsewhere, 9);
         besideTarget = false;
         inElsewhere = true;
     }
 
     // Where the temporary folder is what fails, it is named.
     const int why = errno;
+    struct stat info {};
 
     if (fd < 0 && inElsewhere)
         fail ("cannot make a temporary file in " + elsewhere + ": " + systemError (why));
     else if (fd < 0)
         fail (systemError (why));
-    else
-        cleanupSlot = CleanupOnSignal::addFile (temporaryPath.toRawUTF8());
+    else if (::fstat (fd, &info) == 0)
+        cleanupSlot = CleanupOnSignal::addHeldFile (folderFd, temporaryName.toRawUTF8(), info.st_dev, info.st_ino);
 
+    temporaryFd = fd;
     return fd;
 }
 
@@ -550,8 +612,8 @@ std::unique_ptr<juce::FileOutputStream> OutputFile::createStream()
     if (fd < 0)
         return nullptr;
 
-    ::close (fd);
-    auto stream = std::make_unique<juce::FileOutputStream> (juce::File (temporaryPath));
+    // Opened again through the descriptor, never by its name, which others may swap.
+    auto stream = std::make_unique<juce::FileOutputStream> (juce::File (descriptorPath (fd)));
 
     if (! stream->openedOk())
     {
@@ -600,15 +662,12 @@ juce::String OutputFile::stage (const void* data, size_t size)
 
     auto why = writeAll (fd, static_cast<const char*> (data), size, 0);
 
-    if (::close (fd) != 0 && why.isEmpty())
-        why = systemError (errno);
-
     return why.isEmpty() ? juce::String() : fail (why);
 }
 
 bool OutputFile::rewritesInPlace() const
 {
-    if (target.kind != Kind::regularFile || temporaryPath.isEmpty())
+    if (target.kind != Kind::regularFile || temporaryFd < 0)
         return false;
 
     struct stat info {};
@@ -628,8 +687,10 @@ juce::String OutputFile::commit()
         return why;
     }
 
-    if (temporaryPath.isEmpty())
+    if (temporaryFd < 0)
         return fail ("nothing was written");
+
+    NameSwapHook::at (temporaryPath.toRawUTF8());
 
     if (target.kind == Kind::throughDevice)
         return copyThrough();
@@ -644,40 +705,51 @@ juce::String OutputFile::commit()
     if (! besideTarget)
         return replaceInPlace();
 
+    if (const auto why = giveTargetsOwnerAndMode (now.kind == Kind::regularFile); why.isNotEmpty())
+        return why == "in place" ? replaceInPlace() : fail (why);
+
+    return renameOverTarget();
+}
+
+juce::String OutputFile::giveTargetsOwnerAndMode (bool replaces)
+{
+    const auto name = juce::File (target.path).getFileName();
     struct stat old {}, made {};
 
-    if (now.kind == Kind::regularFile && ::stat (target.path.toRawUTF8(), &old) == 0)
-    {
-        // What the shell's "> file" keeps: every name of the file, its owner and group,
-        // and its mode, set last, as a change of owner clears the set-id bits. A file the
-        // new one cannot be given to (another user's, a group the user is not in) is
-        // written into instead.
-        if (old.st_nlink > 1)
-            return replaceInPlace();
+    if (! replaces || ::fstatat (folderFd, name.toRawUTF8(), &old, AT_SYMLINK_NOFOLLOW) != 0)
+        return ::fchmod (temporaryFd, newFileMode) == 0 ? juce::String() : systemError (errno);
 
-        if (::stat (temporaryPath.toRawUTF8(), &made) != 0)
-            return fail (systemError (errno));
+    if (! S_ISREG (old.st_mode))
+        return "it is no longer a file";
 
-        if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid)
-            && ::chown (temporaryPath.toRawUTF8(), old.st_uid, old.st_gid) != 0)
-            return replaceInPlace();
+    // What the shell's "> file" keeps: every name of the file, its owner and group, and its
+    // mode, set last, as a change of owner clears the set-id bits. A file the new one
+    // cannot be given to (another user's, a group the user is not in) is written into
+    // instead. Each is set on the file the run holds, never through its name.
+    if (old.st_nlink > 1)
+        return "in place";
 
-        if (::chmod (temporaryPath.toRawUTF8(), old.st_mode & 07777) != 0)
-            return fail (systemError (errno));
-    }
-    else if (::chmod (temporaryPath.toRawUTF8(), newFileMode) != 0)
-    {
-        return fail (systemError (errno));
-    }
+    if (::fstat (temporaryFd, &made) != 0)
+        return systemError (errno);
 
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown (temporaryFd, old.st_uid, old.st_gid) != 0)
+        return "in place";
+
+    return ::fchmod (temporaryFd, old.st_mode & 07777) == 0 ? juce::String() : systemError (errno);
+}
+
+juce::String OutputFile::renameOverTarget()
+{
     CleanupOnSignal::Guard guard;
 
-    if (::rename (temporaryPath.toRawUTF8(), target.path.toRawUTF8()) != 0)
+    // Renamed only while its name is still the file the run wrote.
+    if (! temporaryStillNamed())
+        return fail ("its temporary file " + temporaryPath + " is no longer the file this run wrote (something else was put at its name)");
+
+    if (::renameat (folderFd, temporaryName.toRawUTF8(), folderFd, juce::File (target.path).getFileName().toRawUTF8()) != 0)
         return fail (systemError (errno));
 
-    CleanupOnSignal::forget (cleanupSlot);
-    cleanupSlot = -1;
-    temporaryPath.clear();
+    closeTemporaryFile();
     return {};
 }
 
@@ -694,7 +766,7 @@ juce::String OutputFile::writeThrough (const void* data, size_t size)
 juce::String OutputFile::copyThrough()
 {
     off_t size = 0;
-    const int from = openFinished (temporaryPath, size);
+    const int from = openFinished (temporaryFd, size);
 
     if (from < 0)
         return fail ("the output could not be read back");
@@ -710,57 +782,95 @@ juce::String OutputFile::copyThrough()
     return why.isEmpty() ? juce::String() : fail (why);
 }
 
+juce::String OutputFile::reserveInPlace()
+{
+    if (error.isNotEmpty() || inPlaceFd >= 0 || ! rewritesInPlace())
+        return error;
+
+    return takeRoomInTarget();
+}
+
+juce::String OutputFile::takeRoomInTarget()
+{
+    // Room for the whole output is taken in the file before a byte of it changes (also
+    // where the file is longer but sparse), so a full disk or a size limit leaves the file
+    // as it was; so does a run that fails later (releaseRoomInTarget).
+    struct stat made {};
+
+    if (::fstat (temporaryFd, &made) != 0)
+        return fail (systemError (errno));
+
+    CleanupOnSignal::Guard guard;
+    const int fd = ::open (target.path.toRawUTF8(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+
+    if (fd < 0)
+        return fail (systemError (errno));
+
+    if (::fstat (fd, &inPlaceBefore) != 0 || ! S_ISREG (inPlaceBefore.st_mode))
+    {
+        ::close (fd);
+        return fail ("it is no longer a file");
+    }
+
+    inPlaceFd = fd;
+    const int reserved = made.st_size > 0 ? ::posix_fallocate (fd, 0, made.st_size) : 0;
+
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
+    {
+        releaseRoomInTarget();
+        return fail (systemError (reserved));
+    }
+
+    return {};
+}
+
+void OutputFile::releaseRoomInTarget()
+{
+    if (inPlaceFd < 0)
+        return;
+
+    // What was taken past its end goes again; within it, taken room reads as before. A
+    // truncation marks the file changed, also to its own length: only one that grew is
+    // cut, and its times are put back.
+    struct stat now {};
+
+    if (::fstat (inPlaceFd, &now) == 0 && now.st_size != inPlaceBefore.st_size && ::ftruncate (inPlaceFd, inPlaceBefore.st_size) == 0)
+    {
+        const struct timespec times[2] { inPlaceBefore.st_atim, inPlaceBefore.st_mtim };
+        (void) ::futimens (inPlaceFd, times);
+    }
+
+    ::close (inPlaceFd);
+    inPlaceFd = -1;
+}
+
 juce::String OutputFile::replaceInPlace()
 {
-    // The whole output is ready in the temporary file; room for all of it is taken in the
-    // file before a byte of it changes (also where the file is longer but sparse), so a
-    // full disk or a size limit leaves the file as it was.
     off_t size = 0;
-    const int from = openFinished (temporaryPath, size);
+    const int from = openFinished (temporaryFd, size);
 
     if (from < 0)
         return fail ("the output could not be read back");
 
+    if (inPlaceFd < 0)
+        if (const auto why = takeRoomInTarget(); why.isNotEmpty())
+        {
+            ::close (from);
+            removeTemporaryFile();
+            return why;
+        }
+
     // A signal meanwhile waits: the file is never left half rewritten.
     CleanupOnSignal::Guard guard;
-    const int fd = ::open (target.path.toRawUTF8(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-    struct stat info {};
-    juce::String why;
+    auto why = copyAll (from, size, inPlaceFd, 0);
 
-    if (fd < 0)
-        why = systemError (errno);
-    else if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
-        why = "it is no longer a file";
-    else if (size > 0)
-    {
-        const int reserved = ::posix_fallocate (fd, 0, size);
-
-        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
-        {
-            // What was taken past its end goes again; within it, taken room reads as before.
-            // A truncation marks the file changed, also to its own length: only one that
-            // grew is cut, and its times are put back.
-            struct stat now {};
-
-            if (::fstat (fd, &now) == 0 && now.st_size != info.st_size && ::ftruncate (fd, info.st_size) == 0)
-            {
-                const struct timespec times[2] { info.st_atim, info.st_mtim };
-                (void) ::futimens (fd, times);
-            }
-
-            why = systemError (reserved);
-        }
-    }
-
-    if (fd >= 0 && why.isEmpty())
-        why = copyAll (from, size, fd, 0);
-
-    if (fd >= 0 && why.isEmpty() && ::ftruncate (fd, size) != 0)
+    if (why.isEmpty() && ::ftruncate (inPlaceFd, size) != 0)
         why = systemError (errno);
 
-    if (fd >= 0 && ::close (fd) != 0 && why.isEmpty())
+    if (::close (inPlaceFd) != 0 && why.isEmpty())
         why = systemError (errno);
 
+    inPlaceFd = -1;
     ::close (from);
     removeTemporaryFile();
     return why.isEmpty() ? juce::String() : fail (why);

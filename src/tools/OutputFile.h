@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 // The one way an output that a user names is written (a file from a dialog, a tool's
 // output option). What is at the path decides how:
@@ -71,6 +72,12 @@ public:
     // over it (see above), a step that may still fail for want of room.
     bool rewritesInPlace() const;
 
+    // For an output that rewritesInPlace(): takes room in the file for the whole output
+    // now, before any output of the run is put in place, so that commit() then only writes.
+    // Given back, the file as it was, when this goes without a commit. Returns the error,
+    // empty on success (and for any other output).
+    juce::String reserveInPlace();
+
     // The bytes as the whole output. Returns the error, empty on success.
     static juce::String write (const juce::File& target, const void* data, size_t size,
                                Fifo fifo = Fifo::needsReader);
@@ -104,18 +111,30 @@ public:
 private:
     juce::String fail (const juce::String& why);
     int createTemporaryFile();
+    int createTemporaryIn (const juce::String& folder, int nameLength);
+    bool temporaryStillNamed() const;
+    juce::String giveTargetsOwnerAndMode (bool replaces);
+    juce::String renameOverTarget();
+    void closeTemporaryFile();
     juce::String writeThrough (const void* data, size_t size);
     juce::String copyThrough();
     juce::String replaceInPlace();
+    juce::String takeRoomInTarget();
+    void releaseRoomInTarget();
     void removeTemporaryFile();
 
     Target target;
     Fifo fifo;
     juce::String error;
-    juce::String temporaryPath;     // where the stream writes; empty when none was made
+    juce::String temporaryPath;     // its full name, for messages; empty when none was made
+    juce::String temporaryName;     // its name in the folder open at folderFd
+    int temporaryFd = -1;           // the temporary file, open while it lives
+    int folderFd = -1;              // the folder it was made in
     int cleanupSlot = -1;           // its CleanupOnSignal slot
     juce::MemoryBlock staged;       // what stage() keeps for a device or a FIFO
     bool isStaged = false;
     bool besideTarget = true;       // false: in the temporary folder, to be written into the target
     mode_t newFileMode = 0644;      // what the system gives a new file here
+    int inPlaceFd = -1;             // the target, room taken in it, while it waits to be written
+    struct stat inPlaceBefore {};   // the target as it was before
 };

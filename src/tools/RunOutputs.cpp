@@ -52,10 +52,18 @@ juce::String RunOutputs::putInPlace()
     if (const auto why = sendThrough(); why.isNotEmpty())
         return why;
 
-    // Decided before any of them moves: every file written into goes before any rename.
+    // Room is taken in every file written into before anything moves: a failure up to here
+    // leaves each output as it was (a file that was given room gets back its length).
+    for (auto& output : outputs)
+        if (! output.done)
+            if (const auto why = output.file->reserveInPlace(); why.isNotEmpty())
+                return "cannot write " + output.what + ": " + why;
+
+    // Decided before any of them moves: every rename goes first, the files written into
+    // last, once all others are in place.
     std::vector<Output*> order;
 
-    for (const bool intoPlace : { true, false })
+    for (const bool intoPlace : { false, true })
         for (auto& output : outputs)
             if (! output.done && output.file->rewritesInPlace() == intoPlace)
                 order.push_back (&output);

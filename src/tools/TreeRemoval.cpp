@@ -129,3 +129,13 @@ bool TreeRemoval::remove (const char* path, Step step, void* context)
 
     return removeEntry (AT_FDCWD, path, { step, context }, 0);
 }
+
+bool TreeRemoval::empty (int folderFd, Step step, void* context)
+{
+    return folderFd >= 0 && ::empty (folderFd, { step, context }, 0);
+}
+
+bool TreeRemoval::removeAt (int folderFd, const char* name)
+{
+    return folderFd >= 0 && name != nullptr && *name != 0 && removeEntry (folderFd, name, { nullptr, nullptr }, 0);
+}

@@ -15,4 +15,11 @@ public:
 
     // True when nothing is left at path (also when nothing was there).
     static bool remove (const char* path, Step step = nullptr, void* context = nullptr);
+
+    // Removes what the folder open at folderFd holds, through that descriptor: whatever
+    // name the folder has meanwhile, nothing else is reached. True when it is empty.
+    static bool empty (int folderFd, Step step = nullptr, void* context = nullptr);
+
+    // Removes name in the folder open at folderFd, with all it holds, links not followed.
+    static bool removeAt (int folderFd, const char* name);
 };

@@ -2,6 +2,7 @@
 
 #include "support/FifoReader.h"
 #include "support/HangWatchdog.h"
+#include "support/NameSwap.h"
 #include "support/FolderContents.h"
 #include "support/NullDevice.h"
 #include "support/StalledFifoReader.h"
@@ -729,5 +730,71 @@ TEST (OutputFileTest, AnInPlaceWriteThatDoesNotFitLeavesTheFileAsItWas)
             GTEST_SKIP() << "no small disk can be made here: " << *said;
 
         EXPECT_EQ (*said, "said: " + std::string (std::strerror (ENOSPC)) + "; the disk as it was; nothing in TMPDIR");
+    }
+}
+
+// Another user who may write the output's folder swaps the run's temporary file for a link
+// to a file of the run's user (as the run stands between writing it and putting it in
+// place): the run refuses, and the linked file keeps its contents, owner and mode, whether
+// the output replaces a file of that user's or is new.
+TEST (OutputFileTest, ATemporaryFileSwappedForALinkIsRefusedAndWhatItLinksToStaysAsItWas)
+{
+    struct SwapRow
+    {
+        const char* what;
+        bool replaces;          // a file of another owner was there, to take its owner and mode
+        bool throughStream;     // written through createStream rather than stage
+    };
+
+    const SwapRow rows[] = {
+        { "over another user's file, staged", true, false },
+        { "over another user's file, streamed", true, true },
+        { "a new file, staged", false, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        TempFolder place;
+        const auto folder = place.folder.getChildFile ("shared");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0777);
+        const auto victim = place.folder.getChildFile ("private.key");
+        ASSERT_TRUE (victim.replaceWithText ("secret"));
+        ASSERT_EQ (::chmod (victim.getFullPathName().toRawUTF8(), 0600), 0);
+        const auto target = folder.getChildFile ("s.bin");
+
+        if (row.replaces)
+        {
+            ASSERT_TRUE (target.replaceWithText ("earlier"));
+            // Another user's, where the run may give it away (as root); a user's own elsewhere.
+            (void) ::chown (target.getFullPathName().toRawUTF8(), 4321, 4321);
+            ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0644), 0);
+        }
+
+        const auto victimBefore = testenv::everythingOf (victim);
+        const auto targetBefore = testenv::everythingOf (target);
+        OutputFile output (target);
+
+        if (row.throughStream)
+        {
+            auto stream = output.createStream();
+            ASSERT_NE (stream, nullptr);
+            stream->writeText ("new output", false, false, nullptr);
+            EXPECT_TRUE (OutputFile::finishStream (*stream).isEmpty());
+        }
+        else
+        {
+            ASSERT_TRUE (output.stage ("new output", 10).isEmpty());
+        }
+
+        testenv::NameSwap swap (victim, folder.getFullPathName() + "/");
+        const auto why = output.commit();
+
+        EXPECT_TRUE (swap.swapped.isNotEmpty()) << "the run never came to its temporary file";
+        EXPECT_TRUE (why.contains ("is no longer the file this run wrote")) << why;
+        EXPECT_EQ (testenv::everythingOf (victim), victimBefore);
+        EXPECT_EQ (testenv::everythingOf (target), targetBefore);
+        EXPECT_EQ (victim.loadFileAsString(), "secret");
     }
 }

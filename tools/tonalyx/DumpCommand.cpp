@@ -314,12 +314,15 @@ int DumpCommand::runAllFlavours() const
         const int status = fail (why);
         const auto hidden = earlier.hiddenFolder();
         bool keptBack = false;
+        // Nothing is taken back through a name that is no longer the hidden folder made.
+        const auto swapped = hidden == juce::File() ? juce::String() : earlier.checkHiddenFolder();
 
         for (int i = started.size(); --i >= 0;)
         {
             const auto folder = out.getChildFile (started[i]);
+            const auto error = swapped.isNotEmpty() ? swapped : OutputFolder::takeBack (folder, earlier.contents().getChildFile (started[i]));
 
-            if (const auto error = OutputFolder::takeBack (folder, earlier.contents().getChildFile (started[i])); error.isNotEmpty())
+            if (error.isNotEmpty())
             {
                 fail ("cannot put back the earlier contents of " + folder.getFullPathName() + ": " + error + "; they are left in "
                       + hidden.getFullPathName());

@@ -11,6 +11,7 @@
 
 #include "ToolArguments.h"
 #include "tools/CleanupOnSignal.h"
+#include "tools/NameSwapHook.h"
 #include "tools/RunInputs.h"
 #include "tools/SameFile.h"
 #include "tools/TreeRemoval.h"
@@ -22,12 +23,13 @@ juce::String systemError (int error)
     return juce::String::fromUTF8 (std::strerror (error));
 }
 
-// Puts `from` in the place of `to`, which is there: the two exchanged in one step or, on a
-// file system without the exchange, `to` moved to `aside` first (and put back when the
-// second move fails). exchanged: which of the two happened. Returns the error, empty on success.
-juce::String exchangeOrSetAside (const juce::String& from, const juce::String& to, const juce::String& aside, bool& exchanged)
+// Puts `from` (in the folder open at fromFd) in the place of `to` (in the one open at
+// toFd), which is there: the two exchanged in one step or, on a file system without the
+// exchange, `to` moved to `aside` (in fromFd's folder) first and put back when the second
+// move fails. exchanged: which of the two happened. Returns the error, empty on success.
+juce::String exchangeOrSetAside (int fromFd, const char* from, int toFd, const char* to, const char* aside, bool& exchanged)
 {
-    exchanged = ::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) == 0;
+    exchanged = ::renameat2 (fromFd, from, toFd, to, RENAME_EXCHANGE) == 0;
 
     if (exchanged)
         return {};
@@ -35,17 +37,22 @@ juce::String exchangeOrSetAside (const juce::String& from, const juce::String& t
     if (errno != EINVAL && errno != ENOSYS)
         return systemError (errno);
 
-    if (::rename (to.toRawUTF8(), aside.toRawUTF8()) != 0)
+    if (::renameat (toFd, to, fromFd, aside) != 0)
         return systemError (errno);
 
-    if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
+    if (::renameat (fromFd, from, toFd, to) != 0)
     {
         const int error = errno;
-        ::rename (aside.toRawUTF8(), to.toRawUTF8());
+        ::renameat (fromFd, aside, toFd, to);
         return systemError (error);
     }
 
     return {};
+}
+
+juce::String exchangeOrSetAside (const juce::String& from, const juce::String& to, const juce::String& aside, bool& exchanged)
+{
+    return exchangeOrSetAside (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), aside.toRawUTF8(), exchanged);
 }
 
 // The first item below folder that the command would not write, links and anything
@@ -156,15 +163,22 @@ namespace
 const char* const markName = "target";
 const char* const contentsName = "contents";
 
-// Removes every item in folder but the one named kept, each on its own: one that cannot be
-// removed leaves the others to go. False when anything of them stays.
-bool removeEachItem (const juce::String& folder, const char* kept)
+// Removes every item in the folder open at fd but the one named kept, each on its own:
+// one that cannot be removed leaves the others to go. False when anything of them stays.
+bool removeEachItemAt (int fd, const char* kept)
 {
-    DIR* listing = ::opendir (folder.toRawUTF8());
+    const int listed = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = listed < 0 ? nullptr : ::fdopendir (listed);
 
     if (listing == nullptr)
-        return errno == ENOENT;
+    {
+        if (listed >= 0)
+            ::close (listed);
 
+        return false;
+    }
+
+    ::rewinddir (listing);
     juce::StringArray names;
 
     while (const auto* entry = ::readdir (listing))
@@ -176,19 +190,30 @@ bool removeEachItem (const juce::String& folder, const char* kept)
     bool removed = true;
 
     for (const auto& name : names)
-        removed = TreeRemoval::remove ((folder + "/" + name).toRawUTF8()) && removed;
+        removed = TreeRemoval::removeAt (fd, name.toRawUTF8()) && removed;
 
     return removed;
 }
 
-// Removes a staging folder with what it holds, as much of it as can go (each folder kept
-// aside in its contents on its own), its mark last: one that cannot go whole stays marked,
-// for a later run to remove once it can. True when it is gone.
-bool removeMarkedFolder (const juce::String& folder)
+// Empties a staging folder open at fd, as much of it as can go (each folder kept aside in
+// its contents on its own), all but its mark: one that cannot go whole stays marked, for a
+// later run to remove once it can. True when only the mark is left.
+bool emptyMarkedFolder (int fd)
 {
-    bool removed = removeEachItem (folder + "/" + contentsName, nullptr);
-    removed = removeEachItem (folder, markName) && removed;
-    return removed && TreeRemoval::remove (folder.toRawUTF8());
+    bool removed = true;
+    const int contents = ::openat (fd, contentsName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+    if (contents >= 0)
+    {
+        removed = removeEachItemAt (contents, nullptr);
+        ::close (contents);
+    }
+    else if (errno != ENOENT)
+    {
+        removed = false;
+    }
+
+    return removeEachItemAt (fd, markName) && removed;
 }
 
 // Whether the folder open at fd is marked as the staging folder of a target of that name.
@@ -209,6 +234,32 @@ bool isMarkedFor (int fd, const juce::String& targetName)
     ::close (mark);
     const auto* wanted = targetName.toRawUTF8();
     return got >= 0 && (size_t) got == std::strlen (wanted) && std::memcmp (text, wanted, (size_t) got) == 0;
+}
+}
+
+namespace
+{
+// Empties the stale staging folder open at fd through it, then removes its name (path) while
+// that still is the same folder.
+bool removeStaleFolder (int fd, const struct stat& opened, const juce::String& path)
+{
+    if (! emptyMarkedFolder (fd) || ! TreeRemoval::removeAt (fd, markName))
+        return false;
+
+    const auto parent = juce::File (path).getParentDirectory().getFullPathName();
+    const int parentFd = ::open (parent.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto name = juce::File (path).getFileName();
+    struct stat now {};
+    bool removed = false;
+
+    if (parentFd >= 0 && ::fstatat (parentFd, name.toRawUTF8(), &now, AT_SYMLINK_NOFOLLOW) == 0
+        && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+        removed = ::unlinkat (parentFd, name.toRawUTF8(), AT_REMOVEDIR) == 0;
+
+    if (parentFd >= 0)
+        ::close (parentFd);
+
+    return removed;
 }
 }
 
@@ -243,7 +294,7 @@ void OutputFolder::removeStaleStagingFolders()
         if (::flock (fd, LOCK_EX | LOCK_NB) == 0 && isMarkedFor (fd, place.getFileName())
             && ::fstat (fd, &opened) == 0 && ::lstat (path.toRawUTF8(), &info) == 0
             && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino
-            && ! removeMarkedFolder (path))
+            && ! removeStaleFolder (fd, opened, path))
             leftOver.add ("a hidden folder that an earlier run left could not be removed: " + path);
 
         ::close (fd);
@@ -265,8 +316,13 @@ juce::String OutputFolder::finish (const juce::File& earlierInto)
     if (auto why = checkReplaceable (place, inputs, isOwnItem); why.isNotEmpty())
         return why;
 
-    const auto from = building.getFullPathName();
-    const auto to = place.getFullPathName();
+    // The new contents go from the staging folder the run holds, never through its name.
+    if (auto why = held.checkName(); why.isNotEmpty())
+        return why;
+
+    const auto to = place.getFileName();
+    const int toFd = held.parentDescriptor();
+    const int fromFd = held.descriptor();
 
     {
         // Done whole before a stop cleans up: the staging folder holds the new contents or,
@@ -275,28 +331,25 @@ juce::String OutputFolder::finish (const juce::File& earlierInto)
         CleanupOnSignal::Guard guard;
         struct stat info {};
         bool exchanged = false;
-        juce::File aside;
+        bool setAside = false;
 
-        if (::lstat (to.toRawUTF8(), &info) != 0)
+        if (::fstatat (toFd, to.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         {
-            if (::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
+            if (::renameat (fromFd, contentsName, toFd, to.toRawUTF8()) != 0)
                 return systemError (errno);
         }
         else
         {
             // On a file system without the exchange the folder goes aside, into the staging
             // folder, and the new one takes its place.
-            const auto earlier = staging.getChildFile ("earlier");
-
-            if (auto why = exchangeOrSetAside (from, to, earlier.getFullPathName(), exchanged); why.isNotEmpty())
+            if (auto why = exchangeOrSetAside (fromFd, contentsName, toFd, to.toRawUTF8(), "earlier", exchanged); why.isNotEmpty())
                 return why;
 
-            if (! exchanged)
-                aside = earlier;
+            setAside = ! exchanged;
         }
 
         if (earlierInto != juce::File())
-            if (auto why = moveStagingFolder (earlierInto, exchanged, aside); why.isNotEmpty())
+            if (auto why = moveStagingFolder (earlierInto, exchanged, setAside); why.isNotEmpty())
                 return why;
 
         building = juce::File();
@@ -335,15 +388,8 @@ bool OutputFolder::removeHiddenFolder()
 
 void OutputFolder::leaveHiddenFolder()
 {
-    CleanupOnSignal::Guard guard;
-    CleanupOnSignal::forget (cleanupSlot);
-    cleanupSlot = -1;
+    held.release();
     staging = building = juce::File();
-
-    if (stagingLock >= 0)
-        ::close (stagingLock);
-
-    stagingLock = -1;
 }
 
 juce::String OutputFolder::checkHandOver (const juce::File& into, const juce::File& keeper)
@@ -380,35 +426,32 @@ juce::String OutputFolder::checkHandOver (const juce::File& into, const juce::Fi
     return {};
 }
 
-juce::String OutputFolder::moveStagingFolder (const juce::File& earlierInto, bool exchanged, const juce::File& aside)
+juce::String OutputFolder::moveStagingFolder (const juce::File& earlierInto, bool exchanged, bool setAside)
 {
-    const auto from = building.getFullPathName();
-    const auto to = place.getFullPathName();
+    const auto to = place.getFileName();
+    const int toFd = held.parentDescriptor();
+    const int fromFd = held.descriptor();
+    const int intoFd = ::open (earlierInto.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    auto why = intoFd < 0 ? systemError (errno) : held.moveTo (intoFd, earlierInto.getFileName());
 
-    if (::rename (staging.getFullPathName().toRawUTF8(), earlierInto.getFullPathName().toRawUTF8()) == 0)
+    if (intoFd >= 0)
+        ::close (intoFd);
+
+    if (why.isEmpty())
     {
         // The caller's now, earlier contents and all.
-        CleanupOnSignal::forget (cleanupSlot);
-        cleanupSlot = -1;
         staging = juce::File();
-
-        if (stagingLock >= 0)
-            ::close (stagingLock);
-
-        stagingLock = -1;
         return {};
     }
 
     // Put back as it was: the new contents into the staging folder, the earlier ones (or
     // nothing) in place.
-    const int error = errno;
-
     if (exchanged)
-        ::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE);
-    else if (::rename (to.toRawUTF8(), from.toRawUTF8()) == 0 && aside != juce::File())
-        ::rename (aside.getFullPathName().toRawUTF8(), to.toRawUTF8());
+        ::renameat2 (fromFd, contentsName, toFd, to.toRawUTF8(), RENAME_EXCHANGE);
+    else if (::renameat (toFd, to.toRawUTF8(), fromFd, contentsName) == 0 && setAside)
+        ::renameat (fromFd, "earlier", toFd, to.toRawUTF8());
 
-    return systemError (error);
+    return why;
 }
 
 juce::String OutputFolder::takeBack (const juce::File& folder, const juce::File& earlierInto)
@@ -451,9 +494,6 @@ juce::String OutputFolder::makeStagingFolder()
     const juce::String letters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     juce::Random random (juce::Time::getHighResolutionTicks() ^ ((juce::int64) ::getpid() << 32));
 
-    // Made and registered at once: a signal never leaves it behind.
-    CleanupOnSignal::Guard guard;
-
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         juce::String suffix;
@@ -461,31 +501,27 @@ juce::String OutputFolder::makeStagingFolder()
         for (int i = 0; i < 6; ++i)
             suffix += letters[random.nextInt (letters.length())];
 
-        const juce::File candidate (place.getParentDirectory().getFullPathName() + "/" + prefix + suffix);
-        const auto path = candidate.getFullPathName();
-
-        if (::mkdir (path.toRawUTF8(), 0700) != 0)
+        // Made, held and registered at once: a signal never leaves it behind, and from
+        // now on the run reaches it only through the descriptor it holds.
+        if (const int made = held.make (place.getParentDirectory(), prefix + suffix, 0700, true); made != 0)
         {
-            if (errno != EEXIST)
-                return systemError (errno);
+            if (made != EEXIST)
+                return systemError (made);
 
             continue;
         }
 
-        staging = candidate;
-        cleanupSlot = CleanupOnSignal::addFolder (path.toRawUTF8());
+        staging = held.getPath();
 
-        // Held before it is marked, and while this run lives. A sweep of another run that
-        // holds it now only reads that it is not marked yet: the lock is waited for.
-        stagingLock = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Held (flock) before it is marked, and while this run lives. A sweep of another
+        // run that holds it now only reads that it is not marked yet: the lock is waited for.
         int locked = -1;
 
-        while (stagingLock >= 0 && (locked = ::flock (stagingLock, LOCK_EX)) != 0 && errno == EINTR) {}
+        while ((locked = ::flock (held.descriptor(), LOCK_EX)) != 0 && errno == EINTR) {}
 
         juce::String why;
-        const auto mark = candidate.getChildFile (markName).getFullPathName();
         const auto name = place.getFileName().toStdString();
-        const int fd = locked == 0 ? ::open (mark.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+        const int fd = locked == 0 ? ::openat (held.descriptor(), markName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
         const auto wrote = fd >= 0 ? ::write (fd, name.data(), name.size()) : -1;
 
         if (wrote < 0)
@@ -497,9 +533,9 @@ juce::String OutputFolder::makeStagingFolder()
             why = systemError (errno);
 
         // The new contents get the mode the umask gives, as the folder itself would be made.
-        building = candidate.getChildFile (contentsName);
+        building = staging.getChildFile (contentsName);
 
-        if (why.isEmpty() && ::mkdir (building.getFullPathName().toRawUTF8(), 0777) != 0)
+        if (why.isEmpty() && ::mkdirat (held.descriptor(), contentsName, 0777) != 0)
             why = systemError (errno);
 
         if (why.isNotEmpty())
@@ -513,19 +549,22 @@ juce::String OutputFolder::makeStagingFolder()
 
 bool OutputFolder::removeStagingFolder()
 {
-    if (staging == juce::File())
+    if (! held.isHeld())
         return true;
 
-    const bool removed = removeMarkedFolder (staging.getFullPathName());
-    CleanupOnSignal::Guard guard;
-    CleanupOnSignal::forget (cleanupSlot);
+    // Through the descriptor: whatever its name leads to now is never reached. A name that
+    // is no longer the folder made is left, and said.
+    bool removed = emptyMarkedFolder (held.descriptor());
+
+    if (removed)
+        if (const auto why = held.remove(); why.isNotEmpty())
+        {
+            leftOver.add ("the hidden folder was not removed: " + why);
+            removed = false;
+        }
+
+    held.release();
     staging = juce::File();
     building = juce::File();
-    cleanupSlot = -1;
-
-    if (stagingLock >= 0)
-        ::close (stagingLock);
-
-    stagingLock = -1;
     return removed;
 }

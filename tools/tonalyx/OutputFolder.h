@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <functional>
 
+#include "tools/HeldFolder.h"
 #include "tools/MadeOutputFolder.h"
 
 // A folder that a command fills anew with its output. Nothing is deleted unless, compared
@@ -76,6 +77,9 @@ public:
     // The hidden folder (the staging folder) while there is one.
     const juce::File& hiddenFolder() const { return staging; }
 
+    // Empty while the hidden folder's name still is the folder this run made; else why not.
+    juce::String checkHiddenFolder() const { return held.checkName(); }
+
     // Removes the hidden folder now, with what it holds, as much as can go; false when some
     // of it stays (marked, for a later run to remove).
     bool removeHiddenFolder();
@@ -99,7 +103,7 @@ private:
     bool removeStagingFolder();
     // The staging folder, with the earlier contents the rename left there, renamed to
     // earlierInto; else the rename put back.
-    juce::String moveStagingFolder (const juce::File& earlierInto, bool exchanged, const juce::File& aside);
+    juce::String moveStagingFolder (const juce::File& earlierInto, bool exchanged, bool setAside);
     // Staging folders of this place that no live run holds: left by a run that was killed.
     void removeStaleStagingFolders();
 
@@ -107,8 +111,7 @@ private:
     juce::Array<juce::File> inputs;
     IsOwnItem isOwnItem;
     MadeOutputFolder parentMade;
-    int cleanupSlot = -1;
-    int stagingLock = -1;
+    HeldFolder held;     // the staging folder, open from the moment it was made
     juce::StringArray leftOver;
 
     JUCE_DECLARE_NON_COPYABLE (OutputFolder)

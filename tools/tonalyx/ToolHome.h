@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tools/HeldFolder.h"
+
 // The user folder a run works in: set as HOME before anything looks for folders. Without
 // a folder of the user's a fresh temporary one is made and removed again when this object
 // goes, which must be after everything that writes into it, or when a signal stops the run.
@@ -17,8 +19,7 @@ public:
     juce::File folder;
 
 private:
-    bool temporary = false;
-    int cleanupSlot = -1;
+    HeldFolder temporary;   // the fresh temporary folder, held from the moment it was made
 
     JUCE_DECLARE_NON_COPYABLE (ToolHome)
 };

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tools/NameSwapHook.h"
+
+// Another user of a folder that a run writes into: at the moment between the run's check
+// of a name it made and its use (NameSwapHook), it renames the run's item away and puts a
+// link to a victim, something outside the output, at its name.
+namespace testenv
+{
+struct NameSwap
+{
+    juce::File victim;
+    juce::String wanted;        // the swap happens for a path that holds this
+    int atCall = 1;             // at the atCall-th such moment
+    int calls = 0;
+    juce::String swapped;       // the path swapped, once it was
+
+    static NameSwap*& current()
+    {
+        static NameSwap* swap = nullptr;
+        return swap;
+    }
+
+    NameSwap (const juce::File& victimFile, const juce::String& pathHolds, int call = 1)
+        : victim (victimFile), wanted (pathHolds), atCall (call)
+    {
+        current() = this;
+        NameSwapHook::set (&swapNow);
+    }
+
+    ~NameSwap()
+    {
+        NameSwapHook::set (nullptr);
+        current() = nullptr;
+    }
+
+    static void swapNow (const char* path)
+    {
+        auto& swap = *current();
+        const auto name = juce::String::fromUTF8 (path);
+
+        if (swap.swapped.isNotEmpty() || ! name.contains (swap.wanted) || ++swap.calls != swap.atCall)
+            return;
+
+        swap.swapped = name;
+        const auto away = name + ".away";
+        EXPECT_EQ (std::rename (path, away.toRawUTF8()), 0) << path;
+        EXPECT_EQ (::symlink (swap.victim.getFullPathName().toRawUTF8(), path), 0) << path;
+    }
+};
+
+// All that can be seen of a file or a folder and what it holds: names, kinds, contents,
+// owners and modes, links not followed.
+inline std::vector<std::string> everythingOf (const juce::File& item)
+{
+    std::vector<std::string> seen;
+    std::error_code error;
+    const std::filesystem::path root (item.getFullPathName().toStdString());
+    std::vector<std::filesystem::path> paths { root };
+
+    if (std::filesystem::is_directory (std::filesystem::symlink_status (root, error)))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator (root, error))
+            paths.push_back (entry.path());
+
+    for (const auto& path : paths)
+    {
+        struct stat info {};
+        std::string line = path.lexically_relative (root).string();
+
+        if (::lstat (path.c_str(), &info) != 0)
+        {
+            seen.push_back (line + " missing");
+            continue;
+        }
+
+        line += " " + std::to_string (info.st_mode) + " " + std::to_string (info.st_uid) + ":" + std::to_string (info.st_gid);
+
+        if (S_ISREG (info.st_mode))
+            line += " " + juce::File (juce::String (path.string())).loadFileAsString().toStdString();
+
+        seen.push_back (line);
+    }
+
+    std::sort (seen.begin(), seen.end());
+    return seen;
+}
+}
