@@ -140,3 +140,9 @@ void HeldFolder::release()
     name.clear();
     parentPath.clear();
 }
+
+void HeldFolder::shareWithChildren()
+{
+    if (fd >= 0)
+        ::fcntl (fd, F_SETFD, 0);
+}

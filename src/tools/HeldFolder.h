@@ -42,6 +42,10 @@ public:
     // Lets go of it now: the folder stays, nothing removes it on a stop.
     void release();
 
+    // Its descriptor stays open in the programs the run starts, for them to reach it
+    // through /proc/self/fd whatever its name then leads to.
+    void shareWithChildren();
+
 private:
     juce::String parentPath, name;
     int parentFd = -1;

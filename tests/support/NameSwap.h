@@ -14,8 +14,9 @@
 #include "tools/NameSwapHook.h"
 
 // Another user of a folder that a run writes into: at the moment between the run's check
-// of a name it made and its use (NameSwapHook), it renames the run's item away and puts a
-// link to a victim, something outside the output, at its name.
+// of a name it made and its use (NameSwapHook), it renames the run's item (or the folder
+// levelsUp above it) away and puts a link to a victim, something outside the output, at
+// its name.
 namespace testenv
 {
 struct NameSwap
@@ -23,6 +24,7 @@ struct NameSwap
     juce::File victim;
     juce::String wanted;        // the swap happens for a path that holds this
     int atCall = 1;             // at the atCall-th such moment
+    int levelsUp = 0;
     int calls = 0;
     juce::String swapped;       // the path swapped, once it was
 
@@ -32,8 +34,8 @@ struct NameSwap
         return swap;
     }
 
-    NameSwap (const juce::File& victimFile, const juce::String& pathHolds, int call = 1)
-        : victim (victimFile), wanted (pathHolds), atCall (call)
+    NameSwap (const juce::File& victimFile, const juce::String& pathHolds, int call = 1, int up = 0)
+        : victim (victimFile), wanted (pathHolds), atCall (call), levelsUp (up)
     {
         current() = this;
         NameSwapHook::set (&swapNow);
@@ -53,10 +55,16 @@ struct NameSwap
         if (swap.swapped.isNotEmpty() || ! name.contains (swap.wanted) || ++swap.calls != swap.atCall)
             return;
 
-        swap.swapped = name;
-        const auto away = name + ".away";
-        EXPECT_EQ (std::rename (path, away.toRawUTF8()), 0) << path;
-        EXPECT_EQ (::symlink (swap.victim.getFullPathName().toRawUTF8(), path), 0) << path;
+        auto item = juce::File (name);
+
+        for (int i = 0; i < swap.levelsUp; ++i)
+            item = item.getParentDirectory();
+
+        swap.swapped = item.getFullPathName();
+        const auto* itemPath = swap.swapped.toRawUTF8();
+        const auto away = swap.swapped + ".away";
+        EXPECT_EQ (std::rename (itemPath, away.toRawUTF8()), 0) << itemPath;
+        EXPECT_EQ (::symlink (swap.victim.getFullPathName().toRawUTF8(), itemPath), 0) << itemPath;
     }
 };
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -108,6 +110,158 @@ TEST (OutputFolderTest, AHiddenFolderSwappedForALinkIsRefusedAndWhatItLinksToSta
         else
         {
             EXPECT_EQ (out.getChildFile ("a.pge").loadFileAsString(), "new");
+        }
+    }
+}
+
+namespace
+{
+// A folder of the run's user, and a folder that another user may write, beside it.
+struct SharedPlace : Place
+{
+    juce::File shared = root.getChildFile ("shared");
+    juce::File victim = root.getChildFile ("private");
+
+    bool make()
+    {
+        const bool made = writeFile (victim.getChildFile ("contents/b.key"), "secret")
+                       && writeFile (victim.getChildFile ("target"), "out") && shared.createDirectory().wasOk();
+        return made && ::chmod (shared.getFullPathName().toRawUTF8(), 0777) == 0;
+    }
+};
+}
+
+// The hidden folder's name is swapped for a link while the run still writes its new
+// contents: what it writes goes into the folder it made, never into what the link names.
+TEST (OutputFolderTest, WhatIsWrittenAfterTheHiddenFolderIsSwappedStaysInTheFolderMade)
+{
+    SharedPlace place;
+    ASSERT_TRUE (place.make());
+    const auto victimBefore = testenv::everythingOf (place.victim);
+
+    OutputFolder output;
+    ASSERT_TRUE (output.replace (place.shared.getChildFile ("out"), {}, [] (const juce::String&, bool) { return true; }).isEmpty());
+    juce::String swapped;
+
+    {
+        testenv::NameSwap swap (place.victim, place.shared.getFullPathName() + "/.out.tonalyx-");
+        EXPECT_TRUE (output.checkHiddenFolder().isNotEmpty());
+        swapped = swap.swapped;
+    }
+
+    ASSERT_TRUE (swapped.isNotEmpty());
+    EXPECT_TRUE (writeFile (output.contents().getChildFile ("pages/a.pge"), "new"));
+    EXPECT_EQ (testenv::everythingOf (place.victim), victimBefore);
+    EXPECT_EQ (juce::File (swapped + ".away/contents/pages/a.pge").loadFileAsString(), "new");
+    EXPECT_TRUE (output.finish().contains ("is no longer the folder this run made"));
+    EXPECT_FALSE (place.shared.getChildFile ("out").exists());
+}
+
+// A run that keeps aside the earlier contents of the folders that other runs (its children)
+// replace hands them contents().getChildFile (name). Its hidden folder's name is swapped for
+// a link after the hand-over is checked: the earlier contents still go into the folder it
+// holds, and what the link names gets nothing.
+TEST (OutputFolderTest, EarlierContentsHandedOverGoIntoTheKeptFolderWhateverItsNameLeadsTo)
+{
+    SharedPlace place;
+    ASSERT_TRUE (place.make());
+    const auto out = place.shared.getChildFile ("1");
+    const auto keeperName = place.shared.getChildFile ("flavours");
+    ASSERT_TRUE (writeFile (out.getChildFile ("a.pge"), "earlier"));
+    const auto victimBefore = testenv::everythingOf (place.victim);
+
+    OutputFolder keeper;
+    ASSERT_TRUE (keeper.keepAside (keeperName).isEmpty());
+    const auto into = keeper.contents().getChildFile ("1");
+
+    OutputFolder output;
+    ASSERT_TRUE (output.replace (out, {}, [] (const juce::String&, bool) { return true; }).isEmpty());
+    ASSERT_TRUE (writeFile (output.contents().getChildFile ("a.pge"), "new"));
+    EXPECT_EQ (OutputFolder::checkHandOver (into, keeperName), "");
+    juce::String swapped;
+
+    {
+        testenv::NameSwap swap (place.victim, place.shared.getFullPathName() + "/.flavours.tonalyx-");
+        keeper.checkHiddenFolder();
+        swapped = swap.swapped;
+    }
+
+    ASSERT_TRUE (swapped.isNotEmpty());
+    EXPECT_EQ (output.finish (into), "");
+    EXPECT_EQ (testenv::everythingOf (place.victim), victimBefore);
+    EXPECT_EQ (out.getChildFile ("a.pge").loadFileAsString(), "new");
+    EXPECT_TRUE (juce::File (swapped + ".away/contents/1").isDirectory());
+
+    // Taken back later, once the name is found swapped, it is refused and stays there.
+    const int sharedFd = ::open (place.shared.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (sharedFd, 0);
+    const auto takenBack = keeper.takeBack (sharedFd, "1", "1");
+    ::close (sharedFd);
+    EXPECT_TRUE (takenBack.contains ("is no longer the folder this run made")) << takenBack;
+    EXPECT_EQ (out.getChildFile ("a.pge").loadFileAsString(), "new");
+    EXPECT_EQ (testenv::everythingOf (place.victim), victimBefore);
+}
+
+// A run that failed puts back the earlier contents it kept aside for a folder another run
+// replaced. The name of the folder that holds that folder, or of the hidden folder that
+// keeps them, is swapped for a link to a folder of the run's user right as the run checks
+// its hidden folder before it acts: the earlier contents go back into the folder the run
+// holds, or the run refuses; what the link leads to keeps every entry.
+TEST (OutputFolderTest, EarlierContentsPutBackGoWhereTheRunHoldsOrAreRefused)
+{
+    struct Row
+    {
+        const char* what;
+        int levelsUp;           // the name swapped: the hidden folder's (0) or the one holding it
+        const char* putBack;    // where the earlier contents are afterwards, below the shared folder
+        bool refused;
+    };
+
+    const Row rows[] = {
+        { "the folder that holds the output", 1, "D.away/1/a.pge", false },
+        { "the hidden folder", 0, nullptr, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        SharedPlace place;
+        ASSERT_TRUE (place.make());
+        ASSERT_TRUE (writeFile (place.victim.getChildFile ("1/b.key"), "secret"));
+        const auto holder = place.shared.getChildFile ("D");
+        const auto out = holder.getChildFile ("1");
+        ASSERT_TRUE (writeFile (out.getChildFile ("a.pge"), "earlier"));
+        ASSERT_EQ (::chmod (holder.getFullPathName().toRawUTF8(), 0777), 0);
+        const auto victimBefore = testenv::everythingOf (place.victim);
+
+        OutputFolder keeper;
+        ASSERT_TRUE (keeper.keepAside (holder.getChildFile ("flavours")).isEmpty());
+
+        {
+            OutputFolder output;
+            ASSERT_TRUE (output.replace (out, {}, [] (const juce::String&, bool) { return true; }).isEmpty());
+            ASSERT_TRUE (writeFile (output.contents().getChildFile ("a.pge"), "new"));
+            ASSERT_EQ (output.finish (keeper.contents().getChildFile ("1")), "");
+        }
+
+        const int holderFd = ::open (holder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE (holderFd, 0);
+        juce::String why, swapped;
+
+        {
+            testenv::NameSwap swap (place.victim, "/.flavours.tonalyx-", 1, row.levelsUp);
+            why = keeper.takeBack (holderFd, "1", "1");
+            swapped = swap.swapped;
+        }
+
+        ::close (holderFd);
+        EXPECT_TRUE (swapped.isNotEmpty()) << "the run never checked its hidden folder";
+        EXPECT_EQ (why.isNotEmpty(), row.refused) << why;
+        EXPECT_EQ (testenv::everythingOf (place.victim), victimBefore);
+
+        if (row.putBack != nullptr)
+        {
+            EXPECT_EQ (place.shared.getChildFile (row.putBack).loadFileAsString(), "earlier");
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <set>
@@ -302,6 +303,19 @@ int DumpCommand::runAllFlavours() const
     if (const auto why = outFolder.make (out); why.isNotEmpty())
         return fail ("cannot make the folder " + out.getFullPathName() + ": " + why);
 
+    // Held from now on: a failure puts the earlier contents back into this folder, whatever
+    // its name leads to by then.
+    const int outFd = ::open (out.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (outFd < 0)
+    {
+        fail ("cannot open the folder " + out.getFullPathName() + ": " + juce::String::fromUTF8 (std::strerror (errno)));
+        outFolder.discard();
+        return 1;
+    }
+
+    const juce::ScopeGuard closeOut { [outFd] { ::close (outFd); } };
+
     // The earlier contents of the flavours' folders that the finished flavours replaced,
     // kept until every flavour is done: a failure puts them back and takes away the folders
     // the run made, so that it leaves the folder as it was. (A stop leaves a finished
@@ -314,13 +328,10 @@ int DumpCommand::runAllFlavours() const
         const int status = fail (why);
         const auto hidden = earlier.hiddenFolder();
         bool keptBack = false;
-        // Nothing is taken back through a name that is no longer the hidden folder made.
-        const auto swapped = hidden == juce::File() ? juce::String() : earlier.checkHiddenFolder();
-
         for (int i = started.size(); --i >= 0;)
         {
             const auto folder = out.getChildFile (started[i]);
-            const auto error = swapped.isNotEmpty() ? swapped : OutputFolder::takeBack (folder, earlier.contents().getChildFile (started[i]));
+            const auto error = earlier.takeBack (outFd, started[i], started[i]);
 
             if (error.isNotEmpty())
             {
@@ -369,14 +380,14 @@ int DumpCommand::runAllFlavours() const
     // Every flavour's new dump is in place; the earlier ones go now, and those that cannot
     // are named where they stay, as a run of one flavour names them.
     const auto hidden = earlier.hiddenFolder();
-    const auto earlierContents = earlier.contents();
 
     if (! earlier.removeHiddenFolder())
     {
+        // Only looked at, to be named: what stays is no longer held.
         juce::StringArray left;
 
         for (const auto& f : allFlavours)
-            if (earlierContents.getChildFile (f).exists())
+            if (hidden.getChildFile ("contents").getChildFile (f).exists())
                 left.add (OutputFolder::earlierContentsLeftIn (out.getChildFile (f), hidden));
 
         warn (left.isEmpty() ? juce::StringArray ("a hidden folder of this run could not be removed: " + hidden.getFullPathName())

@@ -50,9 +50,26 @@ juce::String exchangeOrSetAside (int fromFd, const char* from, int toFd, const c
     return {};
 }
 
-juce::String exchangeOrSetAside (const juce::String& from, const juce::String& to, const juce::String& aside, bool& exchanged)
+// Puts back what finish kept in the folder open at intoFd into the place of `to` (in the
+// folder open at toFd): the earlier contents, exchanged into the contents' place or put
+// aside on a file system without the exchange; where there were none, the new contents
+// leave for intoFd's folder.
+juce::String takeBackFrom (int intoFd, int toFd, const char* to)
 {
-    return exchangeOrSetAside (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), aside.toRawUTF8(), exchanged);
+    struct stat info {};
+    const char* earlier = nullptr;
+
+    for (const char* name : { "contents", "earlier" })
+        if (::fstatat (intoFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+            earlier = name;
+
+    CleanupOnSignal::Guard guard;
+
+    if (earlier == nullptr)
+        return ::renameat (toFd, to, intoFd, "new") == 0 || errno == ENOENT ? juce::String() : systemError (errno);
+
+    bool exchanged = false;
+    return exchangeOrSetAside (intoFd, earlier, toFd, to, "new", exchanged);
 }
 
 // The first item below folder that the command would not write, links and anything
@@ -395,35 +412,71 @@ void OutputFolder::leaveHiddenFolder()
 juce::String OutputFolder::checkHandOver (const juce::File& into, const juce::File& keeper)
 {
     const auto contents = into.getParentDirectory();
-    const auto hidden = contents.getParentDirectory();
-    const auto prefix = hiddenPrefixOf (keeper);
-    const auto name = hidden.getFileName();
-    const auto path = hidden.getFullPathName();
+    const auto path = contents.getParentDirectory().getFullPathName();
 
-    if (contents.getFileName() != contentsName || ! name.startsWith (prefix) || name.length() != prefix.length() + 6
-        || ! SameFile::same (hidden.getParentDirectory(), keeper.getParentDirectory()))
+    if (contents.getFileName() != contentsName)
         return into.getFullPathName() + " is no place that a run of " + keeper.getParentDirectory().getFullPathName() + " keeps";
 
-    struct stat info {};
+    // Followed as given: the run of every flavour hands over a path through the descriptor
+    // it holds, which leads to its folder whatever the folder's name now leads to.
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
-    if (::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
+    if (fd < 0)
         return path + " is no folder of this user's";
 
-    // Marked for the keeper and held by the run that keeps it, which is alive.
-    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const bool marked = fd >= 0 && isMarkedFor (fd, keeper.getFileName());
-    const bool held = fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    auto why = refusalOfKeptFolder (fd, path, keeper);
 
-    if (fd >= 0)
-        ::close (fd);
+    if (why.isEmpty())
+        why = refusalOfNewName (fd, into);
+
+    ::close (fd);
+    return why;
+}
+
+juce::String OutputFolder::refusalOfKeptFolder (int fd, const juce::String& path, const juce::File& keeper)
+{
+    struct stat info {}, parent {}, keeperParent {};
+
+    if (::fstat (fd, &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
+        return path + " is no folder of this user's";
+
+    const int up = ::openat (fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool beside = up >= 0 && ::fstat (up, &parent) == 0
+                     && ::stat (keeper.getParentDirectory().getFullPathName().toRawUTF8(), &keeperParent) == 0
+                     && parent.st_dev == keeperParent.st_dev && parent.st_ino == keeperParent.st_ino;
+
+    if (up >= 0)
+        ::close (up);
+
+    if (! beside)
+        return path + " is no place that a run of " + keeper.getParentDirectory().getFullPathName() + " keeps";
+
+    // Marked for the keeper and held by the run that keeps it, which is alive: the lock of
+    // this new opening waits for that run's.
+    const int again = ::openat (fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool marked = isMarkedFor (fd, keeper.getFileName());
+    const bool held = again >= 0 && ::flock (again, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+
+    if (again >= 0)
+        ::close (again);
 
     if (! marked || ! held)
         return path + " is not held by a live run of " + keeper.getParentDirectory().getFullPathName();
 
-    if (::lstat (into.getFullPathName().toRawUTF8(), &info) == 0 || errno != ENOENT)
-        return into.getFullPathName() + " is there already";
-
     return {};
+}
+
+juce::String OutputFolder::refusalOfNewName (int fd, const juce::File& into)
+{
+    const int contents = ::openat (fd, contentsName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    const bool free = contents >= 0 && ::fstatat (contents, into.getFileName().toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0
+                   && errno == ENOENT;
+
+    if (contents >= 0)
+        ::close (contents);
+
+    return free ? juce::String() : into.getFullPathName() + " is there already";
 }
 
 juce::String OutputFolder::moveStagingFolder (const juce::File& earlierInto, bool exchanged, bool setAside)
@@ -454,38 +507,38 @@ juce::String OutputFolder::moveStagingFolder (const juce::File& earlierInto, boo
     return why;
 }
 
-juce::String OutputFolder::takeBack (const juce::File& folder, const juce::File& earlierInto)
+juce::String OutputFolder::takeBack (int folderParentFd, const juce::String& folderName, const juce::String& keptName)
 {
-    const auto into = earlierInto.getFullPathName();
-    struct stat info {};
+    // Checked right where it is used; all that follows goes through descriptors.
+    if (auto why = held.checkName(); why.isNotEmpty())
+        return why;
 
-    if (::lstat (into.toRawUTF8(), &info) != 0)
-        return errno == ENOENT ? juce::String() : systemError (errno);
+    const int contents = ::openat (held.descriptor(), contentsName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int into = contents < 0 ? -1 : ::openat (contents, keptName.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
 
-    // The earlier contents, as finish left them there: exchanged into the contents' place or
-    // put aside on a file system without the exchange.
-    juce::String earlier;
+    if (contents >= 0)
+        ::close (contents);
 
-    for (const juce::String name : { contentsName, "earlier" })
-        if (::lstat ((into + "/" + name).toRawUTF8(), &info) == 0)
-            earlier = into + "/" + name;
+    if (into < 0)
+        return error == ENOENT ? juce::String() : systemError (error);
 
-    const auto to = folder.getFullPathName();
-    const auto newer = into + "/new";
-    CleanupOnSignal::Guard guard;
-
-    if (earlier.isEmpty())
-        return ::rename (to.toRawUTF8(), newer.toRawUTF8()) == 0 || errno == ENOENT ? juce::String() : systemError (errno);
-
-    bool exchanged = false;
-    return exchangeOrSetAside (earlier, to, newer, exchanged);
+    const auto why = takeBackFrom (into, folderParentFd, folderName.toRawUTF8());
+    ::close (into);
+    return why;
 }
 
 juce::String OutputFolder::keepAside (const juce::File& folder)
 {
     place = folder;
     removeStaleStagingFolders();
-    return makeStagingFolder();
+    const auto why = makeStagingFolder();
+
+    // The runs this one starts put what they keep aside into it through contents().
+    if (why.isEmpty())
+        held.shareWithChildren();
+
+    return why;
 }
 
 juce::String OutputFolder::makeStagingFolder()
@@ -533,7 +586,9 @@ juce::String OutputFolder::makeStagingFolder()
             why = systemError (errno);
 
         // The new contents get the mode the umask gives, as the folder itself would be made.
-        building = staging.getChildFile (contentsName);
+        // They are written through the descriptor the run holds: a name swapped meanwhile
+        // never leads them elsewhere.
+        building = juce::File ("/proc/self/fd/" + juce::String (held.descriptor()) + "/" + contentsName);
 
         if (why.isEmpty() && ::mkdirat (held.descriptor(), contentsName, 0777) != 0)
             why = systemError (errno);

@@ -43,7 +43,9 @@ public:
     // the folders above it that are missing). Returns the refusal or the error, empty on success.
     juce::String replace (const juce::File& folder, const juce::Array<juce::File>& inputs, const IsOwnItem& isOwnItem);
 
-    // Where the new contents are written, once replace() succeeded.
+    // Where the new contents are written, once replace() succeeded: a path through the
+    // descriptor of the staging folder (/proc/self/fd), valid while it is held; for a
+    // folder kept aside, also in the programs this one starts.
     const juce::File& contents() const { return building; }
 
     // The final place of a file written below contents().
@@ -57,12 +59,15 @@ public:
     // contents, when there were any, so that takeBack can undo the finish later.
     juce::String finish (const juce::File& earlierInto = {});
 
-    // Undoes a finish (earlierInto) of folder: the earlier contents kept in earlierInto go
-    // back in place, or, where the folder was not there before, the new contents leave it
-    // for earlierInto. What earlierInto then holds is the caller's to remove. Nothing is
-    // done when earlierInto is not there (no finish put new contents in place). Returns
-    // the error, empty on success.
-    static juce::String takeBack (const juce::File& folder, const juce::File& earlierInto);
+    // Undoes a finish (earlierInto) of the folder named folderName in the folder open at
+    // folderParentFd, whose earlierInto was contents().getChildFile (keptName) of this one,
+    // which keeps aside (keepAside): the earlier contents kept there go back in place, or,
+    // where the folder was not there before, the new contents leave it for there. Done
+    // through the descriptors the run holds, right after the hidden folder's name is checked
+    // to still be the folder made. What keptName then holds goes with the hidden folder.
+    // Nothing is done when keptName is not there (no finish put new contents in place).
+    // Returns the refusal or the error, empty on success.
+    juce::String takeBack (int folderParentFd, const juce::String& folderName, const juce::String& keptName);
 
     // Only the staging folder, for what a run keeps until it ends (the earlier contents of
     // the folders it replaces): made beside folder, which is never touched, and removed,
@@ -104,6 +109,9 @@ private:
     // The staging folder, with the earlier contents the rename left there, renamed to
     // earlierInto; else the rename put back.
     juce::String moveStagingFolder (const juce::File& earlierInto, bool exchanged, bool setAside);
+    // checkHandOver's parts: the folder open at fd (named path) and the name into in it.
+    static juce::String refusalOfKeptFolder (int fd, const juce::String& path, const juce::File& keeper);
+    static juce::String refusalOfNewName (int fd, const juce::File& into);
     // Staging folders of this place that no live run holds: left by a run that was killed.
     void removeStaleStagingFolders();
 
