@@ -26,7 +26,7 @@ constexpr int stoppingSignals[] = { SIGINT, SIGTERM, SIGHUP };
 
 struct Entry
 {
-    enum class Kind { file, folder, emptyFolder, child, heldFile, heldFolder } kind;
+    enum class Kind { file, folder, emptyFolder, child, heldFile, heldFolder, heldEmptyFolder } kind;
     std::string path;
     pid_t pid = 0;
     int parentFd = -1;
@@ -284,6 +284,8 @@ void removeHeld (const Entry& entry)
     for (auto it = r.entries.rbegin(); it != r.entries.rend(); ++it)
         if (it->second.kind == Entry::Kind::emptyFolder)
             ::rmdir (it->second.path.c_str());
+        else if (it->second.kind == Entry::Kind::heldEmptyFolder && stillNames (it->second))
+            ::unlinkat (it->second.parentFd, it->second.path.c_str(), AT_REMOVEDIR);
 
     // Raised at this thread, where it is blocked, and taken at its default once unblocked.
     struct sigaction defaults {};
@@ -365,6 +367,14 @@ int CleanupOnSignal::addHeldFolder (int parentFd, const char* name, int fd, dev_
         return -1;
 
     return add ({ Entry::Kind::heldFolder, name, 0, parentFd, fd, device, inode });
+}
+
+int CleanupOnSignal::addHeldFolderIfEmpty (int parentFd, const char* name, dev_t device, ino_t inode)
+{
+    if (parentFd < 0 || name == nullptr || *name == 0 || ! installed.load())
+        return -1;
+
+    return add ({ Entry::Kind::heldEmptyFolder, name, 0, parentFd, -1, device, inode });
 }
 
 void CleanupOnSignal::forgetFile (const char* path)

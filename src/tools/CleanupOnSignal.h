@@ -40,6 +40,10 @@ public:
     // nothing is left in it; such folders go in the reverse order of their registration.
     static int addFolderIfEmpty (const char* path);
 
+    // The same for a folder the run made and holds by the folder it is in (as addHeldFile):
+    // removed only while its name there still is what the run made.
+    static int addHeldFolderIfEmpty (int parentFd, const char* name, dev_t device, ino_t inode);
+
     // The slot is no longer to be cleaned up (renamed, removed or reaped already).
     static void forget (int slot);
 

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <map>
+#include <sys/types.h>
+#include <vector>
 
 // What a run that writes output made: the folders it created, in the order made, and the
 // files it put where there was none. A run that fails takes them back with remove(), so
 // that a second attempt finds the place as it was; nothing else is ever removed, and a
-// folder that holds anything the run did not make stays. While this lives, a program
-// stopped by a signal (CleanupOnSignal) takes them back the same way; once it goes, they
-// stay. Not thread-safe; never the audio thread.
+// folder that holds anything the run did not make stays. Each is held by the folder it was
+// made in, open from then on, and its device and inode: it is removed through that folder
+// and only while its name there still is what the run made, so a name that another user
+// swapped for a link meanwhile is left, and nothing is reached through it. While this
+// lives, a program stopped by a signal (CleanupOnSignal) takes them back the same way;
+// once it goes, they stay. Not thread-safe; never the audio thread.
 class MadeFiles
 {
 public:
@@ -23,17 +29,34 @@ public:
     juce::String write (const juce::File& file, const void* data, size_t size);
     juce::String write (const juce::File& file, const juce::MemoryBlock& bytes);
 
-    int numFiles() const { return files.size(); }
+    int numFiles() const { return (int) files.size(); }
 
     // Removes the recorded files, then the recorded folders innermost first; a folder that
     // is not empty then stays.
     void remove();
 
 private:
+    struct Made
+    {
+        juce::File path;
+        int parentFd;       // the folder it was made in, one of descriptors
+        dev_t device;
+        ino_t inode;
+    };
+
+    // Makes name in the folder open at parentFd (its path: path) and records it when made.
+    // Returns the folder there opened, made now or before; -1 when there is none.
+    int makeFolderAt (int parentFd, const juce::File& path);
+    // The folder open for folder, opened (followed as given) the first time; -1 when it cannot be.
+    int folderDescriptor (const juce::File& folder);
+    void keepOpen (const juce::File& folder, int fd);
+    // Unlinks what was made while its name still is it.
+    static void removeMade (const Made& made, bool isFolder);
     void forgetAll();
 
-    juce::Array<juce::File> folders;
-    juce::Array<juce::File> files;
+    std::vector<Made> folders, files;
+    std::map<juce::String, int> openFolders;   // the latest opened for each path
+    std::vector<int> descriptors;              // every one opened
     juce::Array<int> cleanupSlots;
 
     JUCE_DECLARE_NON_COPYABLE (MadeFiles)
