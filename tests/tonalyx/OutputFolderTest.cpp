@@ -9,19 +9,11 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/ScratchFolder.h"
 
 namespace
 {
-struct Place
-{
-    juce::File root = juce::File::createTempFile ("outputfolder");
-    Place() { root.createDirectory(); }
-    ~Place()
-    {
-        std::error_code error;
-        std::filesystem::remove_all (root.getFullPathName().toStdString(), error);
-    }
-};
+using Place = testenv::ScratchFolder;
 
 bool writeFile (const juce::File& file, const char* text)
 {
@@ -58,8 +50,8 @@ TEST (OutputFolderTest, AHiddenFolderSwappedForALinkIsRefusedAndWhatItLinksToSta
     {
         SCOPED_TRACE (row.what);
         Place place;
-        const auto shared = place.root.getChildFile ("shared");
-        const auto victim = place.root.getChildFile ("private");
+        const auto shared = place.folder.getChildFile ("shared");
+        const auto victim = place.folder.getChildFile ("private");
         ASSERT_TRUE (writeFile (victim.getChildFile ("keys/a.key"), "secret"));
         ASSERT_TRUE (writeFile (victim.getChildFile ("target"), "out"));
         ASSERT_TRUE (writeFile (victim.getChildFile ("contents/b.key"), "secret too"));
@@ -119,8 +111,8 @@ namespace
 // A folder of the run's user, and a folder that another user may write, beside it.
 struct SharedPlace : Place
 {
-    juce::File shared = root.getChildFile ("shared");
-    juce::File victim = root.getChildFile ("private");
+    juce::File shared = folder.getChildFile ("shared");
+    juce::File victim = folder.getChildFile ("private");
 
     bool make()
     {

@@ -6,19 +6,11 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include "support/ScratchFolder.h"
 
 namespace
 {
-struct TempFolder
-{
-    juce::File folder = juce::File::createTempFile ("madefiles");
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all (folder.getFullPathName().toStdString(), error);
-    }
-};
+using TempFolder = testenv::ScratchFolder;
 }
 
 // A failed run takes back what it made in a folder that another user may write, who swaps

@@ -31,21 +31,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include "support/ScratchFolder.h"
 
 namespace
 {
-struct TempFolder
-{
-    juce::File folder = juce::File::createTempFile ("outputfile");
-    TempFolder() { folder.createDirectory(); }
-    // The file system's own removal: the folder may hold a socket, which the framework's
-    // listing does not see.
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all (folder.getFullPathName().toStdString(), error);
-    }
-};
+using TempFolder = testenv::ScratchFolder;
 
 struct Identity
 {

@@ -7,19 +7,11 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/ScratchFolder.h"
 
 namespace
 {
-struct Place
-{
-    juce::File root = juce::File::createTempFile ("runoutputs");
-    Place() { root.createDirectory(); }
-    ~Place()
-    {
-        std::error_code error;
-        std::filesystem::remove_all (root.getFullPathName().toStdString(), error);
-    }
-};
+using Place = testenv::ScratchFolder;
 
 // Where a later output is to go, something that no output may replace takes its place
 // as the run puts that output in place.
@@ -47,9 +39,9 @@ void blockTheOutput (const char* temporaryPath)
 TEST (RunOutputsTest, AnOutputWrittenInPlaceIsLeftAsItWasWhenAnotherOutputFails)
 {
     Place place;
-    const auto wav = place.root.getChildFile ("w.wav");
-    const auto otherName = place.root.getChildFile ("w-link.wav");
-    const auto stateFolder = place.root.getChildFile ("state");
+    const auto wav = place.folder.getChildFile ("w.wav");
+    const auto otherName = place.folder.getChildFile ("w-link.wav");
+    const auto stateFolder = place.folder.getChildFile ("state");
     ASSERT_TRUE (wav.replaceWithText ("earlier audio"));
     ASSERT_EQ (::link (wav.getFullPathName().toRawUTF8(), otherName.getFullPathName().toRawUTF8()), 0);
     ASSERT_TRUE (stateFolder.createDirectory().wasOk());
