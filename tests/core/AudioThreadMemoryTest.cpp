@@ -18,6 +18,7 @@
 #include "sound/SoundTestFixture.h"
 #include "sound/SynthAudioSource.h"
 #include "support/AudioThreadStandIn.h"
+#include "support/BusyPage.h"
 #include "support/EveryPatternPlaying.h"
 #include "support/HostBuffers.h"
 #include "support/HostRunner.h"
@@ -742,59 +743,6 @@ TEST (AudioThreadMemory, TransformingChordsOfEverySizeMakesNoHeapCall)
         }
 }
 
-namespace
-{
-// A page in single-note mode whose first `patterns` patterns play as one group, each on a
-// channel of its own (past 16 they share), over a triad and then a chord of ten notes:
-// every step of the chord writes a note-off and a note-on for each pattern and note.
-struct BusyPage
-{
-    const char* name;
-    int patterns;
-    std::vector<int> secondChord;
-};
-
-const BusyPage busyPages[] = {
-    { "twenty patterns, a chord of ten", 20, { 48, 50, 52, 53, 55, 57, 59, 60, 62, 64 } },
-    { "every pattern, a chord of twelve", PageModel::numPatterns, { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 } },
-};
-
-void playBusyPage (PluginModel& model, int patterns)
-{
-    for (auto* page : model.pages)
-    {
-        page->setPatternTriggerType (0);
-
-        for (int slot = 0; slot < PageModel::numPatterns; ++slot)
-        {
-            auto* pattern = model.getPatternModelForId (page->patternIds[slot]);
-            pattern->setActive (slot < patterns ? 1 : 0, true);
-            pattern->setInputSource (slot == 0 ? 0 : -1);
-        }
-    }
-}
-
-juce::MidiMessageSequence triadThenChord (const std::vector<int>& chord)
-{
-    juce::MidiMessageSequence sequence;
-
-    for (int note : { 60, 64, 67 })
-    {
-        sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
-        sequence.addEvent (juce::MidiMessage::noteOff (1, note), 2.0);
-    }
-
-    for (int note : chord)
-    {
-        sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 2.0);
-        sequence.addEvent (juce::MidiMessage::noteOff (1, note), 6.0);
-    }
-
-    sequence.sort();
-    return sequence;
-}
-}
-
 // Blocks of hundreds of events, handed to a host's buffer that has the room a VST3 wrapper
 // gives it (2048 bytes, about 200 events) and that the host keeps from block to block: no
 // block allocates or frees, neither in the output nor in the preview's queue.
@@ -803,18 +751,18 @@ TEST (AudioThreadMemory, BlocksOfHundredsOfEventsMakeNoHeapCallsInAHostsOwnBuffe
     if (! allocations::isAvailable())
         GTEST_SKIP() << "allocations are not counted in a build with a sanitizer";
 
-    for (const auto& busy : busyPages)
+    for (const auto& busy : testenv::busyPages)
     {
         SCOPED_TRACE (busy.name);
         HostedInstance instance (BuildConfig { BuildConfig::current().productIdentity, "0" });
         auto& model = instance.processor->pluginModel;
         model.synthAudioSource->setSoundNumber (2);
-        playBusyPage (model, busy.patterns);
+        testenv::playBusyPage (model, busy.patterns);
 
         instance.midi = juce::MidiBuffer();
         instance.midi.ensureSize (2048);
         instance.prepare();
-        const auto input = triadThenChord (busy.secondChord);
+        const auto input = testenv::triadThenChord (busy.secondChord);
         instance.input = &input;
         const int numBlocks = (int) (input.getEndTime() / HostedInstance::blockQuarters) + 50;
 

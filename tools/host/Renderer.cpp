@@ -1,4 +1,5 @@
 #include "Renderer.h"
+#include "ProcessCall.h"
 #include "TransportPlayHead.h"
 
 #include <algorithm>
@@ -50,17 +51,17 @@ void cutBlock (const TransportPlan& plan, const TransportPlan::Input& next, size
 
 // One process call; every newThreadEvery-th of the run (counting from 1) on a thread made
 // for it and joined before the next, as a host with a pool of threads may call.
-void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
+void process (ProcessCall& plugin, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
               int newThreadEvery, juce::int64& callsMade)
 {
     if (newThreadEvery > 0 && ++callsMade % newThreadEvery == 0)
     {
-        std::thread call ([&] { plugin.processBlock (audio, midi); });
+        std::thread call ([&] { plugin.process (audio, midi); });
         call.join();
         return;
     }
 
-    plugin.processBlock (audio, midi);
+    plugin.process (audio, midi);
 }
 }
 
@@ -78,7 +79,10 @@ RenderResult render (juce::AudioPluginInstance& plugin,
     const auto numChannels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
 
     juce::AudioBuffer<float> buffer (numChannels, plan.blockLength());
+    ProcessCall call (plugin, plan.blockLength());
+    // Room for what one call carries in and out, so the host's buffer never grows in a call.
     juce::MidiBuffer midi;
+    midi.ensureSize (ProcessCall::midiBufferRoom (plan.blockLength()));
     std::vector<juce::int64> cuts;
     TransportPlan::Input next (plan, input);
     size_t span = 0;
@@ -113,7 +117,7 @@ RenderResult render (juce::AudioPluginInstance& plugin,
             {
                 midi.clear();
                 juce::AudioBuffer<float> none (buffer.getArrayOfWritePointers(), numChannels, (int) (partStart - start), 0);
-                process (plugin, none, midi, newThreadEvery, callsMade);
+                process (call, none, midi, newThreadEvery, callsMade);
 
                 for (const auto metadata : midi)
                     result.output.push_back ({ std::max<juce::int64> (0, partStart + metadata.samplePosition), metadata.getMessage() });
@@ -130,7 +134,7 @@ RenderResult render (juce::AudioPluginInstance& plugin,
 
             juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels,
                                            (int) (partStart - start), (int) (partEnd - partStart));
-            process (plugin, part, midi, newThreadEvery, callsMade);
+            process (call, part, midi, newThreadEvery, callsMade);
 
             // What the plug-in sends before 0 (in the first preroll) goes out where the transport starts.
             for (const auto metadata : midi)
