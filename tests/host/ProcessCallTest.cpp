@@ -48,7 +48,7 @@ struct LoadedBundle
         plugin->setPlayHead (&playHead);
         plugin->prepareToPlay (sampleRate, blockSize);
         audio.setSize (juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
-        midi.ensureSize (ProcessCall::midiBufferRoom (blockSize));
+        midi.ensureSize (ProcessCall::midiBufferRoom (blockSize, sampleRate));
     }
 
     ~LoadedBundle()

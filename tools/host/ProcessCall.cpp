@@ -1,19 +1,30 @@
 #include "ProcessCall.h"
 
 #include "Vst3Call.h"
+#include "core/BlockMidiRoom.h"
 
 ProcessCall::ProcessCall (juce::AudioPluginInstance& pluginToCall, int maximumBlock)
     : plugin (pluginToCall),
-      vst3 (Vst3Call::create (pluginToCall, maximumBlock))
+      vst3 (Vst3Call::create (pluginToCall, maximumBlock, inputEventRoom (maximumBlock),
+                              outputEventRoom (maximumBlock, pluginToCall.getSampleRate())))
 {
 }
 
 ProcessCall::~ProcessCall() = default;
 
-size_t ProcessCall::midiBufferRoom (int maximumBlock)
+size_t ProcessCall::inputEventRoom (int maximumBlock)
 {
-    // A short message takes its sample position, its size and three bytes.
-    return Vst3Call::eventRoom (maximumBlock) * (sizeof (juce::int32) + sizeof (juce::uint16) + 3);
+    return (size_t) juce::jmax (8192, 16 * juce::jmax (1, maximumBlock));
+}
+
+size_t ProcessCall::outputEventRoom (int maximumBlock, double sampleRate)
+{
+    return (size_t) BlockMidiRoom::eventsPerBlock (maximumBlock, sampleRate) + inputEventRoom (maximumBlock);
+}
+
+size_t ProcessCall::midiBufferRoom (int maximumBlock, double sampleRate)
+{
+    return outputEventRoom (maximumBlock, sampleRate) * (size_t) BlockMidiRoom::bytesPerEvent;
 }
 
 void ProcessCall::process (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)

@@ -15,8 +15,13 @@ public:
     ProcessCall (juce::AudioPluginInstance& plugin, int maximumBlock);
     ~ProcessCall();
 
-    // The bytes a MIDI buffer needs for the events one call may carry without growing.
-    static size_t midiBufferRoom (int maximumBlock);
+    // The events one call carries in without a heap call: 16 a sample, 8,192 at least.
+    static size_t inputEventRoom (int maximumBlock);
+    // The events one call carries out without a heap call: the most our plug-ins can send
+    // in a block (the page player's room) and the input passed through.
+    static size_t outputEventRoom (int maximumBlock, double sampleRate);
+    // The bytes of a MIDI buffer that holds a call's output without growing.
+    static size_t midiBufferRoom (int maximumBlock, double sampleRate);
 
     void process (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
 

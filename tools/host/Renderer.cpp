@@ -82,7 +82,7 @@ RenderResult render (juce::AudioPluginInstance& plugin,
     ProcessCall call (plugin, plan.blockLength());
     // Room for what one call carries in and out, so the host's buffer never grows in a call.
     juce::MidiBuffer midi;
-    midi.ensureSize (ProcessCall::midiBufferRoom (plan.blockLength()));
+    midi.ensureSize (ProcessCall::midiBufferRoom (plan.blockLength(), sampleRate));
     std::vector<juce::int64> cuts;
     TransportPlan::Input next (plan, input);
     size_t span = 0;

@@ -34,26 +34,23 @@ std::vector<juce::ChannelMapping> channelMappings (juce::AudioPluginInstance& pl
 }
 }
 
-std::unique_ptr<Vst3Call> Vst3Call::create (juce::AudioPluginInstance& plugin, int maximumBlock)
+std::unique_ptr<Vst3Call> Vst3Call::create (juce::AudioPluginInstance& plugin, int maximumBlock,
+                                           size_t inputRoom, size_t outputRoom)
 {
     auto* processor = audioProcessorOf (plugin);
 
     if (processor == nullptr)
         return nullptr;
 
-    return std::unique_ptr<Vst3Call> (new Vst3Call (plugin, *processor, maximumBlock));
+    return std::unique_ptr<Vst3Call> (new Vst3Call (plugin, *processor, maximumBlock, inputRoom, outputRoom));
 }
 
-size_t Vst3Call::eventRoom (int maximumBlock)
-{
-    return (size_t) std::max (8192, 16 * std::max (1, maximumBlock));
-}
-
-Vst3Call::Vst3Call (juce::AudioPluginInstance& pluginToCall, Steinberg::Vst::IAudioProcessor& processorToCall, int maximumBlock)
+Vst3Call::Vst3Call (juce::AudioPluginInstance& pluginToCall, Steinberg::Vst::IAudioProcessor& processorToCall, int maximumBlock,
+                    size_t inputRoom, size_t outputRoom)
     : plugin (pluginToCall),
       processor (processorToCall),
-      inputEvents (eventRoom (maximumBlock)),
-      outputEvents (eventRoom (maximumBlock)),
+      inputEvents (inputRoom),
+      outputEvents (outputRoom),
       inputChanges ((size_t) pluginToCall.getParameters().size()),
       outputChanges ((size_t) pluginToCall.getParameters().size()),
       marks (pluginToCall.getParameters().size())

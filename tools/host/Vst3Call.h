@@ -18,17 +18,17 @@ class Vst3Call
 {
 public:
     // After the plug-in's prepareToPlay, on the message thread; null when the plug-in is
-    // not a VST3 one whose audio processor can be reached.
-    static std::unique_ptr<Vst3Call> create (juce::AudioPluginInstance& plugin, int maximumBlock);
+    // not a VST3 one whose audio processor can be reached. The rooms are the events one
+    // call may carry in and out without a heap call.
+    static std::unique_ptr<Vst3Call> create (juce::AudioPluginInstance& plugin, int maximumBlock,
+                                             size_t inputRoom, size_t outputRoom);
     ~Vst3Call();
-
-    // The room of each event list: the events one call may carry in or out without a heap call.
-    static size_t eventRoom (int maximumBlock);
 
     void process (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
 
 private:
-    Vst3Call (juce::AudioPluginInstance& plugin, Steinberg::Vst::IAudioProcessor& processor, int maximumBlock);
+    Vst3Call (juce::AudioPluginInstance& plugin, Steinberg::Vst::IAudioProcessor& processor, int maximumBlock,
+              size_t inputRoom, size_t outputRoom);
 
     void prepareBuses (int maximumBlock);
     void readPosition();
