@@ -19,6 +19,21 @@ void MadeOutputFolder::keep()
     outermost.release();
 }
 
+juce::File MadeOutputFolder::through (const juce::File& file) const
+{
+    if (! outermost.isHeld())
+        return file;
+
+    const auto made = outermost.getPath();
+    const auto held = "/proc/self/fd/" + juce::String (outermost.descriptor());
+
+    if (file == made)
+        return juce::File (held);
+
+    // As text: a name starting with "~" is a name.
+    return file.isAChildOf (made) ? juce::File (held + "/" + file.getRelativePathFrom (made)) : file;
+}
+
 void MadeOutputFolder::discard()
 {
     // Through the descriptor held since it was made; still registered while it goes, so a

@@ -304,8 +304,8 @@ int DumpCommand::runAllFlavours() const
         return fail ("cannot make the folder " + out.getFullPathName() + ": " + why);
 
     // Held from now on: a failure puts the earlier contents back into this folder, whatever
-    // its name leads to by then.
-    const int outFd = ::open (out.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // its name leads to by then. Reached through the folder the run made, when it made one.
+    const int outFd = ::open (outFolder.through (out).getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     if (outFd < 0)
     {
