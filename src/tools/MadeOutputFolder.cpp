@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CleanupOnSignal.h"
+#include "NameSwapHook.h"
 
 MadeOutputFolder::~MadeOutputFolder()
 {
@@ -131,5 +132,7 @@ juce::String MadeOutputFolder::make (const juce::File& folder)
         return why;
     }
 
+    // Made: from now on its name may lead elsewhere (through() does not follow it).
+    NameSwapHook::at (outermost.getPath().getFullPathName().toRawUTF8());
     return {};
 }

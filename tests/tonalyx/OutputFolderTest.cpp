@@ -320,3 +320,29 @@ TEST (OutputFolderTest, ARunHandedAPlaceWorksInTheFoldersItCheckedWhateverTheirN
         EXPECT_TRUE (keptContents.isDirectory()) << "the staging folder is not in the kept folder's contents";
     }
 }
+
+// The folders above the output that the run makes are swapped for a link to a folder of the
+// run's user right after they are made: the staging folder, the new contents and their
+// place are in the folders the run made; what the link leads to keeps every entry.
+TEST (OutputFolderTest, FoldersMadeAboveTheOutputAreWorkedInWhateverTheirNamesLeadTo)
+{
+    SharedPlace place;
+    ASSERT_TRUE (place.make());
+    ASSERT_TRUE (writeFile (place.victim.getChildFile ("deeper/b.key"), "secret"));
+    const auto out = place.shared.getChildFile ("new/deeper/out");
+    const auto victimBefore = testenv::everythingOf (place.victim);
+    OutputFolder output;
+    juce::String swapped;
+
+    {
+        testenv::NameSwap swap (place.victim, place.shared.getFullPathName() + "/new");
+        ASSERT_EQ (output.replace (out, {}, [] (const juce::String&, bool) { return true; }), "");
+        swapped = swap.swapped;
+    }
+
+    EXPECT_TRUE (swapped.isNotEmpty()) << "the folders were never made";
+    ASSERT_TRUE (writeFile (output.contents().getChildFile ("a.pge"), "new"));
+    EXPECT_EQ (output.finish(), "");
+    EXPECT_EQ (testenv::everythingOf (place.victim), victimBefore);
+    EXPECT_EQ (place.shared.getChildFile ("new.away/deeper/out/a.pge").loadFileAsString(), "new");
+}

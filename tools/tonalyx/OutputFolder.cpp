@@ -180,13 +180,35 @@ juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<
     if (auto why = checkReplaceable (placeToActOn(), readInputs, own); why.isNotEmpty())
         return why;
 
-    // A folder the run holds is there.
+    // A folder the run holds is there; one it makes is worked in through what it holds.
     if (folderFd < 0)
-        if (const auto why = parentMade.make (folder.getParentDirectory()); why.isNotEmpty())
+        if (const auto why = makeParent(); why.isNotEmpty())
             return why;
 
     removeStaleStagingFolders();
     return makeStagingFolder();
+}
+
+juce::String OutputFolder::makeParent()
+{
+    const auto parent = place.getParentDirectory();
+
+    if (const auto why = parentMade.make (parent); why.isNotEmpty())
+        return why;
+
+    const auto reached = parentMade.through (parent);
+
+    if (reached == parent)
+        return {};
+
+    const int fd = ::open (reached.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return systemError (errno);
+
+    const auto why = workIn (fd);
+    ::close (fd);
+    return why;
 }
 
 juce::String OutputFolder::hiddenPrefix() const

@@ -130,6 +130,9 @@ private:
     // checkHandOver's parts: the folder open at fd (named path) and the name into in it.
     static juce::String refusalOfKeptFolder (int fd, const juce::String& path, const juce::File& keeper);
     static juce::String refusalOfNewName (int contentsFd, const juce::File& into);
+    // The folder that holds place, made with the missing ones above it; a folder made is
+    // worked in through the descriptor the run holds (workIn). Returns the error, empty on success.
+    juce::String makeParent();
     // Opens the folder kept aside that into is in and its contents once; 0 or the errno.
     int openHandOver (const juce::File& into);
     // The folder that holds place, for what is done to it: through the descriptor workIn()
