@@ -508,14 +508,17 @@ juce::String OutputFolder::holdHandOver (const juce::File& into, const juce::Fil
     if (auto why = checkHeldHandOver (keeper); why.isNotEmpty())
         return why;
 
-    // The output's folder is the one the kept folder was checked to be in.
+    // The output's folder is the one the kept folder is in, which is still the folder named.
     const int up = ::openat (keptFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened {}, named {};
+    const bool same = up >= 0 && ::fstat (up, &opened) == 0
+                   && ::stat (keeper.getParentDirectory().getFullPathName().toRawUTF8(), &named) == 0
+                   && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    const auto why = same ? workIn (up) : path + " is no place that a run of " + keeper.getParentDirectory().getFullPathName() + " keeps";
 
-    if (up < 0)
-        return path + " is no place that a run of " + keeper.getParentDirectory().getFullPathName() + " keeps";
+    if (up >= 0)
+        ::close (up);
 
-    const auto why = workIn (up);
-    ::close (up);
     return why;
 }
 
