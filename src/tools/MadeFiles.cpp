@@ -238,6 +238,22 @@ juce::String MadeFiles::write (const juce::File& file, const void* data, size_t 
     return OutputFile::write (juce::File ("/proc/self/fd/" + juce::String (parentFd) + "/" + file.getFileName()), data, size);
 }
 
+juce::File MadeFiles::through (const juce::File& file) const
+{
+    const auto held = [this] (const juce::File& folder)
+    {
+        const auto found = openFolders.find (folder.getFullPathName());
+        return found == openFolders.end() ? juce::String() : "/proc/self/fd/" + juce::String (found->second);
+    };
+
+    if (const auto folder = held (file); folder.isNotEmpty())
+        return juce::File (folder);
+
+    // As text: a name starting with "~" is a name.
+    const auto parent = held (file.getParentDirectory());
+    return parent.isEmpty() ? file : juce::File (parent + "/" + file.getFileName());
+}
+
 juce::String MadeFiles::write (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     return write (file, bytes.getData(), bytes.getSize());

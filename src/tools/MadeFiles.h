@@ -34,6 +34,11 @@ public:
 
     int numFiles() const { return (int) files.size(); }
 
+    // The path by which the run reaches file (a folder or a file in one) while its folder is
+    // held: through the descriptor of that folder (/proc/self/fd), so that a name swapped
+    // since for a link leads nowhere else. file itself when its folder is not held.
+    juce::File through (const juce::File& file) const;
+
     // Removes the recorded files, then the recorded folders innermost first; a folder that
     // is not empty then stays.
     void remove();

@@ -193,3 +193,31 @@ TEST (MadeFilesTest, AFileThatWasThereIsReplacedAndLeftANewOneTakenBack)
     EXPECT_EQ (kept.loadFileAsString(), "new");
     EXPECT_FALSE (out.getChildFile ("fresh.txt").exists());
 }
+
+// What the run reads back of what it made goes through the folders it made, also after
+// their names were swapped for a link to a folder that has items of the same names; a file
+// in a folder the run does not hold is reached by its path.
+TEST (MadeFilesTest, WhatItMadeIsReadBackThroughTheFolderItWasMadeIn)
+{
+    testenv::ScratchFolder place;
+    const auto shared = place.folder.getChildFile ("shared");
+    const auto victim = place.folder.getChildFile ("private");
+    ASSERT_TRUE (shared.createDirectory().wasOk());
+    ASSERT_TRUE (victim.getChildFile ("deeper").createDirectory().wasOk());
+    ASSERT_TRUE (victim.getChildFile ("deeper/a.txt").replaceWithText ("theirs"));
+
+    const auto folder = shared.getChildFile ("new/deeper");
+    const auto file = folder.getChildFile ("a.txt");
+    MadeFiles made;
+    ASSERT_TRUE (made.makeFolder (folder));
+    ASSERT_EQ (made.write (file, "mine", 4), "");
+    swapForLink (shared.getChildFile ("new"), victim);
+
+    EXPECT_EQ (made.through (file).loadFileAsString(), "mine");
+    const auto listed = made.through (folder).findChildFiles (juce::File::findFiles, true, "a.txt");
+    ASSERT_EQ (listed.size(), 1);
+    EXPECT_EQ (listed[0].loadFileAsString(), "mine");
+
+    const auto elsewhere = place.folder.getChildFile ("b.txt");
+    EXPECT_EQ (made.through (elsewhere), elsewhere);
+}
