@@ -34,7 +34,8 @@ juce::Result buildInto (const juce::Array<FactoryChordSources::Entry>& entries, 
 
         const auto name = MidiChordProgressionsConverter::readSourceName (source.getFileName());
         const auto converted = name.description + " C or Am 4bars" + (name.minor ? " (Minor preferred)" : "") + ".cps";
-        const auto found = output.findChildFiles (juce::File::findFiles, true, converted);
+        // Read back through the folder the converter wrote it in, whatever its name leads to.
+        const auto found = made.through (output).findChildFiles (juce::File::findFiles, true, converted);
 
         if (found.size() != 1)
             return juce::Result::fail ("the converter wrote no \"" + converted + "\" for " + entry.sourceName);

@@ -34,9 +34,19 @@ int HeldFolder::make (const juce::File& parent, const juce::String& newName, mod
     const auto where = parent.getFullPathName();
     const int from = ::open (where.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
-    if (from < 0)
-        return errno;
+    return from < 0 ? errno : makeIn (from, where, newName, mode, removeOnStop);
+}
 
+int HeldFolder::make (int folderFd, const juce::String& where, const juce::String& newName, mode_t mode, bool removeOnStop)
+{
+    release();
+    const int from = ::fcntl (folderFd, F_DUPFD_CLOEXEC, 0);
+
+    return from < 0 ? errno : makeIn (from, where, newName, mode, removeOnStop);
+}
+
+int HeldFolder::makeIn (int from, const juce::String& where, const juce::String& newName, mode_t mode, bool removeOnStop)
+{
     // Made, opened and registered at once: a stop finds it held or not made.
     CleanupOnSignal::Guard guard;
 

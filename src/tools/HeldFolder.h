@@ -22,6 +22,9 @@ public:
     // or the errno of the failing step (EEXIST when the name is taken).
     int make (const juce::File& parent, const juce::String& name, mode_t mode, bool removeOnStop);
 
+    // The same in the folder open at folderFd, which stays the caller's; folderPath names it.
+    int make (int folderFd, const juce::String& folderPath, const juce::String& name, mode_t mode, bool removeOnStop);
+
     bool isHeld() const { return fd >= 0; }
     int descriptor() const { return fd; }
     int parentDescriptor() const { return parentFd; }
@@ -47,6 +50,9 @@ public:
     void shareWithChildren();
 
 private:
+    // make() in the folder open at from, which it takes.
+    int makeIn (int from, const juce::String& where, const juce::String& newName, mode_t mode, bool removeOnStop);
+
     juce::String parentPath, name;
     int parentFd = -1;
     int fd = -1;

@@ -21,15 +21,23 @@ public:
     ~MadeFiles();
 
     // Makes the folder with its missing parents and records those made. False when the
-    // folder is not there afterwards.
+    // folder is not there afterwards. A folder below one the run holds is reached through
+    // that one's descriptor; only the first one it meets is opened by the path given.
     bool makeFolder (const juce::File& folder);
 
-    // OutputFile::write, recording the file when it is new. Returns the error, empty on
-    // success.
+    // Writes the file in its folder, reached as makeFolder reaches it. A new one is made
+    // there at once (O_EXCL), written through its descriptor and recorded by it; one that
+    // is there before is replaced by OutputFile::write, not recorded. Returns the error,
+    // empty on success.
     juce::String write (const juce::File& file, const void* data, size_t size);
     juce::String write (const juce::File& file, const juce::MemoryBlock& bytes);
 
     int numFiles() const { return (int) files.size(); }
+
+    // The path by which the run reaches file (a folder or a file in one) while its folder is
+    // held: through the descriptor of that folder (/proc/self/fd), so that a name swapped
+    // since for a link leads nowhere else. file itself when its folder is not held.
+    juce::File through (const juce::File& file) const;
 
     // Removes the recorded files, then the recorded folders innermost first; a folder that
     // is not empty then stays.
@@ -45,11 +53,18 @@ private:
     };
 
     // Makes name in the folder open at parentFd (its path: path) and records it when made.
-    // Returns the folder there opened, made now or before; -1 when there is none.
+    // Returns the folder there opened, made now (never a link) or before (followed);
+    // -1 when there is none.
     int makeFolderAt (int parentFd, const juce::File& path);
-    // The folder open for folder, opened (followed as given) the first time; -1 when it cannot be.
-    int folderDescriptor (const juce::File& folder);
+    // The folder open for folder: the one held, else reached from the nearest folder above
+    // it that is held, else opened by its path (followed as given). Missing ones are made
+    // when make is set. -1 when it cannot be.
+    int folderDescriptor (const juce::File& folder, bool make);
+    bool holdsFolderAbove (const juce::File& folder) const;
     void keepOpen (const juce::File& folder, int fd);
+    // Makes the file new in the folder open at parentFd and writes it through its
+    // descriptor. EEXIST when the name is taken.
+    int writeNew (int parentFd, const juce::File& file, const void* data, size_t size);
     // Unlinks what was made while its name still is it.
     static void removeMade (const Made& made, bool isFolder);
     void forgetAll();

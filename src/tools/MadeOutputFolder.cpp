@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CleanupOnSignal.h"
+#include "NameSwapHook.h"
 
 MadeOutputFolder::~MadeOutputFolder()
 {
@@ -17,6 +18,21 @@ MadeOutputFolder::~MadeOutputFolder()
 void MadeOutputFolder::keep()
 {
     outermost.release();
+}
+
+juce::File MadeOutputFolder::through (const juce::File& file) const
+{
+    if (! outermost.isHeld())
+        return file;
+
+    const auto made = outermost.getPath();
+    const auto held = "/proc/self/fd/" + juce::String (outermost.descriptor());
+
+    if (file == made)
+        return juce::File (held);
+
+    // As text: a name starting with "~" is a name.
+    return file.isAChildOf (made) ? juce::File (held + "/" + file.getRelativePathFrom (made)) : file;
 }
 
 void MadeOutputFolder::discard()
@@ -116,5 +132,7 @@ juce::String MadeOutputFolder::make (const juce::File& folder)
         return why;
     }
 
+    // Made: from now on its name may lead elsewhere (through() does not follow it).
+    NameSwapHook::at (outermost.getPath().getFullPathName().toRawUTF8());
     return {};
 }

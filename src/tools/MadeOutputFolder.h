@@ -19,6 +19,13 @@ public:
     // An error text ("it is a file", the system's reason); empty when the folder is there.
     juce::String make (const juce::File& folder);
 
+    // The path by which the run reaches file (the folder made, or one below it) while the
+    // outermost folder it made is held: through that folder's descriptor (/proc/self/fd),
+    // so that its name swapped meanwhile for a link leads the run nowhere else. file itself
+    // when it lies below no folder this holds (the run made none: the user's path is
+    // followed as given).
+    juce::File through (const juce::File& file) const;
+
     // The outputs are complete: a stop from now on leaves the folder.
     void keep();
 

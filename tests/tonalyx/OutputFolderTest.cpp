@@ -257,3 +257,92 @@ TEST (OutputFolderTest, EarlierContentsPutBackGoWhereTheRunHoldsOrAreRefused)
         }
     }
 }
+
+namespace
+{
+// Another user's swap of a folder for a link to target: the folder is renamed to its name
+// with ".away" and the link put at its name.
+bool swapForLink (const juce::File& folder, const juce::File& target)
+{
+    const auto path = folder.getFullPathName();
+    return std::rename (path.toRawUTF8(), (path + ".away").toRawUTF8()) == 0
+        && ::symlink (target.getFullPathName().toRawUTF8(), path.toRawUTF8()) == 0;
+}
+}
+
+// A run of one flavour takes the hand-over of the run of every flavour, then a name it was
+// checked by is swapped for a link to a folder of the run's user: the output's folder, or
+// the contents of the folder kept aside. The run works on through the folders it opened
+// when it took the hand-over: its staging folder and its new contents go into the output's
+// folder checked, the earlier contents into the kept folder's contents; what the link leads
+// to keeps every entry.
+TEST (OutputFolderTest, ARunHandedAPlaceWorksInTheFoldersItCheckedWhateverTheirNamesLeadTo)
+{
+    struct Row
+    {
+        const char* what;
+        bool swapsOutput;           // the output's folder, else the kept folder's contents
+        const char* newContents;    // where the new contents are, below the shared folder
+    };
+
+    const Row rows[] = {
+        { "the output's folder", true, "D.away/1/a.pge" },
+        { "the kept folder's contents", false, "D/1/a.pge" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        SharedPlace place;
+        ASSERT_TRUE (place.make());
+        const auto holder = place.shared.getChildFile ("D");
+        const auto keeperName = holder.getChildFile ("flavours");
+        ASSERT_TRUE (holder.createDirectory().wasOk());
+        const auto victimBefore = testenv::everythingOf (place.victim);
+
+        OutputFolder keeper;
+        ASSERT_EQ (keeper.keepAside (keeperName), "");
+        const auto into = keeper.contents().getChildFile ("1");
+        const auto kept = keeper.hiddenFolder();
+
+        OutputFolder output;
+        ASSERT_EQ (output.holdHandOver (into, keeperName), "");
+        ASSERT_TRUE (swapForLink (row.swapsOutput ? holder : kept.getChildFile ("contents"), place.victim));
+
+        ASSERT_EQ (output.replace (holder.getChildFile ("1"), {}, [] (const juce::String&, bool) { return true; }), "");
+        ASSERT_TRUE (writeFile (output.contents().getChildFile ("a.pge"), "new"));
+        EXPECT_EQ (output.finish (into), "");
+
+        EXPECT_EQ (testenv::everythingOf (place.victim), victimBefore);
+        EXPECT_EQ (place.shared.getChildFile (row.newContents).loadFileAsString(), "new");
+        const auto keptContents = (row.swapsOutput ? place.shared.getChildFile ("D.away/" + kept.getFileName()) : kept).getChildFile (
+            row.swapsOutput ? "contents/1" : "contents.away/1");
+        EXPECT_TRUE (keptContents.isDirectory()) << "the staging folder is not in the kept folder's contents";
+    }
+}
+
+// The folders above the output that the run makes are swapped for a link to a folder of the
+// run's user right after they are made: the staging folder, the new contents and their
+// place are in the folders the run made; what the link leads to keeps every entry.
+TEST (OutputFolderTest, FoldersMadeAboveTheOutputAreWorkedInWhateverTheirNamesLeadTo)
+{
+    SharedPlace place;
+    ASSERT_TRUE (place.make());
+    ASSERT_TRUE (writeFile (place.victim.getChildFile ("deeper/b.key"), "secret"));
+    const auto out = place.shared.getChildFile ("new/deeper/out");
+    const auto victimBefore = testenv::everythingOf (place.victim);
+    OutputFolder output;
+    juce::String swapped;
+
+    {
+        testenv::NameSwap swap (place.victim, place.shared.getFullPathName() + "/new");
+        ASSERT_EQ (output.replace (out, {}, [] (const juce::String&, bool) { return true; }), "");
+        swapped = swap.swapped;
+    }
+
+    EXPECT_TRUE (swapped.isNotEmpty()) << "the folders were never made";
+    ASSERT_TRUE (writeFile (output.contents().getChildFile ("a.pge"), "new"));
+    EXPECT_EQ (output.finish(), "");
+    EXPECT_EQ (testenv::everythingOf (place.victim), victimBefore);
+    EXPECT_EQ (place.shared.getChildFile ("new.away/deeper/out/a.pge").loadFileAsString(), "new");
+}

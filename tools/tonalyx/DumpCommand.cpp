@@ -304,8 +304,8 @@ int DumpCommand::runAllFlavours() const
         return fail ("cannot make the folder " + out.getFullPathName() + ": " + why);
 
     // Held from now on: a failure puts the earlier contents back into this folder, whatever
-    // its name leads to by then.
-    const int outFd = ::open (out.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // its name leads to by then. Reached through the folder the run made, when it made one.
+    const int outFd = ::open (outFolder.through (out).getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     if (outFd < 0)
     {
@@ -351,8 +351,13 @@ int DumpCommand::runAllFlavours() const
         return status;
     };
 
+    // The flavours' runs work in the folder that holds the one kept aside: this one.
     const auto keeper = out.getChildFile ("flavours");
-    const auto kept = earlier.keepAside (keeper);
+    auto kept = earlier.workIn (outFd);
+
+    if (kept.isEmpty())
+        kept = earlier.keepAside (keeper);
+
     warn (earlier.takeLeftOver());
 
     if (kept.isNotEmpty())
@@ -399,15 +404,22 @@ int DumpCommand::runAllFlavours() const
 
 int DumpCommand::runFlavour() const
 {
-    // The hand-over is checked before anything is written, and again where it is used.
-    const auto handOverRefusal = [this]
+    // The hand-over is checked before anything is written, and again where it is used,
+    // through the folders opened for it the first time: the folder the run of every flavour
+    // keeps aside, and the one that holds it, which this run works in.
+    OutputFolder output;
+
+    const auto handOverRefusal = [this, &output] (bool first)
     {
-        const auto why = earlierInto == juce::File() ? juce::String() : OutputFolder::checkHandOver (earlierInto, out.getChildFile ("flavours"));
+        const auto keeper = out.getChildFile ("flavours");
+        const auto why = earlierInto == juce::File() ? juce::String()
+                       : first                        ? output.holdHandOver (earlierInto, keeper)
+                                                      : output.checkHeldHandOver (keeper);
         return why.isEmpty() ? why : "cannot keep the earlier contents of " + out.getChildFile (flavour).getFullPathName()
                                      + " for the run of every flavour: " + why;
     };
 
-    if (const auto why = handOverRefusal(); why.isNotEmpty())
+    if (const auto why = handOverRefusal (true); why.isNotEmpty())
         return fail (why);
 
     // Whatever the instance asks of the user is answered and kept, never shown.
@@ -442,7 +454,6 @@ int DumpCommand::runFlavour() const
     // Replaced only when it holds nothing but the files of an earlier dump of these presets;
     // the new dump is written beside it and takes its place once whole.
     const auto folder = out.getChildFile (flavour);
-    OutputFolder output;
     const auto replaced = output.replace (folder, { LoadSave::presetsDirectory() }, dumpItems (presets));
     warn (output.takeLeftOver());
 
@@ -498,7 +509,7 @@ int DumpCommand::runFlavour() const
     if (const auto why = writeState (processor, presetsFile); why.isNotEmpty())
         return cannotWrite (output, presetsFile, why);
 
-    if (const auto why = handOverRefusal(); why.isNotEmpty())
+    if (const auto why = handOverRefusal (false); why.isNotEmpty())
         return fail (why);
 
     if (const auto why = output.finish (earlierInto); why.isNotEmpty())

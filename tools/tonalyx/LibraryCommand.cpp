@@ -93,7 +93,7 @@ int LibraryCommand::run()
     auto why = outFolder.make (out.getParentDirectory());
 
     if (why.isEmpty())
-        why = OutputFile::writeText (out, text, "\n", OutputFile::Fifo::waitForReader);
+        why = OutputFile::writeText (outFolder.through (out), text, "\n", OutputFile::Fifo::waitForReader);
 
     if (why.isNotEmpty())
     {

@@ -140,22 +140,75 @@ OutputFolder::~OutputFolder()
     // Not put in place: the run failed, and leaves things as they were.
     removeStagingFolder();
     parentMade.discard();
+
+    for (const int fd : { folderFd, keptFd, keptContentsFd })
+        if (fd >= 0)
+            ::close (fd);
+}
+
+juce::String OutputFolder::workIn (int fd)
+{
+    const int copy = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
+
+    if (copy < 0)
+        return systemError (errno);
+
+    if (folderFd >= 0)
+        ::close (folderFd);
+
+    folderFd = copy;
+    return {};
+}
+
+juce::File OutputFolder::folderToActIn() const
+{
+    return folderFd >= 0 ? juce::File ("/proc/self/fd/" + juce::String (folderFd)) : place.getParentDirectory();
+}
+
+juce::File OutputFolder::placeToActOn() const
+{
+    // As text: a name starting with "~" is a name.
+    return folderFd >= 0 ? juce::File (folderToActIn().getFullPathName() + "/" + place.getFileName()) : place;
 }
 
 juce::String OutputFolder::replace (const juce::File& folder, const juce::Array<juce::File>& readInputs, const IsOwnItem& own)
 {
-    if (auto why = checkReplaceable (folder, readInputs, own); why.isNotEmpty())
-        return why;
-
     place = folder;
     inputs = readInputs;
     isOwnItem = own;
 
-    if (const auto why = parentMade.make (folder.getParentDirectory()); why.isNotEmpty())
+    if (auto why = checkReplaceable (placeToActOn(), readInputs, own); why.isNotEmpty())
         return why;
+
+    // A folder the run holds is there; one it makes is worked in through what it holds.
+    if (folderFd < 0)
+        if (const auto why = makeParent(); why.isNotEmpty())
+            return why;
 
     removeStaleStagingFolders();
     return makeStagingFolder();
+}
+
+juce::String OutputFolder::makeParent()
+{
+    const auto parent = place.getParentDirectory();
+
+    if (const auto why = parentMade.make (parent); why.isNotEmpty())
+        return why;
+
+    const auto reached = parentMade.through (parent);
+
+    if (reached == parent)
+        return {};
+
+    const int fd = ::open (reached.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return systemError (errno);
+
+    const auto why = workIn (fd);
+    ::close (fd);
+    return why;
 }
 
 juce::String OutputFolder::hiddenPrefix() const
@@ -283,7 +336,7 @@ bool removeStaleFolder (int fd, const struct stat& opened, const juce::String& p
 void OutputFolder::removeStaleStagingFolders()
 {
     const auto prefix = hiddenPrefix();
-    const auto parent = place.getParentDirectory();
+    const auto parent = folderToActIn();
 
     // Compared as text: a name may hold wildcard characters.
     for (const auto& entry : juce::RangedDirectoryIterator (parent, false, "*", juce::File::findDirectories,
@@ -330,7 +383,7 @@ juce::File OutputFolder::finalPlaceOf (const juce::File& file) const
 juce::String OutputFolder::finish (const juce::File& earlierInto)
 {
     // The earlier contents are removed now: they are checked where that happens.
-    if (auto why = checkReplaceable (place, inputs, isOwnItem); why.isNotEmpty())
+    if (auto why = checkReplaceable (placeToActOn(), inputs, isOwnItem); why.isNotEmpty())
         return why;
 
     // The new contents go from the staging folder the run holds, never through its name.
@@ -411,26 +464,72 @@ void OutputFolder::leaveHiddenFolder()
 
 juce::String OutputFolder::checkHandOver (const juce::File& into, const juce::File& keeper)
 {
-    const auto contents = into.getParentDirectory();
-    const auto path = contents.getParentDirectory().getFullPathName();
+    OutputFolder probe;
+    return probe.holdHandOver (into, keeper);
+}
 
-    if (contents.getFileName() != contentsName)
-        return into.getFullPathName() + " is no place that a run of " + keeper.getParentDirectory().getFullPathName() + " keeps";
-
+int OutputFolder::openHandOver (const juce::File& into)
+{
     // Followed as given: the run of every flavour hands over a path through the descriptor
     // it holds, which leads to its folder whatever the folder's name now leads to.
-    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto kept = into.getParentDirectory().getParentDirectory().getFullPathName();
+    const int fd = ::open (kept.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int contents = fd < 0 ? -1 : ::openat (fd, contentsName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int why = errno;
 
-    if (fd < 0)
+    if (contents < 0)
+    {
+        if (fd >= 0)
+            ::close (fd);
+
+        return why;
+    }
+
+    for (const int old : { keptFd, keptContentsFd })
+        if (old >= 0)
+            ::close (old);
+
+    keptFd = fd;
+    keptContentsFd = contents;
+    handOver = into;
+    return 0;
+}
+
+juce::String OutputFolder::holdHandOver (const juce::File& into, const juce::File& keeper)
+{
+    const auto path = into.getParentDirectory().getParentDirectory().getFullPathName();
+
+    if (into.getParentDirectory().getFileName() != contentsName)
+        return into.getFullPathName() + " is no place that a run of " + keeper.getParentDirectory().getFullPathName() + " keeps";
+
+    if (openHandOver (into) != 0)
         return path + " is no folder of this user's";
 
-    auto why = refusalOfKeptFolder (fd, path, keeper);
+    if (auto why = checkHeldHandOver (keeper); why.isNotEmpty())
+        return why;
 
-    if (why.isEmpty())
-        why = refusalOfNewName (fd, into);
+    // The output's folder is the one the kept folder is in, which is still the folder named.
+    const int up = ::openat (keptFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened {}, named {};
+    const bool same = up >= 0 && ::fstat (up, &opened) == 0
+                   && ::stat (keeper.getParentDirectory().getFullPathName().toRawUTF8(), &named) == 0
+                   && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    const auto why = same ? workIn (up) : path + " is no place that a run of " + keeper.getParentDirectory().getFullPathName() + " keeps";
 
-    ::close (fd);
+    if (up >= 0)
+        ::close (up);
+
     return why;
+}
+
+juce::String OutputFolder::checkHeldHandOver (const juce::File& keeper) const
+{
+    if (keptFd < 0)
+        return handOver.getFullPathName() + " is not held";
+
+    const auto path = handOver.getParentDirectory().getParentDirectory().getFullPathName();
+    auto why = refusalOfKeptFolder (keptFd, path, keeper);
+    return why.isNotEmpty() ? why : refusalOfNewName (keptContentsFd, handOver);
 }
 
 juce::String OutputFolder::refusalOfKeptFolder (int fd, const juce::String& path, const juce::File& keeper)
@@ -466,15 +565,11 @@ juce::String OutputFolder::refusalOfKeptFolder (int fd, const juce::String& path
     return {};
 }
 
-juce::String OutputFolder::refusalOfNewName (int fd, const juce::File& into)
+juce::String OutputFolder::refusalOfNewName (int contentsFd, const juce::File& into)
 {
-    const int contents = ::openat (fd, contentsName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat info {};
-    const bool free = contents >= 0 && ::fstatat (contents, into.getFileName().toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0
+    const bool free = contentsFd >= 0 && ::fstatat (contentsFd, into.getFileName().toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0
                    && errno == ENOENT;
-
-    if (contents >= 0)
-        ::close (contents);
 
     return free ? juce::String() : into.getFullPathName() + " is there already";
 }
@@ -484,11 +579,10 @@ juce::String OutputFolder::moveStagingFolder (const juce::File& earlierInto, boo
     const auto to = place.getFileName();
     const int toFd = held.parentDescriptor();
     const int fromFd = held.descriptor();
-    const int intoFd = ::open (earlierInto.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    auto why = intoFd < 0 ? systemError (errno) : held.moveTo (intoFd, earlierInto.getFileName());
 
-    if (intoFd >= 0)
-        ::close (intoFd);
+    // Into the folder held for it since the hand-over was checked, else opened once now.
+    const int opened = keptContentsFd >= 0 && handOver == earlierInto ? 0 : openHandOver (earlierInto);
+    auto why = opened != 0 ? systemError (opened) : held.moveTo (keptContentsFd, earlierInto.getFileName());
 
     if (why.isEmpty())
     {
@@ -556,7 +650,11 @@ juce::String OutputFolder::makeStagingFolder()
 
         // Made, held and registered at once: a signal never leaves it behind, and from
         // now on the run reaches it only through the descriptor it holds.
-        if (const int made = held.make (place.getParentDirectory(), prefix + suffix, 0700, true); made != 0)
+        const auto parentPath = place.getParentDirectory().getFullPathName();
+        const int made = folderFd >= 0 ? held.make (folderFd, parentPath, prefix + suffix, 0700, true)
+                                       : held.make (place.getParentDirectory(), prefix + suffix, 0700, true);
+
+        if (made != 0)
         {
             if (made != EEXIST)
                 return systemError (made);

@@ -39,8 +39,15 @@ public:
     static juce::String checkReplaceable (const juce::File& folder, const juce::Array<juce::File>& inputs,
                                           const IsOwnItem& isOwnItem);
 
+    // The folder that holds the folder to replace or keep aside, as the run holds it open at
+    // fd (this keeps a copy): from then on the staging folder is made, and what is replaced is
+    // checked, through it, never through the path, which only names things in messages.
+    // Before replace() or keepAside(). Returns the error, empty on success.
+    juce::String workIn (int fd);
+
     // checkReplaceable, then the staging folder for the new contents made beside folder (and
-    // the folders above it that are missing). Returns the refusal or the error, empty on success.
+    // the folders above it that are missing, unless workIn() or holdHandOver() gave the
+    // folder that holds it). Returns the refusal or the error, empty on success.
     juce::String replace (const juce::File& folder, const juce::Array<juce::File>& inputs, const IsOwnItem& isOwnItem);
 
     // Where the new contents are written, once replace() succeeded: a path through the
@@ -56,7 +63,8 @@ public:
     // are in place: earlier contents that cannot be removed are named in takeLeftOver() then.
     // With earlierInto (a path that does not exist yet, on the folder's file system) the
     // staging folder goes there instead, in the same step: it then holds the earlier
-    // contents, when there were any, so that takeBack can undo the finish later.
+    // contents, when there were any, so that takeBack can undo the finish later. It goes
+    // into the folder holdHandOver() holds for it, else into the one it opens now.
     juce::String finish (const juce::File& earlierInto = {});
 
     // Undoes a finish (earlierInto) of the folder named folderName in the folder open at
@@ -78,6 +86,16 @@ public:
     // must be a name not yet taken directly in the contents() of the folder that a live run
     // keeps aside for keeper (keepAside), held by that run. Empty when it may.
     static juce::String checkHandOver (const juce::File& into, const juce::File& keeper);
+
+    // checkHandOver, through the folders it opens once, here, and keeps for finish(): the
+    // folder kept aside (its path is one through the keeping run's descriptor) and its
+    // contents, never through a link. The folder that holds the kept one is the one this
+    // run works in from then on (workIn). Before replace(). Returns the refusal, empty when
+    // it holds.
+    juce::String holdHandOver (const juce::File& into, const juce::File& keeper);
+
+    // checkHandOver again, through what holdHandOver() holds; empty when it still may.
+    juce::String checkHeldHandOver (const juce::File& keeper) const;
 
     // The hidden folder (the staging folder) while there is one.
     const juce::File& hiddenFolder() const { return staging; }
@@ -111,7 +129,16 @@ private:
     juce::String moveStagingFolder (const juce::File& earlierInto, bool exchanged, bool setAside);
     // checkHandOver's parts: the folder open at fd (named path) and the name into in it.
     static juce::String refusalOfKeptFolder (int fd, const juce::String& path, const juce::File& keeper);
-    static juce::String refusalOfNewName (int fd, const juce::File& into);
+    static juce::String refusalOfNewName (int contentsFd, const juce::File& into);
+    // The folder that holds place, made with the missing ones above it; a folder made is
+    // worked in through the descriptor the run holds (workIn). Returns the error, empty on success.
+    juce::String makeParent();
+    // Opens the folder kept aside that into is in and its contents once; 0 or the errno.
+    int openHandOver (const juce::File& into);
+    // The folder that holds place, for what is done to it: through the descriptor workIn()
+    // gave, else its path.
+    juce::File folderToActIn() const;
+    juce::File placeToActOn() const;
     // Staging folders of this place that no live run holds: left by a run that was killed.
     void removeStaleStagingFolders();
 
@@ -120,6 +147,10 @@ private:
     IsOwnItem isOwnItem;
     MadeOutputFolder parentMade;
     HeldFolder held;     // the staging folder, open from the moment it was made
+    int folderFd = -1;   // the folder that holds place, when the run gave it (workIn)
+    int keptFd = -1;     // the hand-over's folder kept aside, and its contents (holdHandOver)
+    int keptContentsFd = -1;
+    juce::File handOver;
     juce::StringArray leftOver;
 
     JUCE_DECLARE_NON_COPYABLE (OutputFolder)

@@ -371,7 +371,8 @@ int renderAndExport (GeneratorModel& generator, ChordProgressionSession& session
 
     const auto boxesBefore = session.numBoxes();
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    executor.startRun (true, out.getFullPathName(), false);
+    // Into the folder the run made, through what it holds, whatever its name leads to by then.
+    executor.startRun (true, outFolder.through (out).getFullPathName(), false);
     MessageDispatch::runUntil ([&] { return ! executor.isRunning(); });
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
     outFolder.keep();
@@ -516,7 +517,7 @@ int RenderCommand::run()
         printNotes (patch.midiFile, dump);
 
         if (out != juce::File())
-            if (const auto error = patch.writeMidiFileToFile (out, true); error.isNotEmpty())
+            if (const auto error = patch.writeMidiFileToFile (outFolder.through (out), true); error.isNotEmpty())
                 return fail ("could not write " + out.getFullPathName() + ": " + error);
 
         return 0;
