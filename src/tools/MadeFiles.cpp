@@ -5,6 +5,7 @@
 #include "tools/OutputFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
@@ -168,52 +169,129 @@ int writeAll (int fd, const void* data, size_t size)
 }
 }
 
+namespace
+{
+// Gives the whole file at staged in the folder its name, only where nothing has that name
+// yet: the rename that never replaces; where the file system has none, a second link (which
+// never replaces either) and the staged name taken away; where it has no links either (and
+// so none another user could put there), a rename after a look that the name is free.
+int putInPlace (int parentFd, const char* staged, const char* name)
+{
+    if (::renameat2 (parentFd, staged, parentFd, name, RENAME_NOREPLACE) == 0)
+        return 0;
+
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+
+    if (::linkat (parentFd, staged, parentFd, name, 0) == 0)
+    {
+        ::unlinkat (parentFd, staged, 0);
+        return 0;
+    }
+
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return errno;
+
+    struct stat info {};
+    if (::fstatat (parentFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+
+    return ::renameat (parentFd, staged, parentFd, name) == 0 ? 0 : errno;
+}
+
+bool isStill (int parentFd, const juce::String& name, dev_t device, ino_t inode)
+{
+    struct stat info {};
+    return ::fstatat (parentFd, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == device
+           && info.st_ino == inode;
+}
+}
+
+int MadeFiles::stageNew (int parentFd, const juce::File& staged)
+{
+    // Made and registered at once: a stop finds it registered or not made. Recorded by
+    // what was opened, never by a second look at its name.
+    CleanupOnSignal::Guard guard;
+    const auto name = staged.getFileName();
+    const int fd = ::openat (parentFd, name.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat info {};
+
+    if (fd < 0)
+        return -1;
+
+    if (::fstat (fd, &info) != 0)
+    {
+        const int why = errno;
+        ::close (fd);
+        ::unlinkat (parentFd, name.toRawUTF8(), 0);
+        errno = why;
+        return -1;
+    }
+
+    files.push_back ({ staged, parentFd, info.st_dev, info.st_ino });
+    cleanupSlots.add (CleanupOnSignal::addHeldFile (parentFd, name.toRawUTF8(), info.st_dev, info.st_ino));
+    return fd;
+}
+
+void MadeFiles::dropLast()
+{
+    CleanupOnSignal::Guard guard;
+    removeMade (files.back(), false);
+    CleanupOnSignal::forget (cleanupSlots.getLast());
+    cleanupSlots.removeLast();
+    files.pop_back();
+}
+
 int MadeFiles::writeNew (int parentFd, const juce::File& file, const void* data, size_t size)
 {
-    const auto name = file.getFileName();
-    Made made { file, parentFd, 0, 0 };
-    int fd = -1;
+    // Written whole under a hidden name beside it first: under its own name a file is
+    // never half written, not even after a kill.
+    const auto staged = file.getSiblingFile (".tonalyx-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    const int fd = stageNew (parentFd, staged);
 
-    {
-        // Made and registered at once: a stop finds it registered or not made. Recorded by
-        // what was opened, never by a second look at its name.
-        CleanupOnSignal::Guard guard;
-        fd = ::openat (parentFd, name.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        struct stat info {};
-
-        if (fd < 0)
-            return errno;
-
-        if (::fstat (fd, &info) != 0)
-        {
-            const int why = errno;
-            ::close (fd);
-            ::unlinkat (parentFd, name.toRawUTF8(), 0);
-            return why;
-        }
-
-        made.device = info.st_dev;
-        made.inode = info.st_ino;
-        files.push_back (made);
-        cleanupSlots.add (CleanupOnSignal::addHeldFile (parentFd, name.toRawUTF8(), made.device, made.inode));
-    }
+    if (fd < 0)
+        return errno;
 
     int why = writeAll (fd, data, size);
 
     if (::close (fd) != 0 && why == 0)
         why = errno;
 
-    // Half a file is never left: it goes at once, while its name still is it.
     if (why != 0)
     {
-        CleanupOnSignal::Guard guard;
-        removeMade (made, false);
-        CleanupOnSignal::forget (cleanupSlots.getLast());
-        cleanupSlots.removeLast();
-        files.pop_back();
+        dropLast();
+        return why;
     }
 
-    return why;
+    NameSwapHook::at (staged.getFullPathName().toRawUTF8());
+    CleanupOnSignal::Guard guard;
+    auto& made = files.back();
+
+    if (! isStill (parentFd, staged.getFileName(), made.device, made.inode))
+    {
+        dropLast();
+        return swappedAway;
+    }
+
+    if ((why = putInPlace (parentFd, staged.getFileName().toRawUTF8(), file.getFileName().toRawUTF8())) != 0)
+    {
+        dropLast();
+        return why;
+    }
+
+    // Under its name now: the record and a stop's entry follow it.
+    made.path = file;
+    CleanupOnSignal::forget (cleanupSlots.getLast());
+    cleanupSlots.getReference (cleanupSlots.size() - 1)
+        = CleanupOnSignal::addHeldFile (parentFd, file.getFileName().toRawUTF8(), made.device, made.inode);
+
+    if (! isStill (parentFd, file.getFileName(), made.device, made.inode))
+    {
+        dropLast();
+        return swappedAway;
+    }
+
+    return 0;
 }
 
 juce::String MadeFiles::write (const juce::File& file, const void* data, size_t size)
@@ -230,6 +308,9 @@ juce::String MadeFiles::write (const juce::File& file, const void* data, size_t 
 
     if (why == 0)
         return {};
+
+    if (why == swappedAway)
+        return "the file " + file.getFullPathName() + " was taken away while this run wrote it (something else was put at its name); nothing was put in its place";
 
     if (why != EEXIST)
         return systemError (why);

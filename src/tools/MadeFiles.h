@@ -26,8 +26,9 @@ public:
     bool makeFolder (const juce::File& folder);
 
     // Writes the file in its folder, reached as makeFolder reaches it. A new one is made
-    // there at once (O_EXCL), written through its descriptor and recorded by it; one that
-    // is there before is replaced by OutputFile::write, not recorded. Returns the error,
+    // beside it under a hidden name (O_EXCL), written whole through its descriptor and
+    // recorded by it, then given its name by a rename that replaces nothing; one that is
+    // there before is replaced by OutputFile::write, not recorded. Returns the error,
     // empty on success.
     juce::String write (const juce::File& file, const void* data, size_t size);
     juce::String write (const juce::File& file, const juce::MemoryBlock& bytes);
@@ -64,7 +65,14 @@ private:
     void keepOpen (const juce::File& folder, int fd);
     // Makes the file new in the folder open at parentFd and writes it through its
     // descriptor. EEXIST when the name is taken.
+    // Writes a new file: staged whole under a hidden name, then given its name where none is.
+    // 0, an errno (EEXIST: the name is taken) or swappedAway.
     int writeNew (int parentFd, const juce::File& file, const void* data, size_t size);
+    // Makes and records the staged file; its descriptor, or -1 with errno.
+    int stageNew (int parentFd, const juce::File& staged);
+    // Takes back the file recorded last.
+    void dropLast();
+    static constexpr int swappedAway = -1;
     // Unlinks what was made while its name still is it.
     static void removeMade (const Made& made, bool isFolder);
     void forgetAll();

@@ -221,3 +221,85 @@ TEST (MadeFilesTest, WhatItMadeIsReadBackThroughTheFolderItWasMadeIn)
     const auto elsewhere = place.folder.getChildFile ("b.txt");
     EXPECT_EQ (made.through (elsewhere), elsewhere);
 }
+
+namespace
+{
+// What the folder shows at the moment between a new file's writing and its naming.
+struct SeenBeforeNaming
+{
+    static SeenBeforeNaming*& current()
+    {
+        static SeenBeforeNaming* seen = nullptr;
+        return seen;
+    }
+
+    static void look (const char* path)
+    {
+        auto& seen = *current();
+        const auto staged = juce::File (juce::String::fromUTF8 (path));
+        seen.stagedHidden = staged.getFileName().startsWithChar ('.');
+        seen.stagedBytes = staged.loadFileAsString();
+        seen.nameTaken = seen.file.exists() || seen.file.isSymbolicLink();
+    }
+
+    juce::File file;
+    bool stagedHidden = false;
+    juce::String stagedBytes;
+    bool nameTaken = true;
+};
+}
+
+// A new file is written whole under a hidden name beside it and only then given its name:
+// under its own name it is never half written, and nothing of the staging stays.
+TEST (MadeFilesTest, ANewFileIsGivenItsNameOnlyWhenWhole)
+{
+    testenv::ScratchFolder place;
+    const auto file = place.folder.getChildFile ("a.txt");
+    SeenBeforeNaming seen;
+    seen.file = file;
+    SeenBeforeNaming::current() = &seen;
+    NameSwapHook::set (&SeenBeforeNaming::look);
+    MadeFiles made;
+    const auto error = made.write (file, "whole", 5);
+    NameSwapHook::set (nullptr);
+    SeenBeforeNaming::current() = nullptr;
+
+    EXPECT_EQ (error, "");
+    EXPECT_TRUE (seen.stagedHidden);
+    EXPECT_EQ (seen.stagedBytes, "whole") << "all of it written before it is named";
+    EXPECT_FALSE (seen.nameTaken) << "nothing under its name while it is written";
+    EXPECT_EQ (file.loadFileAsString(), "whole");
+    EXPECT_EQ (place.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+               place.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"))
+        << "no hidden file left";
+
+    made.remove();
+    EXPECT_FALSE (file.exists());
+}
+
+// The staged file swapped for a link to a file elsewhere before it is named: the run refuses
+// with its reason, puts nothing at the name, and the linked file stays as it was.
+TEST (MadeFilesTest, AStagedFileSwappedForALinkIsNeverNamed)
+{
+    testenv::ScratchFolder place;
+    const auto out = place.folder.getChildFile ("out");
+    const auto victim = place.folder.getChildFile ("private.txt");
+    ASSERT_TRUE (out.createDirectory().wasOk());
+    ASSERT_TRUE (victim.replaceWithText ("secret"));
+    const auto victimBefore = testenv::everythingOf (victim);
+    const auto file = out.getChildFile ("a.txt");
+    MadeFiles made;
+    juce::String error;
+
+    {
+        testenv::NameSwap swap (victim, out.getFullPathName() + "/.tonalyx-");
+        error = made.write (file, "new", 3);
+        EXPECT_TRUE (swap.swapped.isNotEmpty()) << "the staged file was swapped";
+    }
+
+    EXPECT_TRUE (error.contains ("taken away while this run wrote it")) << error;
+    EXPECT_FALSE (file.exists() || file.isSymbolicLink()) << "nothing put at its name";
+    EXPECT_EQ (made.numFiles(), 0);
+    made.remove();
+    EXPECT_EQ (testenv::everythingOf (victim), victimBefore);
+}
