@@ -496,6 +496,7 @@ OutputFile::~OutputFile()
 {
     releaseRoomInTarget();
     removeTemporaryFile();
+    forgetNewFile();
 }
 
 bool OutputFile::temporaryStillNamed() const
@@ -674,6 +675,24 @@ bool OutputFile::rewritesInPlace() const
     return ! besideTarget || (::stat (target.path.toRawUTF8(), &info) == 0 && info.st_nlink > 1);
 }
 
+juce::String OutputFile::checkBeforeCommit()
+{
+    if (error.isNotEmpty() || isStaged || temporaryFd < 0 || target.kind == Kind::throughDevice)
+        return error;
+
+    NameSwapHook::at (temporaryPath.toRawUTF8());
+
+    if (! temporaryStillNamed())
+        return fail ("its temporary file " + temporaryPath + " is no longer the file this run wrote (something else was put at its name)");
+
+    const auto now = inspect (juce::File (target.path));
+
+    if (now.kind != Kind::newFile && now.kind != Kind::regularFile)
+        return fail (now.refusal.isNotEmpty() ? now.refusal : juce::String ("it is no longer a file"));
+
+    return {};
+}
+
 juce::String OutputFile::commit()
 {
     if (error.isNotEmpty())
@@ -708,7 +727,7 @@ juce::String OutputFile::commit()
     if (const auto why = giveTargetsOwnerAndMode (now.kind == Kind::regularFile); why.isNotEmpty())
         return why == "in place" ? replaceInPlace() : fail (why);
 
-    return renameOverTarget();
+    return renameOverTarget (now.kind == Kind::regularFile);
 }
 
 juce::String OutputFile::giveTargetsOwnerAndMode (bool replaces)
@@ -738,7 +757,7 @@ juce::String OutputFile::giveTargetsOwnerAndMode (bool replaces)
     return ::fchmod (temporaryFd, old.st_mode & 07777) == 0 ? juce::String() : systemError (errno);
 }
 
-juce::String OutputFile::renameOverTarget()
+juce::String OutputFile::renameOverTarget (bool replaces)
 {
     CleanupOnSignal::Guard guard;
 
@@ -749,8 +768,35 @@ juce::String OutputFile::renameOverTarget()
     if (::renameat (folderFd, temporaryName.toRawUTF8(), folderFd, juce::File (target.path).getFileName().toRawUTF8()) != 0)
         return fail (systemError (errno));
 
+    // A new file can be taken back if another output fails; one that replaced a file cannot.
+    if (! replaces && ::fstat (temporaryFd, &newFile) == 0)
+        newFileFolderFd = ::fcntl (folderFd, F_DUPFD_CLOEXEC, 0);
+
     closeTemporaryFile();
     return {};
+}
+
+void OutputFile::takeBackNewFile()
+{
+    if (newFileFolderFd < 0)
+        return;
+
+    const auto name = juce::File (target.path).getFileName();
+    struct stat named {};
+
+    if (::fstatat (newFileFolderFd, name.toRawUTF8(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && named.st_dev == newFile.st_dev && named.st_ino == newFile.st_ino)
+        ::unlinkat (newFileFolderFd, name.toRawUTF8(), 0);
+
+    forgetNewFile();
+}
+
+void OutputFile::forgetNewFile()
+{
+    if (newFileFolderFd >= 0)
+        ::close (newFileFolderFd);
+
+    newFileFolderFd = -1;
 }
 
 juce::String OutputFile::writeThrough (const void* data, size_t size)

@@ -61,12 +61,24 @@ public:
     // device or a FIFO waits in memory until then. Returns the error, empty on success.
     juce::String stage (const void* data, size_t size);
 
+    // Whether commit() would find things as they were made: the temporary file still under
+    // its name and the target still a file or free. Moves nothing; refuses the output
+    // (as commit() would) when not. Returns the error, empty when all is as made.
+    juce::String checkBeforeCommit();
+
     // Puts what the stream wrote, or what was staged, in place. Returns the error, empty on
     // success.
     juce::String commit();
 
+    // After a commit() that put a new file where there was none: takes that file away
+    // again, while its name is still it (another output of the run failed).
+    void takeBackNewFile();
+
     // Whether the output goes through a device, a FIFO or a descriptor of this process.
     bool goesThrough() const { return target.kind == Kind::throughDevice; }
+
+    // Whether the target was a file when the output was made (else it is new, or a device).
+    bool replacesAFile() const { return target.kind == Kind::regularFile; }
 
     // Whether commit() will write into the file where it is rather than rename a new one
     // over it (see above), a step that may still fail for want of room.
@@ -114,7 +126,8 @@ private:
     int createTemporaryIn (const juce::String& folder, int nameLength);
     bool temporaryStillNamed() const;
     juce::String giveTargetsOwnerAndMode (bool replaces);
-    juce::String renameOverTarget();
+    juce::String renameOverTarget (bool replaces);
+    void forgetNewFile();
     void closeTemporaryFile();
     juce::String writeThrough (const void* data, size_t size);
     juce::String copyThrough();
@@ -137,4 +150,6 @@ private:
     mode_t newFileMode = 0644;      // what the system gives a new file here
     int inPlaceFd = -1;             // the target, room taken in it, while it waits to be written
     struct stat inPlaceBefore {};   // the target as it was before
+    int newFileFolderFd = -1;       // after a commit that made a new file: the folder it is in
+    struct stat newFile {};         // that file
 };

@@ -47,6 +47,14 @@ juce::String RunOutputs::sendThrough()
     return {};
 }
 
+int RunOutputs::stepOf (const OutputFile& file)
+{
+    if (file.rewritesInPlace())
+        return 2;
+
+    return file.replacesAFile() ? 1 : 0;
+}
+
 juce::String RunOutputs::putInPlace()
 {
     if (const auto why = sendThrough(); why.isNotEmpty())
@@ -59,18 +67,32 @@ juce::String RunOutputs::putInPlace()
             if (const auto why = output.file->reserveInPlace(); why.isNotEmpty())
                 return "cannot write " + output.what + ": " + why;
 
-    // Decided before any of them moves: every rename goes first, the files written into
-    // last, once all others are in place.
+    // Every file is checked before any of them moves: a swap or a change found then leaves
+    // every output as it was.
+    for (auto& output : outputs)
+        if (! output.done)
+            if (const auto why = output.file->checkBeforeCommit(); why.isNotEmpty())
+                return "cannot write " + output.what + ": " + why;
+
+    // Decided before any of them moves: new files first (taken back when a later one
+    // fails), then the renames over earlier files, the files written into last, once all
+    // others are in place.
     std::vector<Output*> order;
 
-    for (const bool intoPlace : { false, true })
+    for (const int step : { 0, 1, 2 })
         for (auto& output : outputs)
-            if (! output.done && output.file->rewritesInPlace() == intoPlace)
+            if (! output.done && stepOf (*output.file) == step)
                 order.push_back (&output);
 
     for (auto* output : order)
         if (const auto why = commit (*output); why.isNotEmpty())
+        {
+            for (auto* earlier : order)
+                if (earlier != output && earlier->done)
+                    earlier->file->takeBackNewFile();
+
             return why;
+        }
 
     inPlace = true;
 

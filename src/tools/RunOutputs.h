@@ -11,8 +11,9 @@
 // (OutputFile), and none replaces what was there before all of them are, so that a run that
 // fails leaves every output as it was. What goes through a device, a FIFO or a descriptor
 // of the process is sent first, as that write may still fail and cannot be taken back; of
-// the files, those written into where they are get their room first and are written last,
-// once every other is renamed over its place, so that a failure before leaves them as
+// the files, every one is checked before any moves, new ones go first (taken back if a
+// later one fails), then those renamed over a file, and those written into where they are
+// get their room first and are written last, so that a failure before leaves them as
 // they were. The folder an output goes into is made with its missing
 // parents when it is added; a folder the run made goes again, with what it holds, when the
 // run fails or is stopped (MadeOutputFolder). Not thread-safe; never the audio thread.
@@ -46,6 +47,8 @@ private:
     };
 
     juce::String commit (Output& output);
+    // 0: a new file, 1: a rename over a file, 2: written where it is.
+    static int stepOf (const OutputFile& file);
 
     std::vector<Output> outputs;
     bool inPlace = false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/NameSwap.h"
 #include "support/ScratchFolder.h"
 
 namespace
@@ -63,4 +64,57 @@ TEST (RunOutputsTest, AnOutputWrittenInPlaceIsLeftAsItWasWhenAnotherOutputFails)
     EXPECT_EQ (wav.loadFileAsString(), "earlier audio");
     EXPECT_EQ (otherName.loadFileAsString(), "earlier audio");
     EXPECT_EQ (wav.getSize(), 13);
+}
+
+// A later output's temporary file swapped for a link, as the run checks it before anything
+// moves or as it is put in place after an earlier output: the run fails with its reason,
+// an earlier new file is taken back, a file that was there keeps what it held, and what
+// the link leads to stays as it was.
+TEST (RunOutputsTest, AnOutputSwappedAwayLeavesEveryOtherOutputAsItWas)
+{
+    struct Row
+    {
+        const char* what;
+        bool wavWasThere;
+        int atMoment;   // the state's first moment: its check; the second: its rename
+    };
+
+    const Row rows[] = {
+        { "a new WAV, the state swapped as it is checked", false, 1 },
+        { "a WAV that was there, the state swapped as it is checked", true, 1 },
+        { "a new WAV, the state swapped as it is put in place", false, 2 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        Place place;
+        const auto wav = place.folder.getChildFile ("w.wav");
+        const auto stateFolder = place.folder.getChildFile ("state");
+        const auto victim = place.folder.getChildFile ("private.bin");
+        ASSERT_TRUE (stateFolder.createDirectory().wasOk());
+        ASSERT_TRUE (victim.replaceWithText ("secret"));
+        if (row.wavWasThere)
+            ASSERT_TRUE (wav.replaceWithText ("earlier audio"));
+        const auto victimBefore = testenv::everythingOf (victim);
+
+        juce::String why;
+        {
+            RunOutputs outputs;
+            ASSERT_TRUE (outputs.add (wav, OutputFile::Fifo::needsReader, "audio").stage ("new audio", 9).isEmpty());
+            ASSERT_TRUE (outputs.add (stateFolder.getChildFile ("s.bin"), OutputFile::Fifo::needsReader, "state").stage ("state", 5).isEmpty());
+            testenv::NameSwap swap (victim, stateFolder.getFullPathName() + "/", row.atMoment);
+            why = outputs.putInPlace();
+            EXPECT_TRUE (swap.swapped.isNotEmpty()) << "the state's temporary file was swapped";
+        }
+
+        EXPECT_TRUE (why.startsWith ("cannot write state: ")) << why;
+        EXPECT_EQ (testenv::everythingOf (victim), victimBefore);
+        EXPECT_FALSE (stateFolder.getChildFile ("s.bin").exists());
+
+        if (row.wavWasThere)
+            EXPECT_EQ (wav.loadFileAsString(), "earlier audio");
+        else
+            EXPECT_FALSE (wav.exists()) << "the new WAV was taken back";
+    }
 }
