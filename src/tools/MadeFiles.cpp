@@ -344,10 +344,8 @@ void MadeFiles::removeMade (const Made& made, bool isFolder)
 {
     const auto name = made.path.getFileName();
     NameSwapHook::at (made.path.getFullPathName().toRawUTF8());
-    struct stat info {};
 
-    if (::fstatat (made.parentFd, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == made.device
-        && info.st_ino == made.inode)
+    if (isStill (made.parentFd, name, made.device, made.inode))
         ::unlinkat (made.parentFd, name.toRawUTF8(), isFolder ? AT_REMOVEDIR : 0);
 }
 

@@ -19,6 +19,15 @@
 // its name.
 namespace testenv
 {
+// Another user's swap of an item for a link to victim: the item is renamed to its name with
+// ".away" and the link put at its name. False when either step failed.
+inline bool swapForLink (const juce::File& item, const juce::File& victim)
+{
+    const auto path = item.getFullPathName();
+    return std::rename (path.toRawUTF8(), (path + ".away").toRawUTF8()) == 0
+        && ::symlink (victim.getFullPathName().toRawUTF8(), path.toRawUTF8()) == 0;
+}
+
 struct NameSwap
 {
     juce::File victim;
@@ -61,10 +70,7 @@ struct NameSwap
             item = item.getParentDirectory();
 
         swap.swapped = item.getFullPathName();
-        const auto* itemPath = swap.swapped.toRawUTF8();
-        const auto away = swap.swapped + ".away";
-        EXPECT_EQ (std::rename (itemPath, away.toRawUTF8()), 0) << itemPath;
-        EXPECT_EQ (::symlink (swap.victim.getFullPathName().toRawUTF8(), itemPath), 0) << itemPath;
+        EXPECT_TRUE (swapForLink (item, swap.victim)) << swap.swapped;
     }
 };
 

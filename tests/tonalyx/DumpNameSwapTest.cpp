@@ -30,11 +30,8 @@ juce::String swapHiddenFolder (const juce::File& folder, const juce::String& pre
             || ! S_ISDIR (info.st_mode))
             continue;
 
-        // Gone meanwhile: the run got there first.
-        if (std::rename (path.toRawUTF8(), (path + ".away").toRawUTF8()) != 0)
-            continue;
-
-        if (::symlink (victim.getFullPathName().toRawUTF8(), path.toRawUTF8()) == 0)
+        // Not made when the folder went meanwhile: the run got there first.
+        if (testenv::swapForLink (entry.getFile(), victim))
             return path;
     }
 

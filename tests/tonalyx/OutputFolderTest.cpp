@@ -258,18 +258,6 @@ TEST (OutputFolderTest, EarlierContentsPutBackGoWhereTheRunHoldsOrAreRefused)
     }
 }
 
-namespace
-{
-// Another user's swap of a folder for a link to target: the folder is renamed to its name
-// with ".away" and the link put at its name.
-bool swapForLink (const juce::File& folder, const juce::File& target)
-{
-    const auto path = folder.getFullPathName();
-    return std::rename (path.toRawUTF8(), (path + ".away").toRawUTF8()) == 0
-        && ::symlink (target.getFullPathName().toRawUTF8(), path.toRawUTF8()) == 0;
-}
-}
-
 // A run of one flavour takes the hand-over of the run of every flavour, then a name it was
 // checked by is swapped for a link to a folder of the run's user: the output's folder, or
 // the contents of the folder kept aside. The run works on through the folders it opened
@@ -307,7 +295,7 @@ TEST (OutputFolderTest, ARunHandedAPlaceWorksInTheFoldersItCheckedWhateverTheirN
 
         OutputFolder output;
         ASSERT_EQ (output.holdHandOver (into, keeperName), "");
-        ASSERT_TRUE (swapForLink (row.swapsOutput ? holder : kept.getChildFile ("contents"), place.victim));
+        ASSERT_TRUE (testenv::swapForLink (row.swapsOutput ? holder : kept.getChildFile ("contents"), place.victim));
 
         ASSERT_EQ (output.replace (holder.getChildFile ("1"), {}, [] (const juce::String&, bool) { return true; }), "");
         ASSERT_TRUE (writeFile (output.contents().getChildFile ("a.pge"), "new"));

@@ -70,18 +70,6 @@ TEST (MadeFilesTest, ATakeBackAfterANameIsSwappedForALinkLeavesWhatItLinksTo)
     }
 }
 
-namespace
-{
-// What another user does to a folder of the run's: renames it away and puts a link to the
-// victim at its name.
-void swapForLink (const juce::File& folder, const juce::File& victim)
-{
-    const auto path = folder.getFullPathName();
-    ASSERT_EQ (std::rename (path.toRawUTF8(), (path + ".away").toRawUTF8()), 0) << path;
-    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), path.toRawUTF8()), 0) << path;
-}
-}
-
 // A folder the run made is swapped for a link to a folder of the run's user; what the run
 // makes and writes below it afterwards goes into the folder it made, never through the
 // link, and taking it back leaves what the link leads to as it was.
@@ -116,7 +104,7 @@ TEST (MadeFilesTest, WhatIsWrittenBelowAFolderItMadeGoesThereAfterItsNameIsSwapp
         const auto file = folder.getChildFile (row.written);
         MadeFiles made;
         ASSERT_TRUE (made.makeFolder (folder.getChildFile ("deeper")));
-        swapForLink (folder, victim);
+        ASSERT_TRUE (testenv::swapForLink (folder, victim));
 
         EXPECT_TRUE (made.makeFolder (file.getParentDirectory()));
         EXPECT_EQ (made.write (file, "new", 3), "");
@@ -151,7 +139,7 @@ TEST (MadeFilesTest, ANewFileIsRecordedAsWrittenNotAsItsNameLeadsAfterASwap)
         EXPECT_EQ (made.write (file, "new", 3), "");
 
         if (swap.swapped.isEmpty())
-            swapForLink (out, victim);
+            ASSERT_TRUE (testenv::swapForLink (out, victim));
     }
 
     EXPECT_EQ (made.numFiles(), 1);
@@ -211,7 +199,7 @@ TEST (MadeFilesTest, WhatItMadeIsReadBackThroughTheFolderItWasMadeIn)
     MadeFiles made;
     ASSERT_TRUE (made.makeFolder (folder));
     ASSERT_EQ (made.write (file, "mine", 4), "");
-    swapForLink (shared.getChildFile ("new"), victim);
+    ASSERT_TRUE (testenv::swapForLink (shared.getChildFile ("new"), victim));
 
     EXPECT_EQ (made.through (file).loadFileAsString(), "mine");
     const auto listed = made.through (folder).findChildFiles (juce::File::findFiles, true, "a.txt");

@@ -39,9 +39,7 @@ TEST (MadeOutputFolderTest, WhatIsWrittenThroughTheFolderMadeGoesThereAfterItsNa
 
         MadeOutputFolder made;
         ASSERT_EQ (made.make (shared.getChildFile ("new/deeper")), "");
-        const auto newFolder = shared.getChildFile ("new").getFullPathName();
-        ASSERT_EQ (std::rename (newFolder.toRawUTF8(), (newFolder + ".away").toRawUTF8()), 0);
-        ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), newFolder.toRawUTF8()), 0);
+        ASSERT_TRUE (testenv::swapForLink (shared.getChildFile ("new"), victim));
 
         EXPECT_EQ (OutputFile::write (made.through (shared.getChildFile (row.written)), "new", 3), "");
         EXPECT_EQ (testenv::everythingOf (victim), victimBefore);

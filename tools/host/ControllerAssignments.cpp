@@ -56,14 +56,5 @@ Steinberg::tresult PLUGIN_API ControllerAssignments::getMidiControllerAssignment
 
 Steinberg::tresult PLUGIN_API ControllerAssignments::queryInterface (const Steinberg::TUID iid, void** object)
 {
-    using namespace Steinberg;
-
-    if (FUnknownPrivate::iidEqual (iid, Vst::IMidiMapping::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-    {
-        *object = static_cast<Vst::IMidiMapping*> (this);
-        return kResultOk;
-    }
-
-    *object = nullptr;
-    return kNoInterface;
+    return answerQuery<Steinberg::Vst::IMidiMapping> (this, iid, object);
 }

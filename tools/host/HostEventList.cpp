@@ -30,14 +30,5 @@ Steinberg::tresult PLUGIN_API HostEventList::addEvent (Steinberg::Vst::Event& e)
 
 Steinberg::tresult PLUGIN_API HostEventList::queryInterface (const Steinberg::TUID iid, void** object)
 {
-    using namespace Steinberg;
-
-    if (FUnknownPrivate::iidEqual (iid, Vst::IEventList::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-    {
-        *object = static_cast<Vst::IEventList*> (this);
-        return kResultOk;
-    }
-
-    *object = nullptr;
-    return kNoInterface;
+    return answerQuery<Steinberg::Vst::IEventList> (this, iid, object);
 }

@@ -43,14 +43,5 @@ Steinberg::Vst::IParamValueQueue* PLUGIN_API HostParameterChanges::addParameterD
 
 Steinberg::tresult PLUGIN_API HostParameterChanges::queryInterface (const Steinberg::TUID iid, void** object)
 {
-    using namespace Steinberg;
-
-    if (FUnknownPrivate::iidEqual (iid, Vst::IParameterChanges::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-    {
-        *object = static_cast<Vst::IParameterChanges*> (this);
-        return kResultOk;
-    }
-
-    *object = nullptr;
-    return kNoInterface;
+    return answerQuery<Steinberg::Vst::IParameterChanges> (this, iid, object);
 }

@@ -42,14 +42,5 @@ Steinberg::tresult PLUGIN_API HostParameterQueue::addPoint (Steinberg::int32 sam
 
 Steinberg::tresult PLUGIN_API HostParameterQueue::queryInterface (const Steinberg::TUID iid, void** object)
 {
-    using namespace Steinberg;
-
-    if (FUnknownPrivate::iidEqual (iid, Vst::IParamValueQueue::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-    {
-        *object = static_cast<Vst::IParamValueQueue*> (this);
-        return kResultOk;
-    }
-
-    *object = nullptr;
-    return kNoInterface;
+    return answerQuery<Steinberg::Vst::IParamValueQueue> (this, iid, object);
 }
