@@ -3,6 +3,7 @@
 #include "tools/CleanupOnSignal.h"
 #include "tools/NameSwapHook.h"
 #include "tools/OutputFile.h"
+#include "tools/SameFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -199,12 +200,6 @@ int putInPlace (int parentFd, const char* staged, const char* name)
     return ::renameat (parentFd, staged, parentFd, name) == 0 ? 0 : errno;
 }
 
-bool isStill (int parentFd, const juce::String& name, dev_t device, ino_t inode)
-{
-    struct stat info {};
-    return ::fstatat (parentFd, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == device
-           && info.st_ino == inode;
-}
 }
 
 int MadeFiles::stageNew (int parentFd, const juce::File& staged)
@@ -267,7 +262,7 @@ int MadeFiles::writeNew (int parentFd, const juce::File& file, const void* data,
     CleanupOnSignal::Guard guard;
     auto& made = files.back();
 
-    if (! isStill (parentFd, staged.getFileName(), made.device, made.inode))
+    if (! SameFile::namedAt (parentFd, staged.getFileName().toRawUTF8(), made.device, made.inode))
     {
         dropLast();
         return swappedAway;
@@ -285,7 +280,7 @@ int MadeFiles::writeNew (int parentFd, const juce::File& file, const void* data,
     cleanupSlots.getReference (cleanupSlots.size() - 1)
         = CleanupOnSignal::addHeldFile (parentFd, file.getFileName().toRawUTF8(), made.device, made.inode);
 
-    if (! isStill (parentFd, file.getFileName(), made.device, made.inode))
+    if (! SameFile::namedAt (parentFd, file.getFileName().toRawUTF8(), made.device, made.inode))
     {
         dropLast();
         return swappedAway;
@@ -345,7 +340,7 @@ void MadeFiles::removeMade (const Made& made, bool isFolder)
     const auto name = made.path.getFileName();
     NameSwapHook::at (made.path.getFullPathName().toRawUTF8());
 
-    if (isStill (made.parentFd, name, made.device, made.inode))
+    if (SameFile::namedAt (made.parentFd, name.toRawUTF8(), made.device, made.inode))
         ::unlinkat (made.parentFd, name.toRawUTF8(), isFolder ? AT_REMOVEDIR : 0);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/RunInputs.h"
+#include "tools/SameFile.h"
 #include "tools/WorkingFolder.h"
 
 namespace
@@ -782,10 +783,8 @@ void OutputFile::takeBackNewFile()
         return;
 
     const auto name = juce::File (target.path).getFileName();
-    struct stat named {};
 
-    if (::fstatat (newFileFolderFd, name.toRawUTF8(), &named, AT_SYMLINK_NOFOLLOW) == 0
-        && named.st_dev == newFile.st_dev && named.st_ino == newFile.st_ino)
+    if (SameFile::namedAt (newFileFolderFd, name.toRawUTF8(), newFile.st_dev, newFile.st_ino))
         ::unlinkat (newFileFolderFd, name.toRawUTF8(), 0);
 
     forgetNewFile();

@@ -1,6 +1,7 @@
 #include "SameFile.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace
@@ -66,4 +67,10 @@ juce::File SameFile::resolved (const juce::File& file)
         if (existing.isRoot() || existing == juce::File())
             return file;
     }
+}
+
+bool SameFile::namedAt (int folderFd, const char* name, dev_t device, ino_t inode)
+{
+    struct stat info {};
+    return ::fstatat (folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == device && info.st_ino == inode;
 }

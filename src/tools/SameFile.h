@@ -35,6 +35,10 @@ public:
     // above it is folder by device and inode, so a bind mount of folder counts as well.
     static bool isInside (const juce::File& path, const juce::File& folder);
 
+    // Whether the name in the folder open at folderFd is, its link not followed, the file
+    // or folder of that device and inode (what a run made and holds is still at its name).
+    static bool namedAt (int folderFd, const char* name, dev_t device, ino_t inode);
+
     // The path with the links of the part that exists resolved (the last name's link
     // too); the rest as given.
     static juce::File resolved (const juce::File& file);
