@@ -28,6 +28,7 @@ TEST (HostHelp, DescribesItsOptionsHereAndInTheReadme)
         { "--loop-uncut", "  --loop-uncut " },
         { "--new-thread-every", "  --new-thread-every N " },
         { "--open-editor-ms", "  --open-editor-ms MS " },
+        { "--out-ppq", "  --out-ppq N " },
         { "--preroll", "  --preroll N " },
         { "--relocate", "  --relocate AT:TO " },
         { "--round-ppq", "  --round-ppq N " },

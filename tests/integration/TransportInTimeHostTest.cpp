@@ -7,6 +7,7 @@
 #include "support/HostRunner.h"
 #include "support/ProductRuns.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <map>
@@ -37,15 +38,17 @@ juce::File evenQuarterChords (const juce::File& dir, int offset)
 }
 
 // The events of one pitch grouped by chord: each group starts at a note-on more than 1.5
-// quarter notes after the last group's first, with its events' ticks from there.
-std::vector<std::pair<int, std::vector<std::pair<bool, int>>>> chordSteps (const std::vector<Event>& notes, int pitch)
+// quarter notes after the last group's first, with its events' ticks (of a file of
+// `ticksPerQuarter`) from there.
+std::vector<std::pair<int, std::vector<std::pair<bool, int>>>> chordSteps (const std::vector<Event>& notes, int pitch,
+                                                                           int ticksPerQuarter = 96)
 {
     std::vector<std::pair<int, std::vector<std::pair<bool, int>>>> groups;
     for (const auto& e : notes)
     {
         if (e.bytes[1] != pitch)
             continue;
-        if (isOn (e) && (groups.empty() || e.tick - groups.back().first > 150))
+        if (isOn (e) && (groups.empty() || e.tick - groups.back().first > ticksPerQuarter * 3 / 2))
             groups.push_back ({ e.tick, {} });
         if (! groups.empty())
             groups.back().second.push_back ({ isOn (e), e.tick - groups.back().first });
@@ -56,7 +59,32 @@ std::vector<std::pair<int, std::vector<std::pair<bool, int>>>> chordSteps (const
 //==============================================================================
 // Every chord's steps keep their distance from its strike, the first chord after a run's start
 // too: after a fresh roll between quarter notes, a preroll, a stop and play, a relocate; and
-// every chord strikes where it comes, one at the run's tick 0 too.
+// every chord strikes where it comes, one at the run's tick 0 too. The output is read at a
+// tenth of a tick: in a host that rounds its position, a tick that begins near a call's end
+// waits for the next call (for input placed by the rounded position), a fraction of a tick.
+constexpr int fineTicks = 960;
+// How far a step may lie from the same step of another chord, in tenths of a tick: the wait
+// of a tick near a call's end (at most a step of the coarsest grid, 1/480 of a quarter note,
+// and the rounding of a host's jump target) and the output's rounding.
+constexpr int stepTolerance = 4;
+
+::testing::AssertionResult sameSteps (const std::vector<std::pair<bool, int>>& steps,
+                                      const std::vector<std::pair<bool, int>>& reference)
+{
+    bool same = steps.size() == reference.size();
+    for (size_t k = 0; same && k < steps.size(); ++k)
+        same = steps[k].first == reference[k].first && std::abs (steps[k].second - reference[k].second) <= stepTolerance;
+    if (same)
+        return ::testing::AssertionSuccess();
+
+    auto failure = ::testing::AssertionFailure() << "steps in tenths of a tick (on/off, from the strike):";
+    for (const auto& s : steps)
+        failure << " " << (s.first ? "on" : "off") << s.second;
+    failure << "; the reference:";
+    for (const auto& s : reference)
+        failure << " " << (s.first ? "on" : "off") << s.second;
+    return failure;
+}
 struct StartCase
 {
     Setting setting;
@@ -77,7 +105,7 @@ TEST_P (FirstChordHost, KeepsTheStepsOfEveryLaterChord)
     Runs runs (c.setting);
     juce::StringArray args;
     args.addTokens (c.options, " ", {});
-    args.addArray ({ "--bars", "12" });
+    args.addArray ({ "--bars", "12", "--out-ppq", juce::String (fineTicks) });
     const auto notes = runs.play (args, evenQuarterChords (runs.dir, c.offset));
     expectEveryNoteEndsOnce (notes);
 
@@ -86,19 +114,19 @@ TEST_P (FirstChordHost, KeepsTheStepsOfEveryLaterChord)
     for (int k = 0; k + 1 < args.size(); ++k)
     {
         if (args[k] == "--stop-play" || args[k] == "--relocate")
-            cut = args[k + 1].upToFirstOccurrenceOf (":", false, false).getDoubleValue() * 96.0;
+            cut = args[k + 1].upToFirstOccurrenceOf (":", false, false).getDoubleValue() * fineTicks;
         if (args[k] == "--start-at")
             start = args[k + 1].getDoubleValue();
     }
 
     // Within each roll (before and after a stop or a relocate), the steps of a chord in the
     // middle of it; every chord that lies whole within the roll has them, its first one too.
-    const auto groups = chordSteps (notes, 60);
+    const auto groups = chordSteps (notes, 60, fineTicks);
     ASSERT_GT (groups.size(), 8u);
     std::vector<std::vector<size_t>> rolls (1);
     for (size_t g = 0; g + 1 < groups.size(); ++g)
     {
-        if (cut >= 0.0 && groups[g].first <= cut && cut < groups[g].first + 192.0)
+        if (cut >= 0.0 && groups[g].first <= cut && cut < groups[g].first + 2.0 * fineTicks)
         {
             rolls.emplace_back();
             continue;
@@ -113,7 +141,7 @@ TEST_P (FirstChordHost, KeepsTheStepsOfEveryLaterChord)
         const auto& reference = groups[roll[roll.size() / 2]].second;
         ASSERT_GE (reference.size(), 4u);
         for (auto g : roll)
-            EXPECT_EQ (groups[g].second, reference) << "the chord struck at tick " << groups[g].first;
+            EXPECT_TRUE (sameSteps (groups[g].second, reference)) << "the chord struck at tick " << groups[g].first * 96.0 / fineTicks;
     }
     EXPECT_GE (rolls.back().size(), 3u);
 
@@ -121,8 +149,9 @@ TEST_P (FirstChordHost, KeepsTheStepsOfEveryLaterChord)
     if (cut < 0.0)
         for (const auto& group : groups)
         {
-            const auto position = (juce::int64) std::llround (group.first + start * 96.0) - c.offset;
-            EXPECT_EQ (position % 192, 0) << "the chord struck at tick " << group.first;
+            const auto position = (juce::int64) std::llround (group.first + start * fineTicks) - c.offset * fineTicks / 96;
+            const auto past = (position + stepTolerance) % (2 * fineTicks) - stepTolerance;
+            EXPECT_LE (std::abs (past), stepTolerance) << "the chord struck at tick " << group.first * 96.0 / fineTicks;
         }
 }
 

@@ -189,7 +189,7 @@ int play (juce::AudioPluginInstance& plugin, const HostOptions& options, const I
     {
         auto& midiOutput = outputs.add (options.outMidi, OutputFile::Fifo::waitForReader, options.outMidi.getFullPathName());
 
-        if (auto midiError = writeOutputMidi (midiOutput, result.output, timeline, plan.totalSamples()); midiError.isNotEmpty())
+        if (auto midiError = writeOutputMidi (midiOutput, result.output, timeline, plan.totalSamples(), options.outPpq); midiError.isNotEmpty())
             return fail ("cannot write " + options.outMidi.getFullPathName() + ": " + midiError);
     }
 

@@ -112,7 +112,7 @@ juce::String hostUsage()
     return "usage: tonalyx-host --plugin BUNDLE.vst3 --midi IN.mid --out-midi OUT.mid --out-wav OUT.wav\n"
            "           [--rate 44100] [--block 512] [--bpm N] [--loop-bars N] [--bars N]\n"
            "           [--loop FROM:TO] [--loop-run-past N] [--loop-uncut]\n"
-           "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--preroll N]\n"
+           "           [--tail-ms MS] [--bits 16|24] [--stopped] [--round-ppq N] [--out-ppq N] [--preroll N]\n"
            "           [--start-at Q] [--stop-play AT:MS]... [--relocate AT:TO]... [--jump AT:TO]...\n"
            "           [--zero-length-calls start|N] [--stop-at-block-end] [--new-thread-every N]\n"
            "           [--state-in FILE] [--state-xml FILE] [--state-out FILE] [--print-state] [--info]\n"
@@ -163,6 +163,9 @@ juce::String hostUsage()
            "                       note, as a host that counts N ticks per quarter does (the sample\n"
            "                       position stays exact), in every call: prerolls, jumps, calls of 0\n"
            "                       samples too\n"
+           "  --out-ppq N          the output MIDI's ticks per quarter note, 1 to 32767 (96 without it):\n"
+           "                       a finer division shows where within a tick the plug-in sent each\n"
+           "                       event\n"
            "  --preroll N          start the transport N samples (0 to 65536) before where it rolls\n"
            "                       from, as a host that compensates latency does: calls of their own\n"
            "                       for those N samples, at their musical position before the start, in\n"
@@ -323,6 +326,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& optio
         else if (name == "--tail-ms")   error = number (0.0, 600000.0, options.tailMs);
         else if (name == "--open-editor-ms") error = integer (0, 3600000, options.openEditorMs);
         else if (name == "--round-ppq") error = integer (1, 1000000, options.roundPpq);
+        else if (name == "--out-ppq")   error = integer (1, 32767, options.outPpq);
         else if (name == "--preroll")   error = integer (0, maxPreroll, options.preroll);
         else if (name == "--start-at")
             error = number (0.0, maxPlayedQuarters, options.startAt).isEmpty() ? juce::String()

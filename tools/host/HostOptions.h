@@ -32,6 +32,7 @@ struct HostOptions
     double tailMs = -1.0;   // below 0: one bar
     int bitsPerSample = 24;
     int roundPpq = 0;       // above 0: the musical position is given rounded to 1/roundPpq quarter
+    int outPpq = 96;        // the output MIDI's ticks per quarter note
     int preroll = 0;        // samples the transport rolls before each start, in calls of their own
     double startAt = 0.0;   // the position in quarter notes where the transport starts rolling
     std::vector<TransportChange> changes; // --stop-play, --relocate and --jump, in the order given

@@ -85,10 +85,8 @@ juce::String readInputMidi (const juce::File& file, InputMidi& result)
 }
 
 juce::String writeOutputMidi (OutputFile& output, const std::vector<TimedMidi>& events, const Timeline& timeline,
-                              juce::int64 endSample)
+                              juce::int64 endSample, int ticksPerQuarter)
 {
-    constexpr int ticksPerQuarter = 96;
-
     juce::MidiMessageSequence tempoTrack;
     tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60000000.0 / timeline.bpm)), 0.0);
     tempoTrack.addEvent (juce::MidiMessage::timeSignatureMetaEvent (timeline.numerator, timeline.denominator), 0.0);

@@ -38,10 +38,10 @@ struct InputMidi
 // to play past maxPlayedQuarters is refused, with the event's tick.
 juce::String readInputMidi (const juce::File& file, InputMidi& result);
 
-// Writes a format-1 file at 96 ticks per quarter: a tempo track with the tempo and
+// Writes a format-1 file at ticksPerQuarter (96 by default): a tempo track with the tempo and
 // time signature, and one track with the events at their samples converted to ticks. A note
 // still sounding at endSample, the run's end, gets its note-off there (one for each note-on
 // of that channel and note that has none), so that no note of the file is without an end.
 // The file is staged in output, to be put in place with the run's other outputs.
 juce::String writeOutputMidi (OutputFile& output, const std::vector<TimedMidi>& events, const Timeline& timeline,
-                              juce::int64 endSample);
+                              juce::int64 endSample, int ticksPerQuarter = 96);
