@@ -12,7 +12,11 @@ ClockTickManager::ClockTickManager (double initialSampleRate, double initialBpm,
 {
     transport.prepare (initialSampleRate);
     transport.setTempo (initialBpm);
-    transport.setRules ({ isLogic() });
+    // The preset plays by itself: its input is swallowed, so no input waits to join a tick.
+    TransportReader::Rules rules;
+    rules.samplesAfterFirstQuarter = isLogic();
+    rules.takesInput = false;
+    transport.setRules (rules);
 
     // Room for the block's output, so that processBlock does not allocate.
     outputBuffer.ensureSize (outputBytes);

@@ -298,8 +298,10 @@ void TransportReader::anchorAt (double hostPosition) noexcept
 int TransportReader::joinWindow() const noexcept
 {
     // A host places input at the sample its position reaches, or the one after; the ticks may
-    // lie as far off as the carried position's error.
-    return 1 + juce::jmax (0, ceilSamples (estimateError() / qps));
+    // lie as far off as the carried position's error. Input that a plug-in before this one
+    // places by a position the host rounded comes up to a step of the host's grid later.
+    const int step = rules.takesInput && hostGrid() > 0 ? ceilSamples (1.0 / grid / qps) : 0;
+    return 1 + juce::jmax (0, ceilSamples (estimateError() / qps)) + step;
 }
 
 double TransportReader::tolerance (double hostPosition, double otherError) const noexcept
@@ -327,6 +329,7 @@ void TransportReader::startTicksAfresh() noexcept
     nextTickSample = 0.0;
     tick = noTick;
     tickSample = 0;
+    tickDeferred = false;
     pastLoopEnd = false;
     pendingToQuarter = pendingToLoop = false;
 }
@@ -470,6 +473,7 @@ const TransportReader::Plan& TransportReader::restartAt (int sample) noexcept
     sampleCount = 0;
     nextTickSample = from;
     tick = noTick;
+    tickDeferred = false;
     hasExpected = false;
     pastLoopEnd = false;
     pendingToQuarter = pendingToLoop = false;
@@ -693,6 +697,7 @@ bool TransportReader::follow (const Reading& r, double& x) noexcept
         anchorAt (x);
         nextTickSample = (double) sampleCount;
         tick = noTick;
+        tickDeferred = false;
         return true;
     }
 
@@ -707,6 +712,7 @@ bool TransportReader::follow (const Reading& r, double& x) noexcept
         pastLoopEnd = false;
         nextTickSample = (double) sampleCount;
         tick = noTick;
+        tickDeferred = false;
         passStart = x;
         anchorAt (x);
         setStart (x, true);
@@ -802,7 +808,7 @@ void TransportReader::planPositions (const Reading& r, double x, int n, bool wra
     s.followsMove = current.moved || (followPending && ! fresh);
     s.wrapAtFrom = wrapAtStart;
     s.defersLateTicks = hostGrid() > 0;
-    s.tickDeferredHere = tickDeferred && ! fresh;
+    s.tickDeferredHere = tickDeferred;
 
     if (loopIsPlayed (r))
     {

@@ -36,6 +36,12 @@ public:
         // call; the sample clock stands while the host does. For a host whose position is not
         // to be followed sample by sample.
         bool samplesAfterFirstQuarter = false;
+
+        // The clock plays the input the host sends. A plug-in before this one on the track
+        // places its notes by the position the host gives: in a host that rounds it, up to a
+        // step of its grid after where they belong, so input within that step after a tick
+        // joins the tick. A clock that takes no input keeps the carried position's error.
+        bool takesInput = true;
     };
 
     // One thing that happens in a call, in sample order: a wrap of the host's loop comes before
@@ -122,7 +128,8 @@ public:
         // The tick current at the call's start; noTick before any.
         juce::int64 tickAtStart() const noexcept { return tickBefore; }
         // Input up to this many samples after a tick of a host run belongs to that tick: the
-        // host's rounding of the position the ticks count from.
+        // error of the position the ticks count from, and in a host that has shown that it
+        // rounds its position, a step of its grid.
         int joinSamples() const noexcept { return join; }
         // Input at samples before this one belongs to the tick current at the call's start
         // (it lies within joinSamples of it, or the host resumes a pass here).
@@ -268,7 +275,8 @@ private:
     double roundingOf (double ppq) const noexcept;
     // How far the carried position may lie from the exact one.
     double estimateError() const noexcept;
-    // Input this many samples after a tick belongs to it: a sample, and the carried position's error.
+    // Input this many samples after a tick belongs to it: a sample, and the carried position's
+    // error; for a clock that takes input from a host that rounds, a step of its grid too.
     int joinWindow() const noexcept;
     // How far a host's position may lie from the exact one.
     double observationError (double hostPosition) const noexcept;
@@ -323,7 +331,8 @@ private:
     double nextTickSample = 0.0;
 
     // Where the call being planned starts and ends, as carried on; whether its last tick waits
-    // for the next call.
+    // for the next call (a run's or a pass's first tick too: it waits once, until the ticks
+    // start afresh).
     double callStart = 0.0, callEnd = 0.0;
     bool tickDeferred = false;
     // The position moved and no tick has followed it yet.

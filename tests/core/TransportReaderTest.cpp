@@ -10,6 +10,7 @@
 #include "core/TransportReader.h"
 #include "support/HostCallScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -46,9 +47,15 @@ struct Delivered
     bool ordered = true;                      // steps in sample order, wraps before ticks at a sample
     // Ticks before tick 0 of a run or pass whose tick 0 lies on its first quarter note.
     int ticksBeforeTickZero = 0;
-    // For each tick: the call it came in (its first sample and its end) and the join window.
-    struct Delivery { juce::int64 callStart, callEnd; int join; };
+    // For each tick: the call it came in (its first sample and its end), the join window, that
+    // of the call before, and the grid the reader had learnt that the host rounds to (0: none yet).
+    struct Delivery { juce::int64 callStart, callEnd; int join, joinBefore; int grid; };
     std::vector<Delivery> deliveries;
+    // The widest join window of a call while the host played.
+    int widestJoin = 0;
+    // Each call's join window and the grid learnt by then.
+    struct CallWindow { int join; int grid; };
+    std::vector<CallWindow> callWindows;
 };
 
 Delivered play (const Script& script, TransportReader::Rules rules = {})
@@ -58,6 +65,7 @@ Delivered play (const Script& script, TransportReader::Rules rules = {})
     reader.prepare (script.sampleRate);
 
     Delivered d;
+    int joinBefore = 0;
     for (const auto& c : script.calls)
     {
         const auto& plan = reader.read (script.positionOf (c), c.length);
@@ -82,22 +90,29 @@ Delivered play (const Script& script, TransportReader::Rules rules = {})
             else if (step.tick >= step.firstPlayedTick)
             {
                 d.ticks.push_back ({ c.hostSample + step.sample, step.tick });
-                d.deliveries.push_back ({ c.hostSample, c.hostSample + c.length, plan.joinSamples() });
+                d.deliveries.push_back ({ c.hostSample, c.hostSample + c.length, plan.joinSamples(), joinBefore, reader.hostGrid() });
             }
             else if (step.firstPlayedTick == 0)
             {
                 ++d.ticksBeforeTickZero;
             }
         }
+        if (c.length > 0)
+            joinBefore = plan.joinSamples();
+        if (c.playing)
+            d.widestJoin = std::max (d.widestJoin, plan.joinSamples());
+        d.callWindows.push_back ({ plan.joinSamples(), reader.hostGrid() });
     }
     return d;
 }
 
 // The ticks delivered are those expected, each within the host's rounding of where it lies: in
 // a host that rounds, a tick may lie up to half a step of its grid off, and one that begins
-// within the rounding of a call's end begins at the next call, where input that belongs to it
-// may still come. Ticks that count from a position the host gives (a jump's target) may be
-// half a step more off, and a sample more where the host gives a loop's length in whole samples.
+// within the join window of a call's end (the rounding, and a step of the grid for input that
+// another plug-in places by the rounded position) begins at the next call, where input that
+// belongs to it may still come. Ticks that count from a position the host gives (a jump's
+// target) may be half a step more off, and a sample more where the host gives a loop's length
+// in whole samples.
 void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPosition = false, bool exactStart = false)
 {
     ASSERT_TRUE (d.ordered) << "steps out of order";
@@ -105,7 +120,8 @@ void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPos
 
     const double step = script.rounds() ? script.samplesPerQuarter() / script.grid : 0.0;
     const double slack = (fromRoundedPosition ? step / 2.0 : 0.0) + step + 3.0;
-    const auto expected = script.expectedTicks (slack);
+    // A tick that waits for the next call where the host stops or jumps there never comes.
+    const auto expected = script.expectedTicks (slack + (script.rounds() ? d.widestJoin : 0));
     // In a host that gives its positions exactly, the ticks of a run from a whole quarter note
     // lie within a few samples of where they belong once a quarter note has shown that the
     // host gives them exactly; before, its positions may lie on a grid to which another host
@@ -125,15 +141,17 @@ void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPos
         ASSERT_LT (e, expected.size()) << "an extra tick " << d.ticks[k].tick << " at sample " << d.ticks[k].hostSample;
         ASSERT_EQ (d.ticks[k].tick, expected[e].tick)
             << "expected at sample " << expected[e].hostSample << ", came at " << d.ticks[k].hostSample;
-        ASSERT_LE (std::abs ((double) (d.ticks[k].hostSample - expected[e].hostSample)), d.ticks[k].tick >= 96 ? settled : unsettled)
+        const auto& delivery = d.deliveries[k];
+        const auto truth = expected[e].hostSample;
+        const bool waited = d.ticks[k].hostSample == delivery.callStart && truth < delivery.callStart;
+        ASSERT_LE (std::abs ((double) (d.ticks[k].hostSample - truth)),
+                   (d.ticks[k].tick >= 96 ? settled : unsettled) + (waited ? delivery.joinBefore : 0))
             << "tick " << expected[e].tick;
 
         // Input the host places where the tick lies reaches the plug-in within the tick's join
         // window; in a host that rounds, in the call that has the tick: a tick that would begin
         // earlier than that waits for the next call (once: calls no longer than the window
         // would hold it back for good).
-        const auto& delivery = d.deliveries[k];
-        const auto truth = expected[e].hostSample;
         if (! expected[e].optional && truth > d.ticks[k].hostSample)
         {
             ASSERT_LE (truth - d.ticks[k].hostSample, (juce::int64) delivery.join)
@@ -141,6 +159,22 @@ void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPos
             if (script.rounds() && delivery.callEnd - delivery.callStart > delivery.join)
             {
                 ASSERT_LT (truth, delivery.callEnd) << "tick " << expected[e].tick << " comes a call before input on it";
+            }
+        }
+
+        // Once the host has shown that it rounds, input that a plug-in before ours places by
+        // the rounded position (a step of the grid after the tick's place at most, at the
+        // sample that position reaches) joins the tick too, in the call that has the tick.
+        if (! expected[e].optional && script.rounds() && delivery.grid > 0)
+        {
+            const auto latest = truth + (juce::int64) std::ceil (script.samplesPerQuarter() / script.grid - 1.0e-9);
+            ASSERT_LE (latest - d.ticks[k].hostSample, (juce::int64) delivery.join)
+                << "tick " << expected[e].tick << " at sample " << d.ticks[k].hostSample
+                << ": input a step of the host's grid after it does not join it";
+            if (delivery.callEnd - delivery.callStart > delivery.join)
+            {
+                ASSERT_LT (latest, delivery.callEnd) << "tick " << expected[e].tick
+                                                     << " comes a call before input a step of the host's grid after it";
             }
         }
         ++e;
@@ -382,6 +416,38 @@ TEST_P (TransportReaderTest, AClockThatFollowsSamplesKeepsCountingThroughASmallM
         else
             EXPECT_NEAR ((double) skipped, 24.0, 1.0);
     }
+}
+
+// Only a clock that takes input waits for input placed by the rounded position: once the host
+// has shown that it rounds, its join window is a step of the grid (at least the host's) wider
+// than that of the generator's clock, which takes none; before, they are the same.
+TEST_P (TransportReaderTest, OnlyAClockThatTakesInputJoinsInputAStepOfTheGridLate)
+{
+    const auto h = GetParam();
+    Script script (h.rate, h.bpm, h.block, h.grid);
+    script.roll (4.0, 2.0, prerollOf (h), 1);
+    script.jump (9.3, 1.0);
+
+    TransportReader::Rules noInput;
+    noInput.takesInput = false;
+    const auto taking = play (script), notTaking = play (script, noInput);
+    ASSERT_EQ (taking.callWindows.size(), notTaking.callWindows.size());
+
+    const double step = h.grid > 0 ? script.samplesPerQuarter() / h.grid : 0.0;
+    int shown = 0;
+    for (size_t k = 0; k < taking.callWindows.size(); ++k)
+    {
+        const auto with = taking.callWindows[k], without = notTaking.callWindows[k];
+        ASSERT_EQ (with.grid, without.grid) << "call " << k;
+        if (with.grid == 0)
+        {
+            ASSERT_EQ (with.join, without.join) << "call " << k;
+            continue;
+        }
+        ++shown;
+        ASSERT_GE ((double) (with.join - without.join), std::floor (step)) << "call " << k;
+    }
+    EXPECT_EQ (shown > 0, h.grid > 0);
 }
 
 std::vector<Host> hosts()

@@ -1,6 +1,7 @@
 // The products in time through tonalyx-host wherever a run starts, in hosts that round their
-// position to grids of 1/480 to 1/3840 of a quarter note, with calls of no samples, and in loops
-// between quarter notes, loops that run past their end and loops shorter than a call.
+// position to grids of 1/480 to 1/3840 of a quarter note (with input placed by the rounded
+// position too), with calls of no samples, and in loops between quarter notes, loops that run
+// past their end and loops shorter than a call.
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -348,5 +350,123 @@ std::vector<LoopCase> anywhereLoops()
 }
 
 INSTANTIATE_TEST_SUITE_P (Products, LoopAnywhereHost, ::testing::ValuesIn (anywhereLoops()),
+                          [] (const auto& info) { return "Row" + std::to_string (info.index); });
+
+//==============================================================================
+// A plug-in before ours on the track (an arpeggiator, a step sequencer) places its notes on the
+// beat by the position the host gives: in a host that rounds it, up to a step of its grid
+// after the exact beat. Once the host has shown that it rounds, such input plays from the
+// beat's tick, note for note as the same input on the beat; in a host that gives its position
+// exactly, input more than a sample late waits for the next tick.
+struct LateCase
+{
+    Setting setting;
+    int grid;                   // 0: an exact host
+    std::vector<int> late;      // samples after the exact place of each chord's events
+    bool joins = true;
+};
+
+void PrintTo (const LateCase& c, std::ostream* out)
+{
+    *out << describe (c.setting) << (c.grid > 0 ? ", rounded to 1/" + std::to_string (c.grid) : std::string (", exact"));
+}
+
+class LateInputHost : public ::testing::TestWithParam<LateCase> {};
+
+// C-E-G on every even quarter note from 2 to 22, released 1.75 quarters later, each event
+// `late` samples after the sample where the host places its exact position (or the nearest
+// sample before that a file of the finest division can name). Returns the file and the
+// fewest and most samples late an event came.
+struct LateFile
+{
+    juce::File file;
+    juce::int64 fewest = 0, most = 0;
+};
+
+LateFile lateChords (const Runs& runs, int late)
+{
+    constexpr int division = 30720;
+    const double spq = runs.samplesPerQuarter();
+    auto sampleOfTick = [&] (juce::int64 k) { return (juce::int64) std::llround ((double) k / division * spq); };
+
+    LateFile result;
+    result.fewest = std::numeric_limits<juce::int64>::max();
+    result.most = std::numeric_limits<juce::int64>::min();
+    juce::MidiMessageSequence track;
+    for (int q = 2; q <= 22; q += 2)
+        for (const double at : { (double) q, q + 1.75 })
+        {
+            const auto target = runs.sampleAt (at) + late;
+            auto k = (juce::int64) std::floor ((double) target * division / spq) + 1;
+            while (sampleOfTick (k) > target)
+                --k;
+            const auto placed = sampleOfTick (k) - runs.sampleAt (at);
+            result.fewest = std::min (result.fewest, placed);
+            result.most = std::max (result.most, placed);
+            for (int note : { 60, 64, 67 })
+                track.addEvent (at == q ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, note),
+                                (double) k);
+        }
+    track.updateMatchedPairs();
+    result.file = runs.dir.getChildFile ("late-" + juce::String (late) + ".mid");
+    writeMidi (result.file, track, division);
+    return result;
+}
+
+TEST_P (LateInputHost, PlaysFromTheTickOfItsBeatWithinAStepOfTheHostsGrid)
+{
+    const auto c = GetParam();
+    Runs runs (c.setting);
+    juce::StringArray args { "--bars", "6" };
+    if (c.grid > 0)
+        args.addArray ({ "--round-ppq", juce::String (c.grid) });
+
+    const auto onTheBeat = runs.play (args, lateChords (runs, 0).file);
+    ASSERT_GT (noteOns (onTheBeat, 0.0, 1.0e9).size(), 10u);
+    const double step = c.grid > 0 ? runs.samplesPerQuarter() / c.grid : 1.0;
+
+    for (const int late : c.late)
+    {
+        const auto input = lateChords (runs, late);
+        SCOPED_TRACE ("every event " + std::to_string (input.fewest) + " to " + std::to_string (input.most)
+                      + " samples late, a step of the host's grid " + juce::String (step, 2).toStdString() + " samples");
+        ASSERT_GT (input.fewest, 0);
+        const auto played = runs.play (args, input.file);
+        expectEveryNoteEndsOnce (played);
+
+        if (c.joins)
+        {
+            ASSERT_TRUE (c.grid > 0 ? (double) input.most < step : input.most <= 1);
+            EXPECT_EQ (played, onTheBeat);
+            continue;
+        }
+
+        // Each chord a tick late: its first note and its steps after it.
+        const auto beat = chordSteps (onTheBeat, 60), lateSteps = chordSteps (played, 60);
+        ASSERT_EQ (lateSteps.size(), beat.size());
+        for (size_t g = 0; g < beat.size(); ++g)
+            EXPECT_EQ (lateSteps[g].first, beat[g].first + 1) << "the chord struck at tick " << beat[g].first;
+    }
+}
+
+std::vector<LateCase> lateCases()
+{
+    std::vector<LateCase> all;
+    for (const char* flavour : { "1", "0" })
+    {
+        all.push_back ({ { flavour, 120.0, 48000.0, 2048 }, 1920, { 3, 6, 12 } });
+        all.push_back ({ { flavour, 137.0, 44100.0, 512 }, 1920, { 5, 10 } });
+        all.push_back ({ { flavour, 60.0, 96000.0, 1024 }, 960, { 40, 99 } });
+        all.push_back ({ { flavour, 174.0, 48000.0, 256 }, 480, { 17, 34 } });
+        all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 3840, { 6 } });
+        all.push_back ({ { flavour, 85.0, 48000.0, 4096 }, 1920, { 8, 17 } });
+        // A host that gives its position exactly keeps a sample's window.
+        all.push_back ({ { flavour, 120.0, 48000.0, 2048 }, 0, { 1 } });
+        all.push_back ({ { flavour, 120.0, 48000.0, 2048 }, 0, { 6, 12 }, false });
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, LateInputHost, ::testing::ValuesIn (lateCases()),
                           [] (const auto& info) { return "Row" + std::to_string (info.index); });
 } // namespace

@@ -397,10 +397,10 @@ MidiOut readMidi (const juce::File& file)
     return out;
 }
 
-void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track)
+void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track, int ticksPerQuarter)
 {
     juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (96);
+    midi.setTicksPerQuarterNote (ticksPerQuarter);
     midi.addTrack (track);
     juce::MemoryOutputStream bytes;
     ASSERT_TRUE (midi.writeTo (bytes));

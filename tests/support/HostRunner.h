@@ -127,8 +127,8 @@ struct MidiOut
 
 MidiOut readMidi (const juce::File& file);
 
-// Writes a MIDI file of one track at 96 ticks per quarter note.
-void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track);
+// Writes a MIDI file of one track, by default at 96 ticks per quarter note.
+void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track, int ticksPerQuarter = 96);
 
 // Each note-on is ended by one note-off before it starts again, and none is left sounding.
 // Returns the number of note-ons.

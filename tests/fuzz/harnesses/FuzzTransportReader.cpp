@@ -58,7 +58,10 @@ int fuzzTransportReader (const uint8_t* data, size_t size)
     const int grids[] = { 0, 480, 960, 1920, 3840, 7 };
 
     TransportReader reader;
-    reader.setRules ({ (setup & 1) != 0 });
+    TransportReader::Rules rules;
+    rules.samplesAfterFirstQuarter = (setup & 1) != 0;
+    rules.takesInput = (setup & 16) == 0;
+    reader.setRules (rules);
     reader.prepare (rates[(setup >> 1) & 7]);
 
     double bpm = 120.0, ppq = 0.0, loopStart = 0.0, loopEnd = 0.0;
