@@ -47,15 +47,24 @@ struct Delivered
     bool ordered = true;                      // steps in sample order, wraps before ticks at a sample
     // Ticks before tick 0 of a run or pass whose tick 0 lies on its first quarter note.
     int ticksBeforeTickZero = 0;
-    // For each tick: the call it came in (its first sample and its end), the join window, that
-    // of the call before, and the grid the reader had learnt that the host rounds to (0: none yet).
-    struct Delivery { juce::int64 callStart, callEnd; int join, joinBefore; int grid; };
-    std::vector<Delivery> deliveries;
+    // Each call: its first sample and its end, its join window, that of the call with samples
+    // before it, and the grid the reader had learnt that the host rounds to (0: none yet).
+    struct Call { juce::int64 start, end; int join, joinBefore, grid; bool playing; };
+    std::vector<Call> calls;
+    // For each tick, the call it came in.
+    std::vector<size_t> tickCalls;
+
+    const Call& callOf (size_t tick) const { return calls[tickCalls[tick]]; }
+
     // The widest join window of a call while the host played.
-    int widestJoin = 0;
-    // Each call's join window and the grid learnt by then.
-    struct CallWindow { int join; int grid; };
-    std::vector<CallWindow> callWindows;
+    int widestJoin() const
+    {
+        int widest = 0;
+        for (const auto& c : calls)
+            if (c.playing)
+                widest = std::max (widest, c.join);
+        return widest;
+    }
 };
 
 Delivered play (const Script& script, TransportReader::Rules rules = {})
@@ -90,18 +99,16 @@ Delivered play (const Script& script, TransportReader::Rules rules = {})
             else if (step.tick >= step.firstPlayedTick)
             {
                 d.ticks.push_back ({ c.hostSample + step.sample, step.tick });
-                d.deliveries.push_back ({ c.hostSample, c.hostSample + c.length, plan.joinSamples(), joinBefore, reader.hostGrid() });
+                d.tickCalls.push_back (d.calls.size());
             }
             else if (step.firstPlayedTick == 0)
             {
                 ++d.ticksBeforeTickZero;
             }
         }
+        d.calls.push_back ({ c.hostSample, c.hostSample + c.length, plan.joinSamples(), joinBefore, reader.hostGrid(), c.playing });
         if (c.length > 0)
             joinBefore = plan.joinSamples();
-        if (c.playing)
-            d.widestJoin = std::max (d.widestJoin, plan.joinSamples());
-        d.callWindows.push_back ({ plan.joinSamples(), reader.hostGrid() });
     }
     return d;
 }
@@ -121,7 +128,7 @@ void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPos
     const double step = script.rounds() ? script.samplesPerQuarter() / script.grid : 0.0;
     const double slack = (fromRoundedPosition ? step / 2.0 : 0.0) + step + 3.0;
     // A tick that waits for the next call where the host stops or jumps there never comes.
-    const auto expected = script.expectedTicks (slack + (script.rounds() ? d.widestJoin : 0));
+    const auto expected = script.expectedTicks (slack + (script.rounds() ? d.widestJoin() : 0));
     // In a host that gives its positions exactly, the ticks of a run from a whole quarter note
     // lie within a few samples of where they belong once a quarter note has shown that the
     // host gives them exactly; before, its positions may lie on a grid to which another host
@@ -141,11 +148,11 @@ void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPos
         ASSERT_LT (e, expected.size()) << "an extra tick " << d.ticks[k].tick << " at sample " << d.ticks[k].hostSample;
         ASSERT_EQ (d.ticks[k].tick, expected[e].tick)
             << "expected at sample " << expected[e].hostSample << ", came at " << d.ticks[k].hostSample;
-        const auto& delivery = d.deliveries[k];
+        const auto& call = d.callOf (k);
         const auto truth = expected[e].hostSample;
-        const bool waited = d.ticks[k].hostSample == delivery.callStart && truth < delivery.callStart;
+        const bool waited = d.ticks[k].hostSample == call.start && truth < call.start;
         ASSERT_LE (std::abs ((double) (d.ticks[k].hostSample - truth)),
-                   (d.ticks[k].tick >= 96 ? settled : unsettled) + (waited ? delivery.joinBefore : 0))
+                   (d.ticks[k].tick >= 96 ? settled : unsettled) + (waited ? call.joinBefore : 0))
             << "tick " << expected[e].tick;
 
         // Input the host places where the tick lies reaches the plug-in within the tick's join
@@ -154,26 +161,26 @@ void expectInTime (const Script& script, const Delivered& d, bool fromRoundedPos
         // would hold it back for good).
         if (! expected[e].optional && truth > d.ticks[k].hostSample)
         {
-            ASSERT_LE (truth - d.ticks[k].hostSample, (juce::int64) delivery.join)
+            ASSERT_LE (truth - d.ticks[k].hostSample, (juce::int64) call.join)
                 << "tick " << expected[e].tick << " comes before input on it could join it";
-            if (script.rounds() && delivery.callEnd - delivery.callStart > delivery.join)
+            if (script.rounds() && call.end - call.start > call.join)
             {
-                ASSERT_LT (truth, delivery.callEnd) << "tick " << expected[e].tick << " comes a call before input on it";
+                ASSERT_LT (truth, call.end) << "tick " << expected[e].tick << " comes a call before input on it";
             }
         }
 
         // Once the host has shown that it rounds, input that a plug-in before ours places by
         // the rounded position (a step of the grid after the tick's place at most, at the
         // sample that position reaches) joins the tick too, in the call that has the tick.
-        if (! expected[e].optional && script.rounds() && delivery.grid > 0)
+        if (! expected[e].optional && script.rounds() && call.grid > 0)
         {
             const auto latest = truth + (juce::int64) std::ceil (script.samplesPerQuarter() / script.grid - 1.0e-9);
-            ASSERT_LE (latest - d.ticks[k].hostSample, (juce::int64) delivery.join)
+            ASSERT_LE (latest - d.ticks[k].hostSample, (juce::int64) call.join)
                 << "tick " << expected[e].tick << " at sample " << d.ticks[k].hostSample
                 << ": input a step of the host's grid after it does not join it";
-            if (delivery.callEnd - delivery.callStart > delivery.join)
+            if (call.end - call.start > call.join)
             {
-                ASSERT_LT (latest, delivery.callEnd) << "tick " << expected[e].tick
+                ASSERT_LT (latest, call.end) << "tick " << expected[e].tick
                                                      << " comes a call before input a step of the host's grid after it";
             }
         }
@@ -431,13 +438,14 @@ TEST_P (TransportReaderTest, OnlyAClockThatTakesInputJoinsInputAStepOfTheGridLat
     TransportReader::Rules noInput;
     noInput.takesInput = false;
     const auto taking = play (script), notTaking = play (script, noInput);
-    ASSERT_EQ (taking.callWindows.size(), notTaking.callWindows.size());
+    ASSERT_EQ (taking.calls.size(), notTaking.calls.size());
 
     const double step = h.grid > 0 ? script.samplesPerQuarter() / h.grid : 0.0;
     int shown = 0;
-    for (size_t k = 0; k < taking.callWindows.size(); ++k)
+    for (size_t k = 0; k < taking.calls.size(); ++k)
     {
-        const auto with = taking.callWindows[k], without = notTaking.callWindows[k];
+        const auto& with = taking.calls[k];
+        const auto& without = notTaking.calls[k];
         ASSERT_EQ (with.grid, without.grid) << "call " << k;
         if (with.grid == 0)
         {

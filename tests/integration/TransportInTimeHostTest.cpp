@@ -87,6 +87,7 @@ constexpr int stepTolerance = 4;
         failure << " " << (s.first ? "on" : "off") << s.second;
     return failure;
 }
+
 struct StartCase
 {
     Setting setting;
