@@ -299,8 +299,9 @@ int TransportReader::joinWindow() const noexcept
 {
     // A host places input at the sample its position reaches, or the one after; the ticks may
     // lie as far off as the carried position's error. Input that a plug-in before this one
-    // places by a position the host rounded comes up to a step of the host's grid later.
-    const int step = rules.takesInput && hostGrid() > 0 ? ceilSamples (1.0 / grid / qps) : 0;
+    // places by a position the host rounded comes up to a step of the host's grid later (of
+    // the grid it may round to, before it has shown which).
+    const int step = rules.takesInput ? ceilSamples (2.0 * givenRounding / qps) : 0;
     return 1 + juce::jmax (0, ceilSamples (estimateError() / qps)) + step;
 }
 
@@ -584,6 +585,9 @@ void TransportReader::planPlaying (const Reading& given, int n) noexcept
     }
 
     restartWanted = false;
+    // What the host's position may be rounded by: that of its grid once it has shown one, of the
+    // coarsest grid it lies on before.
+    givenRounding = r.known ? roundingOf (r.ppq) : 0.0;
     planPositions (r, x, n, wrapAtStart);
 }
 

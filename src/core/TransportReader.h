@@ -322,9 +322,11 @@ private:
     // The last call ran on past the loop's end: the host has not come back into the loop yet.
     bool pastLoopEnd = false;
 
-    // What the positions showed of the host's rounding.
+    // What the positions showed of the host's rounding, and what the last one given may be
+    // rounded by.
     bool exactHost = false;
     int grid = 0;
+    double givenRounding = 0.0;
 
     // The sample clock: samples counted since it last started, and where its next tick is due.
     juce::int64 sampleCount = 0;

@@ -427,7 +427,8 @@ TEST_P (TransportReaderTest, AClockThatFollowsSamplesKeepsCountingThroughASmallM
 
 // Only a clock that takes input waits for input placed by the rounded position: once the host
 // has shown that it rounds, its join window is a step of the grid (at least the host's) wider
-// than that of the generator's clock, which takes none; before, they are the same.
+// than that of the generator's clock, which takes none; before, no narrower (a position on a
+// grid may be rounded to it).
 TEST_P (TransportReaderTest, OnlyAClockThatTakesInputJoinsInputAStepOfTheGridLate)
 {
     const auto h = GetParam();
@@ -449,7 +450,7 @@ TEST_P (TransportReaderTest, OnlyAClockThatTakesInputJoinsInputAStepOfTheGridLat
         ASSERT_EQ (with.grid, without.grid) << "call " << k;
         if (with.grid == 0)
         {
-            ASSERT_EQ (with.join, without.join) << "call " << k;
+            ASSERT_GE (with.join, without.join) << "call " << k;
             continue;
         }
         ++shown;

@@ -365,11 +365,13 @@ struct LateCase
     int grid;                   // 0: an exact host
     std::vector<int> late;      // samples after the exact place of each chord's events
     bool joins = true;
+    const char* options = "";
 };
 
 void PrintTo (const LateCase& c, std::ostream* out)
 {
-    *out << describe (c.setting) << (c.grid > 0 ? ", rounded to 1/" + std::to_string (c.grid) : std::string (", exact"));
+    *out << describe (c.setting) << (c.grid > 0 ? ", rounded to 1/" + std::to_string (c.grid) : std::string (", exact")) << " "
+         << c.options;
 }
 
 class LateInputHost : public ::testing::TestWithParam<LateCase> {};
@@ -419,6 +421,7 @@ TEST_P (LateInputHost, PlaysFromTheTickOfItsBeatWithinAStepOfTheHostsGrid)
     const auto c = GetParam();
     Runs runs (c.setting);
     juce::StringArray args { "--bars", "6" };
+    args.addTokens (c.options, " ", {});
     if (c.grid > 0)
         args.addArray ({ "--round-ppq", juce::String (c.grid) });
 
@@ -461,6 +464,10 @@ std::vector<LateCase> lateCases()
         all.push_back ({ { flavour, 174.0, 48000.0, 256 }, 480, { 17, 34 } });
         all.push_back ({ { flavour, 110.0, 44100.0, 64 }, 3840, { 6 } });
         all.push_back ({ { flavour, 85.0, 48000.0, 4096 }, 1920, { 8, 17 } });
+        // The first chord of a run from a quarter note after a preroll, before the host has
+        // shown that it rounds: its position lies on every grid, and may be rounded to one.
+        all.push_back ({ { flavour, 137.0, 44100.0, 4096 }, 1920, { 10 }, true, "--start-at 4 --preroll 1500" });
+        all.push_back ({ { flavour, 85.0, 44100.0, 8192 }, 480, { 64 }, true, "--start-at 4 --preroll 1500" });
         // A host that gives its position exactly keeps a sample's window.
         all.push_back ({ { flavour, 120.0, 48000.0, 2048 }, 0, { 1 } });
         all.push_back ({ { flavour, 120.0, 48000.0, 2048 }, 0, { 6, 12 }, false });
